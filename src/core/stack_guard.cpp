@@ -1,0 +1,118 @@
+#include "core/stack_guard.hpp"
+
+#include <pthread.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+
+#include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZSQL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZSQL_ASAN 1
+#endif
+#endif
+
+#ifdef ZSQL_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace zsql::stack_guard {
+
+namespace {
+
+// The bounds of the stack the current code runs on: the thread's own stack, or the
+// innermost segment that the guard switched to.
+struct Bounds {
+  uintptr_t low = 0;   // lowest usable address
+  bool known = false;
+};
+
+thread_local Bounds t_bounds;
+
+Bounds thread_stack_bounds() {
+  Bounds b;
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return b;
+  void* addr = nullptr;
+  size_t size = 0;
+  if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr != nullptr) {
+    size_t guard = 0;
+    pthread_attr_getguardsize(&attr, &guard);
+    b.low = reinterpret_cast<uintptr_t>(addr) + guard;
+    b.known = true;
+  }
+  pthread_attr_destroy(&attr);
+  return b;
+}
+
+struct SegmentCall {
+  void (*fn)(void*);
+  void* arg;
+  ucontext_t caller;
+  ucontext_t callee;
+#ifdef ZSQL_ASAN
+  void* fake_stack = nullptr;
+  const void* caller_bottom = nullptr;
+  size_t caller_size = 0;
+#endif
+};
+
+void segment_entry(unsigned int hi, unsigned int lo) {
+  auto* call = reinterpret_cast<SegmentCall*>((static_cast<uintptr_t>(hi) << 32) | static_cast<uintptr_t>(lo));
+#ifdef ZSQL_ASAN
+  __sanitizer_finish_switch_fiber(nullptr, &call->caller_bottom, &call->caller_size);
+#endif
+  call->fn(call->arg);
+#ifdef ZSQL_ASAN
+  __sanitizer_start_switch_fiber(nullptr, call->caller_bottom, call->caller_size);
+#endif
+  swapcontext(&call->callee, &call->caller);
+}
+
+}  // namespace
+
+std::optional<std::size_t> remaining() {
+  if (!t_bounds.known) {
+    t_bounds = thread_stack_bounds();
+    if (!t_bounds.known) return std::nullopt;
+  }
+  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (here <= t_bounds.low) return std::size_t{0};
+  return static_cast<std::size_t>(here - t_bounds.low);
+}
+
+bool run_on_new_segment(std::size_t size, void (*fn)(void*), void* arg) {
+  constexpr std::size_t kGuardPage = 4096;
+  void* mem = mmap(nullptr, size + kGuardPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                   -1, 0);
+  if (mem == MAP_FAILED) return false;
+  mprotect(mem, kGuardPage, PROT_NONE);
+  auto stack_low = reinterpret_cast<uintptr_t>(mem) + kGuardPage;
+
+  SegmentCall call{fn, arg, {}, {}};
+  getcontext(&call.callee);
+  call.callee.uc_stack.ss_sp = reinterpret_cast<void*>(stack_low);
+  call.callee.uc_stack.ss_size = size;
+  call.callee.uc_link = nullptr;
+  auto p = reinterpret_cast<uintptr_t>(&call);
+  makecontext(&call.callee, reinterpret_cast<void (*)()>(segment_entry), 2, static_cast<unsigned int>(p >> 32),
+              static_cast<unsigned int>(p & 0xFFFFFFFFu));
+
+  Bounds saved = t_bounds;
+  t_bounds.low = stack_low;
+  t_bounds.known = true;
+#ifdef ZSQL_ASAN
+  __sanitizer_start_switch_fiber(&call.fake_stack, reinterpret_cast<void*>(stack_low), size);
+#endif
+  swapcontext(&call.caller, &call.callee);
+#ifdef ZSQL_ASAN
+  __sanitizer_finish_switch_fiber(call.fake_stack, nullptr, nullptr);
+#endif
+  t_bounds = saved;
+  munmap(mem, size + kGuardPage);
+  return true;
+}
+
+}  // namespace zsql::stack_guard
