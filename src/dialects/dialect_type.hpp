@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
+
+#include "core/result.hpp"
 
 namespace zsql {
 
@@ -71,5 +74,13 @@ std::string_view dialect_type_to_string(DialectType d);
 inline std::string_view dialect_type_to_string(uint8_t id) {
   return dialect_type_to_string(static_cast<DialectType>(id));
 }
+
+// Name lookup: canonical names and aliases, ASCII case-insensitive, nothing trimmed; the
+// empty name is generic. A name that matches nothing is the Parse error
+// "Unknown dialect: {}" at position 0, the name as the caller wrote it.
+Result<DialectType> dialect_type_from_name(std::string_view name);
+
+// The public list of dialect names, in its fixed order ("postgres" for PostgreSQL).
+std::span<const std::string_view> public_dialect_names();
 
 }  // namespace zsql

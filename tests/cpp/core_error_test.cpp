@@ -58,3 +58,26 @@ TEST(DialectType, CanonicalNames) {
   EXPECT_TRUE(in(DialectType::Doris, {DialectType::ClickHouse, DialectType::Doris}));
   EXPECT_FALSE(in(DialectType::MySQL, {DialectType::ClickHouse, DialectType::Doris}));
 }
+
+TEST(DialectType, NameLookup) {
+  struct Case {
+    const char* name;
+    DialectType type;
+  } cases[] = {{"", DialectType::Generic},           {"POSTGRES", DialectType::PostgreSQL},
+               {"PostgreSQL", DialectType::PostgreSQL}, {"mssql", DialectType::TSQL},
+               {"SqlServer", DialectType::TSQL},     {"spark2", DialectType::Spark},
+               {"MemSQL", DialectType::SingleStore}, {"cockroach", DialectType::CockroachDB},
+               {"arrow-datafusion", DialectType::DataFusion}, {"ARROW_DATAFUSION", DialectType::DataFusion}};
+  for (const auto& c : cases) {
+    auto r = dialect_type_from_name(c.name);
+    ASSERT_TRUE(r.ok()) << c.name;
+    EXPECT_EQ(*r, c.type) << c.name;
+  }
+  for (const char* bad : {"mysql ", " mysql", "mysqL\xc3\xa9", "postgresq"}) {
+    auto r = dialect_type_from_name(bad);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(to_string(r.error()), std::string("Parse error at line 0, column 0: Unknown dialect: ") + bad);
+  }
+  ASSERT_EQ(public_dialect_names().size(), 34u);
+  for (auto n : public_dialect_names()) EXPECT_TRUE(dialect_type_from_name(n).ok()) << n;
+}
