@@ -1,7 +1,6 @@
 #include "tokens/keywords.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace zsql {
@@ -71,24 +70,6 @@ static_assert(std::size(kDefaultKeywords) == 240);
 
 }  // namespace
 
-uint32_t KeywordMap::hash(const char* p, std::size_t n) {
-  uint64_t a = 0, b = 0;
-  if (n >= 8) {
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + n - 8, 8);
-  } else if (n >= 4) {
-    uint32_t lo, hi;
-    std::memcpy(&lo, p, 4);
-    std::memcpy(&hi, p + n - 4, 4);
-    a = lo | (uint64_t{hi} << 32);
-  } else if (n > 0) {
-    a = uint64_t{static_cast<unsigned char>(p[0])} | (uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
-        (uint64_t{static_cast<unsigned char>(p[n - 1])} << 16);
-  }
-  uint64_t h = (a ^ std::rotl(b, 29) ^ (uint64_t{n} << 56)) * 0x9E3779B97F4A7C15ull;
-  return static_cast<uint32_t>(h >> 32);
-}
-
 void KeywordMap::insert(std::string_view word, TokenType type) {
   for (auto& entry : entries_) {
     if (entry.first == word) {
@@ -115,21 +96,24 @@ void KeywordMap::clear() {
 }
 
 void KeywordMap::rebuild() {
+  index_.clear();
   slots_.clear();
   pool_.clear();
   max_length_ = 0;
-  if (entries_.empty()) return;
-  std::size_t capacity = 64;
+  std::size_t capacity = 256;
   while (capacity < entries_.size() * 4) capacity *= 2;
-  slots_.assign(capacity, Slot{});
+  index_.assign(capacity, 0);
   uint32_t mask = static_cast<uint32_t>(capacity - 1);
   for (const auto& [word, type] : entries_) {
-    // Words that could never match a lookup (empty or too long for the slot) are kept only in
+    // Words that could never match a lookup (empty or too long for a slot) are kept only in
     // the entry list.
-    if (word.empty() || word.size() > UINT16_MAX) continue;
-    uint32_t i = hash(word.data(), word.size()) & mask;
-    while (slots_[i].length != 0) i = (i + 1) & mask;
-    slots_[i] = Slot{static_cast<uint32_t>(pool_.size()), static_cast<uint16_t>(word.size()), type};
+    if (word.empty() || word.size() > UINT16_MAX || slots_.size() >= UINT16_MAX - 1) continue;
+    uint64_t w[2] = {0, 0};
+    std::memcpy(w, word.data(), std::min<std::size_t>(word.size(), 16));
+    uint32_t i = hash(w[0], w[1], word.size()) & mask;
+    while (index_[i] != 0) i = (i + 1) & mask;
+    slots_.push_back(Slot{w[0], w[1], static_cast<uint32_t>(pool_.size()), static_cast<uint16_t>(word.size()), type});
+    index_[i] = static_cast<uint16_t>(slots_.size());
     pool_ += word;
     max_length_ = std::max(max_length_, word.size());
   }

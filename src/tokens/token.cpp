@@ -29,38 +29,25 @@ bool is_function_name_kind(TokenType t) {
   }
 }
 
-void TokenStats::record(TokenType type, const Span& span) {
-  using T = TokenType;
-  ++token_count;
-  switch (type) {
-    case T::Space:
-    case T::Break:
-    case T::BlockComment:
-    case T::LineComment:
-      return;
-    case T::RParen:
-      if (depth > 0) --depth;
-      if (!paren_kinds.empty()) {
-        uint8_t kind = paren_kinds.back();
-        paren_kinds.pop_back();
-        if (kind == 1 && function_depth > 0) --function_depth;
-      }
-      break;
-    case T::LParen:
-      ++depth;
-      if (depth > depth_first_spans.size()) depth_first_spans.push_back(span);
-      if (previous_type && is_function_name_kind(*previous_type)) {
-        paren_kinds.push_back(1);
-        ++function_depth;
-        if (function_depth > function_depth_first_spans.size()) function_depth_first_spans.push_back(span);
-      } else {
-        paren_kinds.push_back(0);
-      }
-      break;
-    default:
-      break;
+void TokenStats::record_paren(TokenType type, const Span& span, std::optional<TokenType> previous) {
+  if (type == TokenType::RParen) {
+    if (depth > 0) --depth;
+    if (!paren_kinds.empty()) {
+      uint8_t kind = paren_kinds.back();
+      paren_kinds.pop_back();
+      if (kind == 1 && function_depth > 0) --function_depth;
+    }
+  } else {
+    ++depth;
+    if (depth > depth_first_spans.size()) depth_first_spans.push_back(span);
+    if (previous && is_function_name_kind(*previous)) {
+      paren_kinds.push_back(1);
+      ++function_depth;
+      if (function_depth > function_depth_first_spans.size()) function_depth_first_spans.push_back(span);
+    } else {
+      paren_kinds.push_back(0);
+    }
   }
-  previous_type = type;
 }
 
 namespace detail {

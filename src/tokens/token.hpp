@@ -19,26 +19,42 @@
 
 namespace zsql {
 
-struct Token {
-  TokenType token_type = TokenType::Var;
-  // The token's text: a range of the source, or a computed text (string content without its
-  // quotes, an unescaped string); `span` always covers the token as written.
-  std::string_view text;
-  // `start`/`end`: offsets in characters (bytes for all-ASCII input, code points otherwise);
-  // `line`/`column`: 1-based, of the position just after the token's last character.
-  Span span;
-  // Comments that stood before the token, then comments that followed it (trailing); one block
-  // of `comment_count + trailing_count` texts.
-  const std::string_view* comment_texts = nullptr;
+// The comments of one token: those that stood before it, then those that followed it.
+struct CommentBlock {
+  const std::string_view* texts = nullptr;
   uint32_t comment_count = 0;
   uint32_t trailing_count = 0;
-
-  std::span<const std::string_view> comments() const { return {comment_texts, comment_count}; }
-  std::span<const std::string_view> trailing_comments() const {
-    return {comment_texts ? comment_texts + comment_count : nullptr, trailing_count};
-  }
-  std::string text_to_string() const { return std::string(text); }
 };
+
+// One token (40 bytes). Positions are stored as 32-bit values; inputs are limited accordingly.
+struct Token {
+  const char* text_data = "";
+  uint32_t text_size = 0;
+  TokenType token_type = TokenType::Var;
+  // Span fields: `start`/`end` are offsets in characters (bytes for all-ASCII input, code points
+  // otherwise); `line`/`column` are 1-based and describe the position just after the token.
+  uint32_t start = 0;
+  uint32_t end = 0;
+  uint32_t line = 0;
+  uint32_t column = 0;
+  // Null when the token has no comments.
+  const CommentBlock* comment_block = nullptr;
+
+  // The token's text: a range of the source, or a computed text (string content without its
+  // quotes, an unescaped string); the span always covers the token as written.
+  std::string_view text() const { return {text_data, text_size}; }
+  std::string text_to_string() const { return std::string(text_data, text_size); }
+  Span span() const { return Span{start, end, line, column}; }
+  std::span<const std::string_view> comments() const {
+    if (!comment_block) return {};
+    return {comment_block->texts, comment_block->comment_count};
+  }
+  std::span<const std::string_view> trailing_comments() const {
+    if (!comment_block) return {};
+    return {comment_block->texts + comment_block->comment_count, comment_block->trailing_count};
+  }
+};
+static_assert(sizeof(Token) == 40);
 
 // Parenthesis statistics recorded while tokenizing, for the parser's pre-scan guard.
 struct TokenStats {
@@ -54,7 +70,19 @@ struct TokenStats {
   // Kind of the last recorded token that is not whitespace or a comment kind.
   std::optional<TokenType> previous_type;
 
-  void record(TokenType type, const Span& span);
+  void record(TokenType type, const Span& span) {
+    ++token_count;
+    if (type == TokenType::LParen || type == TokenType::RParen) {
+      record_paren(type, span, previous_type);
+      previous_type = type;
+    } else if (type < TokenType::Space || type > TokenType::LineComment) {
+      previous_type = type;
+    }
+  }
+
+  // The part of `record` for parentheses; `previous` is the kind of the last token that is not
+  // whitespace or a comment kind.
+  void record_paren(TokenType type, const Span& span, std::optional<TokenType> previous);
 };
 
 // Whether a `(` after a token of this kind opens a function call.
@@ -103,6 +131,7 @@ class TokenList {
   bool ascii_ = true;
   std::vector<Token> tokens_;
   std::vector<std::string_view> comments_;
+  std::vector<CommentBlock> comment_blocks_;
   detail::TextArena arena_;
   TokenStats stats_;
 };

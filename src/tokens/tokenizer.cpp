@@ -19,6 +19,7 @@ struct TokenListAccess {
   static bool& ascii(TokenList& l) { return l.ascii_; }
   static std::vector<Token>& tokens(TokenList& l) { return l.tokens_; }
   static std::vector<std::string_view>& comments(TokenList& l) { return l.comments_; }
+  static std::vector<CommentBlock>& comment_blocks(TokenList& l) { return l.comment_blocks_; }
   static TextArena& arena(TokenList& l) { return l.arena_; }
   static TokenStats& stats(TokenList& l) { return l.stats_; }
 };
@@ -169,6 +170,7 @@ class Scanner {
         cfg_(config),
         tokens_(Access::tokens(out)),
         comments_(Access::comments(out)),
+        blocks_(Access::comment_blocks(out)),
         arena_(Access::arena(out)),
         stats_(Access::stats(out)) {
     backslash_escapes_ = contains_char(cfg_.string_escapes, U'\\');
@@ -267,14 +269,25 @@ class Scanner {
 
   void push(TokenType type, std::string_view text) {
     Token t;
+    t.text_data = text.data();
+    t.text_size = static_cast<uint32_t>(text.size());
     t.token_type = type;
-    t.text = text;
-    t.span = Span{token_start_, pos_, line_, column_};
-    stats_.record(type, t.span);
-    if (!pending_.empty()) {
-      fixups_.emplace_back(tokens_.size(), comments_.size());
+    t.start = static_cast<uint32_t>(token_start_);
+    t.end = static_cast<uint32_t>(pos_);
+    t.line = static_cast<uint32_t>(line_);
+    t.column = static_cast<uint32_t>(column_);
+    // The tokenizer makes no whitespace or comment tokens, so the kind before a parenthesis is
+    // the kind of the previous token; counts and the last kind are filled in at the end.
+    if (token_type_id(type) <= token_type_id(T::RParen)) [[unlikely]] {
+      std::optional<TokenType> previous;
+      if (!tokens_.empty()) previous = tokens_.back().token_type;
+      stats_.record_paren(type, Span{token_start_, pos_, line_, column_}, previous);
+    }
+    if (!pending_.empty()) [[unlikely]] {
+      block_tokens_.push_back(tokens_.size());
+      block_begins_.push_back(comments_.size());
+      blocks_.push_back(CommentBlock{nullptr, static_cast<uint32_t>(pending_.size()), 0});
       comments_.insert(comments_.end(), pending_.begin(), pending_.end());
-      t.comment_count = static_cast<uint32_t>(pending_.size());
       pending_.clear();
     }
     tokens_.push_back(t);
@@ -283,10 +296,14 @@ class Scanner {
   void push_scratch(TokenType type) { push(type, scratch_text()); }
 
   void add_trailing(std::string_view text) {
-    Token& last = tokens_.back();
-    if (last.comment_count == 0 && last.trailing_count == 0) fixups_.emplace_back(tokens_.size() - 1, comments_.size());
+    std::size_t last = tokens_.size() - 1;
+    if (block_tokens_.empty() || block_tokens_.back() != last) {
+      block_tokens_.push_back(last);
+      block_begins_.push_back(comments_.size());
+      blocks_.push_back(CommentBlock{});
+    }
     comments_.push_back(text);
-    ++last.trailing_count;
+    ++blocks_.back().trailing_count;
   }
 
   bool fail(std::string_view message) {
@@ -334,6 +351,7 @@ class Scanner {
   const TokenizerConfig& cfg_;
   std::vector<Token>& tokens_;
   std::vector<std::string_view>& comments_;
+  std::vector<CommentBlock>& blocks_;
   detail::TextArena& arena_;
   TokenStats& stats_;
 
@@ -344,7 +362,9 @@ class Scanner {
   bool newline_ = false;
 
   std::vector<std::string_view> pending_;
-  std::vector<std::pair<std::size_t, std::size_t>> fixups_;  // token index, first comment index
+  // Comment blocks in token order, with their token and first comment (pointers are set at the end).
+  std::vector<std::size_t> block_tokens_;
+  std::vector<std::size_t> block_begins_;
   std::string scratch_;
   CoreError error_;
 
@@ -444,12 +464,17 @@ bool Scanner<U>::run() {
 
 template <typename U>
 void Scanner<U>::finish() {
+  stats_.token_count = tokens_.size();
+  if (!tokens_.empty()) stats_.previous_type = tokens_.back().token_type;
   if (!pending_.empty() && !tokens_.empty()) {
     for (std::string_view c : pending_) add_trailing(c);
   }
   pending_.clear();
-  // The comment block no longer grows: point the tokens at it.
-  for (auto [token, first] : fixups_) tokens_[token].comment_texts = comments_.data() + first;
+  // The comment lists no longer grow: point the blocks and tokens at them.
+  for (std::size_t k = 0; k < blocks_.size(); ++k) {
+    blocks_[k].texts = comments_.data() + block_begins_[k];
+    tokens_[block_tokens_[k]].comment_block = &blocks_[k];
+  }
 }
 
 template <typename U>
@@ -525,9 +550,9 @@ void Scanner<U>::raw_data_rule() {
   if (n < 3) return;
   const Token& last = tokens_[n - 1];
   const Token& prev = tokens_[n - 2];
-  if (ascii_iequals(last.text, "values")) return;
+  if (ascii_iequals(last.text(), "values")) return;
   if (last.token_type != T::Var && last.token_type != T::Identifier) return;
-  if (!ascii_iequals(prev.text, "format")) return;
+  if (!ascii_iequals(prev.text(), "format")) return;
   bool insert = false;
   for (std::size_t k = n - 2, seen = 0; k > 0 && seen < 20; --k, ++seen) {
     if (tokens_[k - 1].token_type == T::Insert) {
@@ -1532,6 +1557,23 @@ dollar_variable:
   return true;
 }
 
+// Upper-cases (ASCII letters only) the 8 bytes of `x`, which are all below 0x80.
+inline uint64_t upper8(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  uint64_t ge_a = x + (0x80 - 'a') * kOnes;      // high bit: byte >= 'a'
+  uint64_t gt_z = x + (0x80 - 'z' - 1) * kOnes;  // high bit: byte > 'z'
+  uint64_t lower = ge_a & ~gt_z & (0x80 * kOnes);
+  return x - (lower >> 2);
+}
+
+inline uint64_t load8(const unsigned char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  return x;
+}
+
+inline uint64_t low_bytes_mask(std::size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
+
 template <typename U>
 bool Scanner<U>::scan_word() {
   uint32_t c = s_[pos_];
@@ -1541,46 +1583,75 @@ bool Scanner<U>::scan_word() {
     char* e = write_utf8(buf, c);
     return fail(fmt::format("Unexpected character: '{}'", std::string_view(buf, static_cast<std::size_t>(e - buf))));
   }
-  std::size_t start = pos_;
-  // Upper-cased copy for the keyword lookup (ASCII letters only); longer words are not looked up.
-  constexpr std::size_t kMaxLookup = 128;
-  char upper[kMaxLookup + 4];
-  std::size_t bytes = 0;
+  const std::size_t start = pos_;
+  std::size_t p = pos_;
+  const std::size_t e = end_;
+  const U* s = s_;
+  // Word characters under the hash stop: a `#` followed by `-` or `>` ends the word.
   if constexpr (kAscii) {
-    while (pos_ < end_) {
-      uint32_t d = s_[pos_];
-      if (!(kClass[d] & (kAlphaClass | kDigitClass | kWordExtra))) break;
-      if (d == '#' && (at(pos_ + 1) == '-' || at(pos_ + 1) == '>')) break;
-      if (bytes < kMaxLookup + 1) upper[bytes] = static_cast<char>(ascii_upper(d));
-      ++bytes;
-      ++pos_;
+    while (p < e) {
+      uint32_t d = s[p];
+      if (kClass[d] & (kAlphaClass | kDigitClass | kWordExtra)) {
+        if (d == '#' && p + 1 < e && (s[p + 1] == '-' || s[p + 1] == '>')) break;
+        ++p;
+      } else {
+        break;
+      }
     }
-    column_ += pos_ - start;
   } else {
-    while (pos_ < end_) {
-      uint32_t d = s_[pos_];
+    while (p < e) {
+      uint32_t d = s[p];
       if (!(unicode_alnum(d) || d == '#' || d == '$' || d == '@' || d == '_')) break;
-      if (d == '#' && (at(pos_ + 1) == '-' || at(pos_ + 1) == '>')) break;
-      std::size_t len = utf8_length(d);
-      if (bytes + len <= kMaxLookup) write_utf8(upper + bytes, ascii_upper(d));
-      bytes += len;
-      ++pos_;
+      if (d == '#' && p + 1 < e && (s[p + 1] == '-' || s[p + 1] == '>')) break;
+      ++p;
     }
-    column_ += pos_ - start;
   }
-  std::size_t n = pos_ - start;
-  if (bytes == 3 && upper[0] == 'N' && upper[1] == 'O' && upper[2] == 'T' && at(pos_) == '=') {
+  const std::size_t n = p - start;
+  pos_ = p;
+  column_ += n;
+
+  // Length of the word in UTF-8 bytes.
+  std::size_t bytes = n;
+  if constexpr (!kAscii) {
+    bytes = 0;
+    for (std::size_t i = start; i < p; ++i) bytes += utf8_length(s[i]);
+  }
+  if (bytes == 3 && (ascii_upper(s[start]) == 'N') && ascii_upper(s[start + 1]) == 'O' &&
+      ascii_upper(s[start + 2]) == 'T' && at(pos_) == '=') {
     bump_plain(1);
     push_range(T::Neq, token_start_, pos_);
     return true;
   }
-  if (bytes == 1 && n == 1) {
-    int r = scan_prefixed_literal(s_[start]);
+  if (bytes == 1) {
+    int r = scan_prefixed_literal(s[start]);
     if (r != 0) return r > 0;
   }
   TokenType type = T::Var;
-  if (bytes <= kMaxLookup && !cfg_.keywords.empty()) {
-    if (auto k = cfg_.keywords.find(std::string_view(upper, bytes))) type = *k;
+  constexpr std::size_t kMaxLookup = 128;
+  const KeywordMap& keywords = cfg_.keywords;
+  if (bytes <= kMaxLookup && bytes <= keywords.max_length()) {
+    uint64_t w0, w1;
+    if constexpr (kAscii) {
+      if (start + 16 <= e) {
+        w0 = upper8(load8(s + start)) & low_bytes_mask(n);
+        w1 = n > 8 ? upper8(load8(s + start + 8)) & low_bytes_mask(n - 8) : 0;
+        if (n <= 16) {
+          if (auto k = keywords.find_prepared(w0, w1, nullptr, n)) type = *k;
+          push_range(type, start, pos_);
+          return true;
+        }
+      }
+    }
+    char upper[kMaxLookup + 16] = {};
+    std::size_t at_byte = 0;
+    for (std::size_t i = start; i < p; ++i) {
+      uint32_t d = ascii_upper(s[i]);
+      if constexpr (kAscii) upper[at_byte++] = static_cast<char>(d);
+      else at_byte = static_cast<std::size_t>(write_utf8(upper + at_byte, d) - upper);
+    }
+    std::memcpy(&w0, upper, 8);
+    std::memcpy(&w1, upper + 8, 8);
+    if (auto k = keywords.find_prepared(w0, w1, upper, bytes)) type = *k;
   }
   push_range(type, start, pos_);
   return true;
@@ -1595,9 +1666,13 @@ Result<TokenList> run_scanner(const U* chars, std::size_t n, const TokenizerConf
 
 Result<TokenList> tokenize_list(TokenList list, const TokenizerConfig& config) {
   std::string_view sql = Access::source(list);
+  // Positions are kept in 32 bits.
+  if (sql.size() >= (uint64_t{1} << 32) - 1)
+    return CoreError::invalid_input(fmt::format("SQL text too large to tokenize: {} bytes", sql.size()));
+  // Room for the tokens of typical SQL up front (untouched capacity costs no memory).
+  Access::tokens(list).reserve(sql.size() / 3 + 16);
   if (is_all_ascii(sql)) {
     Access::ascii(list) = true;
-    Access::tokens(list).reserve(sql.size() / 8 + 4);
     return run_scanner(reinterpret_cast<const unsigned char*>(sql.data()), sql.size(), config, std::move(list));
   }
   Access::ascii(list) = false;

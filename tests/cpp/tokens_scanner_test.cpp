@@ -334,7 +334,7 @@ TEST(Scanner, SpansAsciiAndCodePoints) {
     auto r = tokenize(c.sql, generic);
     ASSERT_TRUE(r.ok()) << c.sql;
     ASSERT_LT(c.index, r->size()) << c.sql;
-    EXPECT_EQ((*r)[c.index].span, c.span) << c.sql << " token " << c.index;
+    EXPECT_EQ((*r)[c.index].span(), c.span) << c.sql << " token " << c.index;
   }
 }
 
@@ -343,8 +343,8 @@ TEST(Scanner, HexBackOffColumn) {
   auto r = tokenize("0xg", hex);
   ASSERT_TRUE(r.ok());
   ASSERT_EQ(r->size(), 2u);
-  EXPECT_EQ((*r)[0].span, (Span{0, 1, 1, 2}));
-  EXPECT_EQ((*r)[1].span, (Span{1, 3, 1, 4}));
+  EXPECT_EQ((*r)[0].span(), (Span{0, 1, 1, 2}));
+  EXPECT_EQ((*r)[1].span(), (Span{1, 3, 1, 4}));
 }
 
 TEST(Scanner, LongWordsAreNotLookedUp) {

@@ -26,7 +26,7 @@ inline std::vector<Tok> toks(std::string_view sql, const TokenizerConfig& config
                       << (r.ok() ? "" : to_string(r.error()));
   std::vector<Tok> out;
   if (!r.ok()) return out;
-  for (const Token& t : *r) out.push_back({t.token_type, std::string(t.text)});
+  for (const Token& t : *r) out.push_back({t.token_type, t.text_to_string()});
   return out;
 }
 
