@@ -1,5 +1,7 @@
 #include "dialects/dialect.hpp"
 
+#include "dialects/tokenizer_settings.hpp"
+
 #include <array>
 #include <shared_mutex>
 #include <string>
@@ -40,6 +42,7 @@ CustomDialectRegistry& custom_dialect_registry() {
 Dialect dialect_for_type(DialectType type) {
   if (static_cast<uint8_t>(type) >= kDialectCount) type = D::Generic;
   Dialect d;
+  d.tokenizer_config = tokenizer_config_shared(type);
   d.generator_config = builtin_generator_config(type);
   d.transform = builtin_transform(type);
   d.dialect_type = type;

@@ -8,11 +8,11 @@
 #include "core/result.hpp"
 #include "dialects/dialect_type.hpp"
 #include "dialects/generator_config.hpp"
+#include "tokens/config.hpp"
 
 namespace zsql {
 
 class Expression;
-struct TokenizerConfig;
 
 // A dialect's per-node rewrite: takes a node by value, returns the rewritten node.
 // Empty means the identity.

@@ -1,5 +1,6 @@
 #include "function_registry/function_registry.hpp"
 
+#include <array>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -243,6 +244,58 @@ constexpr TypedFunctionSpec kTypedFunctionSpecs[] = {
     {"JSON_ARRAYAGG", {}, S::SpecialCall}, {"JSON_OBJECTAGG", {}, S::SpecialCall},
     {"JSON_TABLE", {}, S::SpecialCall}, {"TRANSLATE", {}, S::SpecialCall},
 };
+using T = TokenType;
+
+constexpr TokenType kDataTypeTokenKinds[] = {
+    T::Bit, T::Boolean, T::TinyInt, T::UTinyInt, T::SmallInt, T::USmallInt, T::MediumInt, T::UMediumInt,
+    T::Int, T::UInt, T::BigInt, T::UBigInt, T::BigNum, T::Int128, T::UInt128, T::Int256, T::UInt256, T::Float,
+    T::Double, T::UDouble, T::Decimal, T::Decimal32, T::Decimal64, T::Decimal128, T::Decimal256, T::DecFloat,
+    T::UDecimal, T::BigDecimal, T::Char, T::NChar, T::VarChar, T::NVarChar, T::BpChar, T::Text, T::MediumText,
+    T::LongText, T::TinyText, T::Name, T::FixedString, T::Binary, T::VarBinary, T::Blob, T::MediumBlob,
+    T::LongBlob, T::TinyBlob, T::Date, T::Date32, T::Time, T::TimeTz, T::TimeNs, T::Timestamp, T::TimestampTz,
+    T::TimestampLtz, T::TimestampNtz, T::TimestampS, T::TimestampMs, T::TimestampNs, T::DateTime, T::DateTime2,
+    T::DateTime64, T::SmallDateTime, T::Year, T::Interval, T::Json, T::JsonB, T::Uuid, T::Geography,
+    T::GeographyPoint, T::Geometry, T::Point, T::Ring, T::LineString, T::MultiLineString, T::Polygon,
+    T::MultiPolygon, T::Int4Range, T::Int4MultiRange, T::Int8Range, T::Int8MultiRange, T::NumRange,
+    T::NumMultiRange, T::TsRange, T::TsMultiRange, T::TsTzRange, T::TsTzMultiRange, T::DateRange,
+    T::DateMultiRange, T::HllSketch, T::HStore, T::Serial, T::SmallSerial, T::BigSerial, T::Xml, T::Super,
+    T::PseudoType, T::UserDefined, T::Money, T::SmallMoney, T::RowVersion, T::Image, T::Variant, T::Object,
+    T::ObjectIdentifier, T::Inet, T::IpAddress, T::IpPrefix, T::Ipv4, T::Ipv6, T::Unknown, T::Null, T::TDigest,
+    T::Vector, T::Void, T::Dynamic, T::Enum, T::Enum8, T::Enum16, T::Array, T::List, T::LowCardinality, T::Map,
+    T::Nullable, T::Range, T::File, T::Nested, T::Struct, T::AggregateFunction, T::SimpleAggregateFunction,
+};
+
+constexpr TokenType kNoParenFunctionTokenKinds[] = {
+    T::CurrentDate, T::CurrentDateTime, T::CurrentTime, T::CurrentTimestamp, T::CurrentUser, T::CurrentRole,
+    T::CurrentSchema, T::CurrentCatalog, T::LocalTime, T::LocalTimestamp, T::SysTimestamp, T::UtcDate,
+    T::UtcTime, T::UtcTimestamp, T::SessionUser,
+};
+
+// A set of token kinds as a bitmask over the kind ids.
+class TokenKindSet {
+ public:
+  template <size_t N>
+  constexpr explicit TokenKindSet(const TokenType (&kinds)[N]) {
+    for (TokenType k : kinds) words_[token_type_id(k) / 64] |= uint64_t{1} << (token_type_id(k) % 64);
+  }
+  constexpr bool contains(TokenType k) const {
+    return (words_[token_type_id(k) / 64] >> (token_type_id(k) % 64)) & 1;
+  }
+  constexpr size_t size() const {
+    size_t n = 0;
+    for (uint64_t w : words_) n += static_cast<size_t>(__builtin_popcountll(w));
+    return n;
+  }
+
+ private:
+  std::array<uint64_t, (kTokenTypeCount + 63) / 64> words_{};
+};
+
+constexpr TokenKindSet kDataTypeTokenKindSet(kDataTypeTokenKinds);
+constexpr TokenKindSet kNoParenFunctionTokenKindSet(kNoParenFunctionTokenKinds);
+static_assert(kDataTypeTokenKindSet.size() == 128);
+static_assert(kNoParenFunctionTokenKindSet.size() == 15);
+
 constexpr FunctionRegistryLists kBuiltinLists{
     kNoParenNames, kAggregateNames, kTypedDispatchGroups, kParserDispatchClasses, kTypedFunctionSpecs,
 };
@@ -353,5 +406,9 @@ std::string_view function_registry_typed_lookup(std::string_view name) {
   auto spec = find_in(t->canonical_typed_function_specs, candidate);
   return spec == t->canonical_typed_function_specs.end() ? name : spec->second->name;
 }
+
+bool is_data_type_token_kind(TokenType kind) { return kDataTypeTokenKindSet.contains(kind); }
+
+bool is_no_paren_function_token_kind(TokenType kind) { return kNoParenFunctionTokenKindSet.contains(kind); }
 
 }  // namespace zsql

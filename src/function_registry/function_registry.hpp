@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/result.hpp"
+#include "tokens/token_type.hpp"
 
 namespace zsql {
 
@@ -108,5 +109,10 @@ const TypedFunctionSpec* canonical_typed_function_spec(std::string_view name);
 // The canonical name of a function name: an alias gives its spec's canonical name, a
 // canonical name itself, anything else comes back unchanged ("IIF" -> "IF").
 std::string_view function_registry_typed_lookup(std::string_view name);
+
+// Whether a token of this kind can begin a data type (128 kinds).
+bool is_data_type_token_kind(TokenType kind);
+// Whether a token of this kind is a function written without parentheses (15 kinds).
+bool is_no_paren_function_token_kind(TokenType kind);
 
 }  // namespace zsql

@@ -18,19 +18,24 @@ enum class ChainKind : uint8_t { None, And, Or };
 // node at which an enabled limit is exceeded, so a reported value is the limit plus one.
 //
 // `tree` adapts the node type:
+//   Entry                                          a stack entry {const Node* node; size_t depth;}
 //   ChainKind chain_kind(const Node&)              And/Or whose three comment lists are empty
 //   std::pair<const Node*, const Node*> chain_operands(const Node&)   its two operands
-//   void for_each_child(const Node&, F&& f)        f(const Node&) per child, declaration order
+//   void push_children(const Node&, std::vector<Entry>&, size_t depth)
+//                                                  appends (child, depth + 1) per child, in
+//                                                  declaration order (the guard child visitor)
 template <typename Node, typename Tree>
 AstMeasure ast_size_and_depth(std::span<const Node> roots, bool check_nodes, uint64_t node_limit, bool check_depth,
                               uint64_t depth_limit, const Tree& tree) {
+  using Entry = typename Tree::Entry;
   AstMeasure m;
   if (roots.empty()) return m;
-  std::vector<std::pair<const Node*, uint64_t>> stack;
+  std::vector<Entry> stack;
   stack.reserve(roots.size());
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.emplace_back(&*it, 0);
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(Entry{&*it, 0});
   while (!stack.empty()) {
-    auto [node, d] = stack.back();
+    const Node* node = stack.back().node;
+    uint64_t d = stack.back().depth;
     stack.pop_back();
     ++m.nodes;
     if (d > m.deepest) m.deepest = d;
@@ -39,12 +44,12 @@ AstMeasure ast_size_and_depth(std::span<const Node> roots, bool check_nodes, uin
     if (kind != ChainKind::None) {
       auto [left, right] = tree.chain_operands(*node);
       // Right first, so the left operand is taken next.
-      if (right) stack.emplace_back(right, tree.chain_kind(*right) == kind ? d : d + 1);
-      if (left) stack.emplace_back(left, tree.chain_kind(*left) == kind ? d : d + 1);
+      if (right) stack.push_back(Entry{right, tree.chain_kind(*right) == kind ? d : d + 1});
+      if (left) stack.push_back(Entry{left, tree.chain_kind(*left) == kind ? d : d + 1});
       continue;
     }
     size_t mark = stack.size();
-    tree.for_each_child(*node, [&](const Node& child) { stack.emplace_back(&child, d + 1); });
+    tree.push_children(*node, stack, d);
     std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
   }
   return m;

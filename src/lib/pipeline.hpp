@@ -12,7 +12,7 @@
 //       the parser's statement loop, with its pre-scan and its tree guard
 //   Result<Stmt> parse_data_type(const Dialect&, Tok&&, const GuardOptions&)
 //       the whole token list as one data type
-//   Result<std::vector<OwnedTok>> tokenize_owned(const Dialect&, std::string_view text)
+//   Result<OwnedToks> tokenize_owned(const Dialect&, std::string_view text)   (indexable)
 //   VectorOperatorClass vector_operator_class(const OwnedTok&)
 //   Status detect_unsupported(const Stmt&, DialectType source, DialectType target, const TranspileOptions&)
 //   Result<std::string> generate_with_options(const Dialect& write, const Stmt&, DialectType source,
@@ -39,8 +39,9 @@ inline constexpr std::string_view kCosineOperatorFeature = "PostgreSQL pgvector 
 
 // Rejects the pgvector operators that SQLite cannot express: three consecutive tokens
 // <, ~, > (they need not touch) or one <=> token; whichever comes first decides.
-template <typename Token, typename ClassOf>
-Status reject_vector_operators(std::span<const Token> tokens, ClassOf&& class_of) {
+// `tokens` is any indexable token list.
+template <typename Tokens, typename ClassOf>
+Status reject_vector_operators(const Tokens& tokens, ClassOf&& class_of) {
   using C = VectorOperatorClass;
   for (size_t i = 0; i < tokens.size(); ++i) {
     C c = class_of(tokens[i]);
@@ -84,9 +85,7 @@ Result<std::vector<std::string>> run_transpile_with(const Stages& stages, const 
 
   if (read.dialect_type == DialectType::PostgreSQL && write.dialect_type == DialectType::SQLite) {
     TRY_ASSIGN(auto owned, stages.tokenize_owned(read, text));
-    using Token = typename decltype(owned)::value_type;
-    TRY(reject_vector_operators(std::span<const Token>(owned),
-                                [&](const Token& t) { return stages.vector_operator_class(t); }));
+    TRY(reject_vector_operators(owned, [&](const auto& t) { return stages.vector_operator_class(t); }));
   }
 
   TRY_ASSIGN(auto statements, parse_sql_text_with(stages, read, text, call.limits));

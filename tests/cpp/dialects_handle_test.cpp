@@ -22,6 +22,8 @@ TEST(DialectHandle, ResolvesNamesAndAliasesToSharedRecords) {
     ASSERT_TRUE(h.has_value()) << c.name;
     EXPECT_EQ(h->dialect_type, c.type) << c.name;
     EXPECT_EQ(h->generator_config.get(), dialect_for_type(c.type).generator_config.get()) << c.name;
+    ASSERT_TRUE(h->tokenizer_config) << c.name;
+    EXPECT_EQ(h->tokenizer_config.get(), dialect_for_type(c.type).tokenizer_config.get()) << c.name;
     EXPECT_FALSE(static_cast<bool>(h->custom_transform));
   }
 }

@@ -164,3 +164,34 @@ TEST(FunctionRegistry, DuplicatesAreInternalErrors) {
 
 }  // namespace
 }  // namespace zsql
+
+namespace zsql {
+namespace {
+
+TEST(FunctionRegistry, TokenKindSets) {
+  using T = TokenType;
+  struct Case {
+    T kind;
+    bool data_type, no_paren;
+  };
+  const Case cases[] = {
+      {T::LocalTime, false, true},      {T::LocalTimestamp, false, true}, {T::SysTimestamp, false, true},
+      {T::CurrentDate, false, true},    {T::SessionUser, false, true},    {T::CurrentSchema, false, true},
+      {T::Interval, true, false},       {T::Null, true, false},           {T::Int, true, false},
+      {T::SimpleAggregateFunction, true, false}, {T::Struct, true, false}, {T::Array, true, false},
+      {T::Select, false, false},        {T::Var, false, false},           {T::LParen, false, false},
+      {T::Eof, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_data_type_token_kind(c.kind), c.data_type) << token_type_name(c.kind);
+    EXPECT_EQ(is_no_paren_function_token_kind(c.kind), c.no_paren) << token_type_name(c.kind);
+  }
+  // Of the contiguous data-type block (Bit .. Void) only the three no-parentheses kinds are out.
+  int missing = 0;
+  for (auto id = token_type_id(T::Bit); id <= token_type_id(T::Void); ++id)
+    if (!is_data_type_token_kind(static_cast<T>(id))) ++missing;
+  EXPECT_EQ(missing, 3);
+}
+
+}  // namespace
+}  // namespace zsql

@@ -33,6 +33,10 @@ struct Node {
 };
 
 struct NodeTree {
+  struct Entry {
+    const Node* node;
+    size_t depth;
+  };
   guard::ChainKind chain_kind(const Node& n) const {
     if (n.commented) return guard::ChainKind::None;
     if (n.kind == Node::And) return guard::ChainKind::And;
@@ -42,9 +46,8 @@ struct NodeTree {
   std::pair<const Node*, const Node*> chain_operands(const Node& n) const {
     return {n.children[0].get(), n.children[1].get()};
   }
-  template <typename F>
-  void for_each_child(const Node& n, F&& f) const {
-    for (const auto& c : n.children) f(*c);
+  void push_children(const Node& n, std::vector<Entry>& stack, size_t depth) const {
+    for (const auto& c : n.children) stack.push_back(Entry{c.get(), depth + 1});
   }
 };
 

@@ -274,3 +274,76 @@ TEST(Pipeline, DataTypeLimits) {
 
 }  // namespace
 }  // namespace zsql
+
+#include "lib/token_stages.hpp"
+
+namespace zsql {
+namespace {
+
+// The real tokenizer stages with a parser double that makes one statement per token run
+// between semicolons and counts the tokens it was given.
+struct RealTokenStages : pipeline::TokenizerStages {
+  mutable std::vector<std::string> log;
+  Result<std::vector<Stmt>> parse_statements(const Dialect&, TokenList&& tokens, const GuardOptions&) const {
+    log.push_back("parse " + std::to_string(tokens.size()) +
+                  (tokens.empty() ? "" : " " + std::string(token_type_name(tokens[0].token_type))));
+    return std::vector<Stmt>{};
+  }
+  Status detect_unsupported(const Stmt&, D, D, const TranspileOptions&) const { return ok_status(); }
+  Result<std::string> generate_with_options(const Dialect&, const Stmt& s, D, const TranspileOptions&) const {
+    return s.text;
+  }
+  Result<std::string> transpile_statement(const Dialect&, D, Stmt&& s, const TranspileOptions&,
+                                          const Dialect&) const {
+    return s.text;
+  }
+};
+
+TEST(Pipeline, VectorOperatorsWithTheTokenizer) {
+  const char* hamming = "Unsupported: PostgreSQL pgvector Hamming distance operator <~> is not supported in SQLite";
+  const char* cosine = "Unsupported: PostgreSQL pgvector cosine distance operator <=> is not supported in SQLite";
+  struct Case {
+    const char* sql;
+    D read, write;
+    const char* display;  // nullptr: passes the check
+  };
+  const Case cases[] = {
+      {"SELECT a <~> b", D::PostgreSQL, D::SQLite, hamming},
+      {"SELECT a < ~ > b", D::PostgreSQL, D::SQLite, hamming},
+      {"SELECT a <=> b", D::PostgreSQL, D::SQLite, cosine},
+      {"SELECT a <=> b, c <~> d", D::PostgreSQL, D::SQLite, cosine},
+      {"SELECT c <~> d, a <=> b", D::PostgreSQL, D::SQLite, hamming},
+      {"SELECT a <=> b", D::PostgreSQL, D::DuckDB, nullptr},
+      {"SELECT a <=> b", D::SQLite, D::PostgreSQL, nullptr},
+      {"SELECT a <> b", D::PostgreSQL, D::SQLite, nullptr},
+      {"SELECT '<=>'", D::PostgreSQL, D::SQLite, nullptr},
+  };
+  for (const auto& c : cases) {
+    RealTokenStages st;
+    auto r = pipeline::run_transpile_with(st, dialect_for_type(c.read), c.sql, dialect_for_type(c.write),
+                                          TranspileOptions{});
+    if (!c.display) {
+      EXPECT_TRUE(r.ok()) << c.sql << ": " << to_string(r.error());
+      continue;
+    }
+    ASSERT_FALSE(r.ok()) << c.sql;
+    EXPECT_EQ(to_string(r.error()), c.display) << c.sql;
+    EXPECT_TRUE(st.log.empty()) << c.sql;  // nothing parsed
+  }
+  // A text that fails to tokenize reports the tokenizer error before any parsing.
+  RealTokenStages st;
+  auto r = pipeline::run_transpile_with(st, dialect_for_type(D::PostgreSQL), "SELECT 'abc",
+                                        dialect_for_type(D::SQLite), TranspileOptions{});
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind, CoreError::Kind::Tokenize);
+  EXPECT_TRUE(st.log.empty());
+  // The parser gets the tokens of the dialect's own settings: SEL is SELECT in Teradata only.
+  for (auto [dialect, expected] : {std::pair{D::Teradata, "parse 2 Select"}, std::pair{D::Generic, "parse 2 Var"}}) {
+    RealTokenStages td;
+    ASSERT_TRUE(pipeline::parse_sql_text_with(td, dialect_for_type(dialect), "SEL 1", GuardOptions::standard()).ok());
+    EXPECT_EQ(td.log, std::vector<std::string>{expected});
+  }
+}
+
+}  // namespace
+}  // namespace zsql
