@@ -285,8 +285,13 @@ namespace {
 struct RealTokenStages : pipeline::TokenizerStages {
   mutable std::vector<std::string> log;
   Result<std::vector<Stmt>> parse_statements(const Dialect&, TokenList&& tokens, const GuardOptions&) const {
-    log.push_back("parse " + std::to_string(tokens.size()) +
-                  (tokens.empty() ? "" : " " + std::string(token_type_name(tokens[0].token_type))));
+    std::string entry = "parse ";
+    entry += std::to_string(tokens.size());
+    if (!tokens.empty()) {
+      entry += ' ';
+      entry += token_type_name(tokens[0].token_type);
+    }
+    log.push_back(entry);
     return std::vector<Stmt>{};
   }
   Status detect_unsupported(const Stmt&, D, D, const TranspileOptions&) const { return ok_status(); }
