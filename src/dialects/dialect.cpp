@@ -1,5 +1,6 @@
 #include "dialects/dialect.hpp"
 
+#include "dialects/athena_settings.hpp"
 #include "dialects/tokenizer_settings.hpp"
 
 #include <array>
@@ -45,6 +46,7 @@ Dialect dialect_for_type(DialectType type) {
   d.tokenizer_config = tokenizer_config_shared(type);
   d.generator_config = builtin_generator_config(type);
   d.transform = builtin_transform(type);
+  if (type == D::Athena) d.generator_config_selector = &athena_generator_settings;
   d.dialect_type = type;
   return d;
 }

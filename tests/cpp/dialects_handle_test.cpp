@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ast/ast.hpp"
+#include "dialects/athena_settings.hpp"
 #include "dialects/dialect.hpp"
+#include "validation_test_nodes.hpp"
 
 namespace zsql {
 namespace {
@@ -67,8 +70,7 @@ TEST(DialectHandle, GenerationRecords) {
   // Without a selector, a plain generation uses the shared record itself; the pretty and
   // transpile entries get private copies.
   Dialect h = dialect_for_type(D::Redshift);
-  alignas(16) static const unsigned char storage[64] = {};
-  const auto& statement = *reinterpret_cast<const Expression*>(storage);  // never read without a selector
+  Expression statement = testing_nodes::default_node(NodeKind::Select);
   EXPECT_EQ(generation_config(h, statement).get(), h.generator_config.get());
   auto pretty = pretty_generation_config(h, statement);
   EXPECT_NE(pretty.get(), h.generator_config.get());
@@ -80,6 +82,58 @@ TEST(DialectHandle, GenerationRecords) {
   EXPECT_EQ(t->max_unsupported, 1u);
   EXPECT_EQ(t->source_dialect, D::MySQL);
   EXPECT_EQ(t->dialect, D::Redshift);
+}
+
+TEST(DialectHandle, OnlyAthenaHasASelector) {
+  for (int i = 0; i < kDialectCount; ++i) {
+    auto d = static_cast<D>(i);
+    EXPECT_EQ(dialect_for_type(d).generator_config_selector != nullptr, d == D::Athena) << dialect_type_to_string(d);
+  }
+}
+
+Expression create_table(std::optional<std::string> modifier, bool as_select) {
+  CreateTable c;
+  c.table_modifier = std::move(modifier);
+  if (as_select) c.as_select = testing_nodes::default_node(NodeKind::Select);
+  return Expression::make<NodeKind::CreateTable>(std::move(c));
+}
+
+TEST(DialectHandle, AthenaGenerationRecordPerStatement) {
+  using testing_nodes::default_node;
+  struct Case {
+    const char* name;
+    Expression statement;
+    char32_t quote;
+  };
+  Case cases[] = {
+      {"SHOW", default_node(NodeKind::Show), U'`'},
+      {"DESCRIBE", default_node(NodeKind::Describe), U'`'},
+      {"DROP TABLE", default_node(NodeKind::DropTable), U'`'},
+      {"ALTER SEQUENCE", default_node(NodeKind::AlterSequence), U'`'},
+      {"CREATE EXTERNAL TABLE AS SELECT", create_table("EXTERNAL", true), U'`'},
+      {"CREATE external TABLE AS SELECT", create_table("external", true), U'`'},
+      {"a full-width letter is no ASCII letter", create_table("\xef\xbd\x85xternal", true), U'"'},
+      {"CREATE TABLE", create_table(std::nullopt, false), U'`'},
+      {"CREATE TEMPORARY TABLE AS SELECT", create_table("TEMPORARY", true), U'"'},
+      {"CREATE TABLE AS SELECT", create_table(std::nullopt, true), U'"'},
+      {"SELECT", default_node(NodeKind::Select), U'"'},
+      {"INSERT", default_node(NodeKind::Insert), U'"'},
+      {"a wrapped DROP TABLE", Expression::make<NodeKind::Alias>(Alias{.this_ = default_node(NodeKind::DropTable)}),
+       U'"'},
+  };
+  Dialect athena = *resolve_dialect("ATHENA");
+  for (auto& c : cases) {
+    auto g = generation_config(athena, c.statement);
+    EXPECT_EQ(g->identifier_quote_open, c.quote) << c.name;
+    EXPECT_EQ(g->identifier_quote_close, c.quote) << c.name;
+    EXPECT_EQ(g->method_quote_char, c.quote) << c.name;
+    EXPECT_FALSE(g->comment_option_equals) << c.name;
+    EXPECT_EQ(g->dialect, D::Athena) << c.name;
+    EXPECT_NE(g.get(), athena.generator_config.get()) << c.name;
+    auto t = transpile_generation_config(athena, c.statement, D::Hive, TranspileOptions{});
+    EXPECT_EQ(t->identifier_quote_open, c.quote) << c.name;
+    EXPECT_EQ(t->source_dialect, D::Hive) << c.name;
+  }
 }
 
 }  // namespace
