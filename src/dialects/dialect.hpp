@@ -41,8 +41,8 @@ struct Dialect {
 };
 
 // The built-in members of a handle for `type`: its shared settings (built on first use of
-// the dialect, once per process) and its rewrite. Ids outside the built-in range give the
-// generic dialect.
+// the dialect, once per process), its rewrite and, for Athena, its per-statement settings
+// selector. Ids outside the built-in range give the generic dialect.
 Dialect dialect_for_type(DialectType type);
 
 // Resolves a name: built-in names and aliases (ASCII case-insensitive), then the custom
