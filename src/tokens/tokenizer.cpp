@@ -227,7 +227,7 @@ class Scanner {
   }
   // Consumes every character up to `target`.
   void advance_to(std::size_t target) {
-    std::size_t last_lf = kNoLineFeed;
+    std::size_t last_lf = kNoPosition;
     uint64_t lines = 0;
     if constexpr (kAscii) {
       const char* base = reinterpret_cast<const char*>(s_);
@@ -288,7 +288,8 @@ class Scanner {
     uint64_t start = scalar(token_start_), end = scalar(pos_), line = scalar(line_), column = scalar(column_);
     uint64_t start_end = (start & 0xFFFFFFFFu) | (end << 32);
     uint64_t line_column = (line & 0xFFFFFFFFu) | (column << 32);
-    static_assert(offsetof(Token, end) == offsetof(Token, start) + 4 && offsetof(Token, column) == offsetof(Token, line) + 4);
+    static_assert(offsetof(Token, end) == offsetof(Token, start) + 4);
+    static_assert(offsetof(Token, column) == offsetof(Token, line) + 4);
     std::memcpy(&t.start, &start_end, 8);
     std::memcpy(&t.line, &line_column, 8);
     return t;
@@ -373,7 +374,7 @@ class Scanner {
   bool scan_dollar();
   void push_number_text(TokenType type, std::size_t a, std::size_t b);
 
-  static constexpr std::size_t kNoLineFeed = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 
   const U* s_;
   std::size_t end_;
@@ -407,7 +408,7 @@ class Scanner {
   bool quote_triple_single_ = false;
   bool double_is_identifier_ = false;
   bool slash_comments_ = false;
-  std::size_t last_single_quote_ = kNoLineFeed;  // computed on first need
+  std::size_t last_single_quote_ = kNoPosition;  // computed on first need
   bool last_single_quote_known_ = false;
   std::array<bool, 128> word_start_{};
 
@@ -419,10 +420,10 @@ class Scanner {
   }
   void build_dollar_index() {
     dollar_index_built_ = true;
-    std::size_t prev = kNoLineFeed;
+    std::size_t prev = kNoPosition;
     for (std::size_t i = 0; i < end_; ++i) {
       if (s_[i] != '$') continue;
-      if (prev != kNoLineFeed && i > prev + 1) dollar_index_[make_key(prev + 1, i)].push_back(prev);
+      if (prev != kNoPosition && i > prev + 1) dollar_index_[make_key(prev + 1, i)].push_back(prev);
       prev = i;
     }
   }
@@ -783,7 +784,7 @@ bool Scanner<U>::scan_single_quoted_string() {
       if (cfg_.literal_backslash_before_last_quote && d1 == '\'') {
         if (!last_single_quote_known_) {
           last_single_quote_known_ = true;
-          last_single_quote_ = kNoLineFeed;
+          last_single_quote_ = kNoPosition;
           for (std::size_t i = end_; i > 0; --i) {
             if (s_[i - 1] == '\'') {
               last_single_quote_ = i - 1;
