@@ -53,9 +53,8 @@ class KeywordMap {
   std::size_t max_length() const { return max_length_; }
 
   static uint32_t hash(uint64_t w0, uint64_t w1, std::size_t n) {
-    uint64_t h = (w0 * 0x9E3779B97F4A7C15ull) ^ (w1 * 0xC2B2AE3D27D4EB4Full) ^ (uint64_t{n} << 3);
-    h ^= h >> 29;
-    return static_cast<uint32_t>(h * 0x94D049BB133111EBull >> 32);
+    uint64_t h = ((w0 + n) ^ (w1 * 3)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(h >> 40);
   }
 
   std::size_t size() const { return entries_.size(); }

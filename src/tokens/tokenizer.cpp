@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
@@ -54,6 +55,15 @@ constexpr std::array<uint8_t, 256> make_classes() {
   return t;
 }
 constexpr std::array<uint8_t, 256> kClass = make_classes();
+
+// Keeps a value in a general register (stops the compiler from merging neighbouring loads into
+// one vector load).
+inline uint64_t scalar(uint64_t v) {
+#if defined(__GNUC__)
+  asm("" : "+r"(v));
+#endif
+  return v;
+}
 
 inline bool ascii_digit(uint32_t c) { return c - '0' < 10u; }
 inline bool ascii_hex(uint32_t c) { return c < 128 && (kClass[c] & kHexClass); }
@@ -217,7 +227,7 @@ class Scanner {
   }
   // Consumes every character up to `target`.
   void advance_to(std::size_t target) {
-    std::size_t last_lf = kNoLineFeed;
+    std::size_t last_lf = kNoPosition;
     uint64_t lines = 0;
     if constexpr (kAscii) {
       const char* base = reinterpret_cast<const char*>(s_);
@@ -267,23 +277,43 @@ class Scanner {
     else append_utf8(scratch_, c);
   }
 
-  void push(TokenType type, std::string_view text) {
+  // A token at the current position. The four position members are combined with scalar
+  // arithmetic: they were just stored one by one, and a wide vector load of them (what the
+  // compiler would otherwise emit) would wait for those stores to retire.
+  Token make_token(TokenType type, std::string_view text) const {
     Token t;
     t.text_data = text.data();
     t.text_size = static_cast<uint32_t>(text.size());
     t.token_type = type;
-    t.start = static_cast<uint32_t>(token_start_);
-    t.end = static_cast<uint32_t>(pos_);
-    t.line = static_cast<uint32_t>(line_);
-    t.column = static_cast<uint32_t>(column_);
+    uint64_t start = scalar(token_start_), end = scalar(pos_), line = scalar(line_), column = scalar(column_);
+    uint64_t start_end = (start & 0xFFFFFFFFu) | (end << 32);
+    uint64_t line_column = (line & 0xFFFFFFFFu) | (column << 32);
+    static_assert(offsetof(Token, end) == offsetof(Token, start) + 4);
+    static_assert(offsetof(Token, column) == offsetof(Token, line) + 4);
+    std::memcpy(&t.start, &start_end, 8);
+    std::memcpy(&t.line, &line_column, 8);
+    return t;
+  }
+
+  // The common push is inlined; parentheses and pending comments take the out-of-line path.
+  void push(TokenType type, std::string_view text) {
+    if (token_type_id(type) <= token_type_id(T::RParen) || !pending_.empty()) [[unlikely]] {
+      push_slow(type, text);
+      return;
+    }
+    tokens_.push_back(make_token(type, text));
+  }
+
+  [[gnu::noinline]] void push_slow(TokenType type, std::string_view text) {
+    Token t = make_token(type, text);
     // The tokenizer makes no whitespace or comment tokens, so the kind before a parenthesis is
     // the kind of the previous token; counts and the last kind are filled in at the end.
-    if (token_type_id(type) <= token_type_id(T::RParen)) [[unlikely]] {
+    if (token_type_id(type) <= token_type_id(T::RParen)) {
       std::optional<TokenType> previous;
       if (!tokens_.empty()) previous = tokens_.back().token_type;
       stats_.record_paren(type, Span{token_start_, pos_, line_, column_}, previous);
     }
-    if (!pending_.empty()) [[unlikely]] {
+    if (!pending_.empty()) {
       block_tokens_.push_back(tokens_.size());
       block_begins_.push_back(comments_.size());
       blocks_.push_back(CommentBlock{nullptr, static_cast<uint32_t>(pending_.size()), 0});
@@ -344,7 +374,7 @@ class Scanner {
   bool scan_dollar();
   void push_number_text(TokenType type, std::size_t a, std::size_t b);
 
-  static constexpr std::size_t kNoLineFeed = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 
   const U* s_;
   std::size_t end_;
@@ -378,7 +408,7 @@ class Scanner {
   bool quote_triple_single_ = false;
   bool double_is_identifier_ = false;
   bool slash_comments_ = false;
-  std::size_t last_single_quote_ = kNoLineFeed;  // computed on first need
+  std::size_t last_single_quote_ = kNoPosition;  // computed on first need
   bool last_single_quote_known_ = false;
   std::array<bool, 128> word_start_{};
 
@@ -390,10 +420,10 @@ class Scanner {
   }
   void build_dollar_index() {
     dollar_index_built_ = true;
-    std::size_t prev = kNoLineFeed;
+    std::size_t prev = kNoPosition;
     for (std::size_t i = 0; i < end_; ++i) {
       if (s_[i] != '$') continue;
-      if (prev != kNoLineFeed && i > prev + 1) dollar_index_[make_key(prev + 1, i)].push_back(prev);
+      if (prev != kNoPosition && i > prev + 1) dollar_index_[make_key(prev + 1, i)].push_back(prev);
       prev = i;
     }
   }
@@ -754,7 +784,7 @@ bool Scanner<U>::scan_single_quoted_string() {
       if (cfg_.literal_backslash_before_last_quote && d1 == '\'') {
         if (!last_single_quote_known_) {
           last_single_quote_known_ = true;
-          last_single_quote_ = kNoLineFeed;
+          last_single_quote_ = kNoPosition;
           for (std::size_t i = end_; i > 0; --i) {
             if (s_[i - 1] == '\'') {
               last_single_quote_ = i - 1;

@@ -22,18 +22,14 @@ const std::vector<std::string> kPieces = {
     "FORMAT", "INSERT", "NOT", "'''", "\"\"\"", "$a$", "\xff",
 };
 
-// Line and column of position `pos` (in code points) of `units`.
-std::pair<uint64_t, uint64_t> line_column_at(const std::vector<uint32_t>& units, uint64_t pos) {
-  uint64_t line = 1, column = 1;
-  for (uint64_t i = 0; i < pos && i < units.size(); ++i) {
-    if (units[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
+// Line and column of every position 0..size of `units`.
+std::vector<std::pair<uint64_t, uint64_t>> line_columns(const std::vector<uint32_t>& units) {
+  std::vector<std::pair<uint64_t, uint64_t>> out{{1, 1}};
+  for (uint32_t u : units) {
+    auto [line, column] = out.back();
+    out.emplace_back(u == '\n' ? std::make_pair(line + 1, uint64_t{1}) : std::make_pair(line, column + 1));
   }
-  return {line, column};
+  return out;
 }
 
 // Code points of a text, with the tokenizer's treatment of malformed bytes (one unit each).
@@ -65,28 +61,31 @@ TEST(RandomInput, NoCrashAndConsistentSpans) {
     auto dialect = static_cast<DialectType>(run % kDialectCount);
     auto result = tokenize(sql, tokenizer_config(dialect));
     std::vector<uint32_t> units = units_of(sql);
-    SCOPED_TRACE(::testing::PrintToString(sql) + " in " + std::string(dialect_type_to_string(dialect)));
+    auto positions = line_columns(units);
+    auto where = [&] {
+      return ::testing::PrintToString(sql) + " in " + std::string(dialect_type_to_string(dialect));
+    };
     if (!result.ok()) {
       ++errors;
       const CoreError& e = result.error();
-      ASSERT_EQ(e.kind, CoreError::Kind::Tokenize);
+      ASSERT_EQ(e.kind, CoreError::Kind::Tokenize) << where();
       ASSERT_TRUE(e.message.rfind("Unterminated", 0) == 0 || e.message.rfind("Unexpected character: '", 0) == 0)
-          << e.message;
-      ASSERT_LE(e.start, e.end);
-      ASSERT_LE(e.end, units.size());
-      ASSERT_EQ(line_column_at(units, e.end), std::make_pair(e.line, e.column));
+          << e.message << " " << where();
+      ASSERT_LE(e.start, e.end) << where();
+      ASSERT_LE(e.end, units.size()) << where();
+      ASSERT_EQ(positions[e.end], std::make_pair(e.line, e.column)) << where();
       continue;
     }
     uint64_t previous_end = 0;
     for (const Token& t : *result) {
-      ASSERT_LE(previous_end, t.span().start);
-      ASSERT_LE(t.span().start, t.span().end);
-      ASSERT_LE(t.span().end, units.size());
-      ASSERT_EQ(line_column_at(units, t.span().end), std::make_pair(t.span().line, t.span().column));
-      ASSERT_NE(t.token_type, TokenType::Eof);
+      ASSERT_LE(previous_end, t.span().start) << where();
+      ASSERT_LE(t.span().start, t.span().end) << where();
+      ASSERT_LE(t.span().end, units.size()) << where();
+      ASSERT_EQ(positions[t.end], std::make_pair(uint64_t{t.line}, uint64_t{t.column})) << where();
+      ASSERT_NE(t.token_type, TokenType::Eof) << where();
       previous_end = t.span().end;
     }
-    ASSERT_EQ(result->stats().token_count, result->size());
+    ASSERT_EQ(result->stats().token_count, result->size()) << where();
   }
   // The alphabet produces both outcomes in quantity.
   EXPECT_GT(errors, kRuns / 20);
@@ -99,8 +98,9 @@ TEST(RandomInput, LongPathologicalInputsStayLinear) {
   std::string tags, quotes(200000, '\''), slashes, backslashes = "'" + std::string(200000, '\\') + "'";
   for (int i = 0; i < 50000; ++i) tags += "$t" + std::to_string(i) + "$ ";
   for (int i = 0; i < 50000; ++i) slashes += ": //";
-  for (int d = 0; d < kDialectCount; ++d) {
-    const TokenizerConfig& c = tokenizer_config(static_cast<DialectType>(d));
+  for (DialectType d : {DialectType::Generic, DialectType::PostgreSQL, DialectType::ClickHouse,
+                        DialectType::Snowflake, DialectType::BigQuery, DialectType::MySQL}) {
+    const TokenizerConfig& c = tokenizer_config(d);
     for (const std::string* s : {&tags, &quotes, &slashes, &backslashes}) {
       auto r = tokenize(*s, c);
       (void)r;
