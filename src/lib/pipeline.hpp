@@ -27,6 +27,7 @@
 
 #include "core/result.hpp"
 #include "dialects/dialect.hpp"
+#include "function_registry/function_registry.hpp"
 #include "guard/guard.hpp"
 
 namespace zsql::pipeline {
@@ -54,12 +55,14 @@ Status reject_vector_operators(const Tokens& tokens, ClassOf&& class_of) {
 }
 
 // The statements of `text`, in source order: input-size check, tokenizer, parser (whose
-// pre-scan and tree guard use `limits`).
+// pre-scan and tree guard use `limits`). The parser's function tables are built first; a
+// defect in them is reported as an Internal error instead of parsing with missing tables.
 template <typename Stages>
 auto parse_sql_text_with(const Stages& stages, const Dialect& dialect, std::string_view text,
                          const GuardOptions& limits) -> decltype(stages.parse_statements(
                                                          dialect, std::move(*stages.tokenize(dialect, text)), limits)) {
   TRY(guard::check_input_size(text, limits));
+  TRY(function_registry_status());
   TRY_ASSIGN(auto tokens, stages.tokenize(dialect, text));
   return stages.parse_statements(dialect, std::move(tokens), limits);
 }
@@ -70,6 +73,7 @@ auto parse_data_type_guarded_with(const Stages& stages, const Dialect& dialect, 
     -> decltype(stages.parse_data_type(dialect, std::move(*stages.tokenize(dialect, text)), GuardOptions{})) {
   GuardOptions limits = guard::standard_limits_for(dialect.dialect_type);
   TRY(guard::check_input_size(text, GuardOptions::standard()));
+  TRY(function_registry_status());
   TRY_ASSIGN(auto tokens, stages.tokenize(dialect, text));
   return stages.parse_data_type(dialect, std::move(tokens), limits);
 }
