@@ -885,9 +885,20 @@ def gen_struct_fields(r, a, indent):
     return out
 
 
+def friend_decls(name, indent):
+    # Hidden friends: found only through the argument's own type, so the calls stay cheap to
+    # resolve in every file (no overload set of hundreds of candidates).
+    return ["%sfriend %s clone(const %s& value);\n" % (indent, name, name),
+            "%sfriend bool operator==(const %s& a, const %s& b);\n" % (indent, name, name),
+            "%sfriend void write_debug(const %s& value, DebugFormatter& out);\n" % (indent, name)]
+
+
 def gen_record(r, a):
     out = ["struct %s {\n" % r.name]
     out.extend(gen_struct_fields(r, a, "  "))
+    if r.fields:
+        out.append("\n")
+    out.extend(friend_decls(r.name, "  "))
     out.append("};\n\n")
     return out
 
@@ -924,6 +935,8 @@ def gen_enum(e, a):
         out.append("  %s(const %s&) = delete;  // deep copies are explicit: clone()\n" % (n, n))
         out.append("  %s& operator=(const %s&) = delete;\n" % (n, n))
     out.append("  ~%s();\n\n" % n)
+    out.extend(friend_decls(n, "  "))
+    out.append("\n")
     out.append("  Tag tag() const noexcept { return tag_; }\n")
     out.append("  std::size_t index() const noexcept { return static_cast<std::size_t>(tag_); }\n")
     out.append("  template <class V>\n  bool is() const noexcept { return tag_ == V::kTag; }\n")
@@ -1002,15 +1015,11 @@ namespace detail {
     # Declarations of the out-of-line operations (before the definitions, so that Box and the
     # generic templates find them).
     out.append("// ---- per-type operations (defined in the generated shards) ----\n")
-    for name in a.order:
-        t = schema.types[name]
-        if isinstance(t, Enum) and t.unit_only:
-            continue
-        cpp = "::zsql::Span" if name == "Span" else name
-        out.append("%s clone(const %s& value);\n" % (cpp, cpp))
-        if name != "Span":
-            out.append("bool operator==(const %s& a, const %s& b);\n" % (cpp, cpp))
-        out.append("void write_debug(const %s& value, DebugFormatter& out);\n" % cpp)
+    out.append("// Every record and enumeration with data declares clone(x) (deep copy), x == y (structural\n"
+               "// equality) and write_debug(x, out) as friends; Span, declared elsewhere, has them here.\n")
+    if "Span" in schema.types:
+        out.append("::zsql::Span clone(const ::zsql::Span& value);\n")
+        out.append("void write_debug(const ::zsql::Span& value, DebugFormatter& out);\n")
     out.append("\n// Release of a boxed (recursive) value, behind the stack guard.\n")
     for name in a.order:
         if name in a.recursive:
@@ -1059,8 +1068,10 @@ def gen_record_meta(r, a, schema):
     out.append("  static constexpr bool plain = %s;\n" % ("true" if a.plain[top] else "false"))
     is_payload = r.owner is None and r.name in a.payload_index
     out.append("  static constexpr bool payload = %s;\n" % ("true" if is_payload else "false"))
-    out.append("  static constexpr bool first_field_is_node = %s;\n"
-               % ("true" if r.fields and type_is_node(r.fields[0].type) else "false"))
+    first_node = bool(r.fields) and type_is_node(r.fields[0].type)
+    out.append("  static constexpr bool first_field_is_node = %s;\n" % ("true" if first_node else "false"))
+    if first_node:
+        out.append("  static constexpr auto first_node_member = &%s::%s;\n" % (rc, r.fields[0].cpp))
     rattrs = attrs_init(r.attrs)
     out.append("  static constexpr std::array<AttrInfo, %d> attrs{{%s}};\n" % (len(rattrs), ", ".join(rattrs)))
     for i, f in enumerate(r.fields):
@@ -1078,6 +1089,14 @@ def gen_record_meta(r, a, schema):
         out.append("    f(Field<Type, %d, &Type::%s>{}, r.%s);\n" % (i, f.cpp, f.cpp))
     if not r.fields:
         out.append("    (void)r;\n    (void)f;\n")
+    out.append("  }\n")
+    out.append("  // Calls f(fields[i], a.member, b.member) for every field: the same member of two records, with\n"
+               "  // the descriptor as a run-time value (one instantiation of f per member type).\n")
+    out.append("  template <class A, class B, class F>\n  static constexpr void for_each_pair(A&& a, B&& b, F&& f) {\n")
+    for i, f in enumerate(r.fields):
+        out.append("    f(fields[%d], a.%s, b.%s);\n" % (i, f.cpp, f.cpp))
+    if not r.fields:
+        out.append("    (void)a;\n    (void)b;\n    (void)f;\n")
     out.append("  }\n};\n\n")
     return out
 

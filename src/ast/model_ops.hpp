@@ -122,30 +122,39 @@ T deep_clone(const T& value) {
 
 namespace detail {
 
-// Copy of a record field by field; with SkipFirst the first field is left default (the node
-// algorithms fill it in their loop).
-template <class R, bool SkipFirst = false>
-R record_clone(const R& src) {
-  if constexpr (RecordMeta<R>::plain && !SkipFirst) {
-    return src;
-  } else {
-    R out;
-    RecordMeta<R>::for_each(src, [&](auto field, const auto& value) {
-      if constexpr (!SkipFirst || decltype(field)::index != 0) out.*(decltype(field)::member) = deep_clone(value);
-    });
-    return out;
+// Copy of a record field by field, from field `first` on (the fields before it stay default: the
+// node algorithms fill in the first child in their loop).
+template <class R>
+R record_clone(const R& src, std::size_t first = 0) {
+  if constexpr (RecordMeta<R>::plain) {
+    if (first == 0) return src;
   }
+  R out;
+  RecordMeta<R>::for_each_pair(out, src, [first](const FieldInfo& info, auto& dst, const auto& value) {
+    if (info.index >= first) dst = deep_clone(value);
+  });
+  return out;
 }
 
-template <class R, bool SkipFirst = false>
-bool record_equal(const R& a, const R& b) {
+// Field-by-field equality from field `first` on.
+template <class R>
+bool record_equal(const R& a, const R& b, std::size_t first = 0) {
   bool equal = true;
-  RecordMeta<R>::for_each(a, [&](auto field, const auto& value) {
-    if constexpr (!SkipFirst || decltype(field)::index != 0) {
-      if (equal) equal = value == b.*(decltype(field)::member);
-    }
+  RecordMeta<R>::for_each_pair(a, b, [&](const FieldInfo& info, const auto& x, const auto& y) {
+    if (equal && info.index >= first) equal = x == y;
   });
   return equal;
+}
+
+// The fields of a record from field `first` on, into a record builder.
+template <class R>
+void record_debug_fields(const R& r, DebugRecord& rec, DebugFormatter& out, std::size_t first = 0) {
+  RecordMeta<R>::for_each_pair(r, r, [&](const FieldInfo& info, const auto& value, const auto&) {
+    if (info.index < first) return;
+    rec.begin_field(info.name);
+    debug_value(value, out);
+    rec.end_field();
+  });
 }
 
 template <class R>
@@ -153,13 +162,15 @@ void record_debug(const R& r, DebugFormatter& out) {
   using M = RecordMeta<R>;
   if constexpr (M::shape == Shape::Tuple) {
     DebugTuple t(out, M::name);
-    M::for_each(r, [&](auto, const auto& value) { t.value([&] { debug_value(value, out); }); });
+    M::for_each_pair(r, r, [&](const FieldInfo&, const auto& value, const auto&) {
+      t.begin_value();
+      debug_value(value, out);
+      t.end_value();
+    });
     t.finish();
   } else {
     DebugRecord rec(out, M::name);
-    M::for_each(r, [&](auto field, const auto& value) {
-      rec.field(decltype(field)::info().name, [&] { debug_value(value, out); });
-    });
+    record_debug_fields(r, rec, out);
     rec.finish();
   }
 }
@@ -213,17 +224,11 @@ constexpr PayloadOps make_payload_ops(std::string_view name) {
     } else if constexpr (is_record_v<P>) {
       if constexpr (RecordMeta<P>::first_field_is_node) {
         ops.first_child = [](void* p) noexcept -> Expression* {
-          Expression* child = nullptr;
-          RecordMeta<P>::for_each(*static_cast<P*>(p), [&](auto field, auto& value) {
-            if constexpr (decltype(field)::index == 0) child = &value;
-          });
-          return child;
+          return &(static_cast<P*>(p)->*RecordMeta<P>::first_node_member);
         };
-        ops.clone_rest = [](const void* p) -> void* {
-          return new P(record_clone<P, true>(*static_cast<const P*>(p)));
-        };
+        ops.clone_rest = [](const void* p) -> void* { return new P(record_clone(*static_cast<const P*>(p), 1)); };
         ops.equal_rest = [](const void* a, const void* b) {
-          return record_equal<P, true>(*static_cast<const P*>(a), *static_cast<const P*>(b));
+          return record_equal(*static_cast<const P*>(a), *static_cast<const P*>(b), 1);
         };
         ops.debug_open = [](const void*, DebugFormatter& out) {
           DebugRecord rec(out, RecordMeta<P>::name);
@@ -232,10 +237,7 @@ constexpr PayloadOps make_payload_ops(std::string_view name) {
         ops.debug_close = [](const void* p, DebugFormatter& out) {
           DebugRecord rec = DebugRecord::resume(out, false);
           rec.end_field();
-          RecordMeta<P>::for_each(*static_cast<const P*>(p), [&](auto field, const auto& value) {
-            if constexpr (decltype(field)::index != 0)
-              rec.field(decltype(field)::info().name, [&] { debug_value(value, out); });
-          });
+          record_debug_fields(*static_cast<const P*>(p), rec, out, 1);
           rec.finish();
         };
       }
@@ -269,18 +271,22 @@ void debug_value(const T& value, DebugFormatter& out) {
     out.write(EnumMeta<T>::variants[static_cast<std::size_t>(value)].name);
   } else if constexpr (is_vector_v<T>) {
     DebugList list(out);
-    for (const auto& e : value) list.entry([&] { debug_value(e, out); });
+    for (const auto& e : value) {
+      list.begin_entry();
+      debug_value(e, out);
+      list.end_entry();
+    }
     list.finish();
   } else if constexpr (is_optional_v<T> || is_optbox_v<T>) {
     if (value.has_value()) {
       DebugTuple t(out, "Some");
-      t.value([&] {
-        if constexpr (is_optbox_v<T>) {
-          stack_guard::run([&] { debug_value(*value, out); });
-        } else {
-          debug_value(*value, out);
-        }
-      });
+      t.begin_value();
+      if constexpr (is_optbox_v<T>) {
+        stack_guard::run([&] { debug_value(*value, out); });
+      } else {
+        debug_value(*value, out);
+      }
+      t.end_value();
       t.finish();
     } else {
       out.write("None");
@@ -293,7 +299,7 @@ void debug_value(const T& value, DebugFormatter& out) {
     }
   } else if constexpr (is_tuple_like_v<T>) {
     DebugTuple t(out, "");
-    std::apply([&](const auto&... e) { (t.value([&] { debug_value(e, out); }), ...); }, value);
+    std::apply([&](const auto&... e) { ((t.begin_value(), debug_value(e, out), t.end_value()), ...); }, value);
     t.finish();
   } else {
     write_debug(value, out);  // records, enumerations with data, nodes
