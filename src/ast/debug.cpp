@@ -18,6 +18,10 @@ void DebugFormatter::write_indented(std::string_view text) {
     std::string_view part = text.substr(0, len);
     if (at_line_start_) {
       std::size_t n = static_cast<std::size_t>(depth_) * 4;
+      if (str_) {
+        str_->append(n, ' ');
+        n = 0;
+      }
       while (n > 0 && !failed_) {
         std::size_t k = n < kSpaces.size() ? n : kSpaces.size();
         emit(kSpaces.substr(0, k));

@@ -76,6 +76,12 @@ class NodeQueue {
     --length_;
     return node;
   }
+  // Removes the element at the back; nullptr when the queue is empty.
+  const Expression* pop_back() noexcept {
+    if (length_ == 0) return nullptr;
+    --length_;
+    return storage_[(head_ + length_) % capacity_];
+  }
   const Expression* front() const noexcept { return length_ == 0 ? nullptr : storage_[head_]; }
   void clear() noexcept {
     head_ = 0;
