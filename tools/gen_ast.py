@@ -562,8 +562,9 @@ def validate(schema, expect_kinds):
         for f in r.fields:
             if f.name in names:
                 err("%s: %s: field %s is declared twice" % (f.where, label, f.name))
+                continue
             names[f.name] = f
-            if f.cpp in cpps and cpps[f.cpp] is not f:
+            if f.cpp in cpps:
                 err("%s: %s: fields %s and %s both map to the C++ member %s"
                     % (f.where, label, cpps[f.cpp].name, f.name, f.cpp))
             cpps[f.cpp] = f
@@ -1172,6 +1173,20 @@ namespace zsql {
                 for v in t.variants:
                     out.extend(gen_record_meta(v, a, schema))
             out.extend(gen_enum_meta(t, a))
+    out.append("// ---- schema attributes of kinds ----\n")
+    with_attrs = [k for k in schema.kinds if k.attrs]
+    for k in with_attrs:
+        out.append("inline constexpr AttrInfo kKindAttrs_%s[] = {%s};\n" % (k.camel, ", ".join(attrs_init(k.attrs))))
+    out.append("// The attributes written on a kind's line in the schema (none for most kinds).\n")
+    out.append("constexpr std::span<const AttrInfo> kind_attrs(NodeKind kind) noexcept {\n")
+    if with_attrs:
+        out.append("  switch (kind) {\n")
+        for k in with_attrs:
+            out.append("    case NodeKind::%s: return kKindAttrs_%s;\n" % (k.camel, k.camel))
+        out.append("    default: break;\n  }\n")
+    else:
+        out.append("  (void)kind;\n")
+    out.append("  return {};\n}\n\n")
     out.append("// ---- payload types by payload index ----\n")
     for i, p in enumerate(a.payloads):
         out.append("template <>\nstruct PayloadTypeAt<%d> {\n  using type = %s;\n};\n" % (i, payload_cpp(p)))
@@ -1202,7 +1217,7 @@ decltype(auto) visit_payload(E&& expr, F&& f) {
   switch (payload_index(expr.kind())) {
 """]
     for i, p in enumerate(a.payloads):
-        out.append("    case %d: return f(expr.template as_unchecked<%s>());\n" % (i, payload_cpp(p)))
+        out.append("    case %d: return f(*expr.template as_unchecked<%s>());\n" % (i, payload_cpp(p)))
     out.append("  }\n  __builtin_unreachable();\n}\n\n")
     out.append("// Calls f(std::integral_constant<NodeKind, K>{}) for the given kind.\n")
     out.append("template <class F>\ndecltype(auto) visit_kind(NodeKind kind, F&& f) {\n  switch (kind) {\n")
