@@ -17,6 +17,10 @@
 //     (T?: OptBox<T>) outside lists                                               (ast_gen/model.hpp)
 //   per type: clone(x) (deep copy), == (structural, every field), write_debug(x, formatter)
 //   payload_type_t<NodeKind::X>: the payload type of a kind
+//   debug_text(x, pretty): debug text of a node, record or enumeration (ast/debug.hpp has the
+//     formatter and the builders for hand-written texts)
+//
+// Tests and test helpers that build nodes of every kind: tests/cpp/support/ast_populate.hpp.
 //
 // Generic code (child slots, node counting, dict/JSON writers and readers, Python classes) is
 // written once over the descriptors and included from:
@@ -24,7 +28,8 @@
 //     pointers and schema attributes; for_each_field(record, f)), EnumMeta<E> (variants),
 //     PayloadTypeAt<I>
 //   ast_gen/visit.hpp: visit_payload(expr, f) (f gets the typed payload), visit_kind(kind, f)
-//   ast/model_ops.hpp: deep_clone, debug_value and the per-record templates the generated code
+//   ast/model_ops.hpp: deep_clone(x) and debug_value(x, f) / debug_string(x) for any value of the
+//     model (lists, optionals, pairs included), and the per-record templates the generated code
 //     instantiates once per type in its shards; new generic algorithms follow the same pattern
 //     (a template over RecordMeta, instantiated per type in one place, recursion through nodes
 //     behind stack_guard::run).

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zsql {
 
@@ -125,6 +126,10 @@ class DebugTuple {
     end_value();
     return *this;
   }
+  template <class W>
+  DebugTuple& field(W&& write_value) {
+    return value(std::forward<W>(write_value));
+  }
   void begin_value() {
     if (f_.pretty()) {
       if (count_ == 0) f_.write("(\n");
@@ -186,6 +191,10 @@ class DebugList {
   DebugFormatter& f_;
   bool has_entries_ = false;
 };
+
+inline DebugRecord debug_record(DebugFormatter& f, std::string_view name) { return DebugRecord(f, name); }
+inline DebugTuple debug_tuple(DebugFormatter& f, std::string_view name) { return DebugTuple(f, name); }
+inline DebugList debug_list(DebugFormatter& f) { return DebugList(f); }
 
 // Scalar texts.
 void debug_quoted(std::string_view text, DebugFormatter& out);  // "text" with escapes

@@ -43,6 +43,10 @@ void release_payload(NodeKind kind, void* payload) noexcept {
 }
 
 void payload_mismatch(NodeKind kind, std::uint16_t wanted_payload_index) noexcept {
+  if (static_cast<std::size_t>(kind) >= kKindCount) {
+    std::fprintf(stderr, "zsql: node kind %u out of range\n", static_cast<unsigned>(kind));
+    std::abort();
+  }
   std::string_view want = wanted_payload_index < kPayloadCount ? kPayloadNames[wanted_payload_index] : "?";
   std::fprintf(stderr, "zsql: node of kind %.*s (payload %.*s) used as payload %.*s\n",
                static_cast<int>(kind_name(kind).size()), kind_name(kind).data(),

@@ -68,7 +68,8 @@ class Expression {
     requires(kPayloadIndexOf<std::remove_cvref_t<P>> != kNotAPayload)
   Expression(NodeKind kind, P&& payload) : kind_(kind) {
     using Q = std::remove_cvref_t<P>;
-    if (zsql::payload_index(kind) != kPayloadIndexOf<Q>) detail::payload_mismatch(kind, kPayloadIndexOf<Q>);
+    if (static_cast<std::size_t>(kind) >= kKindCount || zsql::payload_index(kind) != kPayloadIndexOf<Q>)
+      detail::payload_mismatch(kind, kPayloadIndexOf<Q>);
     payload_ = allocate(Q(std::forward<P>(payload)));
   }
 

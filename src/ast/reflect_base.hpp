@@ -5,7 +5,11 @@
 //   RecordMeta<R>   for every record and for the struct of every enumeration variant:
 //     name, owner (the enumeration of a variant, else ""), shape, plain (copyable, no nodes),
 //     payload (is a node payload), first_field_is_node, attrs, fields (FieldInfo per field),
-//     for_each(record, f) -> f(Field<R, I, &R::member>{}, member) per field in declaration order.
+//     for_each(record, f) -> f(Field<R, I, &R::member>{}, member) per field in declaration order
+//       (index, member pointer and descriptor as compile-time constants);
+//     for_each_pair(a, b, f) -> f(fields[I], a.member, b.member): the same member of two records
+//       with the descriptor as a run-time value. Prefer it where compile-time constants are not
+//       needed: f is then instantiated once per member type instead of once per field.
 //   EnumMeta<E>     for every enumeration: name, unit_only, plain, payload, attrs,
 //     variants (VariantInfo: name, snake_name, index, shape, fields, attrs), make(index),
 //     index_of(value); for enumerations with data also visit(value, f) and

@@ -216,7 +216,9 @@ TEST(AstDebug, FailingSink) {
       // What was written is a prefix of the full text.
       std::string full = debug_text(node, pretty);
       EXPECT_EQ(full.substr(0, sink.got.size()), sink.got) << budget;
-      if (budget == 0) EXPECT_EQ(sink.got, "");
+      if (budget == 0) {
+        EXPECT_EQ(sink.got, "");
+      }
     }
   }
   LimitedSink plenty(1 << 30);

@@ -46,7 +46,7 @@ Expression left_chain(NodeKind kind, std::size_t n, Expression (*right)(std::siz
 }
 
 Expression null_node(std::size_t) { return Expression(); }
-Expression numbered_column(std::size_t i) { return column("c" + std::to_string(i)); }
+Expression numbered_column(std::size_t i) { return column(std::string("c").append(std::to_string(i))); }
 
 // The innermost node of a left-nested binary chain.
 Expression& innermost_left(Expression& e) {

@@ -328,3 +328,40 @@ TEST(AstModel, EqualityDetails) {
   OracleDataType number = OracleDataType::Number{.precision = 10, .scale = -2};
   EXPECT_EQ(number.as<OracleDataType::Number>().scale, -2);
 }
+
+#include "ast_gen/visit.hpp"
+
+TEST(AstModel, KindIndexedDispatch) {
+  // visit_payload hands over the typed payload; visit_kind the kind as a constant.
+  auto field_count = [](const Expression& e) {
+    return visit_payload(e, [](const auto& payload) -> std::size_t {
+      using P = std::remove_cvref_t<decltype(payload)>;
+      if constexpr (is_record_v<P>) {
+        return RecordMeta<P>::fields.size();
+      } else if constexpr (std::is_same_v<P, Expression>) {
+        return 1;
+      } else {
+        return 100 + payload.index();
+      }
+    });
+  };
+  EXPECT_EQ(field_count(Expression::make<NodeKind::Select>(Select{})), 38u);
+  EXPECT_EQ(field_count(Expression()), 0u);
+  EXPECT_EQ(field_count(Expression::make<NodeKind::ReturnStmt>(Expression())), 1u);
+  EXPECT_EQ(field_count(Expression::make<NodeKind::DataType>(DataType::Unknown{})), 140u);
+
+  Expression e = Expression::make<NodeKind::Not>(UnaryOp{});
+  visit_payload(e, [](auto& payload) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(payload)>, UnaryOp>) payload.this_ = Expression::make<NodeKind::Pi>();
+  });
+  EXPECT_TRUE(e.as<UnaryOp>().this_.is(NodeKind::Pi));
+
+  std::size_t fieldless = 0;
+  for (std::size_t k = 0; k < kKindCount; ++k) {
+    fieldless += visit_kind(static_cast<NodeKind>(k), [](auto kind) -> bool {
+      return kIsFieldlessPayload<payload_type_t<decltype(kind)::value>>;
+    });
+  }
+  EXPECT_EQ(fieldless, 9u);
+  EXPECT_TRUE(kind_attrs(NodeKind::Select).empty());
+}

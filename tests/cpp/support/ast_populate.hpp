@@ -34,7 +34,7 @@ class Populator {
     } else if constexpr (std::is_integral_v<T>) {
       v = static_cast<T>(1 + counter_++ % 100);
     } else if constexpr (std::is_same_v<T, std::string>) {
-      v = "t" + std::to_string(counter_++);
+      v = std::string("t").append(std::to_string(counter_++));
     } else if constexpr (std::is_enum_v<T>) {
       v = EnumMeta<T>::make(EnumMeta<T>::variants.size() - 1);
     } else if constexpr (std::is_same_v<T, Expression>) {
@@ -64,7 +64,7 @@ class Populator {
   }
 
   Expression leaf() {
-    std::string n = "n" + std::to_string(counter_++);
+    std::string n = std::string("n").append(std::to_string(counter_++));
     return Expression::make<NodeKind::Identifier>(
         Identifier{.name = n, .quoted = true, .trailing_comments = {"c" + n}, .span = Span{1, 2, 3, 4}});
   }
