@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 #include <unicode/uchar.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -1604,6 +1608,37 @@ inline uint64_t load8(const unsigned char* p) {
 
 inline uint64_t low_bytes_mask(std::size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
 
+// End of the ASCII word that starts at `p`: word characters (letters, digits, `_`, `$`, `@`, `#`)
+// up to `e`, where a `#` followed by `-` or `>` ends the word.
+inline std::size_t ascii_word_end(const unsigned char* s, std::size_t p, std::size_t e) {
+#if defined(__SSE2__)
+  // Common case: a word shorter than 16 characters without `#`, classified in one block.
+  if (p + 16 <= e) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+    __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+    __m128i alpha = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                  _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+    __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)),
+                                  _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+    __m128i extra = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('_')),
+                                              _mm_cmpeq_epi8(x, _mm_set1_epi8('$'))),
+                                 _mm_cmpeq_epi8(x, _mm_set1_epi8('@')));
+    unsigned word = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(alpha, digit), extra)));
+    unsigned hashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('#'))));
+    unsigned length = static_cast<unsigned>(__builtin_ctz(~word | 0x10000u));
+    // A `#` within or right after the run needs the character-by-character rule.
+    if (length < 16 && (hashes & ((2u << length) - 1u)) == 0) return p + length;
+  }
+#endif
+  while (p < e) {
+    uint32_t d = s[p];
+    if (!(kClass[d] & (kAlphaClass | kDigitClass | kWordExtra))) break;
+    if (d == '#' && p + 1 < e && (s[p + 1] == '-' || s[p + 1] == '>')) break;
+    ++p;
+  }
+  return p;
+}
+
 template <typename U>
 bool Scanner<U>::scan_word() {
   uint32_t c = s_[pos_];
@@ -1619,15 +1654,7 @@ bool Scanner<U>::scan_word() {
   const U* s = s_;
   // Word characters under the hash stop: a `#` followed by `-` or `>` ends the word.
   if constexpr (kAscii) {
-    while (p < e) {
-      uint32_t d = s[p];
-      if (kClass[d] & (kAlphaClass | kDigitClass | kWordExtra)) {
-        if (d == '#' && p + 1 < e && (s[p + 1] == '-' || s[p + 1] == '>')) break;
-        ++p;
-      } else {
-        break;
-      }
-    }
+    p = ascii_word_end(s, p, e);
   } else {
     while (p < e) {
       uint32_t d = s[p];
