@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "ast/slots.hpp"
+#include "ast/walk.hpp"
 
 namespace zsql {
 namespace {
@@ -60,19 +60,13 @@ void place_at(ValidationErrorInfo& f, const std::optional<Span>& span) {
   f.end_offset = span->end;
 }
 
-// Pre-order over the whole tree, root first, children in visitor order; stops when `f`
-// returns true and gives the node it stopped at.
+// The first node of the pre-order walk (root first, children in slot order) for which `f`
+// holds.
 template <typename F>
 const Expression* find_pre_order(const Expression& root, F&& f) {
-  std::vector<const Expression*> stack{&root};
-  while (!stack.empty()) {
-    const Expression* n = stack.back();
-    stack.pop_back();
+  DfsIter walk(root);
+  while (const Expression* n = walk.next())
     if (f(*n)) return n;
-    size_t mark = stack.size();
-    visit_children_list(*n, stack);
-    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
-  }
   return nullptr;
 }
 
