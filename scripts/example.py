@@ -1,3 +1,4 @@
 import _zalvorin_sql as z
 
-print("zalvorin_sql", z.version(), z.__version__)
+print("zalvorin_sql", z.version())
+print(f"{len(z.dialects())} dialects:", ", ".join(z.dialects()))

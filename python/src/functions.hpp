@@ -1,0 +1,14 @@
+#pragma once
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+// Entry points of the module functions, one per line, in module order. METH_FASTCALL |
+// METH_KEYWORDS functions take (self, args, nargs, kwnames); METH_NOARGS ones (self, unused).
+// With METH_STATIC `self` is always nullptr.
+namespace zsql::py {
+
+PyObject* py_tokenize(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* py_dialects(PyObject* self, PyObject* unused);
+PyObject* py_version(PyObject* self, PyObject* unused);
+
+}  // namespace zsql::py
