@@ -1,0 +1,82 @@
+#include "tokens/token.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zsql {
+
+bool is_function_name_kind(TokenType t) {
+  using T = TokenType;
+  switch (t) {
+    case T::Identifier:
+    case T::QuotedIdentifier:
+    case T::Var:
+    case T::CurrentDate:
+    case T::CurrentDateTime:
+    case T::CurrentTime:
+    case T::CurrentTimestamp:
+    case T::CurrentUser:
+    case T::Index:
+    case T::Insert:
+    case T::Left:
+    case T::Replace:
+    case T::Right:
+    case T::Row:
+    case T::If:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TokenStats::record_paren(TokenType type, const Span& span, std::optional<TokenType> previous) {
+  if (type == TokenType::RParen) {
+    if (depth > 0) --depth;
+    if (!paren_kinds.empty()) {
+      uint8_t kind = paren_kinds.back();
+      paren_kinds.pop_back();
+      if (kind == 1 && function_depth > 0) --function_depth;
+    }
+  } else {
+    ++depth;
+    if (depth > depth_first_spans.size()) depth_first_spans.push_back(span);
+    if (previous && is_function_name_kind(*previous)) {
+      paren_kinds.push_back(1);
+      ++function_depth;
+      if (function_depth > function_depth_first_spans.size()) function_depth_first_spans.push_back(span);
+    } else {
+      paren_kinds.push_back(0);
+    }
+  }
+}
+
+namespace detail {
+
+char* TextArena::allocate(std::size_t n) {
+  constexpr std::size_t kBlock = 16 * 1024;
+  if (n > left_) {
+    if (n > kBlock / 4) {
+      // Large texts get a block of their own; the current block stays in use.
+      blocks_.push_back(std::make_unique<char[]>(n));
+      return blocks_.back().get();
+    }
+    blocks_.push_back(std::make_unique<char[]>(kBlock));
+    cursor_ = blocks_.back().get();
+    left_ = kBlock;
+  }
+  char* out = cursor_;
+  cursor_ += n;
+  left_ -= n;
+  return out;
+}
+
+std::string_view TextArena::store(std::string_view text) {
+  if (text.empty()) return std::string_view("", 0);
+  char* p = allocate(text.size());
+  std::memcpy(p, text.data(), text.size());
+  return {p, text.size()};
+}
+
+}  // namespace detail
+
+}  // namespace zsql
