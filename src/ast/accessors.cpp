@@ -69,10 +69,10 @@ template <class E>
 auto* inferred_type_field(E& node) {
   using Slot = std::conditional_t<std::is_const_v<E>, const OptBox<DataType>, OptBox<DataType>>;
   if (!answers_inferred_type(node.kind())) return static_cast<Slot*>(nullptr);
-  return visit_payload(node, [](auto* payload) -> Slot* {
-    if constexpr (requires { payload->inferred_type; }) {
-      static_assert(std::is_same_v<std::remove_cvref_t<decltype(payload->inferred_type)>, OptBox<DataType>>);
-      return &payload->inferred_type;
+  return visit_payload(node, [](auto& payload) -> Slot* {
+    if constexpr (requires { payload.inferred_type; }) {
+      static_assert(std::is_same_v<std::remove_cvref_t<decltype(payload.inferred_type)>, OptBox<DataType>>);
+      return &payload.inferred_type;
     } else {
       return nullptr;
     }

@@ -11,10 +11,7 @@ namespace zsql::slots::detail {
 // traversal of that type.
 template <class E, class F>
 void for_each_child_of(E& node, F& f) {
-  visit_payload(node, [&f](auto&& payload) {
-    if constexpr (std::is_pointer_v<std::remove_cvref_t<decltype(payload)>>) walk(*payload, f);
-    else walk(payload, f);
-  });
+  visit_payload(node, [&f](auto& payload) { walk(payload, f); });
 }
 
 }  // namespace zsql::slots::detail

@@ -1,5 +1,7 @@
 #include "tokens/tokenizer.hpp"
 
+#include "core/utf8.hpp"
+
 #include <fmt/format.h>
 #include <unicode/uchar.h>
 
@@ -96,33 +98,6 @@ bool unicode_space(uint32_t c) {
   if (c < 128) return (kClass[c] & kSpaceClass) != 0;
   if (c > 0x10FFFF) return false;
   return u_isUWhiteSpace(static_cast<UChar32>(c));
-}
-
-inline std::size_t utf8_length(uint32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-
-inline char* write_utf8(char* out, uint32_t c) {
-  if (c < 0x80) {
-    *out++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (c >> 6));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | (c >> 12));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | (c >> 18));
-    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-inline void append_utf8(std::string& out, uint32_t c) {
-  char buf[4];
-  char* end = write_utf8(buf, c);
-  out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
 // Decodes UTF-8; each byte that does not start a well-formed sequence becomes U+FFFD.
