@@ -69,4 +69,17 @@ std::string to_display(const Literal& literal) {
   return std::string();
 }
 
+std::string node_short_display(const Expression& node) {
+  switch (node.kind()) {
+    case NodeKind::Literal: return to_display(node.as<Literal>());
+    case NodeKind::Boolean: return node.as<BooleanLiteral>().value ? "TRUE" : "FALSE";
+    case NodeKind::Null: return "NULL";
+    case NodeKind::Identifier: return to_display(node.as<Identifier>());
+    case NodeKind::Column: return to_display(node.as<Column>());
+    case NodeKind::Star: return "*";
+    case NodeKind::Select: return "SELECT ...";
+    default: return debug_text(node);
+  }
+}
+
 }  // namespace zsql

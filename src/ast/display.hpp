@@ -17,4 +17,9 @@ std::string to_display(const Literal& literal);
 
 void append_display(std::string& out, const Identifier& identifier);
 
+// The short form of a node inside messages: the display text of literals, identifiers and
+// columns, "TRUE"/"FALSE", "NULL", "*", "SELECT ..." for a SELECT, and the compact debug text
+// of every other kind.
+std::string node_short_display(const Expression& node);
+
 }  // namespace zsql

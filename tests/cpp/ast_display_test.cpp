@@ -46,3 +46,20 @@ TEST(AstDisplay, Literals) {
   };
   for (const Case& c : cases) EXPECT_EQ(to_display(c.literal), c.expected);
 }
+
+TEST(AstDisplay, NodeShortDisplay) {
+  EXPECT_EQ(node_short_display(Expression::make<NodeKind::Literal>(Literal::String{"x"})), "'x'");
+  EXPECT_EQ(node_short_display(Expression::make<NodeKind::Boolean>(BooleanLiteral{.value = true})), "TRUE");
+  EXPECT_EQ(node_short_display(Expression::make<NodeKind::Boolean>(BooleanLiteral{.value = false})), "FALSE");
+  EXPECT_EQ(node_short_display(Expression()), "NULL");
+  EXPECT_EQ(node_short_display(Expression::make<NodeKind::Identifier>(Identifier{.name = "a", .quoted = true})),
+            "\"a\"");
+  EXPECT_EQ(node_short_display(Expression::make<NodeKind::Column>(
+                Column{.name = Identifier{.name = "c"}, .table = Identifier{.name = "t"}})),
+            "t.c");
+  EXPECT_EQ(node_short_display(Expression::make<NodeKind::Star>(Star{})), "*");
+  EXPECT_EQ(node_short_display(Expression::make<NodeKind::Select>(Select{})), "SELECT ...");
+  // Every other kind shows its debug text.
+  Expression pi = Expression::make<NodeKind::Pi>();
+  EXPECT_EQ(node_short_display(pi), debug_text(pi));
+}
