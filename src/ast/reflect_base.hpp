@@ -49,7 +49,13 @@ struct FieldInfo {
   std::span<const AttrInfo> attrs;
 
   constexpr const AttrInfo* attr(std::string_view attr_name) const noexcept { return find_attr(attrs, attr_name); }
-  constexpr bool has_attr(std::string_view attr_name) const noexcept { return attr(attr_name) != nullptr; }
+  // A plain search rather than a pointer test, so that it stays a constant expression in
+  // sanitizer builds too.
+  constexpr bool has_attr(std::string_view attr_name) const noexcept {
+    for (const AttrInfo& a : attrs)
+      if (a.name == attr_name) return true;
+    return false;
+  }
 };
 
 struct VariantInfo {

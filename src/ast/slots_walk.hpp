@@ -63,16 +63,8 @@ struct MayHoldNodes<std::tuple<T...>> : std::disjunction<MayHoldNodes<T>...> {};
 template <class T>
 inline constexpr bool may_hold_nodes_v = MayHoldNodes<std::remove_cvref_t<T>>::value;
 
-// (The attribute is looked up by name, without comparing pointers: sanitizer builds do not
-// accept a pointer comparison with a static array in a constant expression.)
 template <class FieldTag>
-constexpr bool marked_not_slot() {
-  for (const AttrInfo& a : FieldTag::info().attrs)
-    if (a.name == "not_slot") return true;
-  return false;
-}
-template <class FieldTag>
-inline constexpr bool is_slot_field_v = !marked_not_slot<FieldTag>();
+inline constexpr bool is_slot_field_v = !FieldTag::info().has_attr("not_slot");
 
 template <class T, class F>
 void walk(T& value, F& f);
