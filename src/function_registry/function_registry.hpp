@@ -104,7 +104,7 @@ bool function_registry_contains(std::string_view name);
 bool is_aggregate_function_name(std::string_view name);
 std::optional<TypedDispatchGroup> typed_dispatch_group(std::string_view name);
 std::optional<ParserDispatchClass> parser_dispatch_class(std::string_view name);
-// The spec whose canonical name is `name` (aliases are not resolved), or null.
+// The description whose canonical name is `name` (aliases are not resolved), or null.
 const TypedFunctionSpec* canonical_typed_function_spec(std::string_view name);
 // The canonical name of a function name: an alias gives its spec's canonical name, a
 // canonical name itself, anything else comes back unchanged ("IIF" -> "IF").
