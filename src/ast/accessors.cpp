@@ -239,19 +239,8 @@ const Expression* expression_child(const Expression& node) {
   return nullptr;
 }
 
-std::span<const std::string> comments(const Expression& node) {
-  switch (node.kind()) {
-    case NodeKind::Identifier: return node.as<Identifier>().trailing_comments;
-    case NodeKind::Column: return node.as<Column>().trailing_comments;
-    case NodeKind::Star: return node.as<Star>().trailing_comments;
-    case NodeKind::Subquery: return node.as<Subquery>().trailing_comments;
-    case NodeKind::Alias: return node.as<Alias>().trailing_comments;
-    case NodeKind::Function: return node.as<Function>().trailing_comments;
-    case NodeKind::Paren: return node.as<Paren>().trailing_comments;
-    case NodeKind::Annotated: return node.as<Annotated>().trailing_comments;
-    case NodeKind::Cast:
-    case NodeKind::TryCast:
-    case NodeKind::SafeCast: return node.as<Cast>().trailing_comments;
+bool is_core_binary_operator(NodeKind kind) {
+  switch (kind) {
     case NodeKind::And:
     case NodeKind::Or:
     case NodeKind::Add:
@@ -268,7 +257,25 @@ std::span<const std::string> comments(const Expression& node) {
     case NodeKind::BitwiseAnd:
     case NodeKind::BitwiseOr:
     case NodeKind::BitwiseXor:
-    case NodeKind::Concat: return node.as<BinaryOp>().trailing_comments;
+    case NodeKind::Concat: return true;
+    default: return false;
+  }
+}
+
+std::span<const std::string> comments(const Expression& node) {
+  if (is_core_binary_operator(node.kind())) return node.as<BinaryOp>().trailing_comments;
+  switch (node.kind()) {
+    case NodeKind::Identifier: return node.as<Identifier>().trailing_comments;
+    case NodeKind::Column: return node.as<Column>().trailing_comments;
+    case NodeKind::Star: return node.as<Star>().trailing_comments;
+    case NodeKind::Subquery: return node.as<Subquery>().trailing_comments;
+    case NodeKind::Alias: return node.as<Alias>().trailing_comments;
+    case NodeKind::Function: return node.as<Function>().trailing_comments;
+    case NodeKind::Paren: return node.as<Paren>().trailing_comments;
+    case NodeKind::Annotated: return node.as<Annotated>().trailing_comments;
+    case NodeKind::Cast:
+    case NodeKind::TryCast:
+    case NodeKind::SafeCast: return node.as<Cast>().trailing_comments;
     default: return {};
   }
 }

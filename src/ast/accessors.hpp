@@ -62,6 +62,10 @@ std::string_view alias_or_name(const Expression& node);
 const Expression* this_child(const Expression& node);
 const Expression* expression_child(const Expression& node);
 // The node's own comments (its trailing comments, for the kinds that expose them).
+// The core binary operators (AND, OR, arithmetic, comparisons, bitwise operators and ||): the
+// `BinaryOp` kinds whose comments and operands the accessors and walks read directly.
+bool is_core_binary_operator(NodeKind kind);
+
 std::span<const std::string> comments(const Expression& node);
 // The inferred type of the kinds that answer it: nothing for every other kind, and when the
 // node's record holds none. The second form gives the field itself, to set it.

@@ -1,5 +1,7 @@
 #include "ast/walk.hpp"
 
+#include "ast/accessors.hpp"
+
 #include <algorithm>
 
 namespace zsql {
@@ -51,6 +53,12 @@ void add_all(std::vector<const Expression*>& out, const std::vector<Expression>&
 
 // The children of a node in the scope walk, in order. Kinds not named have none.
 void scope_children(const Expression& node, std::vector<const Expression*>& out) {
+  if (expr::is_core_binary_operator(node.kind())) {
+    const BinaryOp& b = node.as<BinaryOp>();
+    add(out, b.left);
+    add(out, b.right);
+    return;
+  }
   switch (node.kind()) {
     case NodeKind::Select: {
       const Select& s = node.as<Select>();
@@ -89,28 +97,6 @@ void scope_children(const Expression& node, std::vector<const Expression*>& out)
         add(out, result);
       }
       add_opt(out, c.else_);
-      return;
-    }
-    case NodeKind::And:
-    case NodeKind::Or:
-    case NodeKind::Add:
-    case NodeKind::Sub:
-    case NodeKind::Mul:
-    case NodeKind::Div:
-    case NodeKind::Mod:
-    case NodeKind::Eq:
-    case NodeKind::Neq:
-    case NodeKind::Lt:
-    case NodeKind::Lte:
-    case NodeKind::Gt:
-    case NodeKind::Gte:
-    case NodeKind::BitwiseAnd:
-    case NodeKind::BitwiseOr:
-    case NodeKind::BitwiseXor:
-    case NodeKind::Concat: {
-      const BinaryOp& b = node.as<BinaryOp>();
-      add(out, b.left);
-      add(out, b.right);
       return;
     }
     case NodeKind::NullIf: {
