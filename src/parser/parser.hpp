@@ -1,0 +1,410 @@
+#pragma once
+// The SQL parser: one `Parser` over the token list of one text, with its methods in files by area.
+//
+// Result convention (every reader follows one of three shapes):
+//   Result<T>                  the form was read (T) or the parse failed (CoreError of kind Parse).
+//   Result<std::optional<T>>   additionally "nothing": the form is absent at the cursor. A reader that
+//                              answers nothing has consumed nothing (or set the cursor back to where it
+//                              began); callers may then try another reader.
+//   std::optional<T> / bool    readers that cannot fail (tests, matchers).
+// `Maybe<T>` abbreviates Result<std::optional<T>>; `MaybeExpr` is Maybe<Expression>.
+// An error ends the whole parse: callers pass it up unchanged (TRY / TRY_ASSIGN).
+//
+// Tokens. The parser reads a view of the token list (`token_list`); the tokens' texts are views that
+// stay valid for as long as the parser (and the token list it was built from) lives. Cursor operations
+// hand out `Token` values (40 bytes, text still a view); copy a text into a node with
+// `Token::text_to_string()`. There is no end-of-input token: at the end the cursor operations repeat the
+// last token and never move past it. The view is mutable so that readers can split a token in place
+// (`>>` read as two `>`); a reader may also swap `token_list` for a while, restoring it with `current`.
+//
+// Dialect. `dialect` holds the dialect being read, or `kParserNoDialect` (255) for none. Test it with
+// `dialect_is(d)` / `dialect_in(set)`, never with chains of comparisons; both are false without a dialect.
+//
+// Deep input. Every method whose recursion follows the input runs its body behind the stack guard
+// (`stack_guard::run`, core/stack_guard.hpp); `parse_expression_guarded` is the guarded entry into
+// expression parsing.
+//
+// Areas. Member declarations are grouped per area, each between `// ==== <area> ====` and
+// `// ==== end <area> ====`; add declarations only to your own area's section (at its end). A method of
+// an area that is not built yet has a stub in src/parser/pending/<area>.cpp that returns the Internal
+// error "<method name> is not available yet".
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ast/ast.hpp"
+#include "core/error.hpp"
+#include "core/result.hpp"
+#include "dialects/dialect.hpp"
+#include "dialects/dialect_type.hpp"
+#include "guard/guard.hpp"
+#include "tokens/token.hpp"
+#include "tokens/token_type.hpp"
+
+namespace zsql {
+
+template <class T>
+using Maybe = Result<std::optional<T>>;
+using MaybeExpr = Maybe<Expression>;
+
+// The `dialect` value of a parser that reads without a dialect.
+inline constexpr DialectType kParserNoDialect = static_cast<DialectType>(kNoDialect);
+
+class Parser {
+ public:
+  // ==== core ====
+
+  // ---- state ----
+  GuardOptions limits;
+  // Accept a comma at the end of a select list (always accepted for ClickHouse and Snowflake).
+  bool trailing_commas = false;
+  DialectType dialect = kParserNoDialect;
+  // The tokens being read (a view; see the header comment).
+  std::span<Token> token_list;
+  // Comments an operand left behind for an enclosing level to attach.
+  std::vector<std::string> pending_comments;
+  // Parenthesis statistics from the tokenizer; null when the tokens came from elsewhere.
+  const TokenStats* nesting_stats = nullptr;
+  std::size_t current = 0;
+  // The whole SQL text when the parser holds it (token positions index it); empty otherwise.
+  std::string_view source;
+  bool has_source = false;
+  // Whether `source` is all ASCII (then token positions are byte offsets).
+  bool source_ascii = true;
+  bool prescan_done = false;
+
+  // ---- construction ----
+  // A parser that owns its tokens (and, through them, the source text). `tokens` from the shared-text
+  // tokenizer bring their nesting statistics; `with_statistics` false makes the pre-scan walk the list.
+  Parser(TokenList tokens, DialectType dialect, GuardOptions limits, bool with_statistics = true);
+  // A parser over tokens that someone else keeps alive (nested parsers); no statistics, no source.
+  Parser(std::span<Token> tokens, DialectType dialect, GuardOptions limits);
+  Parser(Parser&&) noexcept = default;
+  Parser& operator=(Parser&&) noexcept = default;
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+
+  // A parser over tokens that own their texts (the formatting entry): no statistics, `source` a copy of
+  // `sql` kept by the parser.
+  static Parser from_owned_tokens(TokenList tokens, GuardOptions limits, DialectType dialect, std::string_view sql);
+
+  // ---- dialect tests ----
+  bool has_dialect() const { return static_cast<uint8_t>(dialect) < kDialectCount; }
+  bool dialect_is(DialectType d) const { return dialect == d; }
+  bool dialect_in(DialectSet set) const { return has_dialect() && set.contains(dialect); }
+
+  // ---- cursor (cursor.cpp) ----
+  std::size_t token_count() const { return token_list.size(); }
+  bool at_end() const { return current >= token_list.size(); }
+  // The current token; the last token at end of input. Requires a non-empty token list.
+  // On an empty list: a token with empty text at position 0.
+  const Token& peek_token() const {
+    if (current < token_list.size()) return token_list[current];
+    return token_list.empty() ? no_token() : token_list.back();
+  }
+  static const Token& no_token();
+  // The token `n` places after the current one, or null past the end.
+  const Token* peek_nth(std::size_t n) const {
+    return current + n < token_list.size() ? &token_list[current + n] : nullptr;
+  }
+  // Type tests of the current / next token; false at end of input.
+  bool check(TokenType t) const { return !at_end() && token_list[current].token_type == t; }
+  bool check_next(TokenType t) const {
+    return current + 1 < token_list.size() && token_list[current + 1].token_type == t;
+  }
+  // Consumes the current token when it has type `t`.
+  bool match_token(TokenType t) {
+    if (!check(t)) return false;
+    ++current;
+    return true;
+  }
+  // The current token, consumed (at end: the last token, cursor unchanged).
+  Token advance_token();
+  // Moves on by one token without looking at it (no move at end).
+  void advance() {
+    if (!at_end()) ++current;
+  }
+  // The current token's text as an owned string, consumed.
+  std::string advance_text();
+  std::string_view current_text() const { return peek_token().text(); }
+  // The token before the current one; requires a consumed token.
+  const Token& previous_token() const {
+    return current == 0 || token_list.empty() ? no_token() : token_list[std::min(current, token_list.size()) - 1];
+  }
+  std::string_view previous_text() const { return previous_token().text(); }
+  // Trailing comments of the token before the current one, copied; empty when nothing was consumed.
+  std::vector<std::string> previous_trailing_comments() const;
+  // The current token when it has type `t` (consumed); otherwise the standard expectation error
+  // "Expected {}, got {} ('{}') near [{}]". In ClickHouse a missing `)` at end of input is made up.
+  Result<Token> expect_token(TokenType t);
+  // The standard expectation error for type `t` at the current token (nothing consumed).
+  CoreError expected_token_error(TokenType t) const;
+  // A Parse error at the current token (the last token at end of input).
+  CoreError error_at_current(std::string_view message) const;
+  CoreError error_at_current_with_string(std::string message) const;
+  // A Parse error at token index `index` (clamped to the last token).
+  CoreError error_at_index(std::size_t index, std::string message) const;
+  // The source text between two token positions (characters; bytes for ASCII input).
+  std::string source_slice(std::size_t start, std::size_t end) const;
+  // SQL text rebuilt from tokens [from, to), keeping the source's line breaks.
+  std::string tokens_to_text(std::size_t from, std::size_t to) const;
+  // SQL text of tokens [from, to) on one line, spacing normalised, keywords upper-cased.
+  // (Some callers know this as `parse_string_list`.)
+  std::string tokens_to_single_line_text(std::size_t from, std::size_t to) const;
+  // `parse_expression` behind the stack guard.
+  Result<Expression> parse_expression_guarded();
+
+  // ---- word tests (words.cpp) ----
+  bool check_word(std::string_view word) const;
+  bool match_word(std::string_view word);
+  bool check_next_word(std::string_view word) const;
+  bool check_text(std::string_view text) const;
+  bool match_text(std::string_view text);
+  bool match_any_text(std::initializer_list<std::string_view> texts);
+  bool check_text_sequence(std::initializer_list<std::string_view> texts) const;
+  bool match_text_sequence(std::initializer_list<std::string_view> texts);
+  bool current_is_keyword() const;
+  bool current_is_nonreserved_keyword() const;
+  // The text of a STRING or DOLLAR_STRING token, consumed; else "Expected string, got {}".
+  Result<std::string> expect_string();
+
+  // ---- identifiers and names (names.cpp) ----
+  Result<Identifier> expect_identifier();
+  Result<Identifier> expect_identifier_or_keyword();
+  Result<Identifier> expect_identifier_or_nonreserved_keyword();
+  Result<std::string> expect_identifier_or_keyword_name();
+  Result<std::string> expect_identifier_or_nonreserved_keyword_name();
+  Result<std::string> expect_identifier_name();
+  // An IDENTIFIER or QUOTED_IDENTIFIER token as an `Identifier` node (consumed), else nothing.
+  std::optional<Expression> match_identifier_token();
+  // MySQL: a NUMBER directly followed by words, joined into one quoted name; nothing otherwise.
+  std::optional<Identifier> parse_digit_prefixed_identifier();
+  // ClickHouse {name:Type} at an L_BRACE: a `Parameter` node, nothing, or an error.
+  MaybeExpr parse_query_parameter();
+  // A table name of up to three parts (or IDENTIFIER(...)).
+  Result<TableRef> parse_table_name();
+
+  // ---- statement loop and entries (entry.cpp) ----
+  Result<std::vector<Expression>> parse_statements();
+  // The whole token list as one data type.
+  Result<DataType> parse_data_type_text();
+  // The resource pre-scan (token count, parenthesis depths); runs once per parser.
+  Status guard_prescan();
+
+  // ---- literal, number and option values (values.cpp) ----
+  MaybeExpr parse_string_literal();
+  Result<int64_t> parse_signed_number();
+  std::optional<Expression> parse_name_or_string();
+  MaybeExpr parse_option_value();
+  std::optional<Expression> parse_variable();
+
+  // ---- dotted names, simple calls, ON CLUSTER (names.cpp / values.cpp) ----
+  // A `Table` node of up to three meaningful parts; nothing when no name starts here.
+  std::optional<Expression> parse_dotted_name();
+  // A call written plainly or as {fn ...}; nothing when no call starts here.
+  // (Some callers know this as `parse_braced_name`.)
+  MaybeExpr parse_odbc_function_escape();
+  MaybeExpr parse_simple_function_call();
+  // After OVER ( : the window of a simple call.
+  Result<Expression> parse_call_window_spec();
+  Maybe<OnCluster> parse_on_cluster();
+
+  // ---- lists (lists.cpp) ----
+  Result<std::vector<Expression>> parse_expression_list(std::size_t initial_capacity = 0);
+  Result<std::vector<Identifier>> parse_identifier_list();
+  Result<std::vector<Expression>> parse_paren_assignment_list();
+  MaybeExpr parse_order_by_clause();
+
+  // ==== end core ====
+
+
+  // ==== types ====
+  // The data type reader for CAST ... AS, column definitions and DDL.
+  Result<DataType> parse_type();
+  // The data type after `::` and the related cast forms.
+  Result<DataType> parse_cast_data_type();
+  // The type a bare name denotes (upper-cased lookup; unknown names give `Custom`).
+  Result<DataType> data_type_from_name(std::string_view name);
+  // SQL text of a parsed type, where a reader keeps a type as text.
+  static std::string data_type_to_text(const DataType& type);
+  // ==== end types ====
+
+
+  // ==== expr ====
+  Result<Expression> parse_expression();
+  Result<Expression> parse_or();
+  Result<Expression> parse_xor();
+  Result<Expression> parse_and();
+  Result<Expression> parse_not();
+  Result<Expression> parse_predicate();
+  Result<Expression> parse_bitwise_or();
+  // As parse_bitwise_or, but nothing when the failure consumed no token.
+  MaybeExpr try_parse_bitwise_or();
+  Result<Expression> parse_bitwise_xor();
+  Result<Expression> parse_bitwise_and();
+  Result<Expression> parse_shift();
+  Result<Expression> parse_additive();
+  Result<Expression> parse_multiplicative();
+  Result<Expression> parse_exponent();
+  // Continues the levels from the multiplicative up to bitwise OR with `left` as the first operand.
+  Result<Expression> continue_arithmetic(Expression left);
+  Result<Expression> parse_unary();
+  Result<Expression> parse_primary();
+  // A NUMBER token as a number literal; nothing at any other token.
+  MaybeExpr parse_number();
+  // name = value (and the other assignment forms).
+  Result<Expression> parse_assignment();
+  // One predicate for loop heads; nothing when none can be read.
+  MaybeExpr parse_single_predicate();
+  // At CONNECT_BY_ROOT: its node; nothing at any other token.
+  MaybeExpr parse_connect_by_root();
+  // After NEXT: NEXT VALUE FOR name; nothing when VALUE FOR does not follow.
+  MaybeExpr parse_next_value_for();
+  // ==== end expr ====
+
+
+  // ==== postfix ====
+  // The postfix operators applied to an already parsed node.
+  Result<Expression> parse_postfix_chain(Expression node);
+  // The postfix forms that may directly follow a primary.
+  Result<Expression> parse_primary_postfix(Expression primary);
+  // After `(`: comma-separated arguments (named forms included), up to the closing `)`.
+  Result<std::vector<Expression>> parse_function_arguments();
+  // After `(`: plain call arguments, up to the closing `)` (not consumed).
+  Result<std::vector<Expression>> parse_plain_call_arguments();
+  // After IF: the IF forms; nothing when this is no IF form.
+  MaybeExpr parse_if_form();
+  // ClickHouse column matchers (* LIKE 'pattern'); nothing otherwise.
+  MaybeExpr parse_list_item();
+  // After `[`: an array literal or comprehension.
+  Result<Expression> parse_array_literal();
+  // A column, dotted name or call by name, with its call chain.
+  Result<Expression> parse_name_chain();
+  // After `(`: a parenthesised expression, tuple, subquery or lambda parameter list.
+  Result<Expression> parse_parenthesized(std::vector<std::string> paren_trailing_comments);
+  // qualifier.method(args) (BigQuery SAFE.f(...)); never fails.
+  Expression parse_qualified_call(Identifier qualifier, std::string method, std::vector<Expression> args);
+  // A positional parameter followed by JSON-path steps.
+  Result<Expression> parse_parameter_path(Expression parameter);
+  Expression parse_clickhouse_implicit_alias(Expression expr);
+  Expression parse_clickhouse_alias(Expression expr);
+  Result<Expression> parse_clickhouse_parametric_call(Expression call);
+  // The SELECT list.
+  Result<std::vector<Expression>> parse_projection_list();
+  // VALUES (row), ...
+  Result<Expression> parse_values();
+  // After a row's `(`: its items up to, not including, `)`.
+  Result<std::vector<Expression>> parse_values_row();
+  // Type constructors: ARRAY<...>, MAP<...>, STRUCT<...>, ROW(...) after the upper-cased name.
+  Result<DataType> parse_type_constructor(std::string_view upper_name);
+  Result<DataType> parse_typed_string_type(std::string_view upper_name);
+  enum class StructFieldsClose : uint8_t { Paren, Angle };
+  Result<std::vector<StructField>> parse_struct_fields(StructFieldsClose close);
+  // A `>`, or the first half of a `>>` (the token is split in place).
+  Result<Token> expect_closing_angle();
+  // ==== end postfix ====
+
+
+  // ==== functions ====
+  // After `(` of a call: the typed function node of that name (or a plain `Function`).
+  Result<Expression> parse_typed_function(std::string_view name, std::string_view upper_name);
+  // After a star: EXCEPT / EXCLUDE, REPLACE and RENAME modifiers.
+  Result<Expression> parse_star_modifiers(std::optional<Identifier> table);
+  // After `(` of STRUCT<...>( ... ): the field values, up to the closing `)`.
+  Result<std::vector<Expression>> parse_struct_arguments();
+  // After `(` of OVERLAY.
+  Result<Expression> parse_overlay_call(std::string_view name, std::string_view upper_name);
+  // ==== end functions ====
+
+
+  // ==== query ====
+  // At SELECT (or WITH): the SELECT statement.
+  Result<Expression> parse_select_core();
+  // `query` combined with any following UNION / INTERSECT / EXCEPT parts.
+  Result<Expression> parse_set_operations(Expression query);
+  // After ORDER BY: the query ORDER BY list.
+  Result<Expression> parse_order_by_list();
+  // One ordered item; nothing when the leading expression fails.
+  Maybe<Ordered> parse_ordered_item();
+  Result<std::vector<Ordered>> parse_ordered_list();
+  // At INTERVAL: the interval node; nothing (cursor back on INTERVAL) when this is no interval.
+  MaybeExpr parse_interval();
+  // At ROWS / RANGE / GROUPS: the frame; nothing at any other token.
+  Maybe<WindowFrame> parse_window_frame();
+  // OVER, KEEP and similar suffixes of a finished function-like node.
+  Result<Expression> parse_function_suffix(Expression node);
+  // One part of a table name.
+  Result<Identifier> parse_table_name_part();
+  // At WITH ( : the table hints as a `Tuple` node; nothing when no hint list is recognised.
+  MaybeExpr parse_table_hints();
+  // The trailing clauses after a parenthesised query.
+  Result<Expression> parse_subquery_modifiers(Expression query);
+  // ==== end query ====
+
+
+  // ==== statements ====
+  // One statement from its first token to its end.
+  Result<Expression> parse_statement();
+  // After SETTINGS: the assignments as a `SettingsProperty` node.
+  Result<Expression> parse_settings_list();
+  // A PARAMETER / PLACEHOLDER token as a node (consumed); nothing otherwise.
+  std::optional<Expression> match_parameter();
+  // One part of a dotted name; nothing when none starts here.
+  std::optional<Expression> parse_dotted_name_part();
+  // The current token as one raw hint item.
+  std::vector<HintExpression> advance_as_text_item();
+  // ==== end statements ====
+
+
+  // ==== create_table ====
+  // ( value, ... ) with MAXVALUE items.
+  Result<std::vector<Expression>> parse_paren_value_list();
+  // ==== end create_table ====
+
+
+  // ==== ddl ====
+  // At `*`: the star with its modifiers; nothing at any other token.
+  MaybeExpr parse_star_with_modifiers();
+  // ==== end ddl ====
+
+ private:
+  // Storage of the tokens when the parser owns them.
+  std::unique_ptr<TokenList> owned_tokens_;
+  // The source copy of a parser built from owned tokens.
+  std::unique_ptr<std::string> owned_source_;
+};
+
+// The pieces of `Expression` the parser builds often.
+Expression expression_from_column(Column column);
+Expression expression_from_table_ref(TableRef table);
+
+// The text used as the name of a key part written as an expression.
+std::string simple_expression_text(const Expression& node);
+
+}  // namespace zsql
+
+namespace zsql {
+
+// ---- parse entries (entry.cpp) ----
+
+// The statements of `sql` read with the default tokenizer settings and no dialect, under the standard
+// limits.
+Result<std::vector<Expression>> parse_sql_with_defaults(std::string_view sql);
+// The statements of `sql` read in `dialect` under the standard limits (raised for ClickHouse).
+Result<std::vector<Expression>> parse_sql_with_dialect_defaults(std::string_view sql, DialectType dialect);
+// Exactly one statement of `sql` read in `dialect`.
+Result<Expression> parse_single_statement(std::string_view sql, DialectType dialect);
+
+// The statement loop over a token list from the shared-text tokenizer (the pipeline's parse stage).
+Result<std::vector<Expression>> parse_token_list(TokenList tokens, DialectType dialect, const GuardOptions& limits);
+// A whole token list as one data type (the pipeline's data type stage).
+Result<DataType> parse_token_list_as_data_type(TokenList tokens, DialectType dialect, const GuardOptions& limits);
+
+}  // namespace zsql
