@@ -43,8 +43,4 @@ Result<Expression> Parser::parse_assignment() { return CoreError::internal("pars
 
 MaybeExpr Parser::parse_single_predicate() { return CoreError::internal("parse_single_predicate is not available yet"); }
 
-MaybeExpr Parser::parse_connect_by_root() { return CoreError::internal("parse_connect_by_root is not available yet"); }
-
-MaybeExpr Parser::parse_next_value_for() { return CoreError::internal("parse_next_value_for is not available yet"); }
-
 }  // namespace zsql

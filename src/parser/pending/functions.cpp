@@ -9,6 +9,8 @@ Result<Expression> Parser::parse_star_modifiers(std::optional<Identifier>) { ret
 
 Result<std::vector<Expression>> Parser::parse_struct_arguments() { return CoreError::internal("parse_struct_arguments is not available yet"); }
 
-Result<Expression> Parser::parse_overlay_call(std::string_view, std::string_view) { return CoreError::internal("parse_overlay_call is not available yet"); }
+Result<Expression> Parser::parse_value_suffixes(Expression) { return CoreError::internal("parse_value_suffixes is not available yet"); }
+
+MaybeExpr Parser::parse_option_value_expression() { return CoreError::internal("parse_option_value_expression is not available yet"); }
 
 }  // namespace zsql
