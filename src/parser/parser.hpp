@@ -205,7 +205,11 @@ class Parser {
   MaybeExpr parse_option_value();
   std::optional<Expression> parse_variable();
 
-  // ---- dotted names, simple calls, ON CLUSTER (names.cpp / values.cpp) ----
+  // ---- dotted names, simple calls, ON CLUSTER (names.cpp) ----
+  // A PARAMETER / PLACEHOLDER token as a node (consumed); nothing otherwise.
+  std::optional<Expression> match_parameter();
+  // One part of a dotted name; nothing when none starts here.
+  std::optional<Expression> parse_dotted_name_part();
   // A `Table` node of up to three meaningful parts; nothing when no name starts here.
   std::optional<Expression> parse_dotted_name();
   // A call written plainly or as {fn ...}; nothing when no call starts here.
@@ -354,10 +358,6 @@ class Parser {
   Result<Expression> parse_statement();
   // After SETTINGS: the assignments as a `SettingsProperty` node.
   Result<Expression> parse_settings_list();
-  // A PARAMETER / PLACEHOLDER token as a node (consumed); nothing otherwise.
-  std::optional<Expression> match_parameter();
-  // One part of a dotted name; nothing when none starts here.
-  std::optional<Expression> parse_dotted_name_part();
   // The current token as one raw hint item.
   std::vector<HintExpression> advance_as_text_item();
   // ==== end statements ====
@@ -406,5 +406,27 @@ Result<Expression> parse_single_statement(std::string_view sql, DialectType dial
 Result<std::vector<Expression>> parse_token_list(TokenList tokens, DialectType dialect, const GuardOptions& limits);
 // A whole token list as one data type (the pipeline's data type stage).
 Result<DataType> parse_token_list_as_data_type(TokenList tokens, DialectType dialect, const GuardOptions& limits);
+
+}  // namespace zsql
+
+namespace zsql {
+
+// ---- small shared helpers (values.cpp) ----
+
+// The interval unit of an abbreviation, compared exactly against upper-case spellings ("MM", "MILLISEC").
+std::optional<IntervalUnit> interval_unit_from_abbreviation(std::string_view text);
+// The value of a number literal written as a decimal integer that fits in 64 bits.
+std::optional<int64_t> literal_i64_value(const Expression& node);
+// At `(`: consumes the parenthesised group and appends its text to `out` ("(a, b, 'x')"); does nothing
+// at any other token.
+void parenthesised_token_text(Parser& parser, std::string& out);
+// Oracle pseudocolumns by name (any letter case).
+std::optional<PseudocolumnKind> pseudocolumn_kind_from_name(std::string_view text);
+// Whether a word is "time" or "local" (ASCII case-insensitive).
+bool is_time_or_local_word(std::string_view word);
+// The index type of a statement that names none: "COLUMNSTORE".
+std::string index_type_or_default(std::optional<std::string> index_type);
+// Each (key, value) pair as a `Raw` node "key=value", appended in order.
+void append_raw_option_nodes(std::span<const std::pair<std::string, std::string>> pairs, std::vector<Expression>& out);
 
 }  // namespace zsql

@@ -5,10 +5,6 @@ namespace zsql {
 
 Result<Expression> Parser::parse_settings_list() { return CoreError::internal("parse_settings_list is not available yet"); }
 
-std::optional<Expression> Parser::match_parameter() { return std::nullopt; }
-
-std::optional<Expression> Parser::parse_dotted_name_part() { return std::nullopt; }
-
 std::vector<HintExpression> Parser::advance_as_text_item() { return {}; }
 
 // Until the statement area lands: queries only, so whole queries parse end to end.
