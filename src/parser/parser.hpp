@@ -430,3 +430,22 @@ std::string index_type_or_default(std::optional<std::string> index_type);
 void append_raw_option_nodes(std::span<const std::pair<std::string, std::string>> pairs, std::vector<Expression>& out);
 
 }  // namespace zsql
+
+namespace zsql {
+
+// ---- formatting entry (format_entry.cpp) ----
+
+// The limits of `format_sql`, each optional.
+struct FormatLimits {
+  std::optional<uint64_t> max_input_bytes;
+  std::optional<uint64_t> max_tokens;
+  std::optional<uint64_t> max_ast_nodes;
+  std::optional<uint64_t> max_set_op_chain;
+};
+
+// The pretty SQL text of each statement of `sql`, under the formatting limits (reported as Generate
+// errors without position), in source order.
+Result<std::vector<std::string>> check_format_limits(std::string_view sql, const Dialect& dialect,
+                                                     const FormatLimits& limits);
+
+}  // namespace zsql
