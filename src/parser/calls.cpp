@@ -22,22 +22,6 @@ constexpr DialectSet kTsqlFamily{DialectType::TSQL, DialectType::Fabric};
 constexpr std::string_view kBitFunctionNames[] = {"BITAND", "BITOR",  "BITXOR",       "BIT_AND",
                                                   "BIT_OR", "BIT_XOR", "BITSHIFTLEFT", "BITSHIFTRIGHT"};
 
-struct PseudocolumnName {
-  std::string_view upper;
-  PseudocolumnKind kind;
-};
-constexpr PseudocolumnName kPseudocolumns[] = {
-    {"ROWNUM", PseudocolumnKind::Rownum}, {"ROWID", PseudocolumnKind::Rowid},
-    {"LEVEL", PseudocolumnKind::Level},   {"SYSDATE", PseudocolumnKind::Sysdate},
-    {"OBJECT_ID", PseudocolumnKind::ObjectId}, {"OBJECT_VALUE", PseudocolumnKind::ObjectValue},
-};
-
-std::optional<PseudocolumnKind> pseudocolumn_kind_from_name(std::string_view name) {
-  for (const auto& p : kPseudocolumns)
-    if (equals_upper(name, p.upper)) return p.kind;
-  return std::nullopt;
-}
-
 // Words that make `name <word>` inside a call a typed lambda parameter.
 constexpr std::string_view kTypeWords[] = {
     "INT",    "MAP",     "REAL",    "CHAR",     "TEXT",     "BOOL",     "DATE",     "TIME",    "BLOB",

@@ -433,6 +433,25 @@ class Parser {
   MaybeExpr parse_star_column_matcher();
   // The ClickHouse bit functions read as one call chain (upper-cased canonical names).
   static bool is_bit_function_name(std::string_view upper_name);
+
+  // ---- the readers above under the names other readers of the parser call them by ----
+  Result<Expression> parse_postfix_chain(Expression node) { return parse_postfix_tail(std::move(node)); }
+  Result<Expression> parse_primary_postfix(Expression primary) { return parse_postfix_operators(std::move(primary)); }
+  Result<std::vector<Expression>> parse_plain_call_arguments() { return parse_suffixed_arguments(); }
+  MaybeExpr parse_list_item() { return parse_star_column_matcher(); }
+  Result<Expression> parse_name_chain() { return parse_name_or_call(); }
+  Result<Expression> parse_parenthesized(std::vector<std::string> paren_trailing_comments) {
+    return parse_paren_form(std::move(paren_trailing_comments));
+  }
+  // qualifier.method(args), the qualifier read as a column.
+  Expression parse_qualified_call(Identifier qualifier, std::string method, std::vector<Expression> args);
+  Result<Expression> parse_parameter_path(Expression parameter) { return parse_colon_json_path(std::move(parameter)); }
+  Expression parse_clickhouse_implicit_alias(Expression expr) { return parse_clickhouse_bare_alias(std::move(expr)); }
+  Expression parse_clickhouse_alias(Expression expr) { return parse_clickhouse_argument_alias(std::move(expr)); }
+  Result<Expression> parse_clickhouse_parametric_call(Expression call) {
+    return parse_parametric_call_suffix(std::move(call));
+  }
+  Result<DataType> parse_typed_string_type(std::string_view upper_name) { return parse_type_constructor(upper_name); }
   // ==== end postfix ====
 
 

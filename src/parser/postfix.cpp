@@ -348,6 +348,10 @@ Expression Parser::method_call(Expression this_, Identifier method, std::vector<
   return Expression::make<NodeKind::MethodCall>(std::move(m));
 }
 
+Expression Parser::parse_qualified_call(Identifier qualifier, std::string method, std::vector<Expression> args) {
+  return method_call(column_node(std::move(qualifier)), make_identifier(std::move(method)), std::move(args));
+}
+
 Result<Expression> Parser::parse_postfix_operators(Expression expr) {
   const bool singlestore = dialect_in(kSingleStore);
   for (;;) {
