@@ -47,4 +47,6 @@ MaybeExpr Parser::parse_connect_by_root() { return CoreError::internal("parse_co
 
 MaybeExpr Parser::parse_next_value_for() { return CoreError::internal("parse_next_value_for is not available yet"); }
 
+bool Parser::current_is_type_word() const { return false; }
+
 }  // namespace zsql
