@@ -1,6 +1,7 @@
 // The statement loop, the resource pre-scan and the entries that build a parser for a text.
 #include "guard/ast_guard.hpp"
 #include "guard/token_prescan.hpp"
+#include "lib/parse_stage.hpp"
 #include "parser/parser.hpp"
 #include "tokens/config.hpp"
 #include "tokens/tokenizer.hpp"
@@ -74,7 +75,7 @@ Result<std::vector<Expression>> Parser::parse_statements() {
 
 Result<DataType> Parser::parse_data_type_text() {
   TRY(guard_prescan());
-  if (token_list.empty()) return error_at_current("Expected data type, got end of input");
+  if (token_list.empty()) return CoreError::parse("Expected data type, got end of input", 0, 0, 0, 0);
   TRY_ASSIGN(DataType type, parse_type());
   match_token(TokenType::Semicolon);
   if (!at_end()) {
@@ -112,8 +113,7 @@ Result<std::vector<Expression>> parse_sql_with_defaults(std::string_view sql) {
 }
 
 Result<std::vector<Expression>> parse_sql_with_dialect_defaults(std::string_view sql, DialectType dialect) {
-  Dialect handle = dialect_for_type(dialect);
-  return parse_text(sql, *handle.tokenizer_config, dialect, guard::standard_limits_for(dialect));
+  return parse_sql_text(dialect_for_type(dialect), sql, guard::standard_limits_for(dialect));
 }
 
 Result<Expression> parse_single_statement(std::string_view sql, DialectType dialect) {

@@ -24,6 +24,12 @@
 // (`stack_guard::run`, core/stack_guard.hpp); `parse_expression_guarded` is the guarded entry into
 // expression parsing.
 //
+// Other names. Some callers know a routine under another name; there is one routine:
+//   parse_identifier -> parse_table_name          match_string -> expect_string
+//   parse_braced_name -> parse_odbc_function_escape   parse_string_list -> tokens_to_single_line_text
+//   parse_cast_type -> parse_cast_data_type        lenient_trailing_commas -> trailing_commas
+//   continue_arithmetic_operators -> continue_arithmetic
+//
 // Areas. Member declarations are grouped per area, each between `// ==== <area> ====` and
 // `// ==== end <area> ====`; add declarations only to your own area's section (at its end). A method of
 // an area that is not built yet has a stub in src/parser/pending/<area>.cpp that returns the Internal
@@ -205,7 +211,11 @@ class Parser {
   MaybeExpr parse_option_value();
   std::optional<Expression> parse_variable();
 
-  // ---- dotted names, simple calls, ON CLUSTER (names.cpp / values.cpp) ----
+  // ---- dotted names, simple calls, ON CLUSTER (names.cpp) ----
+  // A PARAMETER / PLACEHOLDER token as a node (consumed); nothing otherwise.
+  std::optional<Expression> match_parameter();
+  // One part of a dotted name; nothing when none starts here.
+  std::optional<Expression> parse_dotted_name_part();
   // A `Table` node of up to three meaningful parts; nothing when no name starts here.
   std::optional<Expression> parse_dotted_name();
   // A call written plainly or as {fn ...}; nothing when no call starts here.
@@ -425,10 +435,6 @@ class Parser {
   Result<Expression> parse_statement();
   // After SETTINGS: the assignments as a `SettingsProperty` node.
   Result<Expression> parse_settings_list();
-  // A PARAMETER / PLACEHOLDER token as a node (consumed); nothing otherwise.
-  std::optional<Expression> match_parameter();
-  // One part of a dotted name; nothing when none starts here.
-  std::optional<Expression> parse_dotted_name_part();
   // The current token as one raw hint item.
   std::vector<HintExpression> advance_as_text_item();
   // ==== end statements ====
@@ -486,5 +492,46 @@ Result<Expression> parse_single_statement(std::string_view sql, DialectType dial
 Result<std::vector<Expression>> parse_token_list(TokenList tokens, DialectType dialect, const GuardOptions& limits);
 // A whole token list as one data type (the pipeline's data type stage).
 Result<DataType> parse_token_list_as_data_type(TokenList tokens, DialectType dialect, const GuardOptions& limits);
+
+}  // namespace zsql
+
+namespace zsql {
+
+// ---- small shared helpers (values.cpp) ----
+
+// The interval unit of an abbreviation, compared exactly against upper-case spellings ("MM", "MILLISEC").
+std::optional<IntervalUnit> interval_unit_from_abbreviation(std::string_view text);
+// The value of a number literal written as a decimal integer that fits in 64 bits.
+std::optional<int64_t> literal_i64_value(const Expression& node);
+// At `(`: consumes the parenthesised group and appends its text to `out` ("(a, b, 'x')"); does nothing
+// at any other token.
+void parenthesised_token_text(Parser& parser, std::string& out);
+// Oracle pseudocolumns by name (any letter case).
+std::optional<PseudocolumnKind> pseudocolumn_kind_from_name(std::string_view text);
+// Whether a word is "time" or "local" (ASCII case-insensitive).
+bool is_time_or_local_word(std::string_view word);
+// The index type of a statement that names none: "COLUMNSTORE".
+std::string index_type_or_default(std::optional<std::string> index_type);
+// Each (key, value) pair as a `Raw` node "key=value", appended in order.
+void append_raw_option_nodes(std::span<const std::pair<std::string, std::string>> pairs, std::vector<Expression>& out);
+
+}  // namespace zsql
+
+namespace zsql {
+
+// ---- formatting entry (format_entry.cpp) ----
+
+// The limits of `format_sql`, each optional.
+struct FormatLimits {
+  std::optional<uint64_t> max_input_bytes;
+  std::optional<uint64_t> max_tokens;
+  std::optional<uint64_t> max_ast_nodes;
+  std::optional<uint64_t> max_set_op_chain;
+};
+
+// The pretty SQL text of each statement of `sql`, under the formatting limits (reported as Generate
+// errors without position), in source order.
+Result<std::vector<std::string>> check_format_limits(std::string_view sql, const Dialect& dialect,
+                                                     const FormatLimits& limits);
 
 }  // namespace zsql
