@@ -244,6 +244,56 @@ class Parser {
   Result<DataType> data_type_from_name(std::string_view name);
   // SQL text of a parsed type, where a reader keeps a type as text.
   static std::string data_type_to_text(const DataType& type);
+  // The same texts in their plain form (no TIMESTAMPTZ spelling; BLOB and UUID spelled out; JSONB,
+  // ARRAY and Nullable as debug text).
+  static std::string data_type_to_plain_text(const DataType& type);
+  static std::string oracle_data_type_to_text(const OracleDataType& type);
+  // The type a bare name denotes, without parameters (ASCII case-insensitive; others `Custom`).
+  static DataType simple_data_type_from_name(std::string_view name);
+  // Whether an upper-cased name is one of the type names that a custom type keeps upper-cased.
+  static bool is_known_type_name(std::string_view upper_name);
+  // ClickHouse: CHAR, VARCHAR, STRING and TEXT types become the custom type "String".
+  static DataType map_clickhouse_string_type(DataType type);
+  // ClickHouse JSON arguments: a "skip " at the start or after ", " is written "SKIP ".
+  static std::string uppercase_skip_directives(std::string_view text);
+  // A dollar-quoted string's token text split into (tag, body) at its first NUL; no NUL: (none, text).
+  static std::pair<std::optional<std::string_view>, std::string_view> split_at_nul(std::string_view text);
+  // Moves the options that `read(comment, flag)` finds in `comments` out of the list, in order; the other
+  // comments stay in their order. `read` answers an optional option.
+  template <class Comments, class Reader>
+  static auto take_option_comments(Comments& comments, bool flag, Reader&& read) {
+    using Option = typename std::invoke_result_t<Reader&, std::string_view, bool>::value_type;
+    std::vector<Option> options;
+    auto kept = comments.begin();
+    for (auto it = comments.begin(); it != comments.end(); ++it) {
+      if (auto option = read(std::string_view(*it), flag)) {
+        options.push_back(std::move(*option));
+      } else {
+        if (kept != it) *kept = std::move(*it);
+        ++kept;
+      }
+    }
+    comments.erase(kept, comments.end());
+    return options;
+  }
+
+  // Oracle's own type names (Oracle dialect only); nothing for any other name, nothing consumed.
+  Maybe<DataType> parse_oracle_data_type(std::string_view upper_name);
+  // A number checked against [minimum, maximum]; `label` names it in the messages.
+  Result<uint32_t> parse_bounded_u32(std::string_view label, uint32_t minimum, uint32_t maximum);
+  Result<DataType> parse_oracle_character_type(OracleCharacterKind kind);
+  // ClickHouse type parameters as raw text, up to the `)` that closes the current level (not consumed).
+  std::string collect_clickhouse_type_args();
+  // A COLLATE clause after a type turns it into a custom type; without one the type comes back unchanged.
+  Result<DataType> parse_collate_suffix(DataType type);
+  // (subtype[, srid]) or (srid) after GEOMETRY / GEOGRAPHY.
+  struct SpatialParams {
+    std::optional<std::string> subtype;
+    std::optional<uint32_t> srid;
+  };
+  Result<SpatialParams> parse_spatial_type_params();
+  // The ARRAY, ARRAY[n], [] and [n] suffixes after a type.
+  Result<DataType> parse_array_suffixes(DataType type);
   // ==== end types ====
 
 
