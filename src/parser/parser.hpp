@@ -395,18 +395,82 @@ class Parser {
   Result<std::vector<StructField>> parse_struct_fields(StructFieldsClose close);
   // A `>`, or the first half of a `>>` (the token is split in place).
   Result<Token> expect_closing_angle();
+  // A bracketed or braced suffix of `base` (or literal when no base); nothing when none starts here.
+  MaybeExpr parse_bracket_expression(std::optional<Expression> base);
   // ==== end postfix ====
 
 
   // ==== functions ====
-  // After `(` of a call: the typed function node of that name (or a plain `Function`).
-  Result<Expression> parse_typed_function(std::string_view name, std::string_view upper_name);
-  // After a star: EXCEPT / EXCLUDE, REPLACE and RENAME modifiers.
-  Result<Expression> parse_star_modifiers(std::optional<Identifier> table);
-  // After `(` of STRUCT<...>( ... ): the field values, up to the closing `)`.
-  Result<std::vector<Expression>> parse_struct_arguments();
-  // After `(` of OVERLAY.
-  Result<Expression> parse_overlay_call(std::string_view name, std::string_view upper_name);
+  // After `(` of a call: the typed function node of that name (or a plain `Function`). `quoted`: the
+  // name was written as a quoted identifier.
+  Result<Expression> parse_typed_function(std::string_view name, std::string_view upper_name, bool quoted = false);
+  // After a star: EXCEPT / EXCLUDE, REPLACE and RENAME modifiers; the star's table qualifier and the
+  // comments that trail the star token go into the `Star` node.
+  Result<Expression> parse_star_modifiers(std::optional<Identifier> table,
+                                          std::vector<std::string> trailing_comments = {});
+  // After `(` of STRUCT( ... ): the items (expr [AS name]), up to the closing `)` (not consumed).
+  Result<std::vector<Expression>> parse_struct_items();
+  // The same reader under the name some callers use.
+  Result<std::vector<Expression>> parse_struct_arguments() { return parse_struct_items(); }
+  // After `(` of a ClickHouse OVERLAY... call, up to and including `)`.
+  Result<Expression> parse_overlay_call(std::string_view name, std::string_view upper_name, bool quoted = false);
+
+  // The outcome of the named-function parser: a node, nothing (not handled; nothing consumed), or
+  // an error.
+  using NamedFunctionOutcome = MaybeExpr;
+  // After `(`: the typed node of a name the function registry knows (`canonical`: the registry's
+  // name after alias resolution).
+  NamedFunctionOutcome parse_function_by_name(std::string_view name, std::string_view upper_name,
+                                              std::string_view canonical, bool quoted);
+  // After `(`: the aggregate family (SUM, COUNT, STRING_AGG, LISTAGG, LIST, MAP, ARRAY, ...).
+  Result<Expression> parse_aggregate_function(std::string_view name, std::string_view upper_name,
+                                              std::string_view canonical);
+  // After `(`: a call with no dedicated form.
+  Result<Expression> parse_generic_function_call(std::string_view name, bool quoted);
+  // FILTER ( [WHERE] condition ): the condition; nothing when no FILTER follows.
+  MaybeExpr parse_filter_clause();
+  // After `(`: the JSON family (JSON_VALUE, JSON_OBJECT, JSON_TABLE, ...).
+  Result<Expression> parse_json_function(std::string_view name, std::string_view upper_name,
+                                         std::string_view canonical);
+  // ClickHouse: `expr AS name` inside an argument list becomes an `Alias`; otherwise unchanged.
+  Expression wrap_clickhouse_argument_alias(Expression expr);
+  // One argument with the ClickHouse `AS name` form.
+  Result<Expression> parse_aliased_argument();
+  // TRANSFORM's arguments: expressions or one-parameter lambdas (x -> ..., x INT -> ...).
+  Result<std::vector<Expression>> parse_lambda_argument_list();
+  // At FORMAT (of ROW FORMAT): the row-format node; nothing at any other token.
+  MaybeExpr parse_row_format_tail();
+  // POSITION's operands (a IN b, or a comma list); nothing when no first operand can start.
+  MaybeExpr parse_position_operands();
+  // XMLELEMENT's arguments; nothing when no element name was given.
+  MaybeExpr parse_xml_element_arguments();
+  // A date/time field word (YEAR, DOW, WEEK(MONDAY), ...).
+  Result<DateTimeField> parse_date_time_field();
+  // The suffixes of a name or value in option positions: [index], .field chains, .*, !attr, ::, FORMAT.
+  Result<Expression> parse_value_suffixes(Expression value);
+  // An option value where a bare identifier is a column.
+  MaybeExpr parse_option_value_expression();
+  // INTO NAME col VALUE col, ... of the simplified UNPIVOT; nothing without INTO or columns.
+  MaybeExpr parse_unpivot_into_clause();
+  // ( column definitions and constraints ) after `name`: a `Schema`; `name` unchanged when no list
+  // follows (or a parenthesised query does).
+  MaybeExpr parse_paren_schema(std::optional<Expression> name);
+
+  // Branches of the named-function parser, by argument shape or family.
+  NamedFunctionOutcome parse_unary_shape_function(std::string_view name, std::string_view upper_name,
+                                                  std::string_view canonical);
+  NamedFunctionOutcome parse_binary_shape_function(std::string_view name, std::string_view canonical);
+  Result<Expression> parse_if_function(std::string_view name, std::string_view upper_name);
+  Result<Expression> parse_try_cast_function();
+  Result<Expression> parse_count_if_function(std::string_view name);
+  NamedFunctionOutcome parse_string_special_function(std::string_view name, std::string_view upper_name,
+                                                     std::string_view canonical);
+  NamedFunctionOutcome parse_date_special_function(std::string_view name, std::string_view upper_name,
+                                                   std::string_view canonical, bool quoted);
+  Result<Expression> parse_window_function(std::string_view name, std::string_view canonical);
+  NamedFunctionOutcome parse_translate_function(std::string_view name);
+  // The call forms of the parser dispatch table (form 0 to 11).
+  Result<Expression> parse_dispatch_form_function(std::string_view name, std::string_view canonical, uint8_t form);
   // ==== end functions ====
 
 
@@ -432,6 +496,11 @@ class Parser {
   MaybeExpr parse_table_hints();
   // The trailing clauses after a parenthesised query.
   Result<Expression> parse_subquery_modifiers(Expression query);
+  // The interval unit a text names (Y, YY, MONTH, mins, ...), trimmed, ASCII case-insensitive; a final
+  // "S" is tried away once; nothing when no unit is named.
+  static std::optional<IntervalUnit> interval_unit_from_text(std::string_view text);
+  // After `(` of XMLTABLE: its arguments up to, not including, `)`; nothing when none fit.
+  MaybeExpr parse_xml_table_arguments();
   // ==== end query ====
 
 
@@ -448,6 +517,15 @@ class Parser {
   // ==== create_table ====
   // ( value, ... ) with MAXVALUE items.
   Result<std::vector<Expression>> parse_paren_value_list();
+  // A table-level element of a parenthesised column list (CONSTRAINT, PRIMARY KEY, ...); nothing when
+  // none starts here.
+  MaybeExpr parse_table_constraint_element();
+  // One column definition with its options; nothing when none starts here.
+  MaybeExpr parse_column_options();
+  // After ROW FORMAT: SERDE ... or DELIMITED ... as a row-format property node.
+  Result<Expression> parse_row_format_body();
+  // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
+  MaybeExpr parse_table_function_columns();
   // ==== end create_table ====
 
 

@@ -45,4 +45,6 @@ Result<std::vector<StructField>> Parser::parse_struct_fields(StructFieldsClose) 
 
 Result<Token> Parser::expect_closing_angle() { return CoreError::internal("expect_closing_angle is not available yet"); }
 
+MaybeExpr Parser::parse_bracket_expression(std::optional<Expression>) { return CoreError::internal("parse_bracket_expression is not available yet"); }
+
 }  // namespace zsql
