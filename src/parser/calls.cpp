@@ -1,6 +1,6 @@
 // Names and calls: the forms that begin with a name (columns, dotted names, calls, t.*, x -> body),
 // call argument lists and single arguments, the ClickHouse bit-function chains, parametric calls
-// and OVERLAY forms, the IF forms, NEXT VALUE FOR and CONNECT_BY_ROOT.
+// the IF forms, NEXT VALUE FOR and CONNECT_BY_ROOT.
 #include <array>
 #include <string>
 #include <utility>
@@ -330,7 +330,7 @@ Result<Expression> Parser::parse_name_or_call() {
     advance();
     const std::string upper = ascii_upper(name.name);
     if (dialect_is(DialectType::ClickHouse) && upper.size() >= 7 && upper.compare(0, 7, "OVERLAY") == 0) {
-      TRY_ASSIGN(Expression call, parse_overlay_call(name.name, name.quoted, upper));
+      TRY_ASSIGN(Expression call, parse_overlay_call(name.name, upper, name.quoted));
       return call_suffixes(*this, std::move(call));
     }
     const std::string_view canonical = function_registry_typed_lookup(upper);
@@ -338,7 +338,7 @@ Result<Expression> Parser::parse_name_or_call() {
       TRY_ASSIGN(Expression call, read_bit_function_chain(*this, name.name, name.quoted));
       return call_suffixes(*this, std::move(call));
     }
-    TRY_ASSIGN(Expression call, parse_typed_function(name.name, upper));
+    TRY_ASSIGN(Expression call, parse_typed_function(name.name, upper, name.quoted));
     TRY_ASSIGN(call, parse_parametric_call_suffix(std::move(call)));
     if (dialect_is(DialectType::Snowflake) && upper == "IDENTIFIER" && check(TokenType::LParen)) {
       // IDENTIFIER('f')(args): the first call names the function.
@@ -454,59 +454,6 @@ Result<Expression> Parser::parse_parametric_call_suffix(Expression call) {
   return Expression::make<NodeKind::CombinedParameterizedAgg>(std::move(agg));
 }
 
-Result<Expression> Parser::parse_overlay_call(std::string_view name, std::string_view upper_name) {
-  return parse_overlay_call(name, false, upper_name);
-}
-
-Result<Expression> Parser::parse_overlay_call(std::string_view name, bool quoted, std::string_view upper_name) {
-  if (match_token(TokenType::RParen)) return function_node(std::string(name), {}, quoted);
-  std::vector<Expression> args;
-  TRY_ASSIGN(Expression x, parse_expression_guarded());
-  args.push_back(std::move(x));
-  auto read_more = [&]() -> Status {
-    while (match_token(TokenType::Comma)) {
-      TRY_ASSIGN(Expression e, parse_expression_guarded());
-      args.push_back(std::move(e));
-    }
-    return ok_status();
-  };
-  if (match_token(TokenType::Placing)) {
-    TRY_ASSIGN(Expression y, parse_expression_guarded());
-    args.push_back(std::move(y));
-    if (match_token(TokenType::From)) {
-      TRY_ASSIGN(Expression from, parse_expression_guarded());
-      args.push_back(std::move(from));
-      if (match_token(TokenType::For)) {
-        TRY_ASSIGN(Expression length, parse_expression_guarded());
-        args.push_back(std::move(length));
-      }
-      TRY(expect_token(TokenType::RParen));
-      if (upper_name == "OVERLAY") {
-        OverlayFunc o;
-        o.this_ = std::move(args[0]);
-        o.replacement = std::move(args[1]);
-        o.from = std::move(args[2]);
-        if (args.size() > 3) o.length = std::move(args[3]);
-        return Expression::make<NodeKind::Overlay>(std::move(o));
-      }
-      return function_node(std::string(name), std::move(args), quoted);
-    }
-    TRY(read_more());
-  } else {
-    TRY(read_more());
-    if (match_token(TokenType::From)) {
-      TRY_ASSIGN(Expression e, parse_expression_guarded());
-      args.push_back(std::move(e));
-      if (match_token(TokenType::For)) {
-        TRY_ASSIGN(Expression f, parse_expression_guarded());
-        args.push_back(std::move(f));
-      }
-    }
-  }
-  TRY(expect_token(TokenType::RParen));
-  return function_node(std::string(name), std::move(args), quoted);
-}
-
 // ---- arguments ----
 
 Result<std::vector<Expression>> Parser::parse_function_arguments() {
@@ -548,12 +495,7 @@ Result<std::vector<Expression>> Parser::parse_suffixed_arguments() {
       if (!arg) current = first;
     }
     if (!arg) {
-      Result<Expression> value = parse_assignment();
-      if (value.ok()) {
-        arg = std::move(value).value();
-      } else if (current != first) {
-        return std::move(value).error();
-      }
+      TRY_ASSIGN(arg, parse_assignment());
     }
     if (arg) {
       if (dialect_is(DialectType::Oracle) && match_token(TokenType::Default)) {

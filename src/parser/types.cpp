@@ -392,6 +392,7 @@ Result<ReadType> TypeReader::read_form(TypeForm form, const std::string& name, c
         TRY(p.expect_closing_angle());
         return with_suffixes(DataType::Struct{.fields = std::move(fields), .nested = false});
       }
+      if (match_empty_angle_pair(p)) return with_suffixes(DataType::Struct{.nested = false});
       [[fallthrough]];
     case TypeForm::RowStruct:
       if (p.match_token(TokenType::LParen)) {

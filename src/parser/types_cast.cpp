@@ -265,6 +265,7 @@ Result<CastRead> CastTypeReader::read_form(CastForm form, const std::string& upp
         TRY(p.expect_closing_angle());
         return done(DataType::Struct{.fields = std::move(fields), .nested = false});
       }
+      if (match_empty_angle_pair(p)) return done(DataType::Struct{.nested = false});
       [[fallthrough]];
     case CastForm::RowStruct:
       if (p.match_token(TokenType::LParen)) {
@@ -419,8 +420,9 @@ Result<DataType> CastTypeReader::read_other(const std::string& name, const std::
     p.advance();
     std::string args = p.collect_clickhouse_type_args();
     TRY(p.expect_token(TokenType::RParen));
-    std::string_view base = simple.is<DataType::Json>() ? "JSON" : simple.is<DataType::JsonB>() ? "JSONB" : upper;
-    std::string text(base);
+    std::string text = simple.is<DataType::Json>() ? std::string("JSON")
+                       : simple.is<DataType::JsonB>() ? std::string("JSONB")
+                                                      : upper;
     text += '(';
     text += args;
     text += ')';

@@ -83,6 +83,14 @@ inline TimeZoneWords read_time_zone_words(Parser& p, bool allow_local) {
   return out;
 }
 
+// STRUCT<>: the tokenizer reads an empty angle pair as the single operator `<>`; it stands for an empty
+// field list.
+inline bool match_empty_angle_pair(Parser& p) {
+  if (!p.check(TokenType::Neq) || p.current_text() != "<>") return false;
+  p.advance();
+  return true;
+}
+
 // "{name}({n})".
 inline std::string name_with_number(std::string_view name, uint32_t n) {
   std::string out(name);
