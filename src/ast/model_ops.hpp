@@ -73,6 +73,8 @@ constexpr bool plain_impl() {
     return true;
   } else if constexpr (is_vector_v<T> || is_optional_v<T>) {
     return plain_impl<typename T::value_type>();
+  } else if constexpr (is_optbox_v<T>) {
+    return kBoxCopyable<typename T::value_type>;
   } else if constexpr (is_tuple_like_v<T>) {
     return plain_elems<T>(std::make_index_sequence<std::tuple_size_v<T>>{});
   } else if constexpr (is_record_v<T>) {

@@ -55,7 +55,9 @@ Result<Identifier> read_name(Parser& p, NameForms forms) {
     p.advance();
     std::string_view text = t.text();
     bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    return make_identifier(digits ? "$" + std::string(text) : std::string("?"), false);
+    std::string name = digits ? "$" : "?";
+    if (digits) name += text;
+    return make_identifier(std::move(name), false);
   }
   if (t.token_type == TokenType::LBrace && p.dialect_is(DialectType::ClickHouse)) {
     TRY_ASSIGN(std::optional<Expression> param, p.parse_query_parameter());

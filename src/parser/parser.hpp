@@ -24,6 +24,12 @@
 // (`stack_guard::run`, core/stack_guard.hpp); `parse_expression_guarded` is the guarded entry into
 // expression parsing.
 //
+// Other names. Some callers know a routine under another name; there is one routine:
+//   parse_identifier -> parse_table_name          match_string -> expect_string
+//   parse_braced_name -> parse_odbc_function_escape   parse_string_list -> tokens_to_single_line_text
+//   parse_cast_type -> parse_cast_data_type        lenient_trailing_commas -> trailing_commas
+//   continue_arithmetic_operators -> continue_arithmetic
+//
 // Areas. Member declarations are grouped per area, each between `// ==== <area> ====` and
 // `// ==== end <area> ====`; add declarations only to your own area's section (at its end). A method of
 // an area that is not built yet has a stub in src/parser/pending/<area>.cpp that returns the Internal

@@ -1,4 +1,5 @@
 // Methods of this area that are not built yet: each answers that it is not available.
+#include "core/stack_guard.hpp"
 #include "parser/parser.hpp"
 
 namespace zsql {
@@ -13,8 +14,10 @@ Result<Expression> Parser::parse_statement() {
   while (check(TokenType::Semicolon)) ++current;
   if (at_end()) return error_at_current("Unexpected end of input");
   if (check(TokenType::Select) || check(TokenType::With) || check(TokenType::LParen)) {
-    TRY_ASSIGN(Expression query, parse_select_core());
-    return parse_set_operations(std::move(query));
+    return stack_guard::run([this]() -> Result<Expression> {
+      TRY_ASSIGN(Expression query, parse_select_core());
+      return parse_set_operations(std::move(query));
+    });
   }
   return CoreError::internal("parse_statement is not available yet");
 }
