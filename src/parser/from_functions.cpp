@@ -193,8 +193,9 @@ MaybeExpr Parser::parse_xmltable() {
         std::string upper = qn::upper(current_text());
         if (upper == "RETURNING" || upper == "COLUMNS") break;
       }
-      TRY_ASSIGN(Expression arg, parse_assignment());
-      args.push_back(std::move(arg));
+      TRY_ASSIGN(std::optional<Expression> arg, parse_assignment());
+      if (!arg) break;
+      args.push_back(std::move(*arg));
       if (!match_token(T::Comma)) break;
     }
     if (!args.empty()) table.passing = qn::tuple_node(std::move(args));
@@ -213,6 +214,8 @@ MaybeExpr Parser::parse_xmltable() {
   }
   return std::optional<Expression>(Expression::make<NodeKind::XMLTable>(std::move(table)));
 }
+
+MaybeExpr Parser::parse_xml_table_arguments() { return parse_xmltable(); }
 
 MaybeExpr Parser::parse_openjson() {
   OpenJSON node;

@@ -268,4 +268,8 @@ MaybeExpr Parser::parse_interval(bool expect_keyword) {
   return std::optional<Expression>(std::move(node));
 }
 
+std::optional<IntervalUnit> Parser::interval_unit_from_text(std::string_view text) {
+  return ::zsql::interval_unit_from_text(text);
+}
+
 }  // namespace zsql

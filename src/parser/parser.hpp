@@ -244,10 +244,62 @@ class Parser {
   Result<DataType> data_type_from_name(std::string_view name);
   // SQL text of a parsed type, where a reader keeps a type as text.
   static std::string data_type_to_text(const DataType& type);
+  // The same texts in their plain form (no TIMESTAMPTZ spelling; BLOB and UUID spelled out; JSONB,
+  // ARRAY and Nullable as debug text).
+  static std::string data_type_to_plain_text(const DataType& type);
+  static std::string oracle_data_type_to_text(const OracleDataType& type);
+  // The type a bare name denotes, without parameters (ASCII case-insensitive; others `Custom`).
+  static DataType simple_data_type_from_name(std::string_view name);
+  // Whether an upper-cased name is one of the type names that a custom type keeps upper-cased.
+  static bool is_known_type_name(std::string_view upper_name);
+  // ClickHouse: CHAR, VARCHAR, STRING and TEXT types become the custom type "String".
+  static DataType map_clickhouse_string_type(DataType type);
+  // ClickHouse JSON arguments: a "skip " at the start or after ", " is written "SKIP ".
+  static std::string uppercase_skip_directives(std::string_view text);
+  // A dollar-quoted string's token text split into (tag, body) at its first NUL; no NUL: (none, text).
+  static std::pair<std::optional<std::string_view>, std::string_view> split_at_nul(std::string_view text);
+  // Moves the options that `read(comment, flag)` finds in `comments` out of the list, in order; the other
+  // comments stay in their order. `read` answers an optional option.
+  template <class Comments, class Reader>
+  static auto take_option_comments(Comments& comments, bool flag, Reader&& read) {
+    using Option = typename std::invoke_result_t<Reader&, std::string_view, bool>::value_type;
+    std::vector<Option> options;
+    auto kept = comments.begin();
+    for (auto it = comments.begin(); it != comments.end(); ++it) {
+      if (auto option = read(std::string_view(*it), flag)) {
+        options.push_back(std::move(*option));
+      } else {
+        if (kept != it) *kept = std::move(*it);
+        ++kept;
+      }
+    }
+    comments.erase(kept, comments.end());
+    return options;
+  }
+
+  // Oracle's own type names (Oracle dialect only); nothing for any other name, nothing consumed.
+  Maybe<DataType> parse_oracle_data_type(std::string_view upper_name);
+  // A number checked against [minimum, maximum]; `label` names it in the messages.
+  Result<uint32_t> parse_bounded_u32(std::string_view label, uint32_t minimum, uint32_t maximum);
+  Result<DataType> parse_oracle_character_type(OracleCharacterKind kind);
+  // ClickHouse type parameters as raw text, up to the `)` that closes the current level (not consumed).
+  std::string collect_clickhouse_type_args();
+  // A COLLATE clause after a type turns it into a custom type; without one the type comes back unchanged.
+  Result<DataType> parse_collate_suffix(DataType type);
+  // (subtype[, srid]) or (srid) after GEOMETRY / GEOGRAPHY.
+  struct SpatialParams {
+    std::optional<std::string> subtype;
+    std::optional<uint32_t> srid;
+  };
+  Result<SpatialParams> parse_spatial_type_params();
+  // The ARRAY, ARRAY[n], [] and [n] suffixes after a type.
+  Result<DataType> parse_array_suffixes(DataType type);
   // ==== end types ====
 
 
   // ==== expr ====
+  // The expression entry: OR-level expressions joined by `:=`, then (ClickHouse) the ternary
+  // cond ? a : b and x APPLY(f) suffixes.
   Result<Expression> parse_expression();
   Result<Expression> parse_or();
   Result<Expression> parse_xor();
@@ -263,20 +315,44 @@ class Parser {
   Result<Expression> parse_additive();
   Result<Expression> parse_multiplicative();
   Result<Expression> parse_exponent();
-  // Continues the levels from the multiplicative up to bitwise OR with `left` as the first operand.
-  Result<Expression> continue_arithmetic(Expression left);
+  // Continues the multiplicative, additive and bitwise-OR operators with `left` as the first operand.
+  Result<Expression> continue_arithmetic_operators(Expression left);
+  // Prefix operators and typed literals, then a primary with its postfix operators.
   Result<Expression> parse_unary();
+  // Whether the current token's text names one of the common data types (nothing consumed).
+  bool current_is_type_name() const;
   Result<Expression> parse_primary();
-  // A NUMBER token as a number literal; nothing at any other token.
+  // A NUMBER token as a number literal (a `::type` written inside the token becomes a cast);
+  // nothing at any other token. Never an error.
   MaybeExpr parse_number();
-  // name = value (and the other assignment forms).
-  Result<Expression> parse_assignment();
+  // An OR-level expression with right-associative `:=` and the ClickHouse ternary; nothing when no
+  // expression starts here (no token consumed).
+  MaybeExpr parse_assignment();
   // One predicate for loop heads; nothing when none can be read.
   MaybeExpr parse_single_predicate();
+  // ESCAPE 'c' (or NULL / UNKNOWN) after a LIKE pattern; nothing when no ESCAPE follows.
+  MaybeExpr parse_like_escape();
   // At CONNECT_BY_ROOT: its node; nothing at any other token.
   MaybeExpr parse_connect_by_root();
   // After NEXT: NEXT VALUE FOR name; nothing when VALUE FOR does not follow.
   MaybeExpr parse_next_value_for();
+  // At CASE: the CASE expression.
+  Result<Expression> parse_case();
+  // At CAST: CAST( ... ) as a `Cast` (or ClickHouse `CastToStrType`).
+  Result<Expression> parse_cast();
+  // At TRY_CAST / SAFE_CAST.
+  Result<Expression> parse_try_cast();
+  Result<Expression> parse_safe_cast();
+  // At LAMBDA: LAMBDA x, y : body; nothing in ClickHouse or at any other token.
+  MaybeExpr parse_lambda();
+  // The function name the CASE/IF readers use when they keep no written name.
+  static std::string if_function_name();
+  // A left-deep chain of three or more `connector` (And / Or) nodes without comments, re-shaped
+  // into a balanced tree of the same operands in the same order; anything else unchanged.
+  static Expression rebalance_connector_chain(Expression expr, NodeKind connector);
+  // Empties the trailing comments of the column at the right end of `expr` (following the right
+  // operands of connectors, arithmetic and comparisons, and NOT).
+  static void clear_rightmost_trailing_comments(Expression& expr);
   // ==== end expr ====
 
 
@@ -323,18 +399,82 @@ class Parser {
   Result<Identifier> parse_alias_name();
   // Skips to the `)` that closes the current nesting (left current); the skipped text as a `command`.
   Result<Expression> take_raw_text_until_close();
+  // A bracketed or braced suffix of `base` (or literal when no base); nothing when none starts here.
+  MaybeExpr parse_bracket_expression(std::optional<Expression> base);
   // ==== end postfix ====
 
 
   // ==== functions ====
-  // After `(` of a call: the typed function node of that name (or a plain `Function`).
-  Result<Expression> parse_typed_function(std::string_view name, std::string_view upper_name);
-  // After a star: EXCEPT / EXCLUDE, REPLACE and RENAME modifiers.
-  Result<Expression> parse_star_modifiers(std::optional<Identifier> table);
-  // After `(` of STRUCT<...>( ... ): the field values, up to the closing `)`.
-  Result<std::vector<Expression>> parse_struct_arguments();
-  // After `(` of OVERLAY.
-  Result<Expression> parse_overlay_call(std::string_view name, std::string_view upper_name);
+  // After `(` of a call: the typed function node of that name (or a plain `Function`). `quoted`: the
+  // name was written as a quoted identifier.
+  Result<Expression> parse_typed_function(std::string_view name, std::string_view upper_name, bool quoted = false);
+  // After a star: EXCEPT / EXCLUDE, REPLACE and RENAME modifiers; the star's table qualifier and the
+  // comments that trail the star token go into the `Star` node.
+  Result<Expression> parse_star_modifiers(std::optional<Identifier> table,
+                                          std::vector<std::string> trailing_comments = {});
+  // After `(` of STRUCT( ... ): the items (expr [AS name]), up to the closing `)` (not consumed).
+  Result<std::vector<Expression>> parse_struct_items();
+  // The same reader under the name some callers use.
+  Result<std::vector<Expression>> parse_struct_arguments() { return parse_struct_items(); }
+  // After `(` of a ClickHouse OVERLAY... call, up to and including `)`.
+  Result<Expression> parse_overlay_call(std::string_view name, std::string_view upper_name, bool quoted = false);
+
+  // The outcome of the named-function parser: a node, nothing (not handled; nothing consumed), or
+  // an error.
+  using NamedFunctionOutcome = MaybeExpr;
+  // After `(`: the typed node of a name the function registry knows (`canonical`: the registry's
+  // name after alias resolution).
+  NamedFunctionOutcome parse_function_by_name(std::string_view name, std::string_view upper_name,
+                                              std::string_view canonical, bool quoted);
+  // After `(`: the aggregate family (SUM, COUNT, STRING_AGG, LISTAGG, LIST, MAP, ARRAY, ...).
+  Result<Expression> parse_aggregate_function(std::string_view name, std::string_view upper_name,
+                                              std::string_view canonical);
+  // After `(`: a call with no dedicated form.
+  Result<Expression> parse_generic_function_call(std::string_view name, bool quoted);
+  // FILTER ( [WHERE] condition ): the condition; nothing when no FILTER follows.
+  MaybeExpr parse_filter_clause();
+  // After `(`: the JSON family (JSON_VALUE, JSON_OBJECT, JSON_TABLE, ...).
+  Result<Expression> parse_json_function(std::string_view name, std::string_view upper_name,
+                                         std::string_view canonical);
+  // ClickHouse: `expr AS name` inside an argument list becomes an `Alias`; otherwise unchanged.
+  Expression wrap_clickhouse_argument_alias(Expression expr);
+  // One argument with the ClickHouse `AS name` form.
+  Result<Expression> parse_aliased_argument();
+  // TRANSFORM's arguments: expressions or one-parameter lambdas (x -> ..., x INT -> ...).
+  Result<std::vector<Expression>> parse_lambda_argument_list();
+  // At FORMAT (of ROW FORMAT): the row-format node; nothing at any other token.
+  MaybeExpr parse_row_format_tail();
+  // POSITION's operands (a IN b, or a comma list); nothing when no first operand can start.
+  MaybeExpr parse_position_operands();
+  // XMLELEMENT's arguments; nothing when no element name was given.
+  MaybeExpr parse_xml_element_arguments();
+  // A date/time field word (YEAR, DOW, WEEK(MONDAY), ...).
+  Result<DateTimeField> parse_date_time_field();
+  // The suffixes of a name or value in option positions: [index], .field chains, .*, !attr, ::, FORMAT.
+  Result<Expression> parse_value_suffixes(Expression value);
+  // An option value where a bare identifier is a column.
+  MaybeExpr parse_option_value_expression();
+  // INTO NAME col VALUE col, ... of the simplified UNPIVOT; nothing without INTO or columns.
+  MaybeExpr parse_unpivot_into_clause();
+  // ( column definitions and constraints ) after `name`: a `Schema`; `name` unchanged when no list
+  // follows (or a parenthesised query does).
+  MaybeExpr parse_paren_schema(std::optional<Expression> name);
+
+  // Branches of the named-function parser, by argument shape or family.
+  NamedFunctionOutcome parse_unary_shape_function(std::string_view name, std::string_view upper_name,
+                                                  std::string_view canonical);
+  NamedFunctionOutcome parse_binary_shape_function(std::string_view name, std::string_view canonical);
+  Result<Expression> parse_if_function(std::string_view name, std::string_view upper_name);
+  Result<Expression> parse_try_cast_function();
+  Result<Expression> parse_count_if_function(std::string_view name);
+  NamedFunctionOutcome parse_string_special_function(std::string_view name, std::string_view upper_name,
+                                                     std::string_view canonical);
+  NamedFunctionOutcome parse_date_special_function(std::string_view name, std::string_view upper_name,
+                                                   std::string_view canonical, bool quoted);
+  Result<Expression> parse_window_function(std::string_view name, std::string_view canonical);
+  NamedFunctionOutcome parse_translate_function(std::string_view name);
+  // The call forms of the parser dispatch table (form 0 to 11).
+  Result<Expression> parse_dispatch_form_function(std::string_view name, std::string_view canonical, uint8_t form);
   // ==== end functions ====
 
 
@@ -530,6 +670,11 @@ class Parser {
   bool current_is_interval_unit() const;
   bool at_expression_end() const;
   bool at_function_start() const;
+  // The interval unit a text names (Y, YY, MONTH, mins, ...), trimmed, ASCII case-insensitive; a final
+  // "S" is tried away once; nothing when no unit is named.
+  static std::optional<IntervalUnit> interval_unit_from_text(std::string_view text);
+  // After `(` of XMLTABLE: its arguments up to, not including, `)`; nothing when none fit.
+  MaybeExpr parse_xml_table_arguments();
   // ==== end query ====
 
 
@@ -546,9 +691,14 @@ class Parser {
   // ==== create_table ====
   // ( value, ... ) with MAXVALUE items.
   Result<std::vector<Expression>> parse_paren_value_list();
-  // One column specification of a table-function column list; nothing when no column name is here.
+  // A table-level element of a parenthesised column list (CONSTRAINT, PRIMARY KEY, ...); nothing when
+  // none starts here.
+  MaybeExpr parse_table_constraint_element();
+  // One column definition with its options; nothing when none starts here.
   MaybeExpr parse_column_options();
-  // COLUMNS ( specification, ... ); nothing when the word COLUMNS does not follow.
+  // After ROW FORMAT: SERDE ... or DELIMITED ... as a row-format property node.
+  Result<Expression> parse_row_format_body();
+  // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
   MaybeExpr parse_table_function_columns();
   // ==== end create_table ====
 

@@ -49,4 +49,6 @@ Result<Identifier> Parser::parse_alias_name() { return CoreError::internal("pars
 
 Result<Expression> Parser::take_raw_text_until_close() { return CoreError::internal("take_raw_text_until_close is not available yet"); }
 
+MaybeExpr Parser::parse_bracket_expression(std::optional<Expression>) { return CoreError::internal("parse_bracket_expression is not available yet"); }
+
 }  // namespace zsql
