@@ -231,6 +231,8 @@ TEST(ParserTypes, CompositeForms) {
       {"OBJECT", D::Generic, custom("OBJECT")},
       {"OBJECT()", D::Generic, T::Object{}},
       {"Object('json')", D::ClickHouse, custom("Object('json')")},
+      // A quote inside the kept string stays doubled, so the text remains one literal.
+      {"Object('it''s')", D::ClickHouse, custom("Object('it''s')")},
       {"NULLABLE(INT)", D::Generic, T::Nullable{.inner = T::Int{}}},
       {"GEOMETRY(POINT, 4326)", D::Generic, T::Geometry{.subtype = "POINT", .srid = 4326}},
       {"geography(4326)", D::Generic, T::Geography{.srid = 4326}},
@@ -426,6 +428,7 @@ TEST(ParserTypes, CastTypes) {
       {"INTEGER(10)", D::PostgreSQL, T::Int{.length = 10, .integer_spelling = true}},
       {"\"int\"", D::PostgreSQL, T::Int{}},
       {"\"MyType\" COLLATE x", D::PostgreSQL, custom("\"MyType\""), "COLLATE x"},
+      {"\"My\"\"Type\"", D::PostgreSQL, custom("\"My\"\"Type\"")},
       {"mytype", D::PostgreSQL, custom("MYTYPE")},
       {"mytype", D::Generic, custom("MYTYPE")},
       {"mytype", kParserNoDialect, custom("mytype")},
@@ -564,6 +567,7 @@ TEST(ParserTypes, RawParameterTexts) {
   } cases[] = {
       {"a String, b Nullable(Int8))", "a String, b Nullable(Int8)", ")"},
       {"'it''s', \"Q\", -1 + 2, x.y)", "'it''s', \"Q\", -1 + 2, x.y", ")"},
+      {"\"a\"\"b\" String", "\"a\"\"b\" String", ""},
       {"a = 1", "a = 1", ""},
   };
   for (const auto& c : cases) {
@@ -687,6 +691,7 @@ void check_deep_types() {
   auto cast_type = cast.parse_cast_data_type();
   ASSERT_TRUE(cast_type.ok()) << cast_type.error().message;
   EXPECT_EQ(array_depth(*cast_type), kDepth);
+  EXPECT_EQ(Parser::data_type_to_text(*cast_type).size(), kDepth * 7 + 3);
 }
 
 TEST(ParserTypes, DeepNesting) { check_deep_types(); }
