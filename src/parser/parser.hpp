@@ -298,6 +298,8 @@ class Parser {
 
 
   // ==== expr ====
+  // The expression entry: OR-level expressions joined by `:=`, then (ClickHouse) the ternary
+  // cond ? a : b and x APPLY(f) suffixes.
   Result<Expression> parse_expression();
   Result<Expression> parse_or();
   Result<Expression> parse_xor();
@@ -313,74 +315,243 @@ class Parser {
   Result<Expression> parse_additive();
   Result<Expression> parse_multiplicative();
   Result<Expression> parse_exponent();
-  // Continues the levels from the multiplicative up to bitwise OR with `left` as the first operand.
-  Result<Expression> continue_arithmetic(Expression left);
+  // Continues the multiplicative, additive and bitwise-OR operators with `left` as the first operand.
+  Result<Expression> continue_arithmetic_operators(Expression left);
+  // Prefix operators and typed literals, then a primary with its postfix operators.
   Result<Expression> parse_unary();
+  // Whether the current token's text names one of the common data types (nothing consumed).
+  bool current_is_type_name() const;
   Result<Expression> parse_primary();
-  // A NUMBER token as a number literal; nothing at any other token.
+  // A NUMBER token as a number literal (a `::type` written inside the token becomes a cast);
+  // nothing at any other token. Never an error.
   MaybeExpr parse_number();
-  // name = value (and the other assignment forms).
-  Result<Expression> parse_assignment();
+  // An OR-level expression with right-associative `:=` and the ClickHouse ternary; nothing when no
+  // expression starts here (no token consumed).
+  MaybeExpr parse_assignment();
   // One predicate for loop heads; nothing when none can be read.
   MaybeExpr parse_single_predicate();
+  // ESCAPE 'c' (or NULL / UNKNOWN) after a LIKE pattern; nothing when no ESCAPE follows.
+  MaybeExpr parse_like_escape();
   // At CONNECT_BY_ROOT: its node; nothing at any other token.
   MaybeExpr parse_connect_by_root();
   // After NEXT: NEXT VALUE FOR name; nothing when VALUE FOR does not follow.
   MaybeExpr parse_next_value_for();
+  // At CASE: the CASE expression.
+  Result<Expression> parse_case();
+  // At CAST: CAST( ... ) as a `Cast` (or ClickHouse `CastToStrType`).
+  Result<Expression> parse_cast();
+  // At TRY_CAST / SAFE_CAST.
+  Result<Expression> parse_try_cast();
+  Result<Expression> parse_safe_cast();
+  // At LAMBDA: LAMBDA x, y : body; nothing in ClickHouse or at any other token.
+  MaybeExpr parse_lambda();
+  // The function name the CASE/IF readers use when they keep no written name.
+  static std::string if_function_name();
+  // A left-deep chain of three or more `connector` (And / Or) nodes without comments, re-shaped
+  // into a balanced tree of the same operands in the same order; anything else unchanged.
+  static Expression rebalance_connector_chain(Expression expr, NodeKind connector);
+  // Empties the trailing comments of the column at the right end of `expr` (following the right
+  // operands of connectors, arithmetic and comparisons, and NOT).
+  static void clear_rightmost_trailing_comments(Expression& expr);
   // ==== end expr ====
 
 
   // ==== postfix ====
-  // The postfix operators applied to an already parsed node.
-  Result<Expression> parse_postfix_chain(Expression node);
-  // The postfix forms that may directly follow a primary.
-  Result<Expression> parse_primary_postfix(Expression primary);
-  // After `(`: comma-separated arguments (named forms included), up to the closing `)`.
-  Result<std::vector<Expression>> parse_function_arguments();
-  // After `(`: plain call arguments, up to the closing `)` (not consumed).
-  Result<std::vector<Expression>> parse_plain_call_arguments();
-  // After IF: the IF forms; nothing when this is no IF form.
+  // Names, calls and the forms that follow a primary. Files: postfix*.cpp (operator chain, tail,
+  // JSON paths, brackets), calls.cpp (names, calls, arguments, IF, NEXT VALUE FOR, CONNECT_BY_ROOT),
+  // collections.cpp (array and brace literals, type constructors), parens.cpp (parenthesised forms,
+  // VALUES), projection.cpp (the SELECT list).
+
+  // ---- IF at the primary level (after IF) ----
+  // T-SQL IF (cond) statement as a `Command`, IF OBJECT_ID(...) IS NOT NULL DROP TABLE, or
+  // IF c THEN a [ELSE b] [END]; nothing when this is no IF form (the caller restores the cursor).
   MaybeExpr parse_if_form();
-  // ClickHouse column matchers (* LIKE 'pattern'); nothing otherwise.
-  MaybeExpr parse_list_item();
-  // After `[`: an array literal or comprehension.
-  Result<Expression> parse_array_literal();
-  // A column, dotted name or call by name, with its call chain.
-  Result<Expression> parse_name_chain();
-  // After `(`: a parenthesised expression, tuple, subquery or lambda parameter list.
-  Result<Expression> parse_parenthesized(std::vector<std::string> paren_trailing_comments);
-  // qualifier.method(args) (BigQuery SAFE.f(...)); never fails.
-  Expression parse_qualified_call(Identifier qualifier, std::string method, std::vector<Expression> args);
-  // A positional parameter followed by JSON-path steps.
-  Result<Expression> parse_parameter_path(Expression parameter);
-  Expression parse_clickhouse_implicit_alias(Expression expr);
-  Expression parse_clickhouse_alias(Expression expr);
-  Result<Expression> parse_clickhouse_parametric_call(Expression call);
-  // The SELECT list.
-  Result<std::vector<Expression>> parse_projection_list();
-  // VALUES (row), ...
-  Result<Expression> parse_values();
-  // After a row's `(`: its items up to, not including, `)`.
-  Result<std::vector<Expression>> parse_values_row();
-  // Type constructors: ARRAY<...>, MAP<...>, STRUCT<...>, ROW(...) after the upper-cased name.
+  // parse_or, or nothing when it fails (the error is dropped, the cursor stays where it stopped).
+  std::optional<Expression> parse_or_discarding_error();
+
+  // ---- argument lists (after `(`; the closing `)` is left to the caller) ----
+  Result<std::vector<Expression>> parse_function_arguments();
+  // Arguments that may carry their own suffix (TABLE / MODEL arguments, Oracle DEFAULT ... ON
+  // CONVERSION ERROR, AS aliases); an immediate `)` gives an empty list.
+  // (Some callers know this as `parse_plain_call_arguments` or `parse_cast_body`.)
+  Result<std::vector<Expression>> parse_suffixed_arguments();
+  // One argument: plain, named (=> / :=), lambda, TABLE / MODEL, ClickHouse alias.
+  Result<Expression> parse_call_argument();
+  // ClickHouse: `expr name` before ), comma, FOR, FROM or AS as an alias; else `expr` unchanged.
+  // (Some callers know this as `parse_clickhouse_implicit_alias`.)
+  Expression parse_clickhouse_bare_alias(Expression expr);
+  // As parse_clickhouse_bare_alias, also with AS. (Some callers know this as `parse_clickhouse_alias`.)
+  Expression parse_clickhouse_argument_alias(Expression expr);
+
+  // ---- type constructors (cursor after the upper-cased type name) ----
+  // ARRAY<...>, MAP<...>, STRUCT<...> / STRUCT(...), ROW(...); any other name gives `Custom`.
+  // (Some callers know this as `parse_typed_string_type`.)
   Result<DataType> parse_type_constructor(std::string_view upper_name);
-  Result<DataType> parse_typed_string_type(std::string_view upper_name);
   enum class StructFieldsClose : uint8_t { Paren, Angle };
+  // The fields up to, not including, the closing bracket.
   Result<std::vector<StructField>> parse_struct_fields(StructFieldsClose close);
   // A `>`, or the first half of a `>>` (the token is split in place).
   Result<Token> expect_closing_angle();
+
+  // ---- the postfix operator chain ----
+  // Field access, method calls, qualified stars, casts, COLLATE, brackets, JSON arrows, ... applied
+  // in a loop to `expr`. (Some callers know this as `parse_primary_postfix`.)
+  Result<Expression> parse_postfix_operators(Expression expr);
+  // The tail after every primary: (+), model attributes, colon JSON paths, :: casts, Teradata FORMAT.
+  // (Some callers know this as `parse_postfix_chain`.)
+  Result<Expression> parse_postfix_tail(Expression expr);
+  // expr:key.key[0] as one `JSONExtract`; `expr` unchanged when no colon path follows.
+  // (Some callers know this as `parse_parameter_path`.)
+  Result<Expression> parse_colon_json_path(Expression expr);
+  // Whether the current token is one of the reserved keyword kinds accepted as JSON path keys.
+  bool current_is_reserved_keyword() const;
+  // One bound of a subscript slice; nothing when the bound is absent.
+  MaybeExpr parse_slice_bound();
+  // The operand after a JSON arrow operator.
+  Result<Expression> parse_json_arrow_operand();
+  // qualifier.method(args) as a `MethodCall` (BigQuery SAFE.f(...) as a `Function`); never fails.
+  // (Some callers know this as `parse_qualified_call`.)
+  Expression method_call(Expression this_, Identifier method, std::vector<Expression> args) const;
+
+  // ---- names and calls ----
+  // Everything that starts with a name: columns, dotted names, calls, t.*, lambdas x -> ...
+  // (Some callers know this as `parse_name_chain`.)
+  Result<Expression> parse_name_or_call();
+  // ClickHouse f(params)(args); `call` unchanged otherwise.
+  // (Some callers know this as `parse_clickhouse_parametric_call`.)
+  Result<Expression> parse_parametric_call_suffix(Expression call);
+  // ClickHouse OVERLAY-named calls, after the name and `(`, up to and including `)`.
+  Result<Expression> parse_overlay_call(std::string_view name, bool quoted, std::string_view upper_name);
+
+  // ---- brackets and braces ----
+  // A braced struct, a bracketed array, subscripts of `base`, a slice or a comprehension; `base`
+  // unchanged (nothing without a base) when no bracket follows.
+  MaybeExpr parse_bracket_expression(std::optional<Expression> base);
+  // key: value or key => value; nothing (cursor restored) otherwise.
+  std::optional<Expression> parse_key_value_entry();
+  // At `:` after a slice's start: the rest of the `Slice`; nothing at any other token.
+  MaybeExpr parse_slice_rest(std::optional<Expression> start);
+  // After `[`: an array literal or comprehension (nested literals without recursion).
+  Result<Expression> parse_array_literal();
+
+  // ---- parenthesised forms ----
+  // After `(`: subquery, VALUES, tuple, parenthesised expression, lambda or raw text.
+  // (Some callers know this as `parse_parenthesized`.)
+  Result<Expression> parse_paren_form(std::vector<std::string> paren_trailing_comments);
+  // The name after AS.
+  Result<Identifier> parse_alias_name();
+  // The tokens up to the `)` or `;` that closes the current level, as a `Command` of their text.
+  Expression take_raw_text_until_close();
+
+  // ---- VALUES ----
+  // At VALUES: the rows, an optional alias with column aliases and, when allowed, set operations.
+  Result<Expression> parse_values(bool allow_set_operations = true);
+  // After a row's `(`: its items up to, not including, `)`.
+  Result<std::vector<Expression>> parse_values_row();
+
+  // ---- projection list ----
+  // The SELECT list.
+  Result<std::vector<Expression>> parse_projection_list();
+  // The alias name after AS (or an implicit alias).
+  Result<Identifier> parse_select_alias_name();
+  // ClickHouse column matchers (* LIKE 'pattern'); nothing otherwise.
+  // (Some callers know this as `parse_list_item`.)
+  MaybeExpr parse_star_column_matcher();
+  // The ClickHouse bit functions read as one call chain (upper-cased canonical names).
+  static bool is_bit_function_name(std::string_view upper_name);
+
+  // ---- the readers above under the names other readers of the parser call them by ----
+  Result<Expression> parse_postfix_chain(Expression node) { return parse_postfix_tail(std::move(node)); }
+  Result<Expression> parse_primary_postfix(Expression primary) { return parse_postfix_operators(std::move(primary)); }
+  Result<std::vector<Expression>> parse_plain_call_arguments() { return parse_suffixed_arguments(); }
+  MaybeExpr parse_list_item() { return parse_star_column_matcher(); }
+  Result<Expression> parse_name_chain() { return parse_name_or_call(); }
+  Result<Expression> parse_parenthesized(std::vector<std::string> paren_trailing_comments) {
+    return parse_paren_form(std::move(paren_trailing_comments));
+  }
+  // qualifier.method(args), the qualifier read as a column.
+  Expression parse_qualified_call(Identifier qualifier, std::string method, std::vector<Expression> args);
+  Result<Expression> parse_parameter_path(Expression parameter) { return parse_colon_json_path(std::move(parameter)); }
+  Expression parse_clickhouse_implicit_alias(Expression expr) { return parse_clickhouse_bare_alias(std::move(expr)); }
+  Expression parse_clickhouse_alias(Expression expr) { return parse_clickhouse_argument_alias(std::move(expr)); }
+  Result<Expression> parse_clickhouse_parametric_call(Expression call) {
+    return parse_parametric_call_suffix(std::move(call));
+  }
+  Result<DataType> parse_typed_string_type(std::string_view upper_name) { return parse_type_constructor(upper_name); }
   // ==== end postfix ====
 
 
   // ==== functions ====
-  // After `(` of a call: the typed function node of that name (or a plain `Function`).
-  Result<Expression> parse_typed_function(std::string_view name, std::string_view upper_name);
-  // After a star: EXCEPT / EXCLUDE, REPLACE and RENAME modifiers.
-  Result<Expression> parse_star_modifiers(std::optional<Identifier> table);
-  // After `(` of STRUCT<...>( ... ): the field values, up to the closing `)`.
-  Result<std::vector<Expression>> parse_struct_arguments();
-  // After `(` of OVERLAY.
-  Result<Expression> parse_overlay_call(std::string_view name, std::string_view upper_name);
+  // After `(` of a call: the typed function node of that name (or a plain `Function`). `quoted`: the
+  // name was written as a quoted identifier.
+  Result<Expression> parse_typed_function(std::string_view name, std::string_view upper_name, bool quoted = false);
+  // After a star: EXCEPT / EXCLUDE, REPLACE and RENAME modifiers; the star's table qualifier and the
+  // comments that trail the star token go into the `Star` node.
+  Result<Expression> parse_star_modifiers(std::optional<Identifier> table,
+                                          std::vector<std::string> trailing_comments = {});
+  // After `(` of STRUCT( ... ): the items (expr [AS name]), up to the closing `)` (not consumed).
+  Result<std::vector<Expression>> parse_struct_items();
+  // The same reader under the name some callers use.
+  Result<std::vector<Expression>> parse_struct_arguments() { return parse_struct_items(); }
+  // After `(` of a ClickHouse OVERLAY... call, up to and including `)`.
+  Result<Expression> parse_overlay_call(std::string_view name, std::string_view upper_name, bool quoted = false);
+
+  // The outcome of the named-function parser: a node, nothing (not handled; nothing consumed), or
+  // an error.
+  using NamedFunctionOutcome = MaybeExpr;
+  // After `(`: the typed node of a name the function registry knows (`canonical`: the registry's
+  // name after alias resolution).
+  NamedFunctionOutcome parse_function_by_name(std::string_view name, std::string_view upper_name,
+                                              std::string_view canonical, bool quoted);
+  // After `(`: the aggregate family (SUM, COUNT, STRING_AGG, LISTAGG, LIST, MAP, ARRAY, ...).
+  Result<Expression> parse_aggregate_function(std::string_view name, std::string_view upper_name,
+                                              std::string_view canonical);
+  // After `(`: a call with no dedicated form.
+  Result<Expression> parse_generic_function_call(std::string_view name, bool quoted);
+  // FILTER ( [WHERE] condition ): the condition; nothing when no FILTER follows.
+  MaybeExpr parse_filter_clause();
+  // After `(`: the JSON family (JSON_VALUE, JSON_OBJECT, JSON_TABLE, ...).
+  Result<Expression> parse_json_function(std::string_view name, std::string_view upper_name,
+                                         std::string_view canonical);
+  // ClickHouse: `expr AS name` inside an argument list becomes an `Alias`; otherwise unchanged.
+  Expression wrap_clickhouse_argument_alias(Expression expr);
+  // One argument with the ClickHouse `AS name` form.
+  Result<Expression> parse_aliased_argument();
+  // TRANSFORM's arguments: expressions or one-parameter lambdas (x -> ..., x INT -> ...).
+  Result<std::vector<Expression>> parse_lambda_argument_list();
+  // At FORMAT (of ROW FORMAT): the row-format node; nothing at any other token.
+  MaybeExpr parse_row_format_tail();
+  // POSITION's operands (a IN b, or a comma list); nothing when no first operand can start.
+  MaybeExpr parse_position_operands();
+  // XMLELEMENT's arguments; nothing when no element name was given.
+  MaybeExpr parse_xml_element_arguments();
+  // A date/time field word (YEAR, DOW, WEEK(MONDAY), ...).
+  Result<DateTimeField> parse_date_time_field();
+  // The suffixes of a name or value in option positions: [index], .field chains, .*, !attr, ::, FORMAT.
+  Result<Expression> parse_value_suffixes(Expression value);
+  // An option value where a bare identifier is a column.
+  MaybeExpr parse_option_value_expression();
+  // INTO NAME col VALUE col, ... of the simplified UNPIVOT; nothing without INTO or columns.
+  MaybeExpr parse_unpivot_into_clause();
+  // ( column definitions and constraints ) after `name`: a `Schema`; `name` unchanged when no list
+  // follows (or a parenthesised query does).
+  MaybeExpr parse_paren_schema(std::optional<Expression> name);
+
+  // Branches of the named-function parser, by argument shape or family.
+  NamedFunctionOutcome parse_unary_shape_function(std::string_view name, std::string_view upper_name,
+                                                  std::string_view canonical);
+  NamedFunctionOutcome parse_binary_shape_function(std::string_view name, std::string_view canonical);
+  Result<Expression> parse_if_function(std::string_view name, std::string_view upper_name);
+  Result<Expression> parse_try_cast_function();
+  Result<Expression> parse_count_if_function(std::string_view name);
+  NamedFunctionOutcome parse_string_special_function(std::string_view name, std::string_view upper_name,
+                                                     std::string_view canonical);
+  NamedFunctionOutcome parse_date_special_function(std::string_view name, std::string_view upper_name,
+                                                   std::string_view canonical, bool quoted);
+  Result<Expression> parse_window_function(std::string_view name, std::string_view canonical);
+  NamedFunctionOutcome parse_translate_function(std::string_view name);
+  // The call forms of the parser dispatch table (form 0 to 11).
+  Result<Expression> parse_dispatch_form_function(std::string_view name, std::string_view canonical, uint8_t form);
   // ==== end functions ====
 
 
@@ -406,6 +577,11 @@ class Parser {
   MaybeExpr parse_table_hints();
   // The trailing clauses after a parenthesised query.
   Result<Expression> parse_subquery_modifiers(Expression query);
+  // The interval unit a text names (Y, YY, MONTH, mins, ...), trimmed, ASCII case-insensitive; a final
+  // "S" is tried away once; nothing when no unit is named.
+  static std::optional<IntervalUnit> interval_unit_from_text(std::string_view text);
+  // After `(` of XMLTABLE: its arguments up to, not including, `)`; nothing when none fit.
+  MaybeExpr parse_xml_table_arguments();
   // ==== end query ====
 
 
@@ -422,6 +598,15 @@ class Parser {
   // ==== create_table ====
   // ( value, ... ) with MAXVALUE items.
   Result<std::vector<Expression>> parse_paren_value_list();
+  // A table-level element of a parenthesised column list (CONSTRAINT, PRIMARY KEY, ...); nothing when
+  // none starts here.
+  MaybeExpr parse_table_constraint_element();
+  // One column definition with its options; nothing when none starts here.
+  MaybeExpr parse_column_options();
+  // After ROW FORMAT: SERDE ... or DELIMITED ... as a row-format property node.
+  Result<Expression> parse_row_format_body();
+  // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
+  MaybeExpr parse_table_function_columns();
   // ==== end create_table ====
 
 
