@@ -728,3 +728,67 @@ TEST(ParserPostfix, ClosingAngleSplitsShiftToken) {
 
 }  // namespace
 }  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// ---- long and deep input ----
+
+double seconds_to_parse(const std::string& sql, D dialect) {
+  auto start = std::chrono::steady_clock::now();
+  auto r = parse_expression(sql, dialect);
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(ParserPostfix, LongPostfixChainsAreLinear) {
+  struct Case {
+    const char* head;
+    const char* step;
+    D dialect;
+  } const cases[] = {
+      {"a", ".f", D::Generic},
+      {"a", "[1]", D::DuckDB},
+      {"a", "::INT", D::PostgreSQL},
+      {"a", " -> 'k'", D::PostgreSQL},
+      {"a", ".m(1)", D::Generic},
+  };
+  for (const auto& c : cases) {
+    auto chain = [&](int n) {
+      std::string sql = c.head;
+      for (int i = 0; i < n; ++i) sql += c.step;
+      return sql;
+    };
+    const double small = seconds_to_parse(chain(5'000), c.dialect);
+    const double large = seconds_to_parse(chain(50'000), c.dialect);
+    EXPECT_LT(large, 30 * small + 0.5) << c.step;
+  }
+}
+
+TEST(ParserPostfix, DeepArrayLiteralInExpressionPosition) {
+  const std::size_t depth = 100'000;
+  const std::string sql = std::string(depth, '[') + std::string(depth, ']');
+  auto r = parse_expression(sql, D::DuckDB);
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_TRUE(r->is(NodeKind::ArrayFunc));
+}
+
+TEST(ParserPostfix, ManyValuesRows) {
+  std::string sql = "VALUES ";
+  for (int i = 0; i < 20'000; ++i) sql += (i ? ", (" : "(") + std::to_string(i) + ", 'x')";
+  Parser p = make_parser(sql, D::Generic);
+  auto r = p.parse_values(false);
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(r->as<Values>().expressions.size(), 20'000u);
+}
+
+TEST(ParserPostfix, EmptySelectItemIsAnError) {
+  Parser p = make_parser("SELECT ,", D::Generic);
+  auto r = p.parse_select_core();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind, CoreError::Kind::Parse);
+  EXPECT_EQ(r.error().start, 7u);  // the comma
+}
+
+}  // namespace
+}  // namespace zsql::test
