@@ -245,7 +245,7 @@ Parser::NamedFunctionOutcome Parser::parse_date_special_function(std::string_vie
   }
 
   if (canonical == "XMLTABLE") {
-    TRY_ASSIGN(std::optional<Expression> table, parse_xml_table_arguments());
+    TRY_ASSIGN(std::optional<Expression> table, parse_xmltable());
     if (!table) return error_at_current("Failed to parse XMLTABLE");
     TRY(expect_token(TokenType::RParen));
     return Out(std::move(*table));

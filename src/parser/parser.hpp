@@ -371,6 +371,10 @@ class Parser {
   Result<std::vector<StructField>> parse_struct_fields(StructFieldsClose close);
   // A `>`, or the first half of a `>>` (the token is split in place).
   Result<Token> expect_closing_angle();
+  // The name after AS and the name of a CTE.
+  Result<Identifier> parse_alias_name();
+  // Skips to the `)` that closes the current nesting (left current); the skipped text as a `command`.
+  Result<Expression> take_raw_text_until_close();
   // A bracketed or braced suffix of `base` (or literal when no base); nothing when none starts here.
   MaybeExpr parse_bracket_expression(std::optional<Expression> base);
   // ==== end postfix ====
@@ -451,20 +455,22 @@ class Parser {
 
 
   // ==== query ====
-  // At SELECT (or WITH): the SELECT statement.
+  // The query block at SELECT (at WITH the WITH statement, at FROM a FROM-first query, at `(` a
+  // parenthesised query), without the set operations that may follow.
   Result<Expression> parse_select_core();
-  // `query` combined with any following UNION / INTERSECT / EXCEPT parts.
+  // `query` combined with any following UNION / INTERSECT / EXCEPT parts (built iteratively).
   Result<Expression> parse_set_operations(Expression query);
-  // After ORDER BY: the query ORDER BY list.
+  // After ORDER BY: the query ORDER BY list as an `order_by` node (see the OrderBy form below).
   Result<Expression> parse_order_by_list();
   // One ordered item; nothing when the leading expression fails.
   Maybe<Ordered> parse_ordered_item();
   Result<std::vector<Ordered>> parse_ordered_list();
-  // At INTERVAL: the interval node; nothing (cursor back on INTERVAL) when this is no interval.
-  MaybeExpr parse_interval();
+  // At INTERVAL (`expect_keyword`) or at the amount of a chained interval: the interval node; nothing
+  // (cursor back where it was) when this is no interval.
+  MaybeExpr parse_interval(bool expect_keyword = true);
   // At ROWS / RANGE / GROUPS: the frame; nothing at any other token.
   Maybe<WindowFrame> parse_window_frame();
-  // OVER, KEEP and similar suffixes of a finished function-like node.
+  // OVER, KEEP and similar suffixes of a finished function-like node (same as parse_analytic_suffixes).
   Result<Expression> parse_function_suffix(Expression node);
   // One part of a table name.
   Result<Identifier> parse_table_name_part();
@@ -472,11 +478,177 @@ class Parser {
   MaybeExpr parse_table_hints();
   // The trailing clauses after a parenthesised query.
   Result<Expression> parse_subquery_modifiers(Expression query);
+
+  // ---- SELECT body (query.cpp) ----
+  Result<Expression> parse_select_body();
+  Result<Expression> parse_select_query();
+  MaybeExpr parse_select_or_expression();
+  bool is_percent_keyword() const;
+  Result<Fetch> parse_fetch_clause();
+  Result<std::vector<Expression>> parse_distribute_by_list();
+  Result<std::vector<Ordered>> parse_cluster_by_list();
+  Maybe<Connect> parse_hierarchical_clauses();
+  Result<Expression> parse_connect_by_or();
+  Result<Expression> parse_connect_by_and();
+  Result<Expression> parse_connect_by_comparison();
+  Result<Expression> parse_connect_by_operand();
+  Result<std::vector<LateralView>> parse_lateral_views();
+  std::optional<std::string> parse_query_option_hint();
+  struct SettingsAndFormat {
+    std::optional<std::vector<Expression>> settings;
+    std::optional<Expression> format;
+  };
+  Result<SettingsAndFormat> parse_settings_and_format();
+
+  // ---- SELECT head and locking clauses (query_head.cpp) ----
+  struct SelectModifiers {
+    std::vector<std::string> leading_comments;
+    std::vector<std::string> post_select_comments;
+    std::optional<Hint> hint;
+    std::optional<Top> top;
+    bool distinct = false;
+    std::optional<std::vector<Expression>> distinct_on;
+    std::vector<std::string> operation_modifiers;
+    std::optional<std::string> kind;
+    std::vector<Expression> expressions;
+    std::optional<std::vector<Expression>> exclude;
+    std::optional<SelectInto> into;
+  };
+  Result<SelectModifiers> parse_select_modifiers();
+  Result<Top> parse_top_clause();
+  struct LockingClauses {
+    std::vector<Lock> locks;
+    std::vector<Expression> for_xml;
+    std::vector<Expression> for_json;
+  };
+  Result<LockingClauses> parse_locking_clauses();
+
+  // ---- ORDER BY, GROUP BY (query_order.cpp) ----
+  Result<OrderBy> parse_order_by_list(bool siblings);
+  Maybe<WithFill> parse_with_fill(bool interpolate_names);
+  Result<Expression> parse_clickhouse_collate(Expression expr);
+  Result<GroupBy> parse_group_by();
+  Result<std::vector<Expression>> parse_grouping_set_elements();
+
+  // ---- set operations, FROM-first queries, WITH (query_setops.cpp) ----
+  struct SetOperationModifiers {
+    bool by_name = false;
+    bool strict = false;
+    bool corresponding = false;
+    std::vector<Expression> on_columns;
+  };
+  struct SelectTail {
+    std::optional<OrderBy> order_by;
+    std::optional<Expression> limit;
+    std::optional<Expression> offset;
+  };
+  Result<SetOperationModifiers> parse_set_operation_modifiers();
+  SelectTail take_select_tail(Expression& right);
+  Expression normalize_set_operand(Expression operand);
+  Result<Expression> parse_set_operand();
+  Result<Expression> parse_from_first_query();
+  Result<Expression> parse_with_statement();
+  MaybeExpr parse_cte_search_cycle();
+  Maybe<Cte> parse_expression_cte();
+  void attach_with(Expression& statement, With with);
+
+  // ---- FROM items (from.cpp) ----
+  Result<std::vector<Expression>> parse_from_list();
+  Result<Expression> parse_table_reference();
+  Result<Expression> parse_rows_from();
+  Result<Expression> parse_table_alias_with_columns();
+  Result<Expression> parse_table_factor();
+  bool current_is_name_keyword() const;
+  bool is_dashed_name_continuation() const;
+  bool is_glued_number_name() const;
+  CoreError table_factor_error() const;
+  Result<Expression> parse_named_table_branch();
+  Result<Expression> parse_prefix_alias_item();
+  Result<Expression> parse_named_table();
+  Result<Expression> parse_parenthesized_factor();
+  Result<Expression> parse_parenthesized_query();
+  Result<Expression> parse_join_group();
+  Result<Expression> parse_double_parenthesized();
+  Result<Expression> parse_lateral_factor();
+
+  // ---- table functions, stages, parameters (from_functions.cpp) ----
+  Result<Expression> parse_table_function(Identifier first);
+  Result<Expression> finish_unnest(std::vector<Expression> args);
+  Result<Expression> parse_dotted_table_function(std::string name);
+  Result<Expression> parse_json_table();
+  MaybeExpr parse_optional_alias(std::optional<Expression> expr);
+  MaybeExpr parse_xml_namespaces();
+  MaybeExpr parse_xmltable();
+  MaybeExpr parse_openjson();
+  Result<Expression> parse_semantic_view();
+  Result<std::vector<Expression>> parse_semantic_view_items();
+  Result<Expression> parse_semantic_view_item();
+  Result<Expression> parse_stage_reference();
+  Result<Expression> parse_brace_parameter();
+  Result<Expression> parse_dollar_brace_parameter();
+
+  // ---- FROM item suffixes (from_suffixes.cpp) ----
+  Result<Expression> parse_table_suffixes(Expression expr, bool only);
+  bool at_unpivot_clause() const;
+  bool current_is_alias_keyword() const;
+  bool at_column_definition_list() const;
+  bool at_implicit_table_alias() const;
+  Result<std::vector<Identifier>> parse_optional_alias_columns();
+  Result<Expression> parse_table_alias(Expression expr);
+  MaybeExpr parse_index_hints();
+  Status parse_hint_step(Expression& expr, bool with_form);
+  Status parse_indexed_by_step(Expression& expr, bool allow_not_indexed);
+  MaybeExpr parse_historical_data();
+  MaybeExpr parse_changes_clause();
+  bool at_for_system_time() const;
+  void consume_for_system_time();
+  Result<std::string> parse_for_system_time_text();
+  Status parse_version_value(Expression& expr, std::string word, bool as_of_consumed);
+  Status parse_sample_step(Expression& expr, bool append_comments);
+  Status parse_pivot_step(Expression& expr);
+
+  // ---- sampling (from_sample.cpp) ----
+  Maybe<Sample> parse_select_sample();
+  Maybe<Sample> parse_table_sample();
+
+  // ---- joins (joins.cpp) ----
+  struct JoinKeywords {
+    JoinKind kind = JoinKind::Inner;
+    bool use_inner_keyword = false;
+    bool use_outer_keyword = false;
+    std::optional<std::string> join_hint;
+    bool expects_join = false;
+  };
+  Result<std::vector<Join>> parse_joins();
+  std::optional<JoinKeywords> parse_join_keywords();
+  std::optional<JoinKeywords> parse_clickhouse_join_prefix();
+  bool at_join_keyword() const;
+  std::optional<std::string> parse_join_hint();
+  Result<std::vector<Identifier>> parse_using_columns();
+  Result<Expression> parse_array_join_list();
+
+  // ---- PIVOT, UNPIVOT, MATCH_RECOGNIZE (pivot.cpp) ----
+  Result<Expression> parse_pivot_clause(Expression source);
+  Result<Expression> parse_unpivot_clause(Expression source);
+  std::optional<Expression> parse_pivot_group_by();
+  Result<Expression> parse_match_recognize(Expression source);
+
+  // ---- analytic suffixes, windows, frames (window.cpp) ----
+  Result<Expression> parse_analytic_suffixes(Expression expr);
+  Result<Over> parse_over_window();
+  Result<std::vector<Ordered>> parse_window_order_items();
+  Result<std::vector<NamedWindow>> parse_window_clause();
+  Result<std::pair<WindowFrameBound, std::optional<std::string>>> parse_window_frame_bound();
+
+  // ---- INTERVAL (interval.cpp) ----
+  Maybe<IntervalUnitSpec> parse_interval_unit_spec();
+  std::optional<std::pair<IntervalUnit, bool>> match_interval_unit();
+  bool current_is_interval_unit() const;
+  bool at_expression_end() const;
+  bool at_function_start() const;
   // The interval unit a text names (Y, YY, MONTH, mins, ...), trimmed, ASCII case-insensitive; a final
   // "S" is tried away once; nothing when no unit is named.
   static std::optional<IntervalUnit> interval_unit_from_text(std::string_view text);
-  // After `(` of XMLTABLE: its arguments up to, not including, `)`; nothing when none fit.
-  MaybeExpr parse_xml_table_arguments();
   // ==== end query ====
 
 
@@ -496,11 +668,11 @@ class Parser {
   // A table-level element of a parenthesised column list (CONSTRAINT, PRIMARY KEY, ...); nothing when
   // none starts here.
   MaybeExpr parse_table_constraint_element();
-  // One column definition with its options; nothing when none starts here.
-  MaybeExpr parse_column_options();
   // After ROW FORMAT: SERDE ... or DELIMITED ... as a row-format property node.
   Result<Expression> parse_row_format_body();
-  // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
+  // One column specification of a table-function column list; nothing when no column name is here.
+  MaybeExpr parse_column_options();
+  // COLUMNS ( specification, ... ); nothing when the word COLUMNS does not follow.
   MaybeExpr parse_table_function_columns();
   // ==== end create_table ====
 

@@ -45,6 +45,10 @@ Result<std::vector<StructField>> Parser::parse_struct_fields(StructFieldsClose) 
 
 Result<Token> Parser::expect_closing_angle() { return CoreError::internal("expect_closing_angle is not available yet"); }
 
+Result<Identifier> Parser::parse_alias_name() { return CoreError::internal("parse_alias_name is not available yet"); }
+
+Result<Expression> Parser::take_raw_text_until_close() { return CoreError::internal("take_raw_text_until_close is not available yet"); }
+
 MaybeExpr Parser::parse_bracket_expression(std::optional<Expression>) { return CoreError::internal("parse_bracket_expression is not available yet"); }
 
 }  // namespace zsql

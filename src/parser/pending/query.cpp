@@ -3,28 +3,6 @@
 
 namespace zsql {
 
-Result<Expression> Parser::parse_select_core() { return CoreError::internal("parse_select_core is not available yet"); }
-
-Result<Expression> Parser::parse_set_operations(Expression) { return CoreError::internal("parse_set_operations is not available yet"); }
-
-Result<Expression> Parser::parse_order_by_list() { return CoreError::internal("parse_order_by_list is not available yet"); }
-
-Maybe<Ordered> Parser::parse_ordered_item() { return CoreError::internal("parse_ordered_item is not available yet"); }
-
-Result<std::vector<Ordered>> Parser::parse_ordered_list() { return CoreError::internal("parse_ordered_list is not available yet"); }
-
-MaybeExpr Parser::parse_interval() { return CoreError::internal("parse_interval is not available yet"); }
-
-Maybe<WindowFrame> Parser::parse_window_frame() { return std::optional<WindowFrame>(); }
-
-Result<Expression> Parser::parse_function_suffix(Expression node) { return node; }
-
-Result<Identifier> Parser::parse_table_name_part() { return CoreError::internal("parse_table_name_part is not available yet"); }
-
-MaybeExpr Parser::parse_table_hints() { return CoreError::internal("parse_table_hints is not available yet"); }
-
-Result<Expression> Parser::parse_subquery_modifiers(Expression query) { return query; }
-
 // Stand-in with the full mapping, so that callers work before the interval reader lands.
 std::optional<IntervalUnit> Parser::interval_unit_from_text(std::string_view text) {
   struct Entry {
@@ -65,7 +43,5 @@ std::optional<IntervalUnit> Parser::interval_unit_from_text(std::string_view tex
   if (text.size() > 1 && (text.back() == 'S' || text.back() == 's')) return find(text.substr(0, text.size() - 1));
   return std::nullopt;
 }
-
-MaybeExpr Parser::parse_xml_table_arguments() { return CoreError::internal("parse_xml_table_arguments is not available yet"); }
 
 }  // namespace zsql
