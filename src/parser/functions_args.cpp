@@ -90,7 +90,7 @@ Result<std::vector<Expression>> Parser::parse_lambda_argument_list() {
     if (!at_end() && (is_name_token(peek_token().token_type) || current_is_nonreserved_keyword())) {
       std::string parameter = advance_text();
       std::optional<DataType> type;
-      if (!check(TokenType::Arrow) && current_is_type_word()) {
+      if (!check(TokenType::Arrow) && current_is_type_name()) {
         TRY_ASSIGN(type, parse_type());
       }
       if (match_token(TokenType::Arrow)) {

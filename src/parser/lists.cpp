@@ -132,8 +132,9 @@ Result<std::vector<Expression>> Parser::parse_paren_assignment_list() {
   if (!match_token(TokenType::LParen)) return items;
   if (match_token(TokenType::RParen)) return items;
   for (;;) {
-    TRY_ASSIGN(Expression item, parse_assignment());
-    items.push_back(std::move(item));
+    TRY_ASSIGN(std::optional<Expression> item, parse_assignment());
+    if (!item) break;
+    items.push_back(std::move(*item));
     if (!match_token(TokenType::Comma)) break;
     if (check(TokenType::RParen)) break;
   }

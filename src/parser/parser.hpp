@@ -298,6 +298,8 @@ class Parser {
 
 
   // ==== expr ====
+  // The expression entry: OR-level expressions joined by `:=`, then (ClickHouse) the ternary
+  // cond ? a : b and x APPLY(f) suffixes.
   Result<Expression> parse_expression();
   Result<Expression> parse_or();
   Result<Expression> parse_xor();
@@ -313,22 +315,44 @@ class Parser {
   Result<Expression> parse_additive();
   Result<Expression> parse_multiplicative();
   Result<Expression> parse_exponent();
-  // Continues the levels from the multiplicative up to bitwise OR with `left` as the first operand.
-  Result<Expression> continue_arithmetic(Expression left);
+  // Continues the multiplicative, additive and bitwise-OR operators with `left` as the first operand.
+  Result<Expression> continue_arithmetic_operators(Expression left);
+  // Prefix operators and typed literals, then a primary with its postfix operators.
   Result<Expression> parse_unary();
+  // Whether the current token's text names one of the common data types (nothing consumed).
+  bool current_is_type_name() const;
   Result<Expression> parse_primary();
-  // A NUMBER token as a number literal; nothing at any other token.
+  // A NUMBER token as a number literal (a `::type` written inside the token becomes a cast);
+  // nothing at any other token. Never an error.
   MaybeExpr parse_number();
-  // name = value (and the other assignment forms).
-  Result<Expression> parse_assignment();
+  // An OR-level expression with right-associative `:=` and the ClickHouse ternary; nothing when no
+  // expression starts here (no token consumed).
+  MaybeExpr parse_assignment();
   // One predicate for loop heads; nothing when none can be read.
   MaybeExpr parse_single_predicate();
+  // ESCAPE 'c' (or NULL / UNKNOWN) after a LIKE pattern; nothing when no ESCAPE follows.
+  MaybeExpr parse_like_escape();
   // At CONNECT_BY_ROOT: its node; nothing at any other token.
   MaybeExpr parse_connect_by_root();
   // After NEXT: NEXT VALUE FOR name; nothing when VALUE FOR does not follow.
   MaybeExpr parse_next_value_for();
-  // Whether the current token's text is one of the data-type words (INT, VARCHAR, ...).
-  bool current_is_type_word() const;
+  // At CASE: the CASE expression.
+  Result<Expression> parse_case();
+  // At CAST: CAST( ... ) as a `Cast` (or ClickHouse `CastToStrType`).
+  Result<Expression> parse_cast();
+  // At TRY_CAST / SAFE_CAST.
+  Result<Expression> parse_try_cast();
+  Result<Expression> parse_safe_cast();
+  // At LAMBDA: LAMBDA x, y : body; nothing in ClickHouse or at any other token.
+  MaybeExpr parse_lambda();
+  // The function name the CASE/IF readers use when they keep no written name.
+  static std::string if_function_name();
+  // A left-deep chain of three or more `connector` (And / Or) nodes without comments, re-shaped
+  // into a balanced tree of the same operands in the same order; anything else unchanged.
+  static Expression rebalance_connector_chain(Expression expr, NodeKind connector);
+  // Empties the trailing comments of the column at the right end of `expr` (following the right
+  // operands of connectors, arithmetic and comparisons, and NOT).
+  static void clear_rightmost_trailing_comments(Expression& expr);
   // ==== end expr ====
 
 
