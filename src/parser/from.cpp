@@ -406,7 +406,7 @@ Result<Expression> Parser::parse_parenthesized_factor() {
 Result<Expression> Parser::parse_parenthesized_query() {
   Expression inner;
   if (dialect_is(DialectType::ClickHouse) && check(T::Var) && qn::iequals(current_text(), "explain")) {
-    TRY_ASSIGN(inner, take_raw_text_until_close());
+    inner = take_raw_text_until_close();
   } else {
     TRY_ASSIGN(inner, parse_statement());
   }

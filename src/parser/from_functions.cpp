@@ -193,8 +193,9 @@ MaybeExpr Parser::parse_xmltable() {
         std::string upper = qn::upper(current_text());
         if (upper == "RETURNING" || upper == "COLUMNS") break;
       }
-      TRY_ASSIGN(Expression arg, parse_assignment());
-      args.push_back(std::move(arg));
+      TRY_ASSIGN(std::optional<Expression> arg, parse_assignment());
+      if (!arg) return error_at_current("Expected expression");
+      args.push_back(std::move(*arg));
       if (!match_token(T::Comma)) break;
     }
     if (!args.empty()) table.passing = qn::tuple_node(std::move(args));

@@ -357,50 +357,127 @@ class Parser {
 
 
   // ==== postfix ====
-  // The postfix operators applied to an already parsed node.
-  Result<Expression> parse_postfix_chain(Expression node);
-  // The postfix forms that may directly follow a primary.
-  Result<Expression> parse_primary_postfix(Expression primary);
-  // After `(`: comma-separated arguments (named forms included), up to the closing `)`.
-  Result<std::vector<Expression>> parse_function_arguments();
-  // After `(`: plain call arguments, up to the closing `)` (not consumed).
-  Result<std::vector<Expression>> parse_plain_call_arguments();
-  // After IF: the IF forms; nothing when this is no IF form.
+  // Names, calls and the forms that follow a primary. Files: postfix*.cpp (operator chain, tail,
+  // JSON paths, brackets), calls.cpp (names, calls, arguments, IF, NEXT VALUE FOR, CONNECT_BY_ROOT),
+  // collections.cpp (array and brace literals, type constructors), parens.cpp (parenthesised forms,
+  // VALUES), projection.cpp (the SELECT list).
+
+  // ---- IF at the primary level (after IF) ----
+  // T-SQL IF (cond) statement as a `Command`, IF OBJECT_ID(...) IS NOT NULL DROP TABLE, or
+  // IF c THEN a [ELSE b] [END]; nothing when this is no IF form (the caller restores the cursor).
   MaybeExpr parse_if_form();
-  // ClickHouse column matchers (* LIKE 'pattern'); nothing otherwise.
-  MaybeExpr parse_list_item();
-  // After `[`: an array literal or comprehension.
-  Result<Expression> parse_array_literal();
-  // A column, dotted name or call by name, with its call chain.
-  Result<Expression> parse_name_chain();
-  // After `(`: a parenthesised expression, tuple, subquery or lambda parameter list.
-  Result<Expression> parse_parenthesized(std::vector<std::string> paren_trailing_comments);
-  // qualifier.method(args) (BigQuery SAFE.f(...)); never fails.
-  Expression parse_qualified_call(Identifier qualifier, std::string method, std::vector<Expression> args);
-  // A positional parameter followed by JSON-path steps.
-  Result<Expression> parse_parameter_path(Expression parameter);
-  Expression parse_clickhouse_implicit_alias(Expression expr);
-  Expression parse_clickhouse_alias(Expression expr);
-  Result<Expression> parse_clickhouse_parametric_call(Expression call);
-  // The SELECT list.
-  Result<std::vector<Expression>> parse_projection_list();
-  // VALUES (row), ...
-  Result<Expression> parse_values();
-  // After a row's `(`: its items up to, not including, `)`.
-  Result<std::vector<Expression>> parse_values_row();
-  // Type constructors: ARRAY<...>, MAP<...>, STRUCT<...>, ROW(...) after the upper-cased name.
+  // parse_or, or nothing when it fails (the error is dropped, the cursor stays where it stopped).
+  std::optional<Expression> parse_or_discarding_error();
+
+  // ---- argument lists (after `(`; the closing `)` is left to the caller) ----
+  Result<std::vector<Expression>> parse_function_arguments();
+  // Arguments that may carry their own suffix (TABLE / MODEL arguments, Oracle DEFAULT ... ON
+  // CONVERSION ERROR, AS aliases); an immediate `)` gives an empty list.
+  // (Some callers know this as `parse_plain_call_arguments` or `parse_cast_body`.)
+  Result<std::vector<Expression>> parse_suffixed_arguments();
+  // One argument: plain, named (=> / :=), lambda, TABLE / MODEL, ClickHouse alias.
+  Result<Expression> parse_call_argument();
+  // ClickHouse: `expr name` before ), comma, FOR, FROM or AS as an alias; else `expr` unchanged.
+  // (Some callers know this as `parse_clickhouse_implicit_alias`.)
+  Expression parse_clickhouse_bare_alias(Expression expr);
+  // As parse_clickhouse_bare_alias, also with AS. (Some callers know this as `parse_clickhouse_alias`.)
+  Expression parse_clickhouse_argument_alias(Expression expr);
+
+  // ---- type constructors (cursor after the upper-cased type name) ----
+  // ARRAY<...>, MAP<...>, STRUCT<...> / STRUCT(...), ROW(...); any other name gives `Custom`.
+  // (Some callers know this as `parse_typed_string_type`.)
   Result<DataType> parse_type_constructor(std::string_view upper_name);
-  Result<DataType> parse_typed_string_type(std::string_view upper_name);
   enum class StructFieldsClose : uint8_t { Paren, Angle };
+  // The fields up to, not including, the closing bracket.
   Result<std::vector<StructField>> parse_struct_fields(StructFieldsClose close);
   // A `>`, or the first half of a `>>` (the token is split in place).
   Result<Token> expect_closing_angle();
-  // The name after AS and the name of a CTE.
-  Result<Identifier> parse_alias_name();
-  // Skips to the `)` that closes the current nesting (left current); the skipped text as a `command`.
-  Result<Expression> take_raw_text_until_close();
-  // A bracketed or braced suffix of `base` (or literal when no base); nothing when none starts here.
+
+  // ---- the postfix operator chain ----
+  // Field access, method calls, qualified stars, casts, COLLATE, brackets, JSON arrows, ... applied
+  // in a loop to `expr`. (Some callers know this as `parse_primary_postfix`.)
+  Result<Expression> parse_postfix_operators(Expression expr);
+  // The tail after every primary: (+), model attributes, colon JSON paths, :: casts, Teradata FORMAT.
+  // (Some callers know this as `parse_postfix_chain`.)
+  Result<Expression> parse_postfix_tail(Expression expr);
+  // expr:key.key[0] as one `JSONExtract`; `expr` unchanged when no colon path follows.
+  // (Some callers know this as `parse_parameter_path`.)
+  Result<Expression> parse_colon_json_path(Expression expr);
+  // Whether the current token is one of the reserved keyword kinds accepted as JSON path keys.
+  bool current_is_reserved_keyword() const;
+  // One bound of a subscript slice; nothing when the bound is absent.
+  MaybeExpr parse_slice_bound();
+  // The operand after a JSON arrow operator.
+  Result<Expression> parse_json_arrow_operand();
+  // qualifier.method(args) as a `MethodCall` (BigQuery SAFE.f(...) as a `Function`); never fails.
+  // (Some callers know this as `parse_qualified_call`.)
+  Expression method_call(Expression this_, Identifier method, std::vector<Expression> args) const;
+
+  // ---- names and calls ----
+  // Everything that starts with a name: columns, dotted names, calls, t.*, lambdas x -> ...
+  // (Some callers know this as `parse_name_chain`.)
+  Result<Expression> parse_name_or_call();
+  // ClickHouse f(params)(args); `call` unchanged otherwise.
+  // (Some callers know this as `parse_clickhouse_parametric_call`.)
+  Result<Expression> parse_parametric_call_suffix(Expression call);
+  // ClickHouse OVERLAY-named calls, after the name and `(`, up to and including `)`.
+  Result<Expression> parse_overlay_call(std::string_view name, bool quoted, std::string_view upper_name);
+
+  // ---- brackets and braces ----
+  // A braced struct, a bracketed array, subscripts of `base`, a slice or a comprehension; `base`
+  // unchanged (nothing without a base) when no bracket follows.
   MaybeExpr parse_bracket_expression(std::optional<Expression> base);
+  // key: value or key => value; nothing (cursor restored) otherwise.
+  std::optional<Expression> parse_key_value_entry();
+  // At `:` after a slice's start: the rest of the `Slice`; nothing at any other token.
+  MaybeExpr parse_slice_rest(std::optional<Expression> start);
+  // After `[`: an array literal or comprehension (nested literals without recursion).
+  Result<Expression> parse_array_literal();
+
+  // ---- parenthesised forms ----
+  // After `(`: subquery, VALUES, tuple, parenthesised expression, lambda or raw text.
+  // (Some callers know this as `parse_parenthesized`.)
+  Result<Expression> parse_paren_form(std::vector<std::string> paren_trailing_comments);
+  // The name after AS.
+  Result<Identifier> parse_alias_name();
+  // The tokens up to the `)` or `;` that closes the current level, as a `Command` of their text.
+  Expression take_raw_text_until_close();
+
+  // ---- VALUES ----
+  // At VALUES: the rows, an optional alias with column aliases and, when allowed, set operations.
+  Result<Expression> parse_values(bool allow_set_operations = true);
+  // After a row's `(`: its items up to, not including, `)`.
+  Result<std::vector<Expression>> parse_values_row();
+
+  // ---- projection list ----
+  // The SELECT list.
+  Result<std::vector<Expression>> parse_projection_list();
+  // The alias name after AS (or an implicit alias).
+  Result<Identifier> parse_select_alias_name();
+  // ClickHouse column matchers (* LIKE 'pattern'); nothing otherwise.
+  // (Some callers know this as `parse_list_item`.)
+  MaybeExpr parse_star_column_matcher();
+  // The ClickHouse bit functions read as one call chain (upper-cased canonical names).
+  static bool is_bit_function_name(std::string_view upper_name);
+
+  // ---- the readers above under the names other readers of the parser call them by ----
+  Result<Expression> parse_postfix_chain(Expression node) { return parse_postfix_tail(std::move(node)); }
+  Result<Expression> parse_primary_postfix(Expression primary) { return parse_postfix_operators(std::move(primary)); }
+  Result<std::vector<Expression>> parse_plain_call_arguments() { return parse_suffixed_arguments(); }
+  MaybeExpr parse_list_item() { return parse_star_column_matcher(); }
+  Result<Expression> parse_name_chain() { return parse_name_or_call(); }
+  Result<Expression> parse_parenthesized(std::vector<std::string> paren_trailing_comments) {
+    return parse_paren_form(std::move(paren_trailing_comments));
+  }
+  // qualifier.method(args), the qualifier read as a column.
+  Expression parse_qualified_call(Identifier qualifier, std::string method, std::vector<Expression> args);
+  Result<Expression> parse_parameter_path(Expression parameter) { return parse_colon_json_path(std::move(parameter)); }
+  Expression parse_clickhouse_implicit_alias(Expression expr) { return parse_clickhouse_bare_alias(std::move(expr)); }
+  Expression parse_clickhouse_alias(Expression expr) { return parse_clickhouse_argument_alias(std::move(expr)); }
+  Result<Expression> parse_clickhouse_parametric_call(Expression call) {
+    return parse_parametric_call_suffix(std::move(call));
+  }
+  Result<DataType> parse_typed_string_type(std::string_view upper_name) { return parse_type_constructor(upper_name); }
   // ==== end postfix ====
 
 
@@ -416,8 +493,8 @@ class Parser {
   Result<std::vector<Expression>> parse_struct_items();
   // The same reader under the name some callers use.
   Result<std::vector<Expression>> parse_struct_arguments() { return parse_struct_items(); }
-  // After `(` of a ClickHouse OVERLAY... call, up to and including `)`.
-  Result<Expression> parse_overlay_call(std::string_view name, std::string_view upper_name, bool quoted = false);
+  // After `(` of OVERLAY (the name not quoted).
+  Result<Expression> parse_overlay_call(std::string_view name, std::string_view upper_name);
 
   // The outcome of the named-function parser: a node, nothing (not handled; nothing consumed), or
   // an error.
@@ -670,9 +747,6 @@ class Parser {
   bool current_is_interval_unit() const;
   bool at_expression_end() const;
   bool at_function_start() const;
-  // The interval unit a text names (Y, YY, MONTH, mins, ...), trimmed, ASCII case-insensitive; a final
-  // "S" is tried away once; nothing when no unit is named.
-  static std::optional<IntervalUnit> interval_unit_from_text(std::string_view text);
   // ==== end query ====
 
 
