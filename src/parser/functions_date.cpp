@@ -167,7 +167,8 @@ Parser::NamedFunctionOutcome Parser::parse_date_special_function(std::string_vie
       f.original_name = "NVL";
       return Out(Expression::make<K::Nvl>(std::move(f)));
     }
-    return Out(make_function_node(args.size() < 2 ? name : std::string_view("COALESCE"), std::move(args)));
+    const std::string_view call_name = args.size() < 2 ? name : std::string_view("COALESCE");
+    return Out(make_function_node(call_name, std::move(args)));
   }
 
   if (canonical == "NVL2") {
