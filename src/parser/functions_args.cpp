@@ -42,6 +42,37 @@ bool is_type_word(const Parser& p) {
   return false;
 }
 
+// The dotted text of a name chain: a.b.c for Dot(Dot(a, b), c) whose first part is a name, a
+// variable or a column; nothing for any other value.
+std::optional<std::string> dotted_name_text(const Expression& value) {
+  std::vector<std::string_view> fields;
+  const Expression* node = &value;
+  while (node->is(K::Dot)) {
+    const DotAccess& dot = node->payload<K::Dot>();
+    fields.push_back(dot.field.name);
+    node = &dot.this_;
+  }
+  std::string text;
+  switch (node->kind()) {
+    case K::Identifier:
+      text = node->payload<K::Identifier>().name;
+      break;
+    case K::Var:
+      text = node->payload<K::Var>().this_;
+      break;
+    case K::Column:
+      text = expr::plain_column_name(*node);
+      break;
+    default:
+      return std::nullopt;
+  }
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+    text += '.';
+    text += *it;
+  }
+  return text;
+}
+
 struct FieldWord {
   std::string_view word;
   DateTimeField::Tag tag;
@@ -256,11 +287,13 @@ Result<Expression> Parser::parse_value_suffixes(Expression value) {
     }
     if (t.token_type == TokenType::Star) {
       advance();
+      // The qualifier: a column's name, or the dotted text of a name chain (whose first part may
+      // also be a plain name or a variable); nothing for other values.
       std::optional<Identifier> table;
       if (value.is(K::Column)) {
         table = std::move(value.payload<K::Column>().name);
-      } else if (value.is(K::Dot)) {
-        table = Identifier{.name = expr::plain_column_name(value)};
+      } else if (std::optional<std::string> text = dotted_name_text(value)) {
+        table = Identifier{.name = std::move(*text)};
       }
       TRY_ASSIGN(value, parse_star_modifiers(std::move(table), {}));
     }

@@ -335,5 +335,325 @@ TEST(ParserFunctions, DateNullHandlingCollectionXmlAndTransform) {
   });
 }
 
+TEST(ParserFunctions, Aggregates) {
+  check_cases({
+      {"SUM(DISTINCT x)", kNone, "Sum", {"distinct: true", "name: Some(\"SUM\")"}},
+      {"sum(x)", kNone, "Sum", {"name: Some(\"sum\")"}},
+      {"MODE()", kNone, "Mode", {"this: Null"}},
+      {"MODE()", D::PostgreSQL, "Mode"},
+      {"sum()", D::ClickHouse, "Function", {"name: \"sum\"", "args: []"}},
+      // A FILTER written behind the empty call is kept.
+      {"sum() FILTER (WHERE c)", D::ClickHouse, "AggregateFunction", {"filter: Some("}},
+      // Several arguments keep the call plain; DISTINCT stays with it.
+      {"SUM(DISTINCT a, b)", kNone, "Function", {"name: \"SUM\"", "distinct: true"}},
+      {"SUM(a, b)", kNone, "Function", {"distinct: false"}},
+      {"FIRST(x, TRUE)", kNone, "First", {"ignore_nulls: Some(true)"}},
+      {"FIRST(x, FALSE)", kNone, "Function", {"name: \"FIRST\""}},
+      {"ANY_VALUE(x, TRUE)", kNone, "AnyValue", {"ignore_nulls: Some(true)"}},
+      {"ARRAY_AGG(x IGNORE NULLS ORDER BY y LIMIT 10)", kNone, "ArrayAgg",
+       {"ignore_nulls: Some(true)", "order_by: [Ordered", "limit: Some(Literal(Number(\"10\")))"}},
+      {"ARRAY_AGG(x) RESPECT NULLS", kNone, "ArrayAgg", {"ignore_nulls: Some(false)"}},
+      {"ARRAY_AGG(x LIMIT 1, 2)", kNone, "ArrayAgg", {"limit: Some(Tuple(Tuple { expressions: [Literal(Number(\"1\")), "
+                                                        "Literal(Number(\"2\"))] }))"}},
+      {"ANY_VALUE(x HAVING MAX y)", kNone, "AnyValue", {"having_max: Some((Column", "true))"}},
+      {"ANY_VALUE(x HAVING min y)", kNone, "AnyValue", {"false))"}},
+      {"EVERY(x)", kNone, "LogicalAnd"},
+      {"BOOL_OR(x) FILTER (WHERE y)", kNone, "LogicalOr", {"filter: Some("}},
+      {"COUNT(*)", kNone, "Count", {"this: None, star: true"}},
+      {"COUNT()", kNone, "Count", {"this: None, star: false"}},
+      {"COUNT(DISTINCT a, b)", kNone, "Count", {"Tuple(Tuple", "distinct: true"}},
+      {"COUNT(ALL a)", kNone, "Count", {"distinct: false"}},
+      {"count(a, b)", kNone, "Function", {"name: \"count\""}},
+      {"count(x) IGNORE NULLS", kNone, "Count", {"ignore_nulls: Some(true)", "original_name: Some(\"count\")"}},
+      {"count(x AS y)", D::ClickHouse, "Count", {"Alias(Alias", "name: \"y\"", "alias_explicit_as: false"}},
+      {"sum(x AS y)", D::ClickHouse, "Sum", {"Alias(Alias", "name: \"y\""}},
+      {"STRING_AGG(DISTINCT x, ',' ORDER BY y LIMIT 3) FILTER (WHERE z)", kNone, "StringAgg",
+       {"separator: Some(Literal(String(\",\")))", "order_by: Some([Ordered", "distinct: true", "filter: Some(",
+        "limit: Some("}},
+      {"STRING_AGG(x)", kNone, "StringAgg", {"separator: None, order_by: None"}},
+      {"GROUP_CONCAT(a, b ORDER BY a SEPARATOR '-')", D::MySQL, "GroupConcat",
+       {"this: Function(Function { name: \"CONCAT\"", "separator: Some(Literal(String(\"-\")))"}},
+      {"GROUP_CONCAT(a, SEPARATOR '-')", D::MySQL, "GroupConcat",
+       {"this: Column", "separator: Some(Literal(String(\"-\")))"}},
+      {"LISTAGG(x, ',' ON OVERFLOW TRUNCATE '...' WITHOUT COUNT)", kNone, "ListAgg",
+       {"Truncate { filler: Some(Literal(String(\"...\"))), with_count: false }"}},
+      {"LISTAGG(x, ',' ON OVERFLOW TRUNCATE)", kNone, "ListAgg", {"Truncate { filler: None, with_count: true }"}},
+      {"LISTAGG(x, ',' ON OVERFLOW TRUNCATE WITH COUNT)", kNone, "ListAgg", {"with_count: true"}},
+      {"LISTAGG(x, ',' ON OVERFLOW ERROR)", kNone, "ListAgg", {"on_overflow: Some(Error)"}},
+      {"LISTAGG(x, ',') WITHIN GROUP (ORDER BY y)", kNone, "WithinGroup", {"this: ListAgg("}},
+      {"LISTAGG(x, ',' ON OVERFLOW TRUNCATE) WITHIN GROUP (ORDER BY y)", D::Oracle, "WithinGroup",
+       {"Truncate { filler: None, with_count: true }", "order_by: [Ordered"}},
+      {"LIST(x)", kNone, "Function", {"name: \"LIST\""}},
+      {"LIST(x ORDER BY y)", kNone, "AggregateFunction", {"order_by: [Ordered"}},
+      {"LIST(DISTINCT x)", kNone, "AggregateFunction", {"distinct: true"}},
+      {"LIST(SELECT 1)", D::Materialize, "List", {"Select("}},
+      {"MAP(SELECT a, b FROM t)", D::Materialize, "ToMap"},
+      {"MAP(a, b)", kNone, "Function", {"name: \"MAP\""}},
+      {"ARRAY((SELECT x FROM t) LIMIT 5)", kNone, "Function",
+       {"Subquery(Subquery { this: Select(", "limit: Some(Limit { this: Literal(Number(\"5\"))"}},
+      {"ARRAY((SELECT x FROM t) OFFSET 2 ROWS)", kNone, "Function", {"offset: Some(Offset", "rows: Some(true)"}},
+      {"ARRAY(SELECT x FROM t)", kNone, "Function", {"args: [Select("}},
+      {"ARRAY(1, 2)", kNone, "Function", {"name: \"ARRAY\""}},
+  });
+  check_errors({
+      {"SUM()", kNone, "SUM cannot have zero arguments"},
+      {"sum()", kNone, "SUM cannot have zero arguments"},
+      {"ANY_VALUE(x HAVING foo y)", kNone, "Expected MAX or MIN after HAVING in aggregate"},
+      {"SUM(x IGNORE)", kNone, "Expected RParen, got Ignore..."},
+      // Every word of the overflow clause has an effect; a partial clause is an error.
+      {"LISTAGG(x, ',' ON)", kNone, "Expected RParen, got On..."},
+      {"LISTAGG(x, ',' ON OVERFLOW)", kNone, "Expected Truncate, got RParen..."},
+      {"LIST(x ORDER y)", kNone, "Expected By, got..."},
+  });
+}
+
+TEST(ParserFunctions, GenericCalls) {
+  check_cases({
+      {"MY_UDF()", kNone, "Function", {"args: []"}},
+      {"MY_UDF(DISTINCT x)", kNone, "Function", {"distinct: true"}},
+      {"MY_UDF(x) FILTER (WHERE y)", kNone, "AggregateFunction", {"filter: Some(Column"}},
+      {"MY_UDF(x) FILTER (x > 1)", kNone, "AggregateFunction", {"filter: Some(Gt"}},
+      {"MY_UDF(x) IGNORE NULLS", kNone, "AggregateFunction", {"ignore_nulls: Some(true)"}},
+      {"MY_UDF(*)", kNone, "Function", {"Star(Star"}},
+      {"MY_UDF(* EXCEPT (a), b)", kNone, "Function", {"except: Some([Identifier { name: \"a\"", "name: \"b\""}},
+      {"PERCENTILE_CONT(ALL a)", kNone, "AggregateFunction", {"distinct: false"}},
+      {"PERCENTILE_CONT(a ORDER BY b LIMIT 3)", kNone, "AggregateFunction",
+       {"order_by: [Ordered", "limit: Some(Literal(Number(\"3\")))"}},
+      {"f(x SETTINGS max_threads = 1)", D::ClickHouse, "Function", {"args: [Column"}},
+      {"DATEADD(day, 1, d)", D::Redshift, "Function", {"Var(Var { this: \"day\" })"}},
+      {"DATE_TRUNC(MONTH, d)", D::Snowflake, "Function", {"Var(Var { this: \"MONTH\" })"}},
+      {"DATE_TRUNC(d, WEEK(MONDAY))", D::BigQuery, "Function", {"name: \"WEEK\"", "Var(Var { this: \"MONDAY\" })"}},
+      {"DATETRUNC(day, d)", D::TSQL, "Function", {"Var(Var { this: \"day\" })"}},
+      {"DATENAME(day, d)", kNone, "Function", {"Column(Column { name: Identifier { name: \"day\""}},
+  });
+  check_errors({
+      {"MY_UDF(x ORDER BY y)", kNone, "Expected RParen, got Order..."},
+      {"MY_UDF(x) FILTER WHERE y", kNone, "Expected LParen, got Where..."},
+  });
+}
+
+TEST(ParserFunctions, JsonFunctions) {
+  check_cases({
+      {"JSON_VALUE(doc)", kNone, "JsonValue", {"path: Literal(String(\"$\"))", "wrapper_option: None"}},
+      {"JSON_VALUE(j, '$.a' RETURNING INT)", kNone, "JsonValue", {"returning: Some(Int"}},
+      {"json_extract(doc, '$.a', '$.b')", kNone, "Function", {"name: \"json_extract\""}},
+      {"JSON_QUERY(doc, '$' WITH CONDITIONAL ARRAY WRAPPER OMIT QUOTES ON SCALAR STRING NULL ON ERROR "
+       "RETURNING VARCHAR)",
+       kNone, "JsonQuery",
+       {"wrapper_option: Some(\"WITH CONDITIONAL ARRAY WRAPPER\")", "quotes_option: Some(\"OMIT QUOTES\")",
+        "on_scalar_string: true", "on_error: Some(\"NULL ON ERROR\")", "returning: Some(VarChar"}},
+      {"JSON_QUERY(doc, '$' WITH WRAPPER WITHOUT WRAPPER)", kNone, "JsonQuery",
+       {"wrapper_option: Some(\"WITHOUT WRAPPER\")"}},
+      {"TO_JSON(x)", kNone, "ToJson"},
+      {"to_json(x, y)", kNone, "Function", {"name: \"to_json\""}},
+      {"TO_JSON(x AS a)", D::ClickHouse, "ToJson", {"Alias(Alias"}},
+      {"PARSE_JSON(s)", kNone, "ParseJson"},
+      {"JSON_ARRAY()", kNone, "JSONArray", {"expressions: [], null_handling: None, return_type: None, strict: None"}},
+      {"JSON_ARRAY(1, '[2]' FORMAT JSON ABSENT ON NULL RETURNING JSON STRICT)", kNone, "JSONArray",
+       {"JSONFormat(JSONFormat { this: Some(Literal(String(\"[2]\")))", "Var(Var { this: \"ABSENT ON NULL\" })",
+        "return_type: Some(DataType(Json", "strict: Some(Boolean"}},
+      {"JSON_ARRAY(, 1)", kNone, "JSONArray", {"expressions: [Null(Null), Literal(Number(\"1\"))]"}},
+      {"JSON_OBJECT('a': 1, KEY 'b' VALUE 2, 'c' VALUE 3)", kNone, "JsonObject",
+       {"(Literal(String(\"a\")), Literal(Number(\"1\")))", "(Literal(String(\"c\")), Literal(Number(\"3\")))"}},
+      {"JSON_OBJECT('a', 1, 'b', 2)", kNone, "JsonObject", {"(Literal(String(\"b\")), Literal(Number(\"2\")))"}},
+      {"JSON_OBJECT(*)", kNone, "JsonObject", {"star: true"}},
+      {"JSON_OBJECT()", kNone, "JsonObject", {"pairs: []"}},
+      {"JSON_OBJECT(KEY 'a' IS 1)", kNone, "JsonObject", {"pairs: [(Literal(String(\"a\"))"}},
+      {"JSON_OBJECT('a': 1 NULL)", kNone, "JsonObject", {"null_handling: Some(NullOnNull)"}},
+      {"JSON_OBJECT('a': 1 ABSENT ON NULL)", kNone, "JsonObject", {"null_handling: Some(AbsentOnNull)"}},
+      {"JSON_OBJECT('a': 1 WITH)", kNone, "JsonObject", {"with_unique_keys: true"}},
+      {"JSON_OBJECT('a': 1 RETURNING JSON FORMAT ENCODING UTF8)", kNone, "JsonObject",
+       {"format_json: true", "encoding: Some(\"UTF8\")"}},
+      {"JSON_ARRAYAGG(x ORDER BY y DESC ABSENT ON NULL)", kNone, "JSONArrayAgg",
+       {"order: Some(OrderBy(OrderBy { expressions: [Ordered", "desc: true", "\"ABSENT ON NULL\""}},
+      {"JSON_OBJECTAGG(k, v)", kNone, "JSONObjectAgg", {"JSONKeyValue(JSONKeyValue { this: Var(Var { this: \"k\" }), expression: Column"}},
+      {"JSON_OBJECTAGG(k: v)", kNone, "JSONObjectAgg", {"JSONKeyValue(JSONKeyValue { this: Var(Var { this: \"k\" }), expression: Column"}},
+      {"JSON_OBJECTAGG(KEY k VALUE v)", kNone, "JSONObjectAgg", {"JSONKeyValue(JSONKeyValue { this: Var(Var { this: \"k\" }), expression: Column"}},
+      {"JSON_OBJECTAGG(k v WITHOUT UNIQUE KEYS)", kNone, "JSONObjectAgg", {"unique_keys: Some(Boolean(BooleanLiteral { value: false }))"}},
+      {"JSON_TABLE(doc, '$' ERROR ON EMPTY)", kNone, "JSONTable",
+       {"error_handling: None", "empty_handling: Some(Var(Var { this: \"ERROR ON EMPTY\" }))"}},
+      {"JSON_TABLE(doc, '$.items[*]' ERROR ON ERROR NULL ON EMPTY)", kNone, "JSONTable",
+       {"\"ERROR ON ERROR\"", "\"NULL ON EMPTY\""}},
+  });
+  check_errors({
+      {"JSON_QUERY(doc, '$' KEEP QUOTES ON SCALAR STRING)", kNone, "Expected RParen, got On..."},
+      {"JSON_ARRAY(NULL ON NULL)", kNone, "Expected RParen, got On..."},
+      {"JSON_OBJECT('a' IS 1)", kNone, "Expected value expression in JSON_OBJECT"},
+      {"JSON_OBJECT('a')", kNone, "Expected value expression in JSON_OBJECT"},
+      {"JSON_OBJECT('a': 1 WITHOUT UNIQUE KEYS)", kNone, "Expected RParen, got..."},
+      {"JSON_OBJECT('a': 1 ENCODING UTF8)", kNone, "Expected RParen, got..."},
+  });
+}
+
+TEST(ParserFunctions, StarModifiers) {
+  check_cases({
+      {"MY_UDF(* EXCLUDE a)", kNone, "Function", {"except: Some([Identifier { name: \"a\""}},
+      {"MY_UDF(* EXCEPT STRICT (a, b))", kNone, "Function", {"name: \"a\"", "name: \"b\"", "replace: None"}},
+      {"MY_UDF(* EXCEPT ('a b'))", kNone, "Function", {"name: \"a b\""}},
+      {"MY_UDF(* EXCEPT (t.a))", kNone, "Function", {"name: \"t.a\""}},
+      {"MY_UDF(* EXCEPT (\"Q\"))", kNone, "Function", {"name: \"Q\", quoted: false"}},
+      {"MY_UDF(* REPLACE (x + 1 AS x))", kNone, "Function", {"replace: Some([Alias { this: Add("}},
+      {"MY_UDF(* RENAME (a AS b, c AS d))", kNone, "Function", {"rename: Some([(Identifier { name: \"a\""}},
+      {"MY_UDF(* RENAME a AS b)", kNone, "Function", {"rename: Some("}},
+      {"MY_UDF(* EXCEPT (a) REPLACE (1 AS b) RENAME (c AS d))", kNone, "Function",
+       {"except: Some(", "replace: Some(", "rename: Some("}},
+  });
+  check_errors({
+      {"MY_UDF(* EXCEPT (s.t.a))", kNone, "Expected RParen, got Dot..."},
+      {"MY_UDF(* REPLACE x + 1 AS x)", kNone, "Expected LParen after REPLACE"},
+      {"MY_UDF(* REPLACE (x + 1 x))", kNone, "Expected As, got..."},
+  });
+}
+
+// A parser positioned at the start of `sql`, for the readers that callers use outside calls.
+TEST(ParserFunctions, OptionPositionReaders) {
+  {
+    Parser p = make_parser("m!PREDICT(x)", D::Snowflake);
+    auto value = p.parse_option_value_expression();
+    ASSERT_TRUE(value.ok() && value->has_value());
+    auto r = p.parse_value_suffixes(std::move(**value));
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(std::string(r->variant_name()), "ModelAttribute");
+  }
+  {
+    Parser p = make_parser("a.b.c[1]");
+    auto value = p.parse_option_value_expression();
+    ASSERT_TRUE(value.ok() && value->has_value());
+    EXPECT_EQ(std::string((*value)->variant_name()), "Var");
+    auto r = p.parse_value_suffixes(std::move(**value));
+    ASSERT_TRUE(r.ok());
+    // The subscript is tried once, before the fields: [1] after the fields stays for the caller.
+    EXPECT_EQ(debug_text(*r).substr(0, 4), "Dot(");
+    EXPECT_TRUE(p.check(TokenType::LBracket));
+  }
+  {
+    Parser p = make_parser("a.b.* EXCEPT (x)");
+    auto value = p.parse_option_value_expression();
+    ASSERT_TRUE(value.ok() && value->has_value());
+    auto r = p.parse_value_suffixes(std::move(**value));
+    ASSERT_TRUE(r.ok());
+    std::string text = debug_text(*r);
+    EXPECT_NE(text.find("table: Some(Identifier { name: \"a.b\""), std::string::npos) << text;
+    EXPECT_NE(text.find("except: Some("), std::string::npos) << text;
+  }
+  {
+    Parser p = make_parser("d (FORMAT 'YYYY-MM-DD')", D::Teradata);
+    auto value = p.parse_option_value_expression();
+    ASSERT_TRUE(value.ok() && value->has_value());
+    auto r = p.parse_value_suffixes(std::move(**value));
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_NE(debug_text(*r).find("format: \"YYYY-MM-DD\""), std::string::npos) << debug_text(*r);
+  }
+  {
+    // ON as an option value is a column; a string stays a literal.
+    Parser p = make_parser("ON");
+    auto value = p.parse_option_value_expression();
+    ASSERT_TRUE(value.ok() && value->has_value());
+    EXPECT_EQ(std::string((*value)->variant_name()), "Column");
+  }
+}
+
+TEST(ParserFunctions, UnpivotIntoAndParenSchema) {
+  {
+    Parser p = make_parser("INTO NAME month VALUE sales, cost");
+    auto r = p.parse_unpivot_into_clause();
+    ASSERT_TRUE(r.ok() && r->has_value());
+    std::string text = debug_text(**r);
+    EXPECT_EQ(text, "UnpivotColumns(UnpivotColumns { this: Var(Var { this: \"month\" }), expressions: [Var(Var { "
+                    "this: \"sales\" }), Var(Var { this: \"cost\" })] })");
+    EXPECT_TRUE(p.at_end());
+  }
+  {
+    Parser p = make_parser("INTO VALUE sales");
+    auto r = p.parse_unpivot_into_clause();
+    ASSERT_TRUE(r.ok() && r->has_value());
+    EXPECT_NE(debug_text(**r).find("this: Null"), std::string::npos);
+  }
+  {
+    // A bare INTO reads nothing and gives its word back.
+    Parser p = make_parser("INTO");
+    auto r = p.parse_unpivot_into_clause();
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r->has_value());
+    EXPECT_EQ(p.current, 0u);
+  }
+  {
+    Parser p = make_parser("(SELECT 1)");
+    auto r = p.parse_paren_schema(make_identifier_node("t"));
+    ASSERT_TRUE(r.ok() && r->has_value());
+    EXPECT_EQ(std::string((*r)->variant_name()), "Identifier");
+    EXPECT_EQ(p.current, 0u);
+  }
+  {
+    Parser p = make_parser("()");
+    auto r = p.parse_paren_schema(std::nullopt);
+    ASSERT_TRUE(r.ok() && r->has_value());
+    EXPECT_EQ(debug_text(**r), "Schema(Schema { this: None, expressions: [] })");
+    EXPECT_TRUE(p.at_end());
+  }
+}
+
+TEST(ParserFunctions, DateTimeFieldWords) {
+  struct FieldCase {
+    const char* sql;
+    const char* debug;
+  } cases[] = {
+      {"YEAR", "Year"},         {"dow", "DayOfWeek"},        {"DAYOFYEAR", "DayOfYear"},
+      {"week", "Week"},         {"week(monday)", "WeekWithModifier(\"monday\")"},
+      {"TIMEZONE_MINUTE", "TimezoneMinute"}, {"Fortnight", "Custom(\"Fortnight\")"},
+  };
+  for (const FieldCase& c : cases) {
+    Parser p = make_parser(c.sql);
+    auto r = p.parse_date_time_field();
+    ASSERT_TRUE(r.ok()) << c.sql;
+    EXPECT_EQ(debug_text(*r), c.debug) << c.sql;
+    EXPECT_TRUE(p.at_end()) << c.sql;
+  }
+}
+
+TEST(ParserFunctions, UnitHelpers) {
+  EXPECT_EQ(charset_name_text(Identifier{.name = "utf8mb4"}), "utf8mb4");
+  EXPECT_EQ(charset_name_text(Identifier{.name = "my set"}), "`my set`");
+  EXPECT_EQ(charset_name_text(Identifier{.name = "a\u00a0b"}), "`a\u00a0b`");
+
+  EXPECT_EQ(debug_text(unit_expression_to_var(make_identifier_node("Day", true))), "Var(Var { this: \"Day\" })");
+  EXPECT_EQ(debug_text(unit_expression_to_var(expr::qualified_column("t", "day"))).substr(0, 7), "Column(");
+  EXPECT_EQ(debug_text(unit_expression_to_var(make_string_literal_node("day"))), "Literal(String(\"day\"))");
+
+  std::vector<Expression> args;
+  args.push_back(make_string_literal_node("yy"));
+  EXPECT_EQ(snowflake_unit_from_argument(args), IntervalUnit::Year);
+  EXPECT_EQ(snowflake_unit_from_name(args[0]), std::nullopt);
+  EXPECT_EQ(snowflake_unit_from_name(make_var_node("MINS")), IntervalUnit::Minute);
+  EXPECT_EQ(snowflake_unit_from_name(make_var_node("")), std::nullopt);
+  EXPECT_EQ(snowflake_unit_from_argument({}), std::nullopt);
+
+  EXPECT_EQ(debug_text(normalize_tsql_date_part(make_var_node("mcs"))), "Var(Var { this: \"MICROSECOND\" })");
+  EXPECT_EQ(debug_text(normalize_tsql_date_part(make_var_node("Minute"))), "Var(Var { this: \"Minute\" })");
+}
+
+TEST(ParserFunctions, RegistryTablesMatchTheReaders) {
+  // Every name of the typed dispatch families reaches a reader that claims it: no registry name
+  // falls through to an internal error.
+  const auto& lists = builtin_function_registry_lists();
+  for (const auto& group : lists.typed_dispatch_groups) {
+    for (std::string_view name : group.names) {
+      if (name == "TRANSLATE") continue;  // Teradata only
+      std::string sql = std::string(name) + "(x)";
+      auto r = parse_expression(sql, D::Generic);
+      if (!r.ok()) {
+        EXPECT_NE(r.error().kind, CoreError::Kind::Internal) << sql << ": " << r.error().message;
+      }
+    }
+  }
+  for (const TypedFunctionSpec& spec : lists.typed_function_specs) {
+    std::string sql = std::string(spec.name) + "(x, y)";
+    auto r = parse_expression(sql, D::Generic);
+    if (!r.ok()) {
+      EXPECT_NE(r.error().kind, CoreError::Kind::Internal) << sql << ": " << r.error().message;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zsql::test
