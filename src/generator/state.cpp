@@ -61,6 +61,10 @@ Status Generator::record_unsupported(std::string&& message) {
 }
 
 Status Generator::generate_expression_guarded(const Expression& expression) {
+  if (output.size() > measure_budget_) {
+    measure_overflow_ = true;
+    return CoreError::generate("measured text exceeds its budget");
+  }
   return stack_guard::run([&]() -> Status { return generate_expression(expression); });
 }
 
@@ -88,6 +92,18 @@ Result<std::string> Generator::measure_expression_text(const Expression& express
   Generator measure(std::move(fresh));
   TRY(measure.generate_expression_guarded(expression));
   return std::move(measure.output);
+}
+
+Result<std::optional<std::size_t>> Generator::measure_expression_width(const Expression& expression,
+                                                                       std::size_t budget) {
+  auto fresh = std::make_shared<GeneratorConfig>();
+  fresh->dialect = cfg_->dialect;
+  Generator measure(std::move(fresh));
+  measure.measure_budget_ = budget;
+  Status written = measure.generate_expression_guarded(expression);
+  if (measure.measure_overflow_ || measure.output.size() > budget) return std::optional<std::size_t>();
+  TRY(std::move(written));
+  return std::optional<std::size_t>(measure.output.size());
 }
 
 CoreError Generator::not_available(const Expression& expression) {
