@@ -52,7 +52,7 @@ bool Generator::is_string_data_type(const DataType& type) {
 }
 
 Status Generator::generate_data_type(const DataType& type) {
-  return stack_guard::run([&]() -> Status { return write_data_type(type); });
+  return with_stack_check([&]() -> Status { return write_data_type(type); });
 }
 
 Status Generator::write_data_type(const DataType& type) {

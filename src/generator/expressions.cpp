@@ -95,7 +95,7 @@ std::string Generator::expand_oracle_hour_format(std::string_view format) {
 }
 
 Status Generator::generate_struct_as_row(const Struct& node) {
-  return stack_guard::run([&]() -> Status {
+  return with_stack_check([&]() -> Status {
     write_keyword("ROW");
     write_raw('(');
     for (std::size_t i = 0; i < node.fields.size(); ++i) {

@@ -54,6 +54,14 @@ class Generator {
 
   // `generate_expression` behind the stack check.
   Status generate_expression_guarded(const Expression& expression);
+  // Runs `f` (returning Status) behind the stack check: directly while the frame is above
+  // the current stack's floor, else through the stack guard, which may switch to a new
+  // segment; the floor is learned on whichever stack `f` then runs.
+  template <class F>
+  Status with_stack_check(F&& f) {
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) > stack_floor_) return f();
+    return with_stack_check_slow(function_ref_status(f));
+  }
   // The expression written into a separate generator sharing these settings; its text.
   Result<std::string> generate_to_text(const Expression& expression);
   // One operand of an AND/OR chain (ClickHouse round trip: an AND inside OR in parentheses).
@@ -102,7 +110,10 @@ class Generator {
   std::string normalize_function_name_case(std::string_view name) const;
   void write_comment(std::string_view comment);
   // " " then the comment, for each entry.
-  void write_trailing_comments(std::span<const std::string> comments);
+  void write_trailing_comments(std::span<const std::string> comments) {
+    if (!comments.empty()) write_comment_list(comments);
+  }
+  void write_comment_list(std::span<const std::string> comments);
   Status generate_sql_comment(const SqlComment& comment);
   static uint64_t count_unclosed_parens(std::string_view text);
 
@@ -265,10 +276,25 @@ class Generator {
   // ==== end functions ====
 
  private:
+  // A non-owning callable reference (the slow path takes it by value).
+  struct StatusFn {
+    void* object;
+    Status (*call)(void*);
+    Status operator()() const { return call(object); }
+  };
+  template <class F>
+  static StatusFn function_ref_status(F& f) {
+    return StatusFn{&f, [](void* o) -> Status { return (*static_cast<F*>(o))(); }};
+  }
+  Status with_stack_check_slow(StatusFn f);
+
   const GeneratorConfig* cfg_;
   // Measuring generators stop writing once the output is longer than this.
   std::size_t measure_budget_ = static_cast<std::size_t>(-1);
   bool measure_overflow_ = false;
+  // Frame addresses above this have enough stack left to recurse directly; the maximum
+  // (unknown) sends the next guarded call through the stack guard, which sets it.
+  uintptr_t stack_floor_ = UINTPTR_MAX;
 };
 
 // ---- entry points ----

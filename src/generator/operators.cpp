@@ -78,7 +78,7 @@ Status Generator::generate_binary_op(const BinaryOp& node, std::string_view op) 
 }
 
 Status Generator::stack_guard_nested(const BinaryOp& node, std::string_view op) {
-  return stack_guard::run([&]() -> Status { return generate_left_nested_binary_op(node, op); });
+  return with_stack_check([&]() -> Status { return generate_left_nested_binary_op(node, op); });
 }
 
 Status Generator::generate_left_nested_binary_op(const BinaryOp& node, std::string_view op) {

@@ -114,7 +114,7 @@ void Generator::write_comment(std::string_view comment) {
   output.append(" */");
 }
 
-void Generator::write_trailing_comments(std::span<const std::string> comments) {
+void Generator::write_comment_list(std::span<const std::string> comments) {
   for (const std::string& c : comments) {
     write_space();
     write_comment(c);

@@ -30,8 +30,9 @@ Result<std::string> Generator::generate(const Expression& expression) {
       text += fmt::format("; ... and {} more", unsupported_messages.size() - shown);
     return CoreError::generate(std::move(text));
   }
-  std::string result;
-  result.swap(output);
+  // The text leaves as an exact copy; the buffer keeps its capacity for the next generation.
+  std::string result(output);
+  output.clear();
   return result;
 }
 
@@ -65,7 +66,21 @@ Status Generator::generate_expression_guarded(const Expression& expression) {
     measure_overflow_ = true;
     return CoreError::generate("measured text exceeds its budget");
   }
-  return stack_guard::run([&]() -> Status { return generate_expression(expression); });
+  return with_stack_check([&]() -> Status { return generate_expression(expression); });
+}
+
+Status Generator::with_stack_check_slow(StatusFn f) {
+  const uintptr_t saved = stack_floor_;
+  Status result = stack_guard::run([&]() -> Status {
+    // Runs on whichever stack the guard chose: the floor is that stack's.
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    auto left = stack_guard::remaining();
+    if (left && *left > stack_guard::kMinRemaining) stack_floor_ = here - *left + stack_guard::kMinRemaining;
+    else stack_floor_ = UINTPTR_MAX;
+    return f();
+  });
+  stack_floor_ = saved;
+  return result;
 }
 
 Result<std::string> Generator::generate_to_text(const Expression& expression) {
@@ -75,7 +90,7 @@ Result<std::string> Generator::generate_to_text(const Expression& expression) {
 }
 
 Status Generator::generate_logical_operand(bool is_or, const Expression& expression) {
-  return stack_guard::run([&]() -> Status {
+  return with_stack_check([&]() -> Status {
     if (is_or && expression.is(NodeKind::And) && is(DialectType::ClickHouse) && source_is(DialectType::ClickHouse)) {
       write_raw('(');
       TRY(generate_expression(expression));
