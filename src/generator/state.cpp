@@ -1,6 +1,7 @@
 // Generator state, the entry points, the unsupported-construct policy and the stack check.
 #include <fmt/format.h>
 
+#include "ast/accessors.hpp"
 #include "core/stack_guard.hpp"
 #include "generator/generator.hpp"
 #include "guard/ast_guard.hpp"
@@ -152,11 +153,7 @@ Result<std::string> generate_sql_default(const Expression& expression) {
 
 // ---- small shared helpers ----
 
-Identifier default_alias_identifier() {
-  Identifier id;
-  id.name = "t";
-  return id;
-}
+Identifier default_alias_identifier() { return identifier_new("t"); }
 
 bool is_explain_word(std::string_view text) {
   constexpr std::string_view kWord = "explain";

@@ -248,9 +248,10 @@ TEST(GeneratorCore, EveryKindGeneratesOrFailsCleanly) {
       for (D d : targets) {
         for (bool pretty_on : {false, true}) {
           auto r = run(d, c.node, [&](GeneratorConfig& cfg) { cfg.pretty = pretty_on; });
-          if (!r.ok())
+          if (!r.ok()) {
             EXPECT_EQ(r.error().kind, CoreError::Kind::Generate)
                 << kind_name(c.kind) << " " << dialect_type_to_string(d) << ": " << r.error().message;
+          }
         }
       }
     }

@@ -73,9 +73,11 @@ std::vector<std::pair<std::optional<std::string>, Expression>> unnamed(Expressio
 }
 
 DataType struct_type() {
-  std::vector<StructField> f(1);
-  f[0].name = "a";
-  f[0].data_type = T(T::Int{});
+  StructField a;
+  a.name = std::string("a");
+  a.data_type = T(T::Int{});
+  std::vector<StructField> f;
+  f.push_back(std::move(a));
   return T(T::Struct{.fields = std::move(f)});
 }
 
