@@ -2,6 +2,9 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <string_view>
+
+#include "entry_guard.hpp"
 #include "errors.hpp"
 #include "functions.hpp"
 #include "module_info.hpp"
@@ -17,11 +20,32 @@ template <typename F>
 PyCFunction as_cfunction(F* f) {
   return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
 }
-#define ZSQL_FASTCALL_DOC(name, signature, body) \
-  PyMethodDef { #name, as_cfunction(&py_##name), METH_FASTCALL | METH_KEYWORDS | METH_STATIC, signature "\n--\n\n" body }
+
+// The error mapping of each module function, for the failures its wrapper reports (entry_guard.hpp).
+constexpr ErrorMapping mapping_for(std::string_view name) {
+  constexpr std::string_view kTranspileGroup[] = {
+      "transpile",           "format_sql",           "optimize",          "lineage",
+      "lineage_with_schema", "lineage_at",           "lineage_at_with_schema", "output_columns",
+      "output_columns_with_schema", "source_tables", "openlineage_column_lineage", "openlineage_job_event",
+      "openlineage_run_event", "analyze_query"};
+  for (std::string_view n : kTranspileGroup)
+    if (n == name) return ErrorMapping::Transpile;
+  if (name == "generate") return ErrorMapping::Generate;
+  return ErrorMapping::Parse;
+}
+
+// Every entry point runs inside the shared wrapper, so that no C++ exception leaves the module.
+#define ZSQL_FASTCALL_DOC(name, signature, body)                                                      \
+  PyMethodDef {                                                                                      \
+    #name, as_cfunction(&guarded_fastcall<&py_##name, mapping_for(#name)>),                          \
+        METH_FASTCALL | METH_KEYWORDS | METH_STATIC, signature "\n--\n\n" body                        \
+  }
 #define ZSQL_FASTCALL(name, signature) ZSQL_FASTCALL_DOC(name, signature, "")
-#define ZSQL_NOARGS(name, signature) \
-  PyMethodDef { #name, as_cfunction(&py_##name), METH_NOARGS | METH_STATIC, signature "\n--\n\n" }
+#define ZSQL_NOARGS(name, signature)                                                                            \
+  PyMethodDef {                                                                                                 \
+    #name, as_cfunction(&guarded_noargs<&py_##name, mapping_for(#name)>), METH_NOARGS | METH_STATIC, \
+        signature "\n--\n\n"                                                                                   \
+  }
 
 #define ZSQL_ANNOTATE_TYPES_DOC                                                 \
   "Parse SQL and annotate the AST with inferred type information.\n"           \
