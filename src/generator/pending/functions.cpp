@@ -24,6 +24,7 @@ Status Generator::generate_pad_call(std::string_view name, const PadFunc& payloa
 Status Generator::generate_root_call(std::string_view name, const UnaryFunc& payload) { return CoreError::generate("generate_root_call is not available yet"); }
 Status Generator::generate_date_add_sub(std::string_view name, const DateAddFunc& payload) { return CoreError::generate("generate_date_add_sub is not available yet"); }
 Status Generator::generate_date_format_call(std::string_view name, const DateFormatFunc& payload) { return CoreError::generate("generate_date_format_call is not available yet"); }
+Status Generator::generate_window_spec(const Over& over) { return CoreError::generate("generate_window_spec is not available yet"); }
 
 void Generator::write_interval_unit(IntervalUnit unit, bool plural) {
   static constexpr std::string_view kNames[] = {"YEAR",   "QUARTER", "MONTH",       "WEEK",        "DAY",       "HOUR",

@@ -1,0 +1,119 @@
+// Query writers: SELECT clauses and their per-dialect spellings, set operations, subqueries and
+// CTEs, FROM lists and joins, tables, ordering with the NULL-placement rules, windows,
+// sampling, PIVOT, MATCH_RECOGNIZE and the small query nodes; end to end through transpile.
+#include <gtest/gtest.h>
+
+#include "dialects/dialect.hpp"
+#include "generator_test_util.hpp"
+#include "lib/transpile.hpp"
+
+namespace zsql {
+namespace {
+
+using namespace gen_test;
+
+// The statements of `sql` read in `read` and written in `write`, joined by "; ", or
+// "ERROR: " and the message.
+std::string transpile(std::string_view sql, D read, D write, bool pretty = false,
+                      UnsupportedLevel level = UnsupportedLevel::Warn) {
+  TranspileOptions o;
+  o.pretty = pretty;
+  o.unsupported_level = level;
+  auto r = run_transpile(dialect_for_type(read), sql, dialect_for_type(write), o);
+  if (!r.ok()) return "ERROR: " + r.error().message;
+  std::string out;
+  for (std::size_t i = 0; i < r->size(); ++i) {
+    if (i) out += "; ";
+    out += (*r)[i];
+  }
+  return out;
+}
+
+struct Case {
+  std::string sql;
+  D read;
+  D write;
+  std::string expected;
+};
+
+void check(const std::vector<Case>& cases, bool pretty = false) {
+  for (const Case& c : cases)
+    EXPECT_EQ(transpile(c.sql, c.read, c.write, pretty), c.expected)
+        << c.sql << " (" << dialect_type_to_string(c.read) << " -> " << dialect_type_to_string(c.write) << ")";
+}
+
+TEST(GeneratorQuery, RowLimitingPerDialect) {
+  check({
+      {"SELECT a FROM t LIMIT 10", D::Generic, D::TSQL, "SELECT TOP 10 a FROM t"},
+      {"SELECT a FROM t ORDER BY a LIMIT 10 OFFSET 5", D::Generic, D::TSQL,
+       "SELECT a FROM t ORDER BY a OFFSET 5 ROWS FETCH NEXT 10 ROWS ONLY"},
+      {"SELECT a FROM t FETCH FIRST 3 ROWS ONLY", D::Generic, D::MySQL, "SELECT a FROM t LIMIT 3"},
+      {"SELECT a FROM t LIMIT 10 OFFSET 5", D::Generic, D::Trino, "SELECT a FROM t OFFSET 5 LIMIT 10"},
+      {"SELECT a FROM t LIMIT 10 OFFSET 5", D::Generic, D::PostgreSQL, "SELECT a FROM t LIMIT 10 OFFSET 5"},
+      {"SELECT a FROM t LIMIT a + 1", D::Generic, D::TSQL, "SELECT TOP (a + 1) a FROM t"},
+      {"SELECT a FROM t LIMIT ALL", D::PostgreSQL, D::TSQL, "SELECT a FROM t"},
+      {"SELECT a FROM t LIMIT 2 * 5", D::Generic, D::MySQL, "SELECT a FROM t LIMIT 10"},
+      {"SELECT a FROM t LIMIT 2 * 5", D::Generic, D::PostgreSQL, "SELECT a FROM t LIMIT 2 * 5"},
+      {"SELECT a FROM t FETCH FIRST 3 ROWS ONLY", D::Generic, D::TSQL,
+       "SELECT a FROM t ORDER BY (SELECT NULL) OFFSET 0 ROWS FETCH FIRST 3 ROWS ONLY"},
+      {"SELECT a FROM t FETCH FIRST 3 ROWS WITH TIES", D::Generic, D::MySQL,
+       "SELECT a FROM t FETCH FIRST 3 ROWS WITH TIES"},
+      {"SELECT a FROM t OFFSET 2 ROWS FETCH FIRST 3 ROWS ONLY", D::Generic, D::DuckDB,
+       "SELECT a FROM t LIMIT 3 OFFSET 2 ROWS"},
+      {"SELECT DISTINCT TOP 5 a FROM t", D::TSQL, D::TSQL, "SELECT DISTINCT TOP 5 a FROM t"},
+      {"SELECT TOP 5 a FROM t", D::TSQL, D::DuckDB, "SELECT a FROM t LIMIT 5"},
+  });
+}
+
+TEST(GeneratorQuery, NullOrdering) {
+  check({
+      {"SELECT a FROM t ORDER BY x NULLS LAST", D::Generic, D::TSQL,
+       "SELECT a FROM t ORDER BY CASE WHEN x IS NULL THEN 1 ELSE 0 END, x"},
+      {"SELECT a FROM t ORDER BY x DESC NULLS FIRST", D::Generic, D::TSQL,
+       "SELECT a FROM t ORDER BY CASE WHEN x IS NULL THEN 1 ELSE 0 END DESC, x DESC"},
+      {"SELECT a FROM t ORDER BY x NULLS FIRST", D::Generic, D::TSQL, "SELECT a FROM t ORDER BY x"},
+      {"SELECT a FROM t ORDER BY x NULLS LAST", D::Generic, D::PostgreSQL, "SELECT a FROM t ORDER BY x"},
+      {"SELECT a FROM t ORDER BY x DESC NULLS FIRST", D::Generic, D::PostgreSQL, "SELECT a FROM t ORDER BY x DESC"},
+      {"SELECT a FROM t ORDER BY x NULLS FIRST", D::Generic, D::PostgreSQL, "SELECT a FROM t ORDER BY x NULLS FIRST"},
+      {"SELECT a FROM t ORDER BY x DESC NULLS LAST", D::Generic, D::DuckDB, "SELECT a FROM t ORDER BY x DESC"},
+      {"SELECT a FROM t ORDER BY x NULLS LAST", D::Generic, D::Generic, "SELECT a FROM t ORDER BY x NULLS LAST"},
+      {"SELECT a, b + 1 AS x FROM t ORDER BY 2 DESC NULLS FIRST", D::Generic, D::TSQL,
+       "SELECT a, b + 1 AS x FROM t ORDER BY CASE WHEN b + 1 IS NULL THEN 1 ELSE 0 END DESC, b + 1 DESC"},
+      {"SELECT DISTINCT a, b FROM t ORDER BY a DESC NULLS FIRST, b", D::Generic, D::TSQL,
+       "SELECT a, b FROM (SELECT DISTINCT a, b, CASE WHEN a IS NULL THEN 1 ELSE 0 END AS _zalvorin_order_null_0, "
+       "a AS _zalvorin_order_key_0, b AS _zalvorin_order_key_1 FROM t) AS _zalvorin_distinct_order "
+       "ORDER BY _zalvorin_order_null_0 DESC, _zalvorin_order_key_0 DESC, _zalvorin_order_key_1"},
+  });
+}
+
+TEST(GeneratorQuery, SetOperations) {
+  check({
+      {"SELECT a FROM t EXCEPT SELECT a FROM u", D::Generic, D::Oracle, "SELECT a FROM t MINUS SELECT a FROM u"},
+      {"SELECT a FROM t EXCEPT SELECT a FROM u", D::Generic, D::BigQuery,
+       "SELECT a FROM t EXCEPT DISTINCT SELECT a FROM u"},
+      {"SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3", D::Generic, D::Generic,
+       "SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3"},
+      {"SELECT a FROM t UNION SELECT a FROM u LIMIT 10", D::Generic, D::TSQL,
+       "SELECT TOP 10 * FROM (SELECT a FROM t UNION SELECT a FROM u) AS _l_0"},
+      {"SELECT a FROM t UNION SELECT a FROM u ORDER BY a", D::Generic, D::TSQL,
+       "SELECT a FROM t UNION SELECT a FROM u ORDER BY a"},
+  });
+}
+
+TEST(GeneratorQuery, WithClause) {
+  check({
+      {"WITH RECURSIVE c AS (SELECT 1) SELECT * FROM c", D::Generic, D::TSQL, "WITH c AS (SELECT 1) SELECT * FROM c"},
+      {"WITH RECURSIVE c AS (SELECT 1) SELECT * FROM c", D::Generic, D::PostgreSQL,
+       "WITH RECURSIVE c AS (SELECT 1) SELECT * FROM c"},
+      {"WITH c(a, b) AS (SELECT 1, 2) SELECT * FROM c", D::Generic, D::BigQuery,
+       "WITH c AS (SELECT 1, 2) SELECT * FROM c"},
+  });
+}
+
+TEST(GeneratorQuery, PrettyLayout) {
+  check({{"SELECT a, b FROM t WHERE x = 1", D::Generic, D::Generic, "SELECT\n  a,\n  b\nFROM t\nWHERE\n  x = 1"}},
+        true);
+}
+
+}  // namespace
+}  // namespace zsql
