@@ -111,7 +111,7 @@ Status Generator::generate_from(const From& node) {
   bool has_sample = false;
   for (const Expression& e : node.expressions) has_sample = has_sample || e.is(K::TableSample);
   const bool cross = target_in(kCommaJoinFamily) && !has_sample &&
-                     (cfg_->source_dialect == kNoDialectType || kCommaJoinFamily.contains(cfg_->source_dialect));
+                     source_unset_or_in(cfg_->source_dialect, kCommaJoinFamily);
   const bool paren_values = generic_target() || target_in(kParenthesisedValues);
   for (std::size_t i = 0; i < node.expressions.size(); ++i) {
     if (i) write_raw(cross ? " CROSS JOIN " : ", ");

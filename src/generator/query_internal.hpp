@@ -4,6 +4,7 @@
 
 #include "ast/accessors.hpp"
 #include "ast/ast.hpp"
+#include "dialects/generator_config.hpp"
 
 namespace zsql {
 
@@ -37,6 +38,15 @@ inline bool is_unsigned_integer_text(std::string_view t, uint64_t* value = nullp
   }
   if (value) *value = v;
   return true;
+}
+
+}  // namespace zsql
+
+namespace zsql {
+
+// The tree was read in no dialect, in the generic one, or in one of `set`.
+inline bool source_unset_or_in(DialectType source, DialectSet set) {
+  return source == kNoDialectType || source == DialectType::Generic || set.contains(source);
 }
 
 }  // namespace zsql

@@ -427,7 +427,7 @@ Status Generator::write_select_body(const Select& s) {
     bool has_sample = false;
     for (const Expression& e : items) has_sample = has_sample || e.is(K::TableSample);
     const bool cross = target_in(kCommaJoinFamily) && !has_sample &&
-                       (cfg_->source_dialect == kNoDialectType || kCommaJoinFamily.contains(cfg_->source_dialect));
+                       source_unset_or_in(cfg_->source_dialect, kCommaJoinFamily);
     const bool paren_values = generic_target() || target_in(kParenthesisedValues);
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (i) write_raw(cross ? " CROSS JOIN " : ", ");
@@ -487,9 +487,10 @@ Status Generator::write_select_body(const Select& s) {
       write_comment(c);
     }
     TRY(write_ordered_clause(s.order_by->siblings ? "ORDER SIBLINGS BY" : "ORDER BY", s.order_by->expressions));
-  } else if (s.fetch && target_in(kTsqlFamily)) {
+  } else if ((s.fetch || s.offset) && target_in(kTsqlFamily)) {
+    // OFFSET and FETCH need an ORDER BY here; FETCH alone also needs an OFFSET.
     write_clause_break();
-    write_keyword("ORDER BY (SELECT NULL) OFFSET 0 ROWS");
+    write_keyword(s.offset ? "ORDER BY (SELECT NULL)" : "ORDER BY (SELECT NULL) OFFSET 0 ROWS");
   }
 
   TRY(write_select_limits(s));

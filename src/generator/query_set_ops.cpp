@@ -108,7 +108,7 @@ Status Generator::generate_set_operation_chain(NodeKind kind, const P& node) {
     } else if (is(D::ClickHouse)) {
       write_keyword("EXCEPT");
       if (m.all) {
-        if (cfg_->source_dialect == kNoDialectType || cfg_->source_dialect == D::ClickHouse) write_keyword(" ALL");
+        if (source_unset_or_in(cfg_->source_dialect, {D::ClickHouse})) write_keyword(" ALL");
         if (m.distinct) write_keyword(" DISTINCT");
       } else if (m.distinct) {
         write_keyword(" DISTINCT");

@@ -3,6 +3,10 @@
 // sampling, PIVOT, MATCH_RECOGNIZE and the small query nodes; end to end through transpile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
 #include "dialects/dialect.hpp"
 #include "generator_test_util.hpp"
 #include "lib/transpile.hpp"
@@ -113,6 +117,78 @@ TEST(GeneratorQuery, WithClause) {
 TEST(GeneratorQuery, PrettyLayout) {
   check({{"SELECT a, b FROM t WHERE x = 1", D::Generic, D::Generic, "SELECT\n  a,\n  b\nFROM t\nWHERE\n  x = 1"}},
         true);
+}
+
+// ---- the shared round-trip table ----
+
+struct RoundTripLine {
+  int line;
+  std::string input;
+  std::string expected;
+  // Dialects whose output of this query their own reader does not take back.
+  std::vector<std::string> not_read_back;
+};
+
+std::vector<RoundTripLine> read_round_trip_table() {
+  std::vector<RoundTripLine> out;
+  std::ifstream in(std::string(ZALVORIN_TEST_DATA_DIR) + "/roundtrip/queries.txt");
+  EXPECT_TRUE(in.good()) << "tests/data/roundtrip/queries.txt is missing";
+  std::string text;
+  for (int n = 1; std::getline(in, text); ++n) {
+    if (text.empty() || text[0] == '#') continue;
+    std::vector<std::string> skip;
+    if (const std::size_t mark = text.find("  ## not:"); mark != std::string::npos) {
+      std::istringstream names(text.substr(mark + 9));
+      for (std::string name; names >> name;) skip.push_back(name);
+      text.resize(mark);
+    }
+    const std::size_t arrow = text.find(" ==> ");
+    if (arrow == std::string::npos)
+      out.push_back({n, text, text, std::move(skip)});
+    else
+      out.push_back({n, text.substr(0, arrow), text.substr(arrow + 5), std::move(skip)});
+  }
+  return out;
+}
+
+// A failure that names a writer of another area not built yet: the case cannot be judged.
+bool waits_for_another_area(const std::string& result) {
+  return result.rfind("ERROR: ", 0) == 0 && result.find("not available yet") != std::string::npos;
+}
+
+TEST(GeneratorQueryRoundTrip, GenericIsCanonical) {
+  for (const RoundTripLine& l : read_round_trip_table()) {
+    std::string out = transpile(l.input, D::Generic, D::Generic);
+    if (waits_for_another_area(out)) continue;
+    EXPECT_EQ(out, l.expected) << "queries.txt line " << l.line;
+  }
+}
+
+// The text written for each dialect reads back in that dialect, and what that dialect then
+// writes is stable (written once more it does not change; the first re-read may still settle
+// forms that depend on the source dialect, such as comma joins). A form the dialect cannot
+// express fails with its unsupported message instead.
+TEST(GeneratorQueryRoundTrip, EveryDialectReadsItsOwnOutput) {
+  for (const RoundTripLine& l : read_round_trip_table()) {
+    for (int i = 0; i < kDialectCount; ++i) {
+      const D d = static_cast<D>(i);
+      const std::string name(dialect_type_to_string(d));
+      if (std::find(l.not_read_back.begin(), l.not_read_back.end(), name) != l.not_read_back.end()) continue;
+      const std::string where = "queries.txt line " + std::to_string(l.line) + " for " + name;
+      std::string first = transpile(l.input, D::Generic, d, false, UnsupportedLevel::Immediate);
+      if (waits_for_another_area(first)) continue;
+      if (first.rfind("ERROR: ", 0) == 0) {
+        EXPECT_NE(first.find("not supported"), std::string::npos) << where << ": " << first;
+        continue;
+      }
+      std::string second = transpile(first, d, d, false, UnsupportedLevel::Immediate);
+      if (waits_for_another_area(second)) continue;
+      ASSERT_EQ(second.rfind("ERROR: ", 0), std::string::npos) << where << ": " << first << " -> " << second;
+      std::string third = transpile(second, d, d, false, UnsupportedLevel::Immediate);
+      if (waits_for_another_area(third)) continue;
+      EXPECT_EQ(third, second) << where << " (first written as " << first << ")";
+    }
+  }
 }
 
 }  // namespace
