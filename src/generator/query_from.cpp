@@ -764,7 +764,7 @@ Status Generator::generate_lateral_view(const LateralView& view, std::size_t pos
         }
       }
       if (!view.outer) write_keyword("LATERAL");
-      write_raw(" (");
+      write_raw(view.outer ? "(" : " (");
       write_keyword("SELECT");
       write_space();
       write_raw(pos);
@@ -801,7 +801,7 @@ Status Generator::generate_lateral_view(const LateralView& view, std::size_t pos
       write_raw("))");
     } else if (inline_call && is(D::DuckDB)) {
       if (!view.outer) write_keyword("LATERAL");
-      write_raw(" (");
+      write_raw(view.outer ? "(" : " (");
       write_keyword("SELECT");
       write_space();
       write_keyword("UNNEST");

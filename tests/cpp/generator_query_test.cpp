@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -119,6 +121,134 @@ TEST(GeneratorQuery, PrettyLayout) {
         true);
 }
 
+TEST(GeneratorQuery, DialectSpellings) {
+  check({
+      // star modifiers, set-operation words
+      {"SELECT * EXCLUDE (a) FROM t", D::DuckDB, D::Snowflake, "SELECT * EXCLUDE (a) FROM t"},
+      {"SELECT * EXCLUDE (a) FROM t", D::DuckDB, D::BigQuery, "SELECT * EXCEPT (a) FROM t"},
+      {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", D::PostgreSQL, D::ClickHouse, "SELECT a FROM t EXCEPT SELECT a FROM u"},
+      {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", D::ClickHouse, D::ClickHouse,
+       "SELECT a FROM t EXCEPT ALL SELECT a FROM u"},
+      // locking reads are dropped where the target has none
+      {"SELECT a FROM t FOR UPDATE", D::PostgreSQL, D::TSQL, "SELECT a FROM t"},
+      {"SELECT a FROM t FOR UPDATE SKIP LOCKED", D::PostgreSQL, D::PostgreSQL, "SELECT a FROM t FOR UPDATE SKIP LOCKED"},
+      {"SELECT a FROM t FOR UPDATE OF t WAIT 5", D::Oracle, D::Oracle, "SELECT a FROM t FOR UPDATE OF t WAIT 5"},
+      // ClickHouse clauses
+      {"SELECT a FROM t GROUP BY a WITH TOTALS", D::ClickHouse, D::ClickHouse, "SELECT a FROM t GROUP BY a WITH TOTALS"},
+      {"SELECT a FROM t AS x FINAL", D::ClickHouse, D::ClickHouse, "SELECT a FROM t AS x FINAL"},
+      {"SELECT a FROM t FINAL", D::ClickHouse, D::DuckDB, "SELECT a FROM t"},
+      {"WITH 1 AS x SELECT x", D::ClickHouse, D::ClickHouse, "WITH 1 AS x SELECT x"},
+      {"SELECT a FROM t LIMIT 2 BY a", D::ClickHouse, D::ClickHouse, "SELECT a FROM t LIMIT 2 BY a"},
+      {"SELECT a FROM t SETTINGS max_threads = 1", D::ClickHouse, D::ClickHouse,
+       "SELECT a FROM t SETTINGS max_threads = 1"},
+      {"SELECT a FROM t PREWHERE b = 1 WHERE c = 2", D::ClickHouse, D::ClickHouse,
+       "SELECT a FROM t PREWHERE b = 1 WHERE c = 2"},
+      {"SELECT a FROM t ORDER BY a WITH FILL FROM 1 TO 10 STEP 1", D::ClickHouse, D::ClickHouse,
+       "SELECT a FROM t ORDER BY a WITH FILL FROM 1 TO 10 STEP 1"},
+      // joins
+      {"SELECT a FROM t GLOBAL ANY LEFT JOIN u ON t.a = u.a", D::ClickHouse, D::ClickHouse,
+       "SELECT a FROM t GLOBAL LEFT ANY JOIN u ON t.a = u.a"},
+      {"SELECT a FROM t ASOF JOIN u ON t.a >= u.a", D::DuckDB, D::DuckDB, "SELECT a FROM t ASOF JOIN u ON t.a >= u.a"},
+      {"SELECT a FROM t STRAIGHT_JOIN u ON t.a = u.a", D::MySQL, D::MySQL, "SELECT a FROM t STRAIGHT_JOIN u ON t.a = u.a"},
+      {"SELECT a FROM t, u", D::Generic, D::Spark, "SELECT a FROM t CROSS JOIN u"},
+      {"SELECT a FROM t, u", D::PostgreSQL, D::Spark, "SELECT a FROM t, u"},
+      // table decorations
+      {"SELECT a FROM t AS x(c)", D::MySQL, D::MySQL, "SELECT a FROM t AS x"},
+      {"SELECT a FROM t WITH (NOLOCK)", D::TSQL, D::TSQL, "SELECT a FROM t WITH (NOLOCK)"},
+      {"SELECT a FROM t USE INDEX (i1)", D::MySQL, D::MySQL, "SELECT a FROM t USE INDEX (i1)"},
+      {"SELECT a FROM t AT (TIMESTAMP => '2020-01-01')", D::Snowflake, D::Snowflake,
+       "SELECT a FROM t AT (TIMESTAMP => '2020-01-01')"},
+      {"SELECT a FROM ONLY t", D::PostgreSQL, D::PostgreSQL, "SELECT a FROM ONLY t"},
+      {"SELECT a FROM t AS \"x y\"", D::Generic, D::MySQL, "SELECT a FROM t AS `x y`"},
+      // sampling
+      {"SELECT a FROM t USING SAMPLE 10 PERCENT (bernoulli)", D::DuckDB, D::DuckDB,
+       "SELECT a FROM t USING SAMPLE BERNOULLI (10 PERCENT)"},
+      {"SELECT a FROM t TABLESAMPLE SYSTEM (10) REPEATABLE (1)", D::PostgreSQL, D::PostgreSQL,
+       "SELECT a FROM t TABLESAMPLE SYSTEM (10) REPEATABLE (1)"},
+      {"SELECT a FROM t TABLESAMPLE (BUCKET 1 OUT OF 4 ON x)", D::Hive, D::Hive,
+       "SELECT a FROM t TABLESAMPLE (BUCKET 1 OUT OF 4 ON x)"},
+      {"SELECT a FROM t TABLESAMPLE (10 ROWS)", D::Generic, D::Snowflake, "SELECT a FROM t TABLESAMPLE BERNOULLI (10 ROWS)"},
+      // pivots, row patterns, hierarchical queries
+      {"SELECT a FROM t UNPIVOT INCLUDE NULLS (v FOR k IN (a, b))", D::Snowflake, D::Snowflake,
+       "SELECT a FROM t UNPIVOT INCLUDE NULLS (v FOR k IN (a, b))"},
+      {"SELECT * FROM t MATCH_RECOGNIZE (PARTITION BY a ORDER BY b PATTERN (A B*) DEFINE B AS x > 1)", D::Snowflake,
+       D::Snowflake, "SELECT * FROM t MATCH_RECOGNIZE (PARTITION BY a ORDER BY b PATTERN (A B*) DEFINE B AS x > 1)"},
+      {"SELECT * FROM t MATCH_RECOGNIZE (PATTERN (A) DEFINE A AS x > 1)", D::Snowflake, D::PostgreSQL,
+       "SELECT * FROM t/* MATCH_RECOGNIZE not supported in this dialect */"},
+      {"SELECT a FROM t START WITH a = 1 CONNECT BY NOCYCLE PRIOR a = b", D::Oracle, D::Oracle,
+       "SELECT a FROM t START WITH a = 1 CONNECT BY NOCYCLE PRIOR a = b"},
+      {"SELECT a FROM t START WITH a = 1 CONNECT BY PRIOR a = b", D::Oracle, D::PostgreSQL,
+       "SELECT a FROM t /* CONNECT BY requires manual conversion to recursive CTE */ START WITH a = 1 CONNECT BY PRIOR "
+       "a = b"},
+      // lateral views
+      {"SELECT a FROM t LATERAL VIEW EXPLODE(arr) v AS c", D::Hive, D::Trino, "SELECT a FROM t CROSS JOIN UNNEST(arr) AS v(c)"},
+      {"SELECT a FROM t LATERAL VIEW OUTER POSEXPLODE(arr) t AS p, x", D::Hive, D::Trino,
+       "SELECT a FROM t LEFT JOIN LATERAL (SELECT p - 1 AS p, x FROM UNNEST(arr) WITH ORDINALITY AS t(x, p)) ON TRUE"},
+      {"SELECT a FROM t LATERAL VIEW INLINE(arr) t AS p, x", D::Hive, D::DuckDB,
+       "SELECT a FROM t CROSS JOIN LATERAL (SELECT UNNEST(arr, max_depth => 2)) AS t(p, x)"},
+      // other clauses
+      {"SELECT a INTO TEMPORARY x FROM t", D::PostgreSQL, D::PostgreSQL, "SELECT a INTO TEMPORARY x FROM t"},
+      {"SELECT a FROM t FOR XML PATH('r'), ROOT('x')", D::TSQL, D::TSQL, "SELECT a FROM t FOR XML PATH('r'), ROOT('x')"},
+      {"SELECT AS STRUCT a, b FROM t", D::BigQuery, D::BigQuery, "SELECT AS STRUCT a, b FROM t"},
+      {"SELECT a FROM t DISTRIBUTE BY a SORT BY b", D::Hive, D::Hive, "SELECT a FROM t DISTRIBUTE BY a SORT BY b"},
+      {"SELECT TOP 10 PERCENT a FROM t", D::TSQL, D::TSQL, "SELECT TOP 10 PERCENT a FROM t"},
+      {"SELECT TOP (5) WITH TIES a FROM t ORDER BY a", D::TSQL, D::TSQL, "SELECT TOP (5) WITH TIES a FROM t ORDER BY a"},
+      {"SELECT a FROM t LIMIT 10 OFFSET 5", D::Generic, D::TSQL,
+       "SELECT a FROM t ORDER BY (SELECT NULL) OFFSET 5 ROWS FETCH NEXT 10 ROWS ONLY"},
+  });
+}
+
+TEST(GeneratorQuery, UnsupportedAtTheImmediateLevel) {
+  struct Row {
+    const char* sql;
+    D read, write;
+    const char* error;
+  } rows[] = {
+      {"SELECT a FROM t INTERSECT ALL SELECT a FROM u", D::Generic, D::Snowflake, "INTERSECT ALL is not supported"},
+      {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", D::Generic, D::TSQL, "EXCEPT ALL is not supported"},
+      {"SELECT a FROM t START WITH a = 1 CONNECT BY PRIOR a = b", D::Oracle, D::PostgreSQL,
+       "CONNECT BY requires manual conversion to recursive CTE"},
+      {"SELECT * FROM t MATCH_RECOGNIZE (PATTERN (A) DEFINE A AS x > 1)", D::Snowflake, D::DuckDB,
+       "MATCH_RECOGNIZE not supported in this dialect"},
+      {"SELECT * FROM t ORDER BY 1 NULLS LAST", D::Generic, D::TSQL,
+       "'NULLS LAST' translation not supported with positional ordering"},
+      {"SELECT DISTINCT a FROM t ORDER BY a + 1 NULLS LAST", D::Generic, D::TSQL,
+       "SELECT DISTINCT with emulated NULL ordering is not supported for TSQL/Fabric"},
+  };
+  for (const Row& r : rows) {
+    std::string out = transpile(r.sql, r.read, r.write, false, UnsupportedLevel::Immediate);
+    EXPECT_NE(out.find(r.error), std::string::npos) << r.sql << ": " << out;
+    EXPECT_EQ(out.rfind("ERROR: ", 0), 0u) << r.sql;
+    // At the warn level the text is written and the note is not in the SQL.
+    std::string warn = transpile(r.sql, r.read, r.write, false, UnsupportedLevel::Warn);
+    EXPECT_EQ(warn.rfind("ERROR: ", 0), std::string::npos) << r.sql << ": " << warn;
+  }
+  EXPECT_EQ(transpile("SELECT a FROM t INTERSECT ALL SELECT a FROM u", D::Generic, D::Snowflake),
+            "SELECT a FROM t INTERSECT ALL SELECT a FROM u");
+  EXPECT_EQ(transpile("SELECT * FROM t ORDER BY 1 NULLS LAST", D::Generic, D::TSQL), "SELECT * FROM t ORDER BY 1");
+  EXPECT_EQ(transpile("SELECT a FROM t ORDER BY 1 NULLS LAST", D::Generic, D::TSQL),
+            "SELECT a FROM t ORDER BY CASE WHEN a IS NULL THEN 1 ELSE 0 END, a");
+}
+
+TEST(GeneratorQuery, LongSetOperationChainsAndDeepNesting) {
+  std::string chain = "SELECT 0";
+  for (int i = 1; i < 10000; ++i) {
+    chain += " UNION ALL SELECT " + std::to_string(i);
+  }
+  TranspileOptions o;
+  o.limits = GuardOptions::none();
+  auto r = run_transpile(dialect_for_type(D::Generic), chain, dialect_for_type(D::Generic), o);
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(r->front(), chain);
+
+  // Subqueries nested far beyond the stack of a single segment.
+  std::string nested = "SELECT a FROM t";
+  for (int i = 0; i < 2000; ++i) nested = "SELECT a FROM (" + nested + ") AS s";
+  auto n = run_transpile(dialect_for_type(D::Generic), nested, dialect_for_type(D::TSQL), o);
+  ASSERT_TRUE(n.ok()) << n.error().message;
+  EXPECT_EQ(n->front(), nested);
+}
+
 // ---- the shared round-trip table ----
 
 struct RoundTripLine {
@@ -187,6 +317,47 @@ TEST(GeneratorQueryRoundTrip, EveryDialectReadsItsOwnOutput) {
       std::string third = transpile(second, d, d, false, UnsupportedLevel::Immediate);
       if (waits_for_another_area(third)) continue;
       EXPECT_EQ(third, second) << where << " (first written as " << first << ")";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+using namespace gen_test;
+
+std::string read_text_file(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The TPC-H texts transpile between the main dialects, and each output reads back in its
+// target dialect.
+TEST(GeneratorQueryTpch, TranspilesBetweenTheMainDialects) {
+  const std::filesystem::path dir =
+      std::filesystem::path(ZALVORIN_TEST_DATA_DIR) / ".." / ".." / "bench" / "data" / "tpch";
+  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no TPC-H texts";
+  const D dialects[] = {D::Generic, D::PostgreSQL, D::MySQL, D::Snowflake, D::BigQuery, D::DuckDB, D::Spark, D::TSQL};
+  for (int q = 1; q <= 22; ++q) {
+    char name[16];
+    std::snprintf(name, sizeof name, "q%02d.sql", q);
+    const std::string sql = read_text_file(dir / name);
+    for (D read : dialects) {
+      for (D write : dialects) {
+        const std::string where = std::string(name) + " " + std::string(dialect_type_to_string(read)) + " -> " +
+                                  std::string(dialect_type_to_string(write));
+        std::string out = transpile(sql, read, write);
+        if (waits_for_another_area(out)) continue;
+        ASSERT_EQ(out.rfind("ERROR: ", 0), std::string::npos) << where << ": " << out;
+        std::string again = transpile(out, write, write);
+        if (waits_for_another_area(again)) continue;
+        EXPECT_EQ(again.rfind("ERROR: ", 0), std::string::npos) << where << ": " << out << " -> " << again;
+      }
     }
   }
 }
