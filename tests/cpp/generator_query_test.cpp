@@ -249,6 +249,210 @@ TEST(GeneratorQuery, LongSetOperationChainsAndDeepNesting) {
   EXPECT_EQ(n->front(), nested);
 }
 
+// ---- nodes built by hand: forms the readers do not produce on their own ----
+
+struct NodeRow {
+  D dialect;
+  Expression node;
+  std::string expected;
+  Tweak tweak;
+};
+
+struct NodeTable {
+  std::vector<NodeRow> rows;
+  NodeTable& operator()(D d, Expression e, std::string expected, Tweak t = {}) {
+    rows.push_back({d, std::move(e), std::move(expected), std::move(t)});
+    return *this;
+  }
+  ~NodeTable() {
+    for (const NodeRow& r : rows)
+      EXPECT_EQ(sql(r.dialect, r.node, r.tweak), r.expected) << dialect_type_to_string(r.dialect) << " "
+                                                             << debug_text(r.node);
+  }
+};
+
+WindowFrame frame(WindowFrameKind kind, WindowFrameBound start, std::optional<WindowFrameBound> end = std::nullopt) {
+  WindowFrame f;
+  f.kind = kind;
+  f.start = std::move(start);
+  if (end) f.end = std::move(*end);
+  return f;
+}
+
+Expression window_of(std::vector<Expression> partition, std::optional<WindowFrame> f) {
+  WindowSpec w;
+  w.partition_by = std::move(partition);
+  if (f) w.frame = std::move(*f);
+  return Expression::make<K::WindowSpec>(std::move(w));
+}
+
+Expression select_hints(std::vector<HintExpression> hints) {
+  Select s;
+  s.expressions.push_back(col("a"));
+  Hint h;
+  h.expressions = std::move(hints);
+  s.hint = std::move(h);
+  return Expression::make<K::Select>(std::move(s));
+}
+
+HintExpression fn_hint(std::string name, std::vector<Expression> args) {
+  return HintExpression(HintExpression::Function{std::move(name), std::move(args)});
+}
+
+Expression group_by(std::vector<Expression> items, std::optional<bool> all = std::nullopt, bool totals = false) {
+  GroupBy g;
+  g.expressions = std::move(items);
+  g.all = all;
+  g.totals = totals;
+  return Expression::make<K::GroupBy>(std::move(g));
+}
+
+Expression rollup(std::vector<Expression> items) { return Expression::make<K::Rollup>(Rollup{std::move(items)}); }
+Expression cube(std::vector<Expression> items) { return Expression::make<K::Cube>(Cube{std::move(items)}); }
+
+TEST(GeneratorQueryNodes, WindowFrames) {
+  using B = WindowFrameBound;
+  NodeTable()
+      (D::Generic, window_of({}, frame(WindowFrameKind::Rows, B(B::UnboundedPreceding{}))), "ROWS UNBOUNDED PRECEDING")
+      (D::PostgreSQL, window_of({}, frame(WindowFrameKind::Rows, B(B::Preceding{num("3")}))),
+       "ROWS BETWEEN 3 PRECEDING AND CURRENT ROW")
+      (D::Generic, window_of({}, frame(WindowFrameKind::Rows, B(B::Preceding{num("3")}))), "ROWS 3 PRECEDING")
+      (D::PostgreSQL, window_of({}, frame(WindowFrameKind::Rows, B(B::CurrentRow{}))), "ROWS CURRENT ROW")
+      (D::Exasol, window_of({}, frame(WindowFrameKind::Range, B(B::UnboundedPreceding{}), B(B::CurrentRow{}))),
+       "range BETWEEN UNBOUNDED preceding AND CURRENT ROW")
+      (D::Generic, window_of(list(col("a")), frame(WindowFrameKind::Groups, B(B::BareFollowing{}))),
+       "PARTITION BY a GROUPS FOLLOWING")
+      (D::Generic, window_of({}, frame(WindowFrameKind::Rows, B(B::CurrentRow{}))), "rows current row", lower_keywords());
+  // Texts kept from the source come back as they were read.
+  WindowFrame kept = frame(WindowFrameKind::Rows, B(B::UnboundedPreceding{}), B(B::Following{num("1")}));
+  kept.kind_text = "rows";
+  kept.start_side_text = "preceding";
+  kept.end_side_text = "Following";
+  kept.exclude = WindowFrameExclude::NoOthers;
+  NodeTable()(D::Generic, window_of({}, std::move(kept)),
+              "rows BETWEEN UNBOUNDED preceding AND 1 Following EXCLUDE NO OTHERS");
+}
+
+TEST(GeneratorQueryNodes, Hints) {
+  NodeTable()
+      (D::Spark, select_hints([] {
+         std::vector<HintExpression> h;
+         h.push_back(fn_hint("A", list(col("x"))));
+         h.push_back(fn_hint("B", list(col("y"))));
+         return h;
+       }()), "SELECT /*+ A(x), B(y) */ a")
+      (D::Oracle, select_hints([] {
+         std::vector<HintExpression> h;
+         h.push_back(fn_hint("INDEX", list(col("t"), col("idx"))));
+         h.push_back(HintExpression(HintExpression::Identifier{"PARALLEL"}));
+         return h;
+       }()), "SELECT /*+ INDEX(t idx) PARALLEL */ a")
+      (D::TSQL, select_hints([] {
+         std::vector<HintExpression> h;
+         h.push_back(fn_hint("A", list(col("x"))));
+         return h;
+       }()), "SELECT a")
+      (D::Oracle, select_hints([] {
+         std::vector<HintExpression> h;
+         h.push_back(HintExpression(HintExpression::Raw{" FULL(t)  INDEX(u i) "}));
+         return h;
+       }()), "SELECT /*+ FULL(t) INDEX(u i) */ a")
+      (D::Oracle, select_hints([] {
+         std::vector<HintExpression> h;
+         h.push_back(HintExpression(HintExpression::Raw{"  some free text "}));
+         return h;
+       }()), "SELECT /*+ some free text */ a")
+      (D::Oracle, select_hints([] {
+         std::vector<HintExpression> h;
+         h.push_back(HintExpression(HintExpression::Raw{"FULL(t) INDEX(u i)"}));
+         return h;
+       }()), "SELECT /*+ FULL(t)\n  INDEX(u i) */\n  a", pretty());
+}
+
+TEST(GeneratorQueryNodes, Grouping) {
+  NodeTable()
+      (D::Generic, group_by(list(col("a"), col("b"))), "GROUP BY a, b")
+      (D::Generic, group_by(list(col("a"), col("b"))), "GROUP BY\n  a,\n  b", pretty())
+      (D::Generic, group_by(list(col("a"), rollup({}))), "GROUP BY a WITH ROLLUP")
+      (D::Generic, group_by(list(col("a"), rollup(list(col("b"))))), "GROUP BY a, ROLLUP(b)")
+      (D::Generic, group_by(list(cube({}), rollup({}))), "GROUP BY  WITH CUBE")
+      (D::Generic, group_by(list(col("a")), false), "GROUP BY DISTINCT a")
+      (D::Generic, group_by(list(col("a")), true, true), "group by all a with totals", lower_keywords())
+      (D::Generic, rollup({}), "WITH ROLLUP")
+      (D::Generic, Expression::make<K::GroupingSets>(GroupingSets{}), "GROUPING SETS ()");
+  Group g;
+  g.expressions = list(col("a"), col("b"));
+  g.rollup = rollup(list(col("c")));
+  g.totals = Expression::make<K::Boolean>(BooleanLiteral{true});
+  NodeTable()(D::Generic, Expression::make<K::Group>(std::move(g)), "GROUP BY a, b, ROLLUP(c) WITH TOTALS");
+}
+
+TEST(GeneratorQueryNodes, SmallQueryNodes) {
+  auto pc = [&](PseudocolumnKind k) { return Expression::make<K::Pseudocolumn>(Pseudocolumn{k}); };
+  HistoricalData hd;
+  hd.this_ = ident("AT", true);
+  hd.kind = "TIMESTAMP";
+  hd.expression = str("2020");
+  LimitOptions lo;
+  lo.rows = Expression::make<K::Boolean>(BooleanLiteral{true});
+  lo.with_ties = Expression::make<K::Boolean>(BooleanLiteral{true});
+  IndexTableHint ih;
+  ih.this_ = ident("use", true);
+  ih.expressions = list(col("i1"), col("i2"));
+  ih.target = ident("JOIN");
+  Fetch fetch;
+  fetch.direction = "FIRST";
+  fetch.count = num("5");
+  Fetch ties;
+  ties.direction = "FIRST";
+  ties.count = num("5");
+  ties.with_ties = true;
+  Offset off;
+  off.this_ = num("3");
+  off.rows = true;
+  Lock lock;
+  lock.update = Expression::make<K::Boolean>(BooleanLiteral{true});
+  lock.wait = Expression::make<K::Boolean>(BooleanLiteral{false});
+  Limit lim;
+  lim.this_ = bin(K::Add, num("2"), num("3"));
+  NodeTable()
+      (D::Oracle, pc(PseudocolumnKind::Sysdate), "SYSDATE")
+      (D::MySQL, pc(PseudocolumnKind::Sysdate), "CURRENT_TIMESTAMP()")
+      (D::PostgreSQL, pc(PseudocolumnKind::Sysdate), "current_timestamp", lower_keywords())
+      (D::Oracle, pc(PseudocolumnKind::Rownum), "ROWNUM", lower_keywords())
+      (D::Generic, Expression::make<K::HistoricalData>(clone(hd)), "AT (TIMESTAMP => '2020')")
+      (D::Generic, Expression::make<K::LimitOptions>(clone(lo)), " ROWS WITH TIES")
+      (D::Generic, Expression::make<K::IndexTableHint>(clone(ih)), "use index for join (i1, i2)", lower_keywords())
+      (D::DuckDB, Expression::make<K::Fetch>(clone(fetch)), "LIMIT 5")
+      (D::PostgreSQL, Expression::make<K::Fetch>(clone(fetch)), "FETCH FIRST 5 ROWS ONLY")
+      (D::PostgreSQL, Expression::make<K::Fetch>(clone(ties)), "FETCH FIRST 5 WITH TIES")
+      (D::TSQL, Expression::make<K::Offset>(clone(off)), "OFFSET 3 ROWS")
+      (D::PostgreSQL, Expression::make<K::Offset>(clone(off)), "OFFSET 3")
+      (D::PostgreSQL, Expression::make<K::Lock>(clone(lock)), "FOR UPDATE SKIP LOCKED")
+      (D::BigQuery, Expression::make<K::Limit>(clone(lim)), "LIMIT 5")
+      (D::PostgreSQL, Expression::make<K::Limit>(clone(lim)), "LIMIT 2 + 3");
+}
+
+TEST(GeneratorQueryNodes, FoldedLimitValues) {
+  struct Row {
+    Expression value;
+    std::optional<int64_t> folded;
+  };
+  std::vector<Row> rows;
+  rows.push_back({num("5"), 5});
+  rows.push_back({paren(num("2")), 2});
+  rows.push_back({bin(K::Sub, num("2"), num("7")), -5});
+  rows.push_back({bin(K::Div, num("7"), num("2")), 3});
+  rows.push_back({num("+5"), 5});
+  rows.push_back({bin(K::Add, num("9223372036854775807"), num("1")), std::nullopt});
+  rows.push_back({bin(K::Div, num("10"), num("0")), std::nullopt});
+  rows.push_back({num("1.5"), std::nullopt});
+  rows.push_back({bin(K::Add, col("x"), num("1")), std::nullopt});
+  rows.push_back({bin(K::Mod, num("7"), num("2")), std::nullopt});
+  rows.push_back({bin(K::Mul, paren(bin(K::Add, num("10"), num("5"))), num("2")), 30});
+  for (const Row& r : rows) EXPECT_EQ(Generator::fold_integer_expression(r.value), r.folded) << debug_text(r.value);
+}
+
 // ---- the shared round-trip table ----
 
 struct RoundTripLine {
