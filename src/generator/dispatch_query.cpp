@@ -69,9 +69,11 @@ Status Generator::dispatch_query(const Expression& e) {
     case K::UnpivotColumns: return generate_unpivot_columns(e.as<UnpivotColumns>());
     case K::PivotAny: return generate_pivot_any(e.as<PivotAny>());
     case K::HavingMax: return generate_having_max(e.as<HavingMax>());
-    // Generic and combined function calls: written by the function writers (not built yet).
-    case K::Anonymous: case K::AnonymousAggFunc: case K::CombinedAggFunc:
-      return not_available(e);
+    case K::Anonymous: return generate_anonymous_call(e.as<Anonymous>().this_, e.as<Anonymous>().expressions);
+    case K::AnonymousAggFunc:
+      return generate_anonymous_call(e.as<AnonymousAggFunc>().this_, e.as<AnonymousAggFunc>().expressions);
+    case K::CombinedAggFunc:
+      return generate_anonymous_call(e.as<CombinedAggFunc>().this_, e.as<CombinedAggFunc>().expressions);
     default:
       return CoreError::internal("node kind routed to the wrong generator area");
   }

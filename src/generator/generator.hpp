@@ -340,6 +340,8 @@ class Generator {
   Status generate_unpivot(const Unpivot& node);
   Status generate_pivot_any(const PivotAny& node);
   Status generate_pivot_alias(const PivotAlias& node);
+  // A call held as its name and arguments: the name as written, then the parenthesised arguments.
+  Status generate_anonymous_call(const Expression& name, std::span<const Expression> arguments);
 
   // ---- ORDER BY rewrites for T-SQL and Fabric (query_rewrites.cpp) ----
   std::optional<Select> rewrite_tsql_order_by(const Select& select) const;

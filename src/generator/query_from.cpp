@@ -1160,4 +1160,19 @@ Status Generator::generate_pivot_alias(const PivotAlias& node) {
   return generate_expression_guarded(node.alias);
 }
 
+// ---- calls held by name ----
+
+Status Generator::generate_anonymous_call(const Expression& name, std::span<const Expression> arguments) {
+  if (name.is(K::Identifier))
+    write_raw(name.as<Identifier>().name);
+  else if (name.is(K::Var))
+    write_raw(name.as<Var>().this_);
+  else
+    TRY(generate_expression_guarded(name));
+  write_raw('(');
+  TRY(generate_list(arguments));
+  write_raw(')');
+  return ok_status();
+}
+
 }  // namespace zsql
