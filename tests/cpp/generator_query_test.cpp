@@ -517,7 +517,10 @@ TEST(GeneratorQueryRoundTrip, EveryDialectReadsItsOwnOutput) {
       }
       std::string second = transpile(first, d, d, false, UnsupportedLevel::Immediate);
       if (waits_for_another_area(second)) continue;
-      ASSERT_EQ(second.rfind("ERROR: ", 0), std::string::npos) << where << ": " << first << " -> " << second;
+      if (second.rfind("ERROR: ", 0) == 0) {
+        ADD_FAILURE() << where << ": " << first << " -> " << second;
+        continue;
+      }
       std::string third = transpile(second, d, d, false, UnsupportedLevel::Immediate);
       if (waits_for_another_area(third)) continue;
       EXPECT_EQ(third, second) << where << " (first written as " << first << ")";
