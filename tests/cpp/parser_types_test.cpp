@@ -683,6 +683,11 @@ void check_deep_types() {
   ASSERT_TRUE(brackets.ok()) << brackets.error().message;
   EXPECT_EQ(array_depth(*brackets), kDepth);
 
+  // A deep LIST chain is written as debug text: that writer recurses behind the guard as well.
+  auto lists = parse_data_type_guarded(dialect_for_type(D::Materialize), "INT" + nested("", "", " LIST", kDepth));
+  ASSERT_TRUE(lists.ok()) << lists.error().message;
+  EXPECT_EQ(Parser::data_type_to_text(*lists).rfind("List { element_type: List { element_type: ", 0), 0u);
+
   Parser cast = make_parser(nested("ARRAY(", "INT", ")", kDepth), D::PostgreSQL, GuardOptions::none());
   auto cast_type = cast.parse_cast_data_type();
   ASSERT_TRUE(cast_type.ok()) << cast_type.error().message;
