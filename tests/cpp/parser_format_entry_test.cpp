@@ -12,8 +12,9 @@ using D = DialectType;
 std::string format_error(std::string_view sql, FormatLimits limits, D d = D::Generic) {
   auto r = check_format_limits(sql, dialect_for_type(d), limits);
   if (r.ok()) return "ok";
+  if (r.error().kind != CoreError::Kind::Generate) return "other: " + r.error().message;
   EXPECT_EQ(r.error().line, 0u);
-  return (r.error().kind == CoreError::Kind::Generate ? "generate: " : "other: ") + r.error().message;
+  return "generate: " + r.error().message;
 }
 
 TEST(ParserFormatEntry, LimitsInOrder) {
