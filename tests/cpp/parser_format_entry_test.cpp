@@ -120,3 +120,24 @@ TEST(ParserPipelineEntries, DataTypeText) {
 
 }  // namespace
 }  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+TEST(ParserPipelineEntries, TemplateParseRunsTheParserOnItsWorker) {
+  auto r = parse_template_sql("SELECT a FROM t; SELECT b");
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  ASSERT_EQ(r->kind(), NodeKind::Subquery);
+  EXPECT_EQ(r->as<Subquery>().this_.kind(), NodeKind::Select);
+
+  auto empty = parse_template_sql("  ");
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error().message, "Failed to parse template SQL");
+
+  auto bad = parse_template_sql("SELECT 1 SELECT 2");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message, "Invalid expression / Unexpected token");
+}
+
+}  // namespace
+}  // namespace zsql::test
