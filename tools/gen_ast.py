@@ -65,6 +65,9 @@ VariantInfo Field Shape PayloadOps PayloadOf PayloadTypeAt
 
 IDENT = r"[A-Za-z_][A-Za-z0-9_]*"
 
+# Type attribute: optional fields of the type hold their value out of line.
+STORAGE_ATTR = "boxed"
+
 
 class SchemaError(Exception):
     pass
@@ -652,6 +655,13 @@ def analyse(schema):
             rec.update(comp)
     rec.discard("Span")
     a.recursive = rec
+    # Types declared `@boxed`: large and rarely present, so an optional field of such a type holds
+    # its value out of line (OptBox) and costs one pointer when absent.
+    a.boxed = {n for n in names if any(at.name == STORAGE_ATTR for at in schema.types[n].attrs)}
+    for n in sorted(a.boxed):
+        t = schema.types[n]
+        if n == "Span" or (isinstance(t, Enum) and t.unit_only):
+            raise SchemaError("%s: @%s applies to records and enumerations with data" % (t.where, STORAGE_ATTR))
     # After boxing every by-value use of a recursive type, the remaining strong edges form a DAG.
     strong_after = {n: {d for d in strong[n] if d not in rec} for n in names}
     # Emission order: dependencies first (weak edges too where they allow it).
@@ -720,7 +730,7 @@ def cpp_type(t, a, in_list=False):
         return base
     if t.kind == "opt":
         inner = t.inner
-        if inner.kind == "named" and inner.name in a.recursive and not in_list:
+        if inner.kind == "named" and (inner.name in a.recursive or inner.name in a.boxed) and not in_list:
             return "::zsql::OptBox<::zsql::%s>" % inner.name
         return "std::optional<%s>" % cpp_type(inner, a, in_list)
     if t.kind == "list":
@@ -742,6 +752,11 @@ def cstr(s):
             out.append(ch)
     out.append('"')
     return "".join(out)
+
+
+def model_attrs(attrs):
+    """The attributes that describe the model (the storage choice is not one of them)."""
+    return [at for at in attrs if at.name != STORAGE_ATTR]
 
 
 def attrs_init(attrs):
@@ -1014,10 +1029,14 @@ namespace detail {
     if "Span" in schema.types:
         out.append("::zsql::Span clone(const ::zsql::Span& value);\n")
         out.append("void write_debug(const ::zsql::Span& value, DebugFormatter& out);\n")
-    out.append("\n// Release of a boxed (recursive) value, behind the stack guard.\n")
+    out.append("\n// Release of a boxed (recursive or out-of-line) value, behind the stack guard.\n")
     for name in a.order:
-        if name in a.recursive:
+        if name in a.recursive or name in a.boxed:
             out.append("void box_delete(%s* value) noexcept;\n" % name)
+    out.append("\n// Out-of-line optional values of plain types copy like std::optional.\n")
+    for name in a.order:
+        if name in a.boxed and a.plain[name]:
+            out.append("template <>\ninline constexpr bool kBoxCopyable<%s> = true;\n" % name)
     out.append("\n// ---- records and enumerations with data ----\n")
     for name in a.order:
         t = schema.types[name]
@@ -1066,7 +1085,7 @@ def gen_record_meta(r, a, schema):
     out.append("  static constexpr bool first_field_is_node = %s;\n" % ("true" if first_node else "false"))
     if first_node:
         out.append("  static constexpr auto first_node_member = &%s::%s;\n" % (rc, r.fields[0].cpp))
-    rattrs = attrs_init(r.attrs)
+    rattrs = attrs_init(model_attrs(r.attrs))
     out.append("  static constexpr std::array<AttrInfo, %d> attrs{{%s}};\n" % (len(rattrs), ", ".join(rattrs)))
     for i, f in enumerate(r.fields):
         fattrs = attrs_init(f.attrs)
@@ -1104,7 +1123,7 @@ def gen_enum_meta(e, a):
     out.append("  static constexpr bool unit_only = %s;\n" % ("true" if e.unit_only else "false"))
     out.append("  static constexpr bool plain = %s;\n" % ("true" if a.plain[e.name] else "false"))
     out.append("  static constexpr bool payload = %s;\n" % ("true" if e.name in a.payload_index else "false"))
-    eattrs = attrs_init(e.attrs)
+    eattrs = attrs_init(model_attrs(e.attrs))
     out.append("  static constexpr std::array<AttrInfo, %d> attrs{{%s}};\n" % (len(eattrs), ", ".join(eattrs)))
     for v in e.variants:
         vattrs = attrs_init(v.attrs)
@@ -1298,7 +1317,7 @@ def gen_shards(schema, a):
                                % (cpp, cpp))
                 out.append("void write_debug(const %s& value, DebugFormatter& out) "
                            "{ detail::record_debug(value, out); }\n" % cpp)
-            if name in a.recursive:
+            if name in a.recursive or name in a.boxed:
                 out.append("void box_delete(%s* value) noexcept { detail::guarded_delete(value); }\n" % cpp)
             out.append("\n")
         # Payload operation records of the payload types placed in this shard.

@@ -14,7 +14,9 @@
 //   schema types -> C++: node = Expression, T? = std::optional<T>, T?? = optional<optional<T>>,
 //     [T] = std::vector<T>, (A, B) = std::pair, (A, B, C) = std::tuple, text = std::string,
 //     char = char32_t, Span = zsql::Span; a recursive type (DataType) is held through Box<T>
-//     (T?: OptBox<T>) outside lists                                               (ast_gen/model.hpp)
+//     (T?: OptBox<T>) outside lists; an optional field of a type declared `@boxed` in the schema
+//     (large and rarely present: TableRef, Identifier, With, OrderBy, ...) is an OptBox<T> too,
+//     which keeps the std::optional interface and copies like it for plain T  (ast_gen/model.hpp)
 //   per type: clone(x) (deep copy), == (structural, every field), write_debug(x, formatter)
 //   payload_type_t<NodeKind::X>: the payload type of a kind
 //   debug_text(x, pretty): debug text of a node, record or enumeration (ast/debug.hpp has the

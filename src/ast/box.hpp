@@ -1,8 +1,11 @@
 #pragma once
 // Owning pointers with value semantics for the recursive types of the model (a DataType holds
-// DataTypes; such a type cannot hold itself inline). Box<T> always holds a value in a complete
-// tree; OptBox<T> is the optional form (absent or one value) with the interface of std::optional.
-// Both are move-only: deep copies go through clone() / deep_clone() like everything in the model.
+// DataTypes; such a type cannot hold itself inline) and for the large optional records that are
+// rarely present (an absent one then costs one pointer instead of its full size). Box<T> always
+// holds a value in a complete tree; OptBox<T> is the optional form (absent or one value) with the
+// interface of std::optional. Both are move-only, except that an OptBox of a plain type (no node
+// and no box inside; see kBoxCopyable) copies like the std::optional it replaces: deep copies of
+// everything else go through clone() / deep_clone() like everything in the model.
 // Releasing and comparing run behind the stack guard, so nesting depth is not limited by the stack.
 //
 // The boxed type must have `void box_delete(T*) noexcept` (found by argument-dependent lookup);
@@ -14,6 +17,10 @@
 #include "core/stack_guard.hpp"
 
 namespace zsql {
+
+// Set by the generated model for the out-of-line optional types whose C++ copy is a deep copy.
+template <class T>
+inline constexpr bool kBoxCopyable = false;
 
 template <class T>
 class Box {
@@ -84,7 +91,30 @@ class OptBox {
              !std::is_same_v<std::remove_cvref_t<U>, Box<T>> && std::is_constructible_v<T, U &&>)
   OptBox(U&& value) : ptr_(new T(std::forward<U>(value))) {}  // NOLINT(implicit)
   OptBox(Box<T>&& box) noexcept : ptr_(box.release()) {}      // NOLINT(implicit)
+  OptBox(std::optional<T>&& value) : ptr_(value ? new T(std::move(*value)) : nullptr) {}  // NOLINT(implicit)
+  OptBox(const std::optional<T>& value)  // NOLINT(implicit)
+    requires kBoxCopyable<T>
+      : ptr_(value ? new T(*value) : nullptr) {}
   OptBox(OptBox&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
+  OptBox(const OptBox& other)
+    requires kBoxCopyable<T>
+      : ptr_(other.ptr_ ? new T(*other.ptr_) : nullptr) {}
+  OptBox& operator=(const OptBox& other)
+    requires kBoxCopyable<T>
+  {
+    if (this != &other) reset_to(other.ptr_ ? new T(*other.ptr_) : nullptr);
+    return *this;
+  }
+  OptBox& operator=(std::optional<T>&& value) {
+    reset_to(value ? new T(std::move(*value)) : nullptr);
+    return *this;
+  }
+  OptBox& operator=(const std::optional<T>& value)
+    requires kBoxCopyable<T>
+  {
+    reset_to(value ? new T(*value) : nullptr);
+    return *this;
+  }
   OptBox& operator=(OptBox&& other) noexcept {
     if (this != &other) reset_to(std::exchange(other.ptr_, nullptr));
     return *this;
@@ -100,13 +130,12 @@ class OptBox {
   template <class U>
     requires(!std::is_same_v<std::remove_cvref_t<U>, OptBox> &&
              !std::is_same_v<std::remove_cvref_t<U>, std::nullopt_t> &&
-             !std::is_same_v<std::remove_cvref_t<U>, Box<T>> && std::is_constructible_v<T, U &&>)
+             !std::is_same_v<std::remove_cvref_t<U>, Box<T>> &&
+             !std::is_same_v<std::remove_cvref_t<U>, std::optional<T>> && std::is_constructible_v<T, U &&>)
   OptBox& operator=(U&& value) {
-    reset_to(new T(std::forward<U>(value)));
+    reset_to(new T(std::forward<U>(value)));  // built first: `value` may live inside the old one
     return *this;
   }
-  OptBox(const OptBox&) = delete;
-  OptBox& operator=(const OptBox&) = delete;
   ~OptBox() {
     if (ptr_) box_delete(ptr_);
   }
@@ -121,6 +150,24 @@ class OptBox {
   const T& value() const noexcept { return *ptr_; }
   T* get() noexcept { return ptr_; }
   const T* get() const noexcept { return ptr_; }
+  template <class U>
+  T value_or(U&& fallback) const&
+    requires kBoxCopyable<T>
+  {
+    return ptr_ ? *ptr_ : static_cast<T>(std::forward<U>(fallback));
+  }
+  // The value as a std::optional (copied for plain types, moved out of an rvalue).
+  operator std::optional<T>() const&  // NOLINT(implicit)
+    requires kBoxCopyable<T>
+  {
+    return ptr_ ? std::optional<T>(*ptr_) : std::nullopt;
+  }
+  operator std::optional<T>() && {  // NOLINT(implicit)
+    if (!ptr_) return std::nullopt;
+    std::optional<T> out(std::move(*ptr_));
+    reset();
+    return out;
+  }
 
   void reset() noexcept { reset_to(nullptr); }
   template <class... A>
@@ -136,6 +183,11 @@ class OptBox {
     return stack_guard::run([&]() -> bool { return *a.ptr_ == *b.ptr_; });
   }
   friend bool operator==(const OptBox& a, std::nullopt_t) noexcept { return a.ptr_ == nullptr; }
+  friend bool operator==(const OptBox& a, const T& b) { return a.ptr_ && *a.ptr_ == b; }
+  friend bool operator==(const OptBox& a, const std::optional<T>& b) {
+    if (!a.ptr_ || !b) return !a.ptr_ && !b;
+    return *a.ptr_ == *b;
+  }
 
  private:
   void reset_to(T* fresh) noexcept {

@@ -73,6 +73,8 @@ constexpr bool plain_impl() {
     return true;
   } else if constexpr (is_vector_v<T> || is_optional_v<T>) {
     return plain_impl<typename T::value_type>();
+  } else if constexpr (is_optbox_v<T>) {
+    return kBoxCopyable<typename T::value_type>;
   } else if constexpr (is_tuple_like_v<T>) {
     return plain_elems<T>(std::make_index_sequence<std::tuple_size_v<T>>{});
   } else if constexpr (is_record_v<T>) {
@@ -194,9 +196,11 @@ void enum_debug(const E& value, DebugFormatter& out) {
   value.visit([&](const auto& v) { record_debug(v, out); });
 }
 
+// Without stack and without a new segment, the release is deferred (see release_payload).
 template <class T>
 void guarded_delete(T* value) noexcept {
-  stack_guard::run([&] { delete value; });
+  if (!stack_guard::try_run([&] { delete value; }))
+    stack_guard::defer_release([](void* p, unsigned) noexcept { guarded_delete(static_cast<T*>(p)); }, value, 0);
 }
 
 // The operations of one payload type, for the kind-indexed table.

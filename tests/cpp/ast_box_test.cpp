@@ -1,0 +1,95 @@
+// Optional records held out of line: the fields keep the interface of std::optional, so code
+// written against either form compiles and behaves the same.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <type_traits>
+
+#include "ast/ast.hpp"
+#include "ast/model_ops.hpp"
+
+using namespace zsql;
+
+namespace {
+
+Identifier ident(const char* name) { return Identifier{.name = name}; }
+
+}  // namespace
+
+TEST(AstBox, LargeRareOptionalsAreOutOfLine) {
+  static_assert(std::is_same_v<decltype(TableRef::alias), OptBox<Identifier>>);
+  static_assert(std::is_same_v<decltype(Select::with), OptBox<With>>);
+  static_assert(std::is_same_v<decltype(Select::order_by), OptBox<OrderBy>>);
+  static_assert(std::is_same_v<decltype(Join::this_), Expression>);
+  // Small or usually present optionals stay inline.
+  static_assert(std::is_same_v<decltype(Select::where_clause), std::optional<Where>>);
+  static_assert(std::is_same_v<decltype(Identifier::span), std::optional<Span>>);
+  // Lists hold their elements inline.
+  static_assert(std::is_same_v<decltype(TableRef::column_aliases), std::vector<Identifier>>);
+  // A record of plain values stays plain and copyable.
+  static_assert(is_plain_v<TriggerReferencing> && std::is_copy_constructible_v<TriggerReferencing>);
+  static_assert(std::is_copy_constructible_v<OptBox<Identifier>>);
+  static_assert(!std::is_copy_constructible_v<OptBox<OrderBy>>);  // holds nodes: clone() only
+}
+
+TEST(AstBox, OptionalInterface) {
+  TableRef t;
+  EXPECT_FALSE(t.alias.has_value());
+  EXPECT_FALSE(t.alias);
+  EXPECT_TRUE(t.alias == std::nullopt);
+
+  t.alias = ident("a");  // = value
+  ASSERT_TRUE(t.alias.has_value());
+  EXPECT_EQ(t.alias->name, "a");
+  EXPECT_EQ((*t.alias).name, "a");
+  EXPECT_TRUE(t.alias == ident("a"));
+  EXPECT_FALSE(t.alias == ident("b"));
+
+  t.alias = std::nullopt;
+  EXPECT_FALSE(t.alias.has_value());
+
+  t.alias.emplace(ident("e"));
+  EXPECT_EQ(t.alias.value().name, "e");
+
+  std::optional<Identifier> from_reader = ident("r");  // what a reader returns
+  t.alias = from_reader;                               // copied
+  EXPECT_TRUE(t.alias == from_reader);
+  t.alias = std::optional<Identifier>();  // moved, absent
+  EXPECT_TRUE(t.alias == std::optional<Identifier>());
+  t.alias = std::move(from_reader);
+  EXPECT_EQ(t.alias->name, "r");
+
+  std::optional<Identifier> out = t.alias;  // copied out
+  EXPECT_EQ(out->name, "r");
+  EXPECT_EQ(t.alias.value_or(ident("x")).name, "r");
+  t.alias.reset();
+  EXPECT_EQ(t.alias.value_or(ident("x")).name, "x");
+
+  OptBox<Identifier> built(std::optional<Identifier>(ident("c")));
+  OptBox<Identifier> copy = built;
+  copy->name = "d";
+  EXPECT_EQ(built->name, "c");  // a copy owns its own value
+  std::optional<Identifier> moved_out = std::move(copy);
+  EXPECT_EQ(moved_out->name, "d");
+  EXPECT_FALSE(copy.has_value());
+}
+
+TEST(AstBox, CopyEqualityAndDebugTextLookThrough) {
+  TableRef t;
+  t.name = ident("t");
+  t.alias = ident("a");
+  t.when = HistoricalData{};
+  TableRef c = clone(t);
+  EXPECT_TRUE(c == t);
+  ASSERT_TRUE(c.alias.has_value());
+  EXPECT_NE(c.alias.get(), t.alias.get());
+  c.alias->name = "b";
+  EXPECT_FALSE(c == t);
+  c.alias = std::nullopt;
+  EXPECT_FALSE(c == t);
+
+  TriggerReferencing r{.old_table = ident("o")};
+  EXPECT_EQ(debug_text(r),
+            "TriggerReferencing { old_table: Some(Identifier { name: \"o\", quoted: false, trailing_comments: [], "
+            "span: None }), new_table: None, old_row: None, new_row: None }");
+}
