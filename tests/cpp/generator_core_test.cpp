@@ -235,6 +235,28 @@ TEST(GeneratorCore, PipelineStageAppliesTheCallOptions) {
   EXPECT_EQ(*pretty, "(\n  x\n)");
 }
 
+TEST(GeneratorCore, EntryPointsChooseTheirSettings) {
+  Expression reserved = ident("select");
+  auto plain = generate_sql(dialect_for_type(D::MySQL), reserved);
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(*plain, "`select`");
+  // Athena's settings come from its per-statement selector: double quotes outside DDL.
+  auto athena = generate_sql(dialect_for_type(D::Athena), reserved);
+  ASSERT_TRUE(athena.ok());
+  EXPECT_EQ(*athena, "\"select\"");
+  auto fallback = generate_sql_default(reserved);
+  ASSERT_TRUE(fallback.ok());
+  EXPECT_EQ(*fallback, "select");
+  // A reused generator starts each generation with an empty text and message list.
+  Generator g = new_default_generator();
+  ASSERT_TRUE(g.generate(Expression::make<K::Join>(Join{})).ok());
+  EXPECT_EQ(g.unsupported_messages.size(), 1u);
+  auto second = g.generate(reserved);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(*second, "select");
+  EXPECT_TRUE(g.unsupported_messages.empty());
+}
+
 // Every kind and variant, filled in generically, for a range of targets: the generator
 // either writes it or fails with a Generate error; it never crashes or reports an internal
 // routing fault.
