@@ -1,6 +1,7 @@
 // Clause nodes met on their own (WHERE, HAVING, LIMIT, FETCH, locks, CONNECT BY, grouping),
 // ordering items with the NULL-placement rules per dialect, windows and frames, and the
 // small query nodes.
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 #include "generator/query_internal.hpp"
 
@@ -16,7 +17,7 @@ constexpr DialectSet kNullsLarge = {D::PostgreSQL, D::Snowflake, D::Redshift, D:
 // NULLS LAST in both directions by default.
 constexpr DialectSet kNullsLast = {D::DuckDB, D::Trino,  D::Presto, D::ClickHouse,
                                    D::Athena, D::Drill,  D::Dremio, D::Exasol};
-constexpr DialectSet kTsqlFamily = {D::TSQL, D::Fabric};
+using gen_groups::kTSQLFamily;
 // Targets where a FETCH without PERCENT or WITH TIES is written as LIMIT.
 constexpr DialectSet kFetchNodeAsLimit = {D::MySQL, D::BigQuery,   D::DuckDB, D::SQLite, D::Hive,     D::Spark,
                                           D::ClickHouse, D::Databricks, D::Athena, D::Doris, D::StarRocks};
@@ -282,7 +283,7 @@ Status Generator::generate_distribute_by(const DistributeBy& node) {
 // ---- ordering ----
 
 Status Generator::generate_ordered(const Ordered& o) {
-  const bool emulate_capable = o.nulls_first.has_value() && !cfg_->nulls_ordering && target_in(kTsqlFamily);
+  const bool emulate_capable = o.nulls_first.has_value() && !cfg_->nulls_ordering && target_in(kTSQLFamily);
   if (emulate_capable && ordered_needs_null_emulation(o)) {
     const Literal* lit = o.this_.get_if<Literal>();
     const auto* number = lit ? lit->get_if<Literal::Number>() : nullptr;
@@ -314,7 +315,7 @@ Status Generator::generate_ordered(const Ordered& o) {
     else if (target_in(kNullsLast))
       written = first;
     else
-      written = !(target_in(kTsqlFamily) && !cfg_->nulls_ordering);
+      written = !(target_in(kTSQLFamily) && !cfg_->nulls_ordering);
     if (written) {
       write_space();
       write_keyword("NULLS");

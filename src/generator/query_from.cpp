@@ -1,5 +1,6 @@
 // FROM lists, joins, table and column references, table-valued items, lateral views,
 // sampling, PIVOT and UNPIVOT.
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 #include "generator/query_internal.hpp"
 
@@ -23,7 +24,7 @@ constexpr DialectSet kLateralViewJoin = {D::PostgreSQL, D::Snowflake, D::DuckDB,
                                          D::Presto,     D::TSQL,      D::Athena};
 // Among those, the targets that turn the call into UNNEST.
 constexpr DialectSet kLateralViewUnnest = {D::DuckDB, D::Trino, D::Presto, D::Athena};
-constexpr DialectSet kSparkFamily = {D::Spark, D::Databricks};
+using gen_groups::kSparkFamily;
 // Sampling unit rules of the sample body.
 constexpr DialectSet kUnitAfterSizeOnly = {D::Trino, D::Presto, D::Athena, D::PostgreSQL, D::Snowflake, D::Redshift};
 

@@ -1,5 +1,6 @@
 // Subqueries, common table expressions and the WITH clause, VALUES lists, the star projection
 // and optimizer hints.
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 #include "generator/query_internal.hpp"
 
@@ -12,7 +13,7 @@ using K = NodeKind;
 
 // Targets that write optimizer hints as a hint comment.
 constexpr DialectSet kHintComments = {D::PostgreSQL, D::MySQL, D::Hive, D::Spark, D::Oracle, D::Databricks};
-constexpr DialectSet kSparkFamily = {D::Spark, D::Databricks};
+using gen_groups::kSparkFamily;
 constexpr DialectSet kStarExclude = {D::Snowflake, D::DuckDB};
 
 bool is_block_query(const Expression& e) {

@@ -2,6 +2,7 @@
 // ambiguous names of the items that need the CASE emulation are made explicit, Fabric drops
 // orderings by GROUPING over a plain GROUP BY, and a SELECT DISTINCT whose ordering needs the
 // emulation is wrapped so that the sort keys can be carried as extra columns.
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 #include "generator/query_internal.hpp"
 
@@ -12,7 +13,7 @@ namespace {
 using D = DialectType;
 using K = NodeKind;
 
-constexpr DialectSet kTsqlFamily = {D::TSQL, D::Fabric};
+using gen_groups::kTSQLFamily;
 
 bool identifier_names_equal(const Identifier& a, const Identifier& b) {
   if (a.quoted || b.quoted) return a.name == b.name;
@@ -117,7 +118,7 @@ Expression aliased(Expression e, std::string name) {
 }  // namespace
 
 std::optional<Select> Generator::rewrite_tsql_order_by(const Select& select) const {
-  if (!target_in(kTsqlFamily) || cfg_->nulls_ordering || !select.order_by || select.order_by->expressions.empty())
+  if (!target_in(kTSQLFamily) || cfg_->nulls_ordering || !select.order_by || select.order_by->expressions.empty())
     return std::nullopt;
   const bool drop_grouping = is(D::Fabric) && select.group_by && plain_group_by(*select.group_by);
   bool changed = false;

@@ -2,6 +2,7 @@
 // clauses per dialect, GROUP BY, the WINDOW clause and the small helpers the clauses share.
 #include <charconv>
 
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 #include "generator/query_internal.hpp"
 
@@ -18,10 +19,9 @@ constexpr DialectSet kTopDialects = {D::TSQL, D::Teradata, D::Fabric};
 constexpr DialectSet kFetchAsLimit = {D::MySQL,      D::BigQuery,   D::DuckDB, D::SQLite,
                                       D::Hive,       D::Spark,      D::Redshift, D::ClickHouse,
                                       D::Databricks, D::Athena,     D::Doris,  D::StarRocks};
-// Targets whose SELECT over a derived table needs ORDER BY for OFFSET ... FETCH.
-constexpr DialectSet kTsqlFamily = {D::TSQL, D::Fabric};
-// Targets that write OFFSET before LIMIT.
-constexpr DialectSet kOffsetFirst = {D::Trino, D::Presto};
+using gen_groups::kTSQLFamily;
+// Trino and Presto write OFFSET before LIMIT.
+using gen_groups::kTrinoPresto;
 // Targets (and sources) that write a comma-separated FROM list as CROSS JOINs.
 constexpr DialectSet kCommaJoinFamily = {D::BigQuery, D::SQLite, D::Hive, D::Spark, D::ClickHouse, D::Databricks};
 // Targets whose VALUES in a FROM list is parenthesised.
@@ -305,7 +305,7 @@ Status Generator::generate_select(const Select& select) {
   if (std::optional<Select> rewritten = rewrite_tsql_order_by(select))
     return with_stack_check([&] { return generate_select(*rewritten); });
 
-  if (target_in(kTsqlFamily) && !cfg_->nulls_ordering && select.distinct && select.order_by) {
+  if (target_in(kTSQLFamily) && !cfg_->nulls_ordering && select.distinct && select.order_by) {
     bool needs = false;
     for (const Ordered& o : select.order_by->expressions) needs = needs || ordered_needs_null_emulation(o);
     if (needs) {
@@ -487,7 +487,7 @@ Status Generator::write_select_body(const Select& s) {
       write_comment(c);
     }
     TRY(write_ordered_clause(s.order_by->siblings ? "ORDER SIBLINGS BY" : "ORDER BY", s.order_by->expressions));
-  } else if ((s.fetch || s.offset) && target_in(kTsqlFamily)) {
+  } else if ((s.fetch || s.offset) && target_in(kTSQLFamily)) {
     // OFFSET and FETCH need an ORDER BY here; FETCH alone also needs an OFFSET.
     write_clause_break();
     write_keyword(s.offset ? "ORDER BY (SELECT NULL)" : "ORDER BY (SELECT NULL) OFFSET 0 ROWS");
@@ -543,7 +543,7 @@ Status Generator::write_select_body(const Select& s) {
   };
   if (!s.for_xml.empty()) TRY(for_clause("FOR XML", s.for_xml));
   if (!s.for_json.empty() && (generic_target() || target_in(kForJson))) TRY(for_clause("FOR JSON", s.for_json));
-  if (s.option && target_in(kTsqlFamily)) {
+  if (s.option && target_in(kTSQLFamily)) {
     write_space();
     write_raw(*s.option);
   }
@@ -579,7 +579,7 @@ Status Generator::write_select_top(const Select& s) {
   };
   if (target_in(kTopDialects)) {
     if (s.top) return top_clause(*s.top);
-    const bool limit_as_top = target_in(kTsqlFamily) && s.limit && !limit_is_null_or_all(s.limit->this_) && !s.offset;
+    const bool limit_as_top = target_in(kTSQLFamily) && s.limit && !limit_is_null_or_all(s.limit->this_) && !s.offset;
     if (limit_as_top) {
       write_space();
       write_keyword("TOP");
@@ -696,7 +696,7 @@ Status Generator::write_select_limits(const Select& s) {
     return ok_status();
   };
   const bool offset_rows = offset && offset->rows.value_or(false);
-  if (target_in(kOffsetFirst) && offset) {
+  if (target_in(kTrinoPresto) && offset) {
     write_clause_break();
     write_keyword("OFFSET");
     write_space();
@@ -714,7 +714,7 @@ Status Generator::write_select_limits(const Select& s) {
     write_space();
     TRY(generate_expression_guarded(s.top->this_));
   }
-  if (limit && !target_in(kTsqlFamily)) TRY(write_limit());
+  if (limit && !target_in(kTSQLFamily)) TRY(write_limit());
   const bool fetch_as_limit = fetch && fetch->count && !fetch->percent && !fetch->with_ties && target_in(kFetchAsLimit);
   if (fetch_as_limit && offset) {
     write_clause_break();
@@ -727,7 +727,7 @@ Status Generator::write_select_limits(const Select& s) {
     write_keyword("OFFSET");
     write_space();
     TRY(write_limit_value(offset->this_));
-    if (target_in(kTsqlFamily)) {
+    if (target_in(kTSQLFamily)) {
       write_space();
       write_keyword("ROWS");
       if (limit && !limit_is_null_or_all(limit->this_)) {
@@ -752,7 +752,7 @@ Status Generator::write_select_fetch(const Select& s) {
   const bool plain = !f.percent && !f.with_ties;
   const bool as_limit = plain && target_in(kFetchAsLimit);
   // Already written as LIMIT before the OFFSET.
-  if (as_limit && f.count && s.offset && !target_in(kOffsetFirst)) return ok_status();
+  if (as_limit && f.count && s.offset && !target_in(kTrinoPresto)) return ok_status();
   write_clause_break();
   if (as_limit) {
     write_keyword("LIMIT");

@@ -4,6 +4,7 @@
 // over a derived table.
 #include <vector>
 
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 #include "generator/query_internal.hpp"
 
@@ -14,7 +15,7 @@ namespace {
 using D = DialectType;
 using K = NodeKind;
 
-constexpr DialectSet kTsqlFamily = {D::TSQL, D::Fabric};
+using gen_groups::kTSQLFamily;
 
 template <class P>
 bool needs_select_wrapper(const P& node) {
@@ -29,7 +30,7 @@ bool needs_select_wrapper(const P& node) {
 
 template <class P>
 Status Generator::generate_set_operation_chain(NodeKind kind, const P& node) {
-  if (target_in(kTsqlFamily) && needs_select_wrapper(node)) {
+  if (target_in(kTSQLFamily) && needs_select_wrapper(node)) {
     P copy = clone(node);
     OptBox<With> with = std::move(copy.with);
     OptBox<OrderBy> order_by = std::move(copy.order_by);
