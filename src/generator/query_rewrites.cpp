@@ -121,6 +121,11 @@ std::optional<Select> Generator::rewrite_tsql_order_by(const Select& select) con
   if (!target_in(kTSQLFamily) || cfg_->nulls_ordering || !select.order_by || select.order_by->expressions.empty())
     return std::nullopt;
   const bool drop_grouping = is(D::Fabric) && select.group_by && plain_group_by(*select.group_by);
+  // The common case copies nothing: no item needs the emulation and none can be dropped.
+  bool candidate = false;
+  for (const Ordered& o : select.order_by->expressions)
+    candidate = candidate || ordered_needs_null_emulation(o) || (drop_grouping && orders_by_grouping(o.this_));
+  if (!candidate) return std::nullopt;
   bool changed = false;
   std::vector<Ordered> items;
   for (const Ordered& original : select.order_by->expressions) {

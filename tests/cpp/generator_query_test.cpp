@@ -117,7 +117,21 @@ TEST(GeneratorQuery, WithClause) {
 }
 
 TEST(GeneratorQuery, PrettyLayout) {
-  check({{"SELECT a, b FROM t WHERE x = 1", D::Generic, D::Generic, "SELECT\n  a,\n  b\nFROM t\nWHERE\n  x = 1"}},
+  check({
+            {"SELECT a, b FROM t WHERE x = 1", D::Generic, D::Generic, "SELECT\n  a,\n  b\nFROM t\nWHERE\n  x = 1"},
+            {"SELECT a FROM t JOIN u ON t.a = u.a AND t.b = u.b GROUP BY a, b HAVING a > 1 ORDER BY a DESC LIMIT 5",
+             D::Generic, D::Generic,
+             "SELECT\n  a\nFROM t\nJOIN u\n  ON t.a = u.a\n  AND t.b = u.b\nGROUP BY\n  a,\n  b\nHAVING\n  a > 1\n"
+             "ORDER BY\n  a DESC\nLIMIT 5"},
+            {"SELECT a FROM t JOIN u JOIN v ON v.a = u.a ON u.a = t.a", D::Generic, D::Generic,
+             "SELECT\n  a\nFROM t\nJOIN u\n  JOIN v\n    ON v.a = u.a\n  ON u.a = t.a"},
+            {"SELECT a FROM (SELECT a FROM t) AS s", D::Generic, D::Generic,
+             "SELECT\n  a\nFROM (\n  SELECT\n    a\n  FROM t\n) AS s"},
+            {"WITH c AS (SELECT 1) SELECT * FROM c", D::Generic, D::Generic,
+             "WITH c AS (\n  SELECT\n    1\n)\nSELECT\n  *\nFROM c"},
+            {"SELECT 1 UNION ALL SELECT 2 ORDER BY 1 LIMIT 1", D::Generic, D::Generic,
+             "SELECT\n  1\nUNION ALL\nSELECT\n  2\nORDER BY 1\nLIMIT 1"},
+        },
         true);
 }
 
