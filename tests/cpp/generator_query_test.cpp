@@ -89,6 +89,32 @@ TEST(GeneratorQuery, NullOrdering) {
        "SELECT a, b FROM (SELECT DISTINCT a, b, CASE WHEN a IS NULL THEN 1 ELSE 0 END AS _zalvorin_order_null_0, "
        "a AS _zalvorin_order_key_0, b AS _zalvorin_order_key_1 FROM t) AS _zalvorin_distinct_order "
        "ORDER BY _zalvorin_order_null_0 DESC, _zalvorin_order_key_0 DESC, _zalvorin_order_key_1"},
+      // ordinals over a star read the derived table's output names
+      {"SELECT * FROM (SELECT a, b, c FROM t) AS s ORDER BY 3 DESC NULLS FIRST", D::Generic, D::TSQL,
+       "SELECT * FROM (SELECT a, b, c FROM t) AS s ORDER BY CASE WHEN c IS NULL THEN 1 ELSE 0 END DESC, c DESC"},
+      {"SELECT * FROM (SELECT a, b, c FROM t) AS s(x, y, z) ORDER BY 3 DESC NULLS FIRST", D::Generic, D::TSQL,
+       "SELECT * FROM (SELECT a, b, c FROM t) AS s(x, y, z) ORDER BY CASE WHEN z IS NULL THEN 1 ELSE 0 END DESC, z DESC"},
+      // a name that two projections share is qualified; with a join it is left alone
+      {"SELECT t.a, t.a FROM t ORDER BY a DESC NULLS FIRST", D::Generic, D::TSQL,
+       "SELECT t.a, t.a FROM t ORDER BY CASE WHEN t.a IS NULL THEN 1 ELSE 0 END DESC, t.a DESC"},
+      {"SELECT a, a FROM t JOIN u ON t.x = u.x ORDER BY a DESC NULLS FIRST", D::Generic, D::TSQL,
+       "SELECT a, a FROM t JOIN u ON t.x = u.x ORDER BY CASE WHEN a IS NULL THEN 1 ELSE 0 END DESC, a DESC"},
+      // literal projections and ordinal 0 are positions the emulation cannot follow
+      {"SELECT 'k' FROM t ORDER BY 1 NULLS LAST", D::Generic, D::TSQL, "SELECT 'k' FROM t ORDER BY 1"},
+      {"SELECT a FROM t ORDER BY 0 NULLS LAST", D::Generic, D::TSQL, "SELECT a FROM t ORDER BY 0"},
+      // Fabric drops an ordering by GROUPING over a plain GROUP BY
+      {"SELECT a FROM t GROUP BY a ORDER BY GROUPING(a)", D::Generic, D::Fabric, "SELECT a FROM t GROUP BY a"},
+      // the WITH clause of a wrapped DISTINCT query stands before the outer SELECT
+      {"WITH c AS (SELECT 1 AS a) SELECT DISTINCT a FROM c ORDER BY a NULLS LAST", D::Generic, D::TSQL,
+       "WITH c AS (SELECT 1 AS a) SELECT a FROM (SELECT DISTINCT a, CASE WHEN a IS NULL THEN 1 ELSE 0 END AS "
+       "_zalvorin_order_null_0, a AS _zalvorin_order_key_0 FROM c) AS _zalvorin_distinct_order ORDER BY "
+       "_zalvorin_order_null_0, _zalvorin_order_key_0"},
+      // set operations with NULL placement or OFFSET become a SELECT over a derived table
+      {"SELECT a FROM t UNION SELECT a FROM u ORDER BY a DESC NULLS FIRST OFFSET 5", D::Generic, D::TSQL,
+       "SELECT * FROM (SELECT a FROM t UNION SELECT a FROM u) AS _l_0 ORDER BY CASE WHEN a IS NULL THEN 1 ELSE 0 END "
+       "DESC, a DESC OFFSET 5 ROWS"},
+      {"SELECT a FROM t INTERSECT SELECT a FROM u OFFSET 3", D::Generic, D::TSQL,
+       "SELECT * FROM (SELECT a FROM t INTERSECT SELECT a FROM u) AS _l_0 ORDER BY (SELECT NULL) OFFSET 3 ROWS"},
   });
 }
 
