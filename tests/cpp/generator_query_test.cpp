@@ -238,6 +238,44 @@ TEST(GeneratorQuery, DialectSpellings) {
   });
 }
 
+// Dialect forms written back unchanged by their own dialect.
+TEST(GeneratorQuery, DialectFormsRoundTrip) {
+  check({
+      {"SELECT TOP 10 a FROM t WITH (NOLOCK) ORDER BY a", D::TSQL, D::TSQL, "SELECT TOP 10 a FROM t WITH (NOLOCK) ORDER BY a"},
+      {"SELECT a FROM t ORDER BY a OFFSET 5 ROWS FETCH NEXT 10 ROWS ONLY", D::TSQL, D::TSQL, "SELECT a FROM t ORDER BY a OFFSET 5 ROWS FETCH NEXT 10 ROWS ONLY"},
+      {"SELECT a INTO #t FROM u", D::TSQL, D::TSQL, "SELECT a INTO #t FROM u"},
+      {"SELECT a FROM t FOR JSON PATH", D::TSQL, D::TSQL, "SELECT a FROM t FOR JSON PATH"},
+      {"SELECT a FROM t WHERE ROWNUM <= 10", D::Oracle, D::Oracle, "SELECT a FROM t WHERE ROWNUM <= 10"},
+      {"SELECT a FROM t x", D::Oracle, D::Oracle, "SELECT a FROM t x"},
+      {"SELECT a FROM t FETCH FIRST 5 ROWS ONLY", D::Oracle, D::Oracle, "SELECT a FROM t FETCH FIRST 5 ROWS ONLY"},
+      {"SELECT a FROM t MINUS SELECT a FROM u", D::Oracle, D::Oracle, "SELECT a FROM t MINUS SELECT a FROM u"},
+      {"SELECT a FROM t OFFSET 5 ROWS", D::Oracle, D::Oracle, "SELECT a FROM t OFFSET 5 ROWS"},
+      {"SELECT * FROM t PIVOT(x FOR y IN (ANY))", D::Snowflake, D::Snowflake, "SELECT * FROM t PIVOT(x FOR y IN (ANY))"},
+      {"SELECT a FROM t CHANGES (INFORMATION => DEFAULT) AT (TIMESTAMP => x)", D::Snowflake, D::Snowflake, "SELECT a FROM t CHANGES (INFORMATION => DEFAULT) AT (TIMESTAMP => x)"},
+      {"SELECT * EXCEPT (a) REPLACE (b AS c) FROM t", D::BigQuery, D::BigQuery, "SELECT * EXCEPT (a) REPLACE (b AS c) FROM t"},
+      {"SELECT AS VALUE a FROM t", D::BigQuery, D::BigQuery, "SELECT AS VALUE a FROM t"},
+      {"SELECT a FROM t POSITIONAL JOIN u", D::DuckDB, D::DuckDB, "SELECT a FROM t POSITIONAL JOIN u"},
+      {"SELECT a FROM t ANTI JOIN u USING (a)", D::DuckDB, D::DuckDB, "SELECT a FROM t ANTI JOIN u USING (a)"},
+      {"SELECT a FROM t SAMPLE 0.1 OFFSET 0.5", D::ClickHouse, D::ClickHouse, "SELECT a FROM t SAMPLE 0.1 OFFSET 0.5"},
+      {"SELECT a FROM t LEFT ARRAY JOIN arr AS x", D::ClickHouse, D::ClickHouse, "SELECT a FROM t LEFT ARRAY JOIN arr AS x"},
+      {"SELECT a FROM t GROUP BY a WITH CUBE WITH TOTALS", D::ClickHouse, D::ClickHouse, "SELECT a FROM t GROUP BY a WITH CUBE WITH TOTALS"},
+      {"SELECT a FROM t FORMAT JSON", D::ClickHouse, D::ClickHouse, "SELECT a FROM t FORMAT JSON"},
+      {"SELECT a FROM t FORCE INDEX (i) WHERE a = 1", D::MySQL, D::MySQL, "SELECT a FROM t FORCE INDEX (i) WHERE a = 1"},
+      {"SELECT DISTINCT ON (a) a FROM t ORDER BY a", D::PostgreSQL, D::PostgreSQL, "SELECT DISTINCT ON (a) a FROM t ORDER BY a"},
+      {"SELECT a FROM t FOR UPDATE OF t NOWAIT", D::PostgreSQL, D::PostgreSQL, "SELECT a FROM t FOR UPDATE OF t NOWAIT"},
+      {"SELECT a FROM t LATERAL VIEW OUTER EXPLODE(x) v AS c", D::Hive, D::Hive, "SELECT a FROM t LATERAL VIEW OUTER EXPLODE(x) v AS c"},
+      {"SELECT a FROM t TABLESAMPLE (10 PERCENT)", D::Spark, D::Spark, "SELECT a FROM t TABLESAMPLE (10 PERCENT)"},
+      {"SELECT TOP 5 a FROM t", D::Teradata, D::Teradata, "SELECT TOP 5 a FROM t"},
+      {"SELECT a FROM t SAMPLE 10", D::Teradata, D::Teradata, "SELECT a FROM t SAMPLE 10"},
+      {"SELECT a FROM t OFFSET 5 LIMIT 10", D::Trino, D::Trino, "SELECT a FROM t OFFSET 5 LIMIT 10"},
+      {"SELECT a FROM t TIMESTAMP AS OF '2020-01-01'", D::Databricks, D::Databricks, "SELECT a FROM t TIMESTAMP AS OF '2020-01-01'"},
+      {"SELECT a FROM t VERSION AS OF 3", D::Databricks, D::Databricks, "SELECT a FROM t VERSION AS OF 3"},
+      {"SELECT a FROM t INDEXED BY i", D::SQLite, D::SQLite, "SELECT a FROM t INDEXED BY i"},
+      {"SELECT a FROM t LIMIT 5, 10", D::MySQL, D::MySQL, "SELECT a FROM t LIMIT 10 OFFSET 5"},
+      {"SELECT a FROM t LOCK IN SHARE MODE", D::MySQL, D::MySQL, "SELECT a FROM t FOR SHARE"},
+  });
+}
+
 TEST(GeneratorQuery, UnsupportedAtTheImmediateLevel) {
   struct Row {
     const char* sql;
