@@ -157,6 +157,10 @@ TEST(GeneratorQuery, PrettyLayout) {
              "WITH c AS (\n  SELECT\n    1\n)\nSELECT\n  *\nFROM c"},
             {"SELECT 1 UNION ALL SELECT 2 ORDER BY 1 LIMIT 1", D::Generic, D::Generic,
              "SELECT\n  1\nUNION ALL\nSELECT\n  2\nORDER BY 1\nLIMIT 1"},
+            {"SELECT * FROM t MATCH_RECOGNIZE (PARTITION BY a ORDER BY b, c PATTERN (A B*) DEFINE B AS x > 1) AS m",
+             D::Snowflake, D::Snowflake,
+             "SELECT\n  *\nFROM t\nMATCH_RECOGNIZE (\n  PARTITION BY a\n  ORDER BY\n    b,\n    c\n  PATTERN (A B*)\n"
+             "  DEFINE\n    B AS x > 1\n) AS m"},
         },
         true);
 }
@@ -509,6 +513,49 @@ TEST(GeneratorQueryNodes, SmallQueryNodes) {
       (D::PostgreSQL, Expression::make<K::Lock>(clone(lock)), "FOR UPDATE SKIP LOCKED")
       (D::BigQuery, Expression::make<K::Limit>(clone(lim)), "LIMIT 5")
       (D::PostgreSQL, Expression::make<K::Limit>(clone(lim)), "LIMIT 2 + 3");
+}
+
+Expression select_from_cte(Cte cte) {
+  Select s;
+  s.expressions.push_back(Expression::make<K::Star>(Star{}));
+  With w;
+  w.ctes.push_back(std::move(cte));
+  s.with = std::move(w);
+  return Expression::make<K::Select>(std::move(s));
+}
+
+Cte cte_of(Expression body, bool alias_first = true) {
+  Cte c;
+  c.alias = identifier_new("c");
+  c.this_ = std::move(body);
+  c.alias_first = alias_first;
+  return c;
+}
+
+TEST(GeneratorQueryNodes, CommonTableExpressions) {
+  auto values_body = [] {
+    Values v;
+    Tuple row;
+    row.expressions = list(num("1"));
+    v.expressions.push_back(std::move(row));
+    return Expression::make<K::Values>(std::move(v));
+  };
+  Cte with_columns = cte_of(num("1"));
+  with_columns.columns.push_back(identifier_new("a"));
+  with_columns.columns.push_back(identifier_new("b"));
+  Cte not_materialized = cte_of(num("1"));
+  not_materialized.materialized = false;
+  Cte standalone = cte_of(num("1"));
+  standalone.alias = identifier_new("my name");
+  NodeTable()
+      (D::ClickHouse, select_from_cte(cte_of(num("1"), false)), "WITH 1 AS c SELECT *")
+      (D::Spark, select_from_cte(cte_of(values_body())), "WITH c AS (SELECT * FROM VALUES (1)) SELECT *")
+      (D::PostgreSQL, select_from_cte(clone(with_columns)), "WITH c(a, b) AS (1) SELECT *")
+      (D::BigQuery, select_from_cte(clone(with_columns)), "WITH c AS (1) SELECT *")
+      (D::PostgreSQL, select_from_cte(clone(not_materialized)), "WITH c AS NOT MATERIALIZED (1) SELECT *")
+      (D::Generic, select_from_cte(cte_of(num("1"))), "WITH c AS (\n  1\n)\nSELECT\n  *", pretty())
+      (D::PostgreSQL, Expression::make<K::Cte>(clone(standalone)), "my name AS (1)")
+      (D::PostgreSQL, Expression::make<K::Cte>(clone(not_materialized)), "c AS NOT MATERIALIZED (1)");
 }
 
 TEST(GeneratorQueryNodes, FoldedLimitValues) {
