@@ -331,6 +331,30 @@ TEST(ParserExpr, DeepPrefixRunsDoNotExhaustTheStack) {
   EXPECT_EQ(tree_depth(*b), static_cast<std::size_t>(kDepth));
 }
 
+TEST(ParserExpr, DeeplyNestedOperandsRunBehindTheStackGuard) {
+  constexpr int kDepth = 20000;
+  struct Case {
+    const char* open;
+    const char* close;
+    D dialect;
+  } cases[] = {
+      {"(", ")", D::Generic},
+      {"CASE WHEN ", " THEN 1 END", D::Generic},
+      {"CAST(", " AS INT)", D::Generic},
+      {"BINARY ", "", D::MySQL},
+      {"a IN (", ")", D::Generic},
+      {"MAP {", ": 1}", D::DuckDB},
+  };
+  for (const auto& c : cases) {
+    std::string sql;
+    for (int i = 0; i < kDepth; ++i) sql += c.open;
+    sql += "x";
+    for (int i = 0; i < kDepth; ++i) sql += c.close;
+    auto r = parse_expression(sql, c.dialect);
+    EXPECT_TRUE(r.ok()) << c.open << ": " << (r.ok() ? "" : r.error().message);
+  }
+}
+
 // ---- predicates ----
 
 TEST(ParserExpr, Predicates) {
@@ -473,6 +497,25 @@ TEST(ParserExpr, SqliteNegatedIn) {
   auto r = parse_expression("a NOT IN (1)", D::SQLite);
   ASSERT_TRUE(r.ok());
   EXPECT_FALSE(r->as<UnaryOp>().this_.as<In>().not_);
+}
+
+TEST(ParserExpr, PredicatesOverQueries) {
+  const ShapeCase cases[] = {
+      {"a < ALL (SELECT x FROM t)", D::Generic, "All(a,Subquery(Select(x,Table())))"},
+      {"a = SOME (SELECT x FROM t)", D::Generic, "Any(a,Select(x,Table()))"},
+      {"a = ANY (SELECT 1 UNION SELECT 2)", D::Generic, "Any(a,Subquery(Union(Select(1),Select(2))))"},
+      {"a IN (SELECT x FROM t)", D::Generic, "In(a,Select(x,Table()))"},
+      {"EXISTS (SELECT 1)", D::Generic, "Exists(Select(1))"},
+      {"APPROXIMATE COUNT(DISTINCT x)", D::Redshift, "ApproxDistinct(x)"},
+  };
+  expect_shapes(cases);
+  auto quantified = parse_expression("a < ALL (SELECT x FROM t)");
+  ASSERT_TRUE(quantified.ok());
+  EXPECT_EQ(quantified->as<QuantifiedExpr>().op, std::optional<QuantifiedOp>(QuantifiedOp::Lt));
+  // A column named approximate before a comma is a name, not the prefix.
+  Partial approximate = partial("approximate, b");
+  EXPECT_EQ(approximate.shape, "approximate");
+  EXPECT_EQ(approximate.rest, ",");
 }
 
 // ---- unary level and typed literals ----
