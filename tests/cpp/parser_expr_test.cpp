@@ -612,6 +612,15 @@ TEST(ParserExpr, StarsBracesAndConstructors) {
       {"{D '2020-01-01'}", D::Generic, "Date('2020-01-01')"},
       {"{ts '2020-01-01 00:00:00'}", D::Generic, "Timestamp('2020-01-01 00:00:00')"},
       {"MAP {'a': 1}", D::DuckDB, "MapFunc('a',1)"},
+      {"MAP {}", D::DuckDB, "MapFunc()"},
+      {"{*}", D::DuckDB, "BracedWildcard(*)"},
+      {"{* ILIKE 'a%'}", D::DuckDB, "BracedWildcard(ILike(*,'a%'))"},
+      {"{t.*}", D::DuckDB, "BracedWildcard(*)"},
+      {"*COLUMNS(*)", D::DuckDB, "Columns(*,TRUE)"},
+      {"*COLUMNS('a.*')", D::DuckDB, "Columns('a.*',TRUE)"},
+      {"ARRAY<INT>[1, 2]", D::BigQuery, "Cast(Array(1,2) AS Array)"},
+      {"ARRAY<INT>", D::BigQuery, "DataType:Array"},
+      {"STRUCT<a INT>(1)", D::BigQuery, "Cast(Struct(1) AS Struct)"},
   };
   expect_shapes(cases);
   auto map = parse_expression("MAP {'a': 1}", D::DuckDB);
