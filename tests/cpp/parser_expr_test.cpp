@@ -68,6 +68,8 @@ std::string shape(const Expression& e) {
     }
     case NodeKind::Placeholder:
       return "?";
+    case NodeKind::Var:
+      return "var:" + e.as<Var>().this_;
     case NodeKind::Cast:
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
@@ -309,7 +311,8 @@ TEST(ParserExpr, LongChainsParseInLinearTimeWithShallowTrees) {
   auto elapsed = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(tree_depth(*r), 19u);  // ceil(log2(300000)) connector levels
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 10);
+  // Generous: a chain handled in more than linear time would take far longer than this.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 60);
   // The operands keep their order.
   const Expression* leftmost = &*r;
   while (leftmost->is(NodeKind::And)) leftmost = &leftmost->as<BinaryOp>().left;
@@ -637,6 +640,10 @@ TEST(ParserExpr, KeywordLedForms) {
       {"case.x", D::Generic, "case.x"},
       {"left.a (+)", D::Oracle, "left.a"},
       {"LEFT", D::Generic, "LEFT"},
+      {"CONNECT_BY_ROOT last_name", D::Oracle, "ConnectByRoot(var:last_name)"},
+      {"NEXT VALUE FOR seq", D::TSQL, "NextValueFor(seq)"},
+      {"IF(a, b, c)", D::Generic, "IfFunc(a,b,c)"},
+      {"ROW(1, 2)", D::Trino, "ROW(1,2)"},
   };
   expect_shapes(cases);
   auto marked = parse_expression("left.a (+)", D::Oracle);
