@@ -104,6 +104,11 @@ const PrefixOperator* prefix_operator_at(const Parser& p) {
   return nullptr;
 }
 
+// A type name followed by a number or string is a cast of that literal only in the generic
+// dialect and without a dialect.
+constexpr DialectSet kTypeNameLiteralDialects{DialectType::Generic};
+bool reads_type_name_literals(const Parser& p) { return !p.has_dialect() || p.dialect_in(kTypeNameLiteralDialects); }
+
 bool is_word_kind(TokenType t) { return t == TokenType::Identifier || t == TokenType::Var; }
 
 // The unary level after its prefix operators: the absolute-value and PRIOR forms, typed literals,
@@ -168,7 +173,7 @@ Result<Expression> unary_operand(Parser& p) {
   }
 
   // INT '5', STRING 'x' and the like, in the generic dialect (or without one).
-  if ((!p.has_dialect() || p.dialect_is(DialectType::Generic)) && p.current_is_type_name() &&
+  if (reads_type_name_literals(p) && p.current_is_type_name() &&
       (p.check_next(TokenType::Number) || p.check_next(TokenType::String))) {
     const std::string upper = ascii_upper(p.current_text());
     for (const auto& entry : kGenericTypedLiterals) {
