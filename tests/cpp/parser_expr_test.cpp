@@ -626,6 +626,17 @@ TEST(ParserExpr, StarsBracesAndConstructors) {
       {"STRUCT<a INT>(1)", D::BigQuery, "Cast(Struct(1) AS Struct)"},
   };
   expect_shapes(cases);
+  auto except = parse_expression("* EXCEPT (a, b)", D::BigQuery);
+  ASSERT_TRUE(except.ok()) << except.error().message;
+  ASSERT_TRUE(except->as<Star>().except.has_value());
+  EXPECT_EQ(except->as<Star>().except->size(), 2u);
+  auto replace = parse_expression("* REPLACE (a + 1 AS b)", D::BigQuery);
+  ASSERT_TRUE(replace.ok()) << replace.error().message;
+  ASSERT_TRUE(replace->as<Star>().replace.has_value());
+  EXPECT_EQ(shape(replace->as<Star>().replace->front().this_), "Add(a,1)");
+  auto qualified = parse_expression("top.*", D::Generic);
+  ASSERT_TRUE(qualified.ok()) << qualified.error().message;
+  EXPECT_EQ(qualified->as<Star>().table->name, "top");
   auto map = parse_expression("MAP {'a': 1}", D::DuckDB);
   ASSERT_TRUE(map.ok());
   EXPECT_TRUE(map->as<MapConstructor>().with_map_keyword);
