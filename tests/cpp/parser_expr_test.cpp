@@ -220,6 +220,10 @@ TEST(ParserExpr, LeftoverTokensStayForTheCaller) {
       {"a NOT b", D::Generic, "a", "NOT"},
       {"a NOT ~ 'x'", D::PostgreSQL, "a", "NOT"},
       {"a REGEXP_LIKE 'x'", D::Generic, "a", "REGEXP_LIKE"},
+      // A dot after @@name with no name after it is left in place.
+      {"@@a.", D::MySQL, "Param(DoubleAt,a)", "."},
+      // MAP<K, V> followed by a parenthesis: the type alone, the parenthesis left unread.
+      {"MAP<INT, INT>(1)", D::BigQuery, "DataType:Map", "("},
   };
   for (const auto& c : cases) {
     Partial got = partial(c.sql, c.dialect);
@@ -738,6 +742,33 @@ TEST(ParserExpr, CastsAndTypedForms) {
   EXPECT_EQ(commented->as<Cast>().trailing_comments.size(), 1u);
 }
 
+TEST(ParserExpr, NumberTokenWithTypeSuffixIsACast) {
+  // Some tokenizers keep 1::BIGINT as one NUMBER token; the type written inside it makes a cast, the
+  // same node as the operand reader builds for it.
+  struct Case {
+    const char* text;
+    const char* shape;
+  } cases[] = {
+      {"1::BIGINT", "Cast(1 AS BigInt)"},
+      {"1::int", "Cast(1 AS Custom:int)"},
+      {"2.5::DECIMAL", "Cast(2.5 AS Decimal)"},
+  };
+  for (const auto& c : cases) {
+    std::string_view text = c.text;
+    Token token{text.data(), static_cast<uint32_t>(text.size()), TokenType::Number, 0,
+                static_cast<uint32_t>(text.size()), 1, static_cast<uint32_t>(text.size() + 1), nullptr};
+    std::vector<Token> tokens{token};
+    Parser p(std::span<Token>(tokens), DialectType::Generic, GuardOptions::standard());
+    auto number = p.parse_number();
+    ASSERT_TRUE(number.ok() && number->has_value()) << c.text;
+    EXPECT_EQ(shape(**number), c.shape) << c.text;
+    p.current = 0;
+    auto operand = p.parse_primary();
+    ASSERT_TRUE(operand.ok()) << c.text;
+    EXPECT_EQ(shape(*operand), c.shape) << c.text;
+  }
+}
+
 // ---- single predicate of loop heads ----
 
 TEST(ParserExpr, SinglePredicate) {
@@ -753,6 +784,9 @@ TEST(ParserExpr, SinglePredicate) {
       {"x IS NULL", "Is(x,NULL)", ""},
       {"x IS NOT TRUE", "Not(Is(x,TRUE))", ""},
       {"x NOT NULL", "Not(Is(x,NULL))", ""},
+      // Two NOTs cancel.
+      {"x NOT IS NOT NULL", "Is(x,NULL)", ""},
+      {"x NOT IS NULL", "Not(Is(x,NULL))", ""},
       {"x IS NOT DISTINCT FROM y", "NullSafeEq(x,y)", ""},
       {"x LIKE 'a' ESCAPE NULL", "Like(x,'a',NULL)", ""},
       {"x LIKE 'a' ESCAPE 5", "Like(x,'a')", "5"},
