@@ -1,6 +1,6 @@
 // Names and calls: the forms that begin with a name (columns, dotted names, calls, t.*, x -> body),
 // call argument lists and single arguments, the ClickHouse bit-function chains, parametric calls
-// and OVERLAY forms, the IF forms, NEXT VALUE FOR and CONNECT_BY_ROOT.
+// the IF forms, NEXT VALUE FOR and CONNECT_BY_ROOT.
 #include <array>
 #include <string>
 #include <utility>
@@ -18,6 +18,9 @@ namespace {
 
 constexpr DialectSet kNoLambdaArrow{DialectType::PostgreSQL, DialectType::Redshift};
 constexpr DialectSet kTsqlFamily{DialectType::TSQL, DialectType::Fabric};
+
+// Longer than the longest name of a function written without parentheses.
+constexpr std::size_t kMaxNiladicNameSize = 32;
 
 constexpr std::string_view kBitFunctionNames[] = {"BITAND", "BITOR",  "BITXOR",       "BIT_AND",
                                                   "BIT_OR", "BIT_XOR", "BITSHIFTLEFT", "BITSHIFTRIGHT"};
@@ -311,9 +314,17 @@ bool Parser::is_bit_function_name(std::string_view upper_name) {
 Result<Expression> Parser::parse_name_or_call() {
   // A function written without parentheses (NOW, CURRENT_DATE, ...).
   {
+    // Upper-cased in a small buffer: names longer than any niladic name are no such function.
     const Token* next = peek_nth(1);
-    std::string upper = ascii_upper(current_text());
-    if ((!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot)) &&
+    const std::string_view text = current_text();
+    char buffer[kMaxNiladicNameSize];
+    const bool short_name = text.size() <= sizeof buffer;
+    std::string_view upper;
+    if (short_name) {
+      for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = ascii_upper_char(text[i]);
+      upper = std::string_view(buffer, text.size());
+    }
+    if (short_name && (!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot)) &&
         function_registry_contains(upper) &&
         !(dialect_is(DialectType::ClickHouse) && upper == "CURRENT_TIMESTAMP")) {
       Function f = function_new("", {});
@@ -330,7 +341,7 @@ Result<Expression> Parser::parse_name_or_call() {
     advance();
     const std::string upper = ascii_upper(name.name);
     if (dialect_is(DialectType::ClickHouse) && upper.size() >= 7 && upper.compare(0, 7, "OVERLAY") == 0) {
-      TRY_ASSIGN(Expression call, parse_overlay_call(name.name, name.quoted, upper));
+      TRY_ASSIGN(Expression call, parse_overlay_call(name.name, upper, name.quoted));
       return call_suffixes(*this, std::move(call));
     }
     const std::string_view canonical = function_registry_typed_lookup(upper);
@@ -338,7 +349,7 @@ Result<Expression> Parser::parse_name_or_call() {
       TRY_ASSIGN(Expression call, read_bit_function_chain(*this, name.name, name.quoted));
       return call_suffixes(*this, std::move(call));
     }
-    TRY_ASSIGN(Expression call, parse_typed_function(name.name, upper));
+    TRY_ASSIGN(Expression call, parse_typed_function(name.name, upper, name.quoted));
     TRY_ASSIGN(call, parse_parametric_call_suffix(std::move(call)));
     if (dialect_is(DialectType::Snowflake) && upper == "IDENTIFIER" && check(TokenType::LParen)) {
       // IDENTIFIER('f')(args): the first call names the function.
@@ -454,7 +465,7 @@ Result<Expression> Parser::parse_parametric_call_suffix(Expression call) {
   return Expression::make<NodeKind::CombinedParameterizedAgg>(std::move(agg));
 }
 
-Result<Expression> Parser::parse_overlay_call(std::string_view name, bool quoted, std::string_view upper_name) {
+Result<Expression> Parser::parse_overlay_call(std::string_view name, std::string_view upper_name, bool quoted) {
   if (match_token(TokenType::RParen)) return function_node(std::string(name), {}, quoted);
   std::vector<Expression> args;
   TRY_ASSIGN(Expression x, parse_expression_guarded());
@@ -544,10 +555,7 @@ Result<std::vector<Expression>> Parser::parse_suffixed_arguments() {
       if (!arg) current = first;
     }
     if (!arg) {
-      // An argument that cannot start here is "nothing"; a failure after consuming tokens is an error.
-      MaybeExpr value = parse_assignment();
-      if (!value.ok()) return std::move(value).error();
-      if (*value) arg = std::move(**value);
+      TRY_ASSIGN(arg, parse_assignment());
     }
     if (arg) {
       if (dialect_is(DialectType::Oracle) && match_token(TokenType::Default)) {
@@ -590,7 +598,7 @@ Result<Expression> Parser::parse_call_argument() {
 
   // name => value, name := value, name -> body, name TYPE -> body
   if (!arg && named_candidate && !at_end() && (is_name_token(peek_token().token_type) || current_is_nonreserved_keyword())) {
-    std::string name(current_text());
+    const std::string_view name = current_text();
     advance();
     if (dialect_in(kNoLambdaArrow) && equals_upper(name, "VARIADIC")) {
       current = start;
@@ -599,7 +607,7 @@ Result<Expression> Parser::parse_call_argument() {
       if (match_token(TokenType::Arrow)) {
         TRY_ASSIGN(Expression body, parse_expression_guarded());
         std::vector<Identifier> params;
-        params.push_back(make_identifier(std::move(name)));
+        params.push_back(make_identifier(std::string(name)));
         std::vector<std::optional<DataType>> types;
         types.emplace_back(std::move(type));
         arg = lambda_node(std::move(params), std::move(body), std::move(types));
@@ -609,11 +617,11 @@ Result<Expression> Parser::parse_call_argument() {
     } else if (match_token(TokenType::ColonEq)) {
       TRY_ASSIGN(Expression value, parse_expression_guarded());
       arg = Expression::make<NodeKind::NamedArgument>(
-          NamedArgument{.name = make_identifier(std::move(name)), .value = std::move(value), .separator = NamedArgSeparator::ColonEq});
+          NamedArgument{.name = make_identifier(std::string(name)), .value = std::move(value), .separator = NamedArgSeparator::ColonEq});
     } else if (match_token(TokenType::Arrow)) {
       TRY_ASSIGN(Expression body, parse_expression_guarded());
       std::vector<Identifier> params;
-      params.push_back(make_identifier(std::move(name)));
+      params.push_back(make_identifier(std::string(name)));
       arg = lambda_node(std::move(params), std::move(body));
     } else if (match_token(TokenType::FArrow)) {
       Expression value;
@@ -623,7 +631,7 @@ Result<Expression> Parser::parse_call_argument() {
         TRY_ASSIGN(value, parse_expression_guarded());
       }
       arg = Expression::make<NodeKind::NamedArgument>(
-          NamedArgument{.name = make_identifier(std::move(name)), .value = std::move(value), .separator = NamedArgSeparator::DArrow});
+          NamedArgument{.name = make_identifier(std::string(name)), .value = std::move(value), .separator = NamedArgSeparator::DArrow});
     } else {
       current = start;
     }

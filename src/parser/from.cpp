@@ -228,7 +228,7 @@ Result<Expression> Parser::parse_table_factor() {
   const Token& tok = peek_token();
   switch (tok.token_type) {
     case T::Values:
-      if (check_next(T::LParen)) return parse_values();
+      if (check_next(T::LParen)) return parse_values(false);
       if (dialect_is(DialectType::ClickHouse)) {
         std::vector<std::string> trailing = qn::texts(tok.trailing_comments());
         Identifier name = qn::ident(tok.text_to_string());
@@ -372,8 +372,7 @@ Result<Expression> Parser::parse_parenthesized_factor() {
       case T::Describe: case T::From: case T::Merge: case T::Pivot: case T::Select: case T::Unpivot: case T::With:
         return parse_parenthesized_query();
       case T::Values: {
-        TRY_ASSIGN(Expression values, parse_values());
-        TRY_ASSIGN(Expression query, parse_set_operations(std::move(values)));
+        TRY_ASSIGN(Expression query, parse_values(true));
         TRY_ASSIGN(Token close, expect_token(T::RParen));
         Subquery sub;
         if (query.is(NodeKind::Values)) {

@@ -1,8 +1,8 @@
 // Argument forms that are not plain comma-separated lists: POSITION's operands, STRUCT items,
 // XMLELEMENT, date/time field words, TRANSFORM's lambda arguments and row format, value suffixes
-// in option positions, UNPIVOT INTO, parenthesised column lists, star modifiers and the
-// ClickHouse OVERLAY calls.
+// in option positions, UNPIVOT INTO, parenthesised column lists and star modifiers.
 #include "ast/accessors.hpp"
+#include "core/stack_guard.hpp"
 #include "parser/functions_support.hpp"
 #include "parser/parser.hpp"
 
@@ -23,6 +23,37 @@ constexpr DialectSet kFormatPhrases{DialectType::Teradata};
 
 bool is_name_token(TokenType t) {
   return t == TokenType::Identifier || t == TokenType::QuotedIdentifier || t == TokenType::Var;
+}
+
+// The dotted text of a name chain: a.b.c for Dot(Dot(a, b), c) whose first part is a name, a
+// variable or a column; nothing for any other value.
+std::optional<std::string> dotted_name_text(const Expression& value) {
+  std::vector<std::string_view> fields;
+  const Expression* node = &value;
+  while (node->is(K::Dot)) {
+    const DotAccess& dot = node->payload<K::Dot>();
+    fields.push_back(dot.field.name);
+    node = &dot.this_;
+  }
+  std::string text;
+  switch (node->kind()) {
+    case K::Identifier:
+      text = node->payload<K::Identifier>().name;
+      break;
+    case K::Var:
+      text = node->payload<K::Var>().this_;
+      break;
+    case K::Column:
+      text = expr::plain_column_name(*node);
+      break;
+    default:
+      return std::nullopt;
+  }
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+    text += '.';
+    text += *it;
+  }
+  return text;
 }
 
 struct FieldWord {
@@ -125,12 +156,12 @@ MaybeExpr Parser::parse_position_operands() {
   auto operand_aliases = [this](Expression e) {
     return parse_clickhouse_alias(wrap_clickhouse_argument_alias(std::move(e)));
   };
-  TRY_ASSIGN(std::optional<Expression> first, try_parse_bitwise_or());
+  TRY_ASSIGN(std::optional<Expression> first, stack_guard::run([this] { return try_parse_bitwise_or(); }));
   if (!first) return std::optional<Expression>();
   Expression needle = operand_aliases(std::move(*first));
 
   if (match_token(TokenType::In)) {
-    TRY_ASSIGN(std::optional<Expression> haystack, try_parse_bitwise_or());
+    TRY_ASSIGN(std::optional<Expression> haystack, stack_guard::run([this] { return try_parse_bitwise_or(); }));
     if (!haystack) return error_at_current("Expected expression after IN in POSITION");
     StrPosition p;
     p.this_ = operand_aliases(std::move(*haystack));
@@ -141,7 +172,7 @@ MaybeExpr Parser::parse_position_operands() {
   std::vector<Expression> operands;
   operands.push_back(std::move(needle));
   while (match_token(TokenType::Comma)) {
-    TRY_ASSIGN(std::optional<Expression> more, try_parse_bitwise_or());
+    TRY_ASSIGN(std::optional<Expression> more, stack_guard::run([this] { return try_parse_bitwise_or(); }));
     if (!more) break;
     operands.push_back(operand_aliases(std::move(*more)));
   }
@@ -179,7 +210,7 @@ MaybeExpr Parser::parse_xml_element_arguments() {
   XMLElement element;
   std::optional<Expression> name;
   if (match_text_sequence({"EVALNAME"})) {
-    TRY_ASSIGN(name, try_parse_bitwise_or());
+    TRY_ASSIGN(name, stack_guard::run([this] { return try_parse_bitwise_or(); }));
     element.evalname = make_boolean_node(true);
   } else {
     match_text_sequence({"NAME"});
@@ -220,7 +251,7 @@ Result<DateTimeField> Parser::parse_date_time_field() {
 
 Result<Expression> Parser::parse_value_suffixes(Expression value) {
   if (match_token(TokenType::LBracket)) {
-    Result<Expression> index = parse_or();
+    Result<Expression> index = stack_guard::run([this] { return parse_or(); });
     match_token(TokenType::RBracket);
     if (index.ok()) value = Expression::make<K::Subscript>(Subscript{.this_ = std::move(value), .index = std::move(*index)});
   }
@@ -239,11 +270,13 @@ Result<Expression> Parser::parse_value_suffixes(Expression value) {
     }
     if (t.token_type == TokenType::Star) {
       advance();
+      // The qualifier: a column's name, or the dotted text of a name chain (whose first part may
+      // also be a plain name or a variable); nothing for other values.
       std::optional<Identifier> table;
       if (value.is(K::Column)) {
         table = std::move(value.payload<K::Column>().name);
-      } else if (value.is(K::Dot)) {
-        table = Identifier{.name = expr::plain_column_name(value)};
+      } else if (std::optional<std::string> text = dotted_name_text(value)) {
+        table = Identifier{.name = std::move(*text)};
       }
       TRY_ASSIGN(value, parse_star_modifiers(std::move(table), {}));
     }
@@ -251,7 +284,7 @@ Result<Expression> Parser::parse_value_suffixes(Expression value) {
   }
 
   if (match_token(TokenType::Exclamation)) {
-    TRY_ASSIGN(Expression attribute, parse_unary());
+    TRY_ASSIGN(Expression attribute, stack_guard::run([this] { return parse_unary(); }));
     value = Expression::make<K::ModelAttribute>(ModelAttribute{.this_ = std::move(value), .expression = std::move(attribute)});
   }
 
@@ -428,63 +461,6 @@ Result<Expression> Parser::parse_star_modifiers(std::optional<Identifier> table,
   }
 
   return Expression::make<K::Star>(std::move(star));
-}
-
-// ---- ClickHouse OVERLAY calls -------------------------------------------------------------------
-
-Result<Expression> Parser::parse_overlay_call(std::string_view name, std::string_view upper_name, bool quoted) {
-  auto plain = [&](std::vector<Expression> args) {
-    Function f;
-    f.name = std::string(name);
-    f.args = std::move(args);
-    f.quoted = quoted;
-    return Expression::make<K::Function>(std::move(f));
-  };
-  auto more_arguments = [this](std::vector<Expression>& args) -> Status {
-    while (match_token(TokenType::Comma)) {
-      TRY_ASSIGN(Expression e, parse_expression_guarded());
-      args.push_back(std::move(e));
-    }
-    return ok_status();
-  };
-  if (match_token(TokenType::RParen)) return plain({});
-  std::vector<Expression> args;
-  TRY_ASSIGN(Expression x, parse_expression_guarded());
-  args.push_back(std::move(x));
-  if (match_token(TokenType::Placing)) {
-    TRY_ASSIGN(Expression y, parse_expression_guarded());
-    args.push_back(std::move(y));
-    if (match_token(TokenType::From)) {
-      TRY_ASSIGN(Expression n, parse_expression_guarded());
-      args.push_back(std::move(n));
-      if (match_token(TokenType::For)) {
-        TRY_ASSIGN(Expression m, parse_expression_guarded());
-        args.push_back(std::move(m));
-      }
-      TRY(expect_token(TokenType::RParen));
-      if (upper_name != "OVERLAY") return plain(std::move(args));
-      OverlayFunc o;
-      o.this_ = std::move(args[0]);
-      o.replacement = std::move(args[1]);
-      o.from = std::move(args[2]);
-      if (args.size() == 4) o.length = std::move(args[3]);
-      return Expression::make<K::Overlay>(std::move(o));
-    }
-    TRY(more_arguments(args));
-    TRY(expect_token(TokenType::RParen));
-    return plain(std::move(args));
-  }
-  TRY(more_arguments(args));
-  if (match_token(TokenType::From)) {
-    TRY_ASSIGN(Expression n, parse_expression_guarded());
-    args.push_back(std::move(n));
-    if (match_token(TokenType::For)) {
-      TRY_ASSIGN(Expression m, parse_expression_guarded());
-      args.push_back(std::move(m));
-    }
-  }
-  TRY(expect_token(TokenType::RParen));
-  return plain(std::move(args));
 }
 
 }  // namespace zsql

@@ -1,5 +1,6 @@
 // Date and time functions with a unit operand, the null-handling functions, collection and XML
 // calls and the script transform TRANSFORM (...) USING.
+#include "core/stack_guard.hpp"
 #include "parser/functions_support.hpp"
 #include "parser/parser.hpp"
 
@@ -167,7 +168,8 @@ Parser::NamedFunctionOutcome Parser::parse_date_special_function(std::string_vie
       f.original_name = "NVL";
       return Out(Expression::make<K::Nvl>(std::move(f)));
     }
-    return Out(make_function_node(args.size() < 2 ? name : std::string_view("COALESCE"), std::move(args)));
+    const std::string_view call_name = args.size() < 2 ? name : std::string_view("COALESCE");
+    return Out(make_function_node(call_name, std::move(args)));
   }
 
   if (canonical == "NVL2") {
@@ -230,7 +232,7 @@ Parser::NamedFunctionOutcome Parser::parse_date_special_function(std::string_vie
 
   if (canonical == "RANGE_N") {
     RangeN r;
-    TRY_ASSIGN(r.this_, parse_bitwise_or());
+    TRY_ASSIGN(r.this_, stack_guard::run([this] { return parse_bitwise_or(); }));
     TRY(expect_token(TokenType::Between));
     while (!check(TokenType::RParen) && !check(TokenType::Each)) {
       TRY_ASSIGN(Expression range, parse_expression_guarded());
@@ -245,7 +247,7 @@ Parser::NamedFunctionOutcome Parser::parse_date_special_function(std::string_vie
   }
 
   if (canonical == "XMLTABLE") {
-    TRY_ASSIGN(std::optional<Expression> table, parse_xml_table_arguments());
+    TRY_ASSIGN(std::optional<Expression> table, parse_xmltable());
     if (!table) return error_at_current("Failed to parse XMLTABLE");
     TRY(expect_token(TokenType::RParen));
     return Out(std::move(*table));

@@ -295,8 +295,7 @@ Result<Expression> star_item(Parser& p) {
     item = std::move(*matcher);
   } else {
     const Token star_token = p.advance_token();
-    TRY_ASSIGN(item, p.parse_star_modifiers(std::nullopt));
-    if (item.is(NodeKind::Star)) item.as<Star>().trailing_comments = copy_comments(star_token.trailing_comments());
+    TRY_ASSIGN(item, p.parse_star_modifiers(std::nullopt, copy_comments(star_token.trailing_comments())));
     if (p.dialect_is(DialectType::ClickHouse)) {
       TRY_ASSIGN(item, read_apply_chain(p, std::move(item)));
       if (p.check(TokenType::Except) || p.check(TokenType::Exclude) || p.check(TokenType::Replace)) {

@@ -240,8 +240,7 @@ Result<Expression> Parser::parse_set_operand() {
     }
     if (check(T::From)) return parse_from_first_query();
     if (check(T::Values)) {
-      TRY_ASSIGN(Expression values, parse_values());
-      return parse_set_operations(std::move(values));
+      return parse_values(true);
     }
     if (check(T::With)) return parse_statement();
     return parse_select_core();

@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -41,12 +43,6 @@ Outcome read_with(std::string_view sql, D dialect, Reader reader = Reader::Type)
   return out;
 }
 
-// Forms that nest through the struct field list or the closing angle use those readers of the
-// expression area; until they exist the case is skipped rather than failed.
-bool needs_missing_reader(const Outcome& o) {
-  return !o.type && o.error_kind == CoreError::Kind::Internal && o.error.find("is not available yet") != std::string::npos;
-}
-
 struct TypeCase {
   const char* sql;
   D dialect;
@@ -58,7 +54,6 @@ void check_cases(const TypeCase* begin, const TypeCase* end, Reader reader) {
   for (const TypeCase* c = begin; c != end; ++c) {
     SCOPED_TRACE(c->sql);
     Outcome o = read_with(c->sql, c->dialect, reader);
-    if (needs_missing_reader(o)) continue;
     ASSERT_TRUE(o.type) << o.error;
     EXPECT_EQ(debug_text(*o.type), debug_text(c->expected));
     EXPECT_TRUE(*o.type == c->expected);
@@ -82,7 +77,6 @@ void check_errors(const ErrorCase (&cases)[N], Reader reader) {
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.sql);
     Outcome o = read_with(c.sql, c.dialect, reader);
-    if (needs_missing_reader(o)) continue;
     ASSERT_FALSE(o.type) << debug_text(*o.type);
     EXPECT_EQ(o.error, c.message);
     EXPECT_EQ(o.error_kind, CoreError::Kind::Parse);
@@ -231,6 +225,8 @@ TEST(ParserTypes, CompositeForms) {
       {"OBJECT", D::Generic, custom("OBJECT")},
       {"OBJECT()", D::Generic, T::Object{}},
       {"Object('json')", D::ClickHouse, custom("Object('json')")},
+      // A quote inside the kept string stays doubled, so the text remains one literal.
+      {"Object('it''s')", D::ClickHouse, custom("Object('it''s')")},
       {"NULLABLE(INT)", D::Generic, T::Nullable{.inner = T::Int{}}},
       {"GEOMETRY(POINT, 4326)", D::Generic, T::Geometry{.subtype = "POINT", .srid = 4326}},
       {"geography(4326)", D::Generic, T::Geography{.srid = 4326}},
@@ -256,27 +252,30 @@ TEST(ParserTypes, CompositeForms) {
 TEST(ParserTypes, StructFields) {
   struct Case {
     const char* sql;
+    Reader reader;
     bool nested;
-    std::vector<std::string> names;
+    std::vector<std::string> fields;  // name: type text
   } cases[] = {
-      {"STRUCT(a INT)", true, {"a"}},
-      {"STRUCT<a INT, b ARRAY<TEXT>>", false, {"a", "b"}},
-      {"ROW(x DOUBLE, y DOUBLE)", true, {"x", "y"}},
+      {"STRUCT(a INT)", Reader::Type, true, {"a: INT"}},
+      {"STRUCT<a INT, b ARRAY<TEXT>>", Reader::Type, false, {"a: INT", "b: ARRAY(TEXT)"}},
+      {"STRUCT<a: INT>", Reader::Type, false, {"a: INT"}},
+      {"ROW(x DOUBLE, y DOUBLE)", Reader::Type, true, {"x: DOUBLE", "y: DOUBLE"}},
+      {"RECORD(x INTEGER)", Reader::Type, true, {"x: INTEGER"}},
+      {"STRUCT<a ARRAY<INT>>", Reader::Cast, false, {"a: ARRAY(INT)"}},
+      {"ROW(x int)", Reader::Cast, true, {"x: INT"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
-    Outcome o = read_with(c.sql, D::Generic);
-    if (needs_missing_reader(o)) GTEST_SKIP() << o.error;
+    Outcome o = read_with(c.sql, D::Generic, c.reader);
     ASSERT_TRUE(o.type) << o.error;
     const auto& s = o.type->as<T::Struct>();
     EXPECT_EQ(s.nested, c.nested);
-    std::vector<std::string> names;
-    for (const StructField& f : s.fields) names.push_back(f.name);
-    EXPECT_EQ(names, c.names);
+    std::vector<std::string> fields;
+    for (const StructField& f : s.fields) fields.push_back(f.name + ": " + Parser::data_type_to_text(*f.data_type));
+    EXPECT_EQ(fields, c.fields);
     EXPECT_EQ(o.rest, "");
   }
   Outcome u = read_with("UNION(a INT, b TEXT)", D::Generic);
-  if (needs_missing_reader(u)) GTEST_SKIP() << u.error;
   ASSERT_TRUE(u.type) << u.error;
   const auto& fields = u.type->as<T::Union>().fields;
   ASSERT_EQ(fields.size(), 2u);
@@ -326,6 +325,9 @@ TEST(ParserTypes, ReaderErrors) {
       {"GEOMETRY(select)", D::Generic, "Expected identifier, got Select"},
       {"INT[-1]", D::Generic, "Expected RBracket, got Dash ('-') near [INT[-1]]"},
       {"ARRAY<INT,", D::Generic, "Expected Gt, got Comma"},
+      {"ARRAY<INT", D::Generic, "Expected Gt, got end of input"},
+      {"MAP<STRING INT>", D::Generic, "Expected Comma, got Var ('INT') near [MAP<STRING INT>]"},
+      {"STRUCT<a INT", D::Generic, "Expected Gt, got end of input"},
       {",", D::Generic, "Expected identifier, got Comma"},
   };
   check_errors(cases, Reader::Type);
@@ -426,6 +428,7 @@ TEST(ParserTypes, CastTypes) {
       {"INTEGER(10)", D::PostgreSQL, T::Int{.length = 10, .integer_spelling = true}},
       {"\"int\"", D::PostgreSQL, T::Int{}},
       {"\"MyType\" COLLATE x", D::PostgreSQL, custom("\"MyType\""), "COLLATE x"},
+      {"\"My\"\"Type\"", D::PostgreSQL, custom("\"My\"\"Type\"")},
       {"mytype", D::PostgreSQL, custom("MYTYPE")},
       {"mytype", D::Generic, custom("MYTYPE")},
       {"mytype", kParserNoDialect, custom("mytype")},
@@ -564,6 +567,7 @@ TEST(ParserTypes, RawParameterTexts) {
   } cases[] = {
       {"a String, b Nullable(Int8))", "a String, b Nullable(Int8)", ")"},
       {"'it''s', \"Q\", -1 + 2, x.y)", "'it''s', \"Q\", -1 + 2, x.y", ")"},
+      {"\"a\"\"b\" String", "\"a\"\"b\" String", ""},
       {"a = 1", "a = 1", ""},
   };
   for (const auto& c : cases) {
@@ -667,13 +671,9 @@ void check_deep_types() {
   Dialect generic = dialect_for_type(D::Generic);
 
   auto angles = parse_data_type_guarded(generic, nested("ARRAY<", "INT", ">", kDepth));
-  if (angles.ok()) {
-    EXPECT_EQ(array_depth(*angles), kDepth);
-    EXPECT_EQ(Parser::data_type_to_text(*angles).size(), kDepth * 7 + 3);
-  } else if (!(angles.error().kind == CoreError::Kind::Internal &&
-               angles.error().message.find("not available yet") != std::string::npos)) {
-    ADD_FAILURE() << angles.error().message;
-  }
+  ASSERT_TRUE(angles.ok()) << angles.error().message;
+  EXPECT_EQ(array_depth(*angles), kDepth);
+  EXPECT_EQ(Parser::data_type_to_text(*angles).size(), kDepth * 7 + 3);
 
   auto parens = parse_data_type_guarded(generic, nested("ARRAY(", "INT", ")", kDepth));
   ASSERT_FALSE(parens.ok());
@@ -683,10 +683,16 @@ void check_deep_types() {
   ASSERT_TRUE(brackets.ok()) << brackets.error().message;
   EXPECT_EQ(array_depth(*brackets), kDepth);
 
+  // A deep LIST chain is written as debug text: that writer recurses behind the guard as well.
+  auto lists = parse_data_type_guarded(dialect_for_type(D::Materialize), "INT" + nested("", "", " LIST", kDepth));
+  ASSERT_TRUE(lists.ok()) << lists.error().message;
+  EXPECT_EQ(Parser::data_type_to_text(*lists).rfind("List { element_type: List { element_type: ", 0), 0u);
+
   Parser cast = make_parser(nested("ARRAY(", "INT", ")", kDepth), D::PostgreSQL, GuardOptions::none());
   auto cast_type = cast.parse_cast_data_type();
   ASSERT_TRUE(cast_type.ok()) << cast_type.error().message;
   EXPECT_EQ(array_depth(*cast_type), kDepth);
+  EXPECT_EQ(Parser::data_type_to_text(*cast_type).size(), kDepth * 7 + 3);
 }
 
 TEST(ParserTypes, DeepNesting) { check_deep_types(); }
@@ -703,6 +709,47 @@ TEST(ParserTypes, DeepNestingOnASmallThreadStack) {
   ASSERT_EQ(pthread_create(&thread, &attr, body, nullptr), 0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Random runs of type words and punctuation in every dialect: each ends in a type or a Parse error,
+// the cursor within the tokens, and the texts of a type can always be written.
+TEST(ParserTypes, RandomTokenRuns) {
+  const char* words[] = {"INT",     "ARRAY",   "<",       ">",        ">>",       "(",      ")",     "[",      "]",
+                         "MAP",     "STRUCT",  "ROW",     "=>",       ",",        "VARCHAR", "MAX",   "NUMBER", "*",
+                         "-",       "1",       "39",      "'x'",      "\"q\"",    "COLLATE", "WITH",  "LOCAL",  "TIME",
+                         "ZONE",    "TIMESTAMP", "INTERVAL", "DAY",   "TO",       "SECOND", "YEAR",  "MONTH",  "ENUM",
+                         "SET",     "VECTOR",  "OBJECT",  "NOT",      "NULL",     "NULLABLE", "GEOMETRY", "POINT", "SRID",
+                         "LIST",    "CHAR",    "CHARACTER", "VARYING", "NATIONAL", "LARGE",  ".",     "a",      "JSON",
+                         "skip",    "UNION",   "RAW",     "LONG",     "BYTE",     "::",     ";",     "=",      ":"};
+  std::mt19937 rng(20261217);
+  for (int d = 0; d < kDialectCount; ++d) {
+    const auto dialect = static_cast<DialectType>(d);
+    for (int iteration = 0; iteration < 400; ++iteration) {
+      std::string sql;
+      for (int i = 0, n = 1 + static_cast<int>(rng() % 12); i < n; ++i) {
+        sql += words[rng() % std::size(words)];
+        if (rng() % 3) sql += ' ';
+      }
+      auto tokens = tokenize(std::make_shared<const std::string>(sql), test_tokenizer_config(dialect));
+      if (!tokens.ok() || tokens->empty()) continue;
+      Parser p(std::move(*tokens), dialect, GuardOptions::standard());
+      auto r = iteration % 2 ? p.parse_type() : p.parse_cast_data_type();
+      SCOPED_TRACE(sql);
+      if (r.ok()) {
+        EXPECT_FALSE(Parser::data_type_to_text(*r).empty());
+        EXPECT_FALSE(Parser::data_type_to_plain_text(*r).empty());
+      } else {
+        EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << r.error().message;
+      }
+      EXPECT_LE(p.current, p.token_count());
+    }
+  }
 }
 
 }  // namespace
