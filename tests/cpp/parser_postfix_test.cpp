@@ -477,7 +477,8 @@ TEST(ParserPostfix, ValuesRows) {
       {"VALUES 1, 2", D::Generic, "(1)(2)"},
       {"VALUES (1), (2) AS t(a)", D::Generic, "(1)(2) AS t a"},
       {"VALUES (1) t", D::Generic, "(1) AS t"},
-      {"VALUES (1) AS \"T\"", D::Generic, "(1) AS T"},
+      // A quoted alias stays quoted: T and "T" name different things in most dialects.
+      {"VALUES (1) AS \"T\"", D::Generic, "(1) AS T(quoted)"},
       {"VALUES (1, 2,)", D::Generic, "(1,2)"},
       {"VALUES (1, DEFAULT)", D::Generic, "(1,Var())"},
       {"VALUES (1 AS a)", D::Generic, "(Alias(1 AS a))"},
@@ -788,6 +789,35 @@ TEST(ParserPostfix, EmptySelectItemIsAnError) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().kind, CoreError::Kind::Parse);
   EXPECT_EQ(r.error().start, 7u);  // the comma
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Aliases and parameters written as quoted identifiers keep their quoting (the quoted and the
+// unquoted name differ in most dialects).
+TEST(ParserPostfix, QuotedAliasesAndParametersStayQuoted) {
+  struct Case {
+    const char* sql;
+    D dialect;
+  } const cases[] = {
+      {"(a, b) AS \"T\"", D::ClickHouse},
+      {"[1 AS \"A\"]", D::ClickHouse},
+      {"(\"X\", y) -> 1", D::ClickHouse},
+  };
+  for (const auto& c : cases) {
+    auto r = parse_expression(c.sql, c.dialect);
+    ASSERT_TRUE(r.ok()) << c.sql << ": " << r.error().message;
+    const Identifier* name = nullptr;
+    if (r->is(NodeKind::Alias)) name = &r->as<Alias>().alias;
+    else if (r->is(NodeKind::ArrayFunc)) name = &r->as<ArrayConstructor>().expressions.at(0).as<Alias>().alias;
+    else if (r->is(NodeKind::Lambda)) name = &r->as<LambdaExpr>().parameters.at(0);
+    ASSERT_NE(name, nullptr) << c.sql;
+    EXPECT_TRUE(name->quoted) << c.sql;
+  }
 }
 
 }  // namespace
