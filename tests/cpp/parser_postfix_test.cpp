@@ -412,6 +412,10 @@ TEST(ParserPostfix, ParenthesisedFormsAndLambdas) {
       {"((a))", D::Generic, "Paren(Paren(a))"},
       {"(x -> x * 2)", D::ClickHouse, "Paren(Lambda(x,->Mul(x,2)))"},
       {"(key, x) -> key", D::ClickHouse, "Lambda(key,x,->key)"},
+      {"(VALUES (1), (2))", D::Generic, "Subquery(Values(1,2))"},
+      {"(EXPLAIN AST SELECT 1)", D::ClickHouse, "Subquery(Command(EXPLAIN AST SELECT 1))"},
+      {"(explain + 1)", D::Generic, "Paren(Add(explain,1))"},
+      {"IDENTIFIER('f')(1, 2)", D::Snowflake, "IDENTIFIER('f')(1,2)"},
   };
   expect_shapes(cases);
   EXPECT_EQ(expr_shape("(1) -> 2", D::Generic), "error: Expected identifier as lambda parameter");
@@ -419,6 +423,21 @@ TEST(ParserPostfix, ParenthesisedFormsAndLambdas) {
   auto [shape1, rest1] = run_reader("(x) => 1", D::Generic, [](Parser& p) { return result_shape(p.parse_expression_guarded()); });
   EXPECT_EQ(shape1, "Paren(x)");
   EXPECT_EQ(rest1, "=>");
+}
+
+TEST(ParserPostfix, ParenthesisedQueries) {
+  auto sub = parse_expression("(SELECT 1)", D::Generic);
+  ASSERT_TRUE(sub.ok()) << sub.error().message;
+  ASSERT_TRUE(sub->is(NodeKind::Subquery));
+  EXPECT_FALSE(sub->as<Subquery>().modifiers_inside);
+  EXPECT_TRUE(sub->as<Subquery>().this_.is(NodeKind::Select));
+  // The inner subquery of ((SELECT 1)) UNION ... is unwrapped into the set operation.
+  auto set = parse_expression("((SELECT 1)) UNION SELECT 2", D::Generic);
+  ASSERT_TRUE(set.ok()) << set.error().message;
+  ASSERT_TRUE(set->is(NodeKind::Subquery));
+  const Expression& u = set->as<Subquery>().this_;
+  ASSERT_TRUE(u.is(NodeKind::Union));
+  EXPECT_EQ(shape(u).rfind("Union(Select(", 0), 0u) << shape(u);
 }
 
 TEST(ParserPostfix, ParenthesisComments) {
