@@ -841,3 +841,33 @@ TEST(ParserPostfix, QuotedAliasesAndParametersStayQuoted) {
 
 }  // namespace
 }  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Nesting that recurses through the expression levels runs behind the stack guard.
+TEST(ParserPostfix, DeeplyNestedFormsDoNotExhaustTheStack) {
+  const int depth = 20'000;
+  struct Case {
+    std::string open;
+    std::string close;
+    D dialect;
+  } const cases[] = {
+      {"x[", "]", D::DuckDB},
+      {"(", ")", D::Generic},
+      {"f(", ")", D::Generic},
+      {"x -> ", "", D::DuckDB},
+      {"t.m(", ")", D::Generic},
+  };
+  for (const auto& c : cases) {
+    std::string sql;
+    for (int i = 0; i < depth; ++i) sql += c.open;
+    sql += "1";
+    for (int i = 0; i < depth; ++i) sql += c.close;
+    auto r = parse_expression(sql, c.dialect);
+    EXPECT_TRUE(r.ok()) << c.open << ": " << (r.ok() ? "" : r.error().message);
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
