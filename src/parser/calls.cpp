@@ -465,6 +465,55 @@ Result<Expression> Parser::parse_parametric_call_suffix(Expression call) {
   return Expression::make<NodeKind::CombinedParameterizedAgg>(std::move(agg));
 }
 
+Result<Expression> Parser::parse_overlay_call(std::string_view name, std::string_view upper_name, bool quoted) {
+  if (match_token(TokenType::RParen)) return function_node(std::string(name), {}, quoted);
+  std::vector<Expression> args;
+  TRY_ASSIGN(Expression x, parse_expression_guarded());
+  args.push_back(std::move(x));
+  auto read_more = [&]() -> Status {
+    while (match_token(TokenType::Comma)) {
+      TRY_ASSIGN(Expression e, parse_expression_guarded());
+      args.push_back(std::move(e));
+    }
+    return ok_status();
+  };
+  if (match_token(TokenType::Placing)) {
+    TRY_ASSIGN(Expression y, parse_expression_guarded());
+    args.push_back(std::move(y));
+    if (match_token(TokenType::From)) {
+      TRY_ASSIGN(Expression from, parse_expression_guarded());
+      args.push_back(std::move(from));
+      if (match_token(TokenType::For)) {
+        TRY_ASSIGN(Expression length, parse_expression_guarded());
+        args.push_back(std::move(length));
+      }
+      TRY(expect_token(TokenType::RParen));
+      if (upper_name == "OVERLAY") {
+        OverlayFunc o;
+        o.this_ = std::move(args[0]);
+        o.replacement = std::move(args[1]);
+        o.from = std::move(args[2]);
+        if (args.size() > 3) o.length = std::move(args[3]);
+        return Expression::make<NodeKind::Overlay>(std::move(o));
+      }
+      return function_node(std::string(name), std::move(args), quoted);
+    }
+    TRY(read_more());
+  } else {
+    TRY(read_more());
+    if (match_token(TokenType::From)) {
+      TRY_ASSIGN(Expression e, parse_expression_guarded());
+      args.push_back(std::move(e));
+      if (match_token(TokenType::For)) {
+        TRY_ASSIGN(Expression f, parse_expression_guarded());
+        args.push_back(std::move(f));
+      }
+    }
+  }
+  TRY(expect_token(TokenType::RParen));
+  return function_node(std::string(name), std::move(args), quoted);
+}
+
 // ---- arguments ----
 
 Result<std::vector<Expression>> Parser::parse_function_arguments() {

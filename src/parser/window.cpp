@@ -231,7 +231,8 @@ Result<std::pair<WindowFrameBound, std::optional<std::string>>> Parser::parse_wi
   if (check(T::Preceding) || check(T::Following)) {
     bool preceding = check(T::Preceding);
     std::string side = advance_text();
-    if (check(T::RParen) || check(T::Comma)) {
+    // A bare word also ends before the AND of BETWEEN ... AND, where no value can start.
+    if (check(T::RParen) || check(T::Comma) || check(T::And)) {
       return preceding ? Out(Bound(Bound::BarePreceding{}), std::move(side))
                        : Out(Bound(Bound::BareFollowing{}), std::move(side));
     }

@@ -12,8 +12,9 @@ using D = DialectType;
 std::string format_error(std::string_view sql, FormatLimits limits, D d = D::Generic) {
   auto r = check_format_limits(sql, dialect_for_type(d), limits);
   if (r.ok()) return "ok";
+  if (r.error().kind != CoreError::Kind::Generate) return "other: " + r.error().message;
   EXPECT_EQ(r.error().line, 0u);
-  return (r.error().kind == CoreError::Kind::Generate ? "generate: " : "other: ") + r.error().message;
+  return "generate: " + r.error().message;
 }
 
 TEST(ParserFormatEntry, LimitsInOrder) {
@@ -87,6 +88,55 @@ TEST(ParserPipelineEntries, GuardedEntries) {
   ASSERT_FALSE(no_type.ok());
   EXPECT_EQ(no_type.error().kind, CoreError::Kind::Parse);
   EXPECT_EQ(no_type.error().line, 0u);
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+TEST(ParserPipelineEntries, DataTypeText) {
+  struct Case {
+    const char* sql;
+    const char* error;  // "" when it reads
+    uint64_t error_start;
+  } cases[] = {
+      {"INT", "", 0},
+      {"INT;", "", 0},
+      {"INT; ;", "Unexpected token after data type: ;", 5},
+      {"INT x", "Unexpected token after data type: x", 4},
+      {"", "Expected data type, got end of input", 0},
+  };
+  for (const auto& c : cases) {
+    auto r = parse_data_type_guarded(dialect_for_type(DialectType::PostgreSQL), c.sql);
+    EXPECT_EQ(r.ok() ? "" : r.error().message, c.error) << c.sql;
+    if (!r.ok()) {
+      EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << c.sql;
+      EXPECT_EQ(r.error().start, c.error_start) << c.sql;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+TEST(ParserPipelineEntries, TemplateParseRunsTheParserOnItsWorker) {
+  auto r = parse_template_sql("SELECT a FROM t; SELECT b");
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  ASSERT_EQ(r->kind(), NodeKind::Subquery);
+  EXPECT_EQ(r->as<Subquery>().this_.kind(), NodeKind::Select);
+
+  auto empty = parse_template_sql("  ");
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error().message, "Failed to parse template SQL");
+
+  auto bad = parse_template_sql("SELECT 1 SELECT 2");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message, "Invalid expression / Unexpected token");
 }
 
 }  // namespace
