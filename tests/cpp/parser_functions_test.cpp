@@ -81,6 +81,8 @@ TEST(ParserFunctions, EntryDispatchOrder) {
       {"SAFE_DIVIDE(a)", D::BigQuery, "Function"},
       {"SAFE_DIVIDE(a, b)", D::BigQuery, "SafeDivide"},
       {"TIMESTAMP(s, 'UTC')", D::BigQuery, "Timestamp", {"zone: Some(Literal(String(\"UTC\")))", "with_tz: Some(true)"}},
+      {"quantile(0.9)(x)", D::ClickHouse, "CombinedParameterizedAgg", {"name: \"quantile\""}},
+      {"\"My Func\"(x)", kNone, "Function", {"name: \"My Func\""}},
       // Unknown names are generic calls under the name as written.
       {"my_udf(1)", kNone, "Function", {"name: \"my_udf\"", "quoted: false"}},
       {"f(a => 1, b := 2)", kNone, "Function", {"separator: DArrow", "separator: ColonEq"}},
@@ -652,6 +654,89 @@ TEST(ParserFunctions, RegistryTablesMatchTheReaders) {
     if (!r.ok()) {
       EXPECT_NE(r.error().kind, CoreError::Kind::Internal) << sql << ": " << r.error().message;
     }
+  }
+}
+
+// Deeply nested calls of the forms whose operands are read below the expression entry finish
+// without exhausting the stack.
+TEST(ParserFunctions, DeepNestingStaysOnTheStackGuard) {
+  struct Form {
+    const char* open;
+    const char* close;
+    D dialect;
+  } forms[] = {
+      {"TRIM(LEADING ", " FROM s)", kNone},
+      {"POSITION(", " IN s)", kNone},
+      {"JSON_ARRAY(", ")", kNone},
+      {"JSON_OBJECT('k': ", ")", kNone},
+      {"RANGE_N(", " BETWEEN 1 AND 2)", D::Teradata},
+      {"SUM(", ")", kNone},
+      {"MY_UDF(", ")", kNone},
+      {"COALESCE(", ")", kNone},
+  };
+  constexpr int kDepth = 5000;
+  for (const Form& f : forms) {
+    std::string sql;
+    for (int i = 0; i < kDepth; ++i) sql += f.open;
+    sql += "x";
+    for (int i = 0; i < kDepth; ++i) sql += f.close;
+    Parser p = make_parser(sql, f.dialect, GuardOptions::none());
+    auto r = p.parse_expression_guarded();
+    EXPECT_TRUE(r.ok()) << f.open << (r.ok() ? "" : r.error().message);
+    EXPECT_TRUE(p.at_end()) << f.open;
+  }
+}
+
+// Every prefix of a call is either read or rejected with a parse error: cut-off input never
+// crashes, hangs or reports an internal failure.
+TEST(ParserFunctions, TruncatedCallsFailCleanly) {
+  struct Text {
+    const char* sql;
+    D dialect;
+  } texts[] = {
+      {"LISTAGG(DISTINCT x, ',' ON OVERFLOW TRUNCATE '...' WITHOUT COUNT) WITHIN GROUP (ORDER BY y)", D::Oracle},
+      {"ARRAY_AGG(DISTINCT x IGNORE NULLS HAVING MAX y ORDER BY z DESC LIMIT 1, 2) FILTER (WHERE w)",
+       kNone},
+      {"JSON_QUERY(doc, '$.a' WITH CONDITIONAL ARRAY WRAPPER KEEP QUOTES ERROR ON ERROR RETURNING INT)", kNone},
+      {"JSON_OBJECT(KEY 'a' IS 1 FORMAT JSON, 'b': 2 ABSENT ON NULL WITH UNIQUE KEYS RETURNING JSON FORMAT JSON "
+       "ENCODING UTF8)",
+       kNone},
+      {"JSON_ARRAYAGG(x FORMAT JSON ORDER BY y, z NULL ON NULL RETURNING JSON STRICT)", kNone},
+      {"JSON_OBJECTAGG(KEY k VALUE v WITH UNIQUE KEYS RETURNING JSON)", kNone},
+      {"TRIM(LEADING 'x' FROM SUBSTRING(s FROM 2 FOR 3))", kNone},
+      {"OVERLAY(s PLACING 'x' FROM 2 FOR 1)", kNone},
+      {"POSITION('b' IN 'abc') + LOCATE('b', 'abc', 2)", kNone},
+      {"CONVERT(NVARCHAR(50), x, 1)", D::TSQL},
+      {"MATCH(a, b) AGAINST ('x' IN NATURAL LANGUAGE MODE WITH QUERY EXPANSION)", D::MySQL},
+      {"NTH_VALUE(x, 2 IGNORE NULLS) FROM LAST", kNone},
+      {"FIRST_VALUE(x ORDER BY y IGNORE NULLS)", kNone},
+      {"EXTRACT(week(monday) FROM d)", kNone},
+      {"DATEDIFF('year'::VARCHAR, a, b)", D::Snowflake},
+      {"TRANSFORM(arr, x INT -> x + 1, y -> y)", kNone},
+      {"TRANSLATE(s USING LATIN_TO_UNICODE WITH ERROR)", D::Teradata},
+      {"RANGE_N(x BETWEEN 1, 5 AND 10 EACH 2)", D::Teradata},
+      {"XMLELEMENT(NAME foo, XMLATTRIBUTES(a AS x, b), 'c')", D::PostgreSQL},
+      {"MY_UDF(* EXCEPT (a, t.b) REPLACE (1 AS c) RENAME (d AS e)) WITHIN GROUP (ORDER BY y)", kNone},
+      {"countIf(DISTINCT x > 1 AS c, y, z)", D::ClickHouse},
+      {"HLL(DISTINCT *) FILTER (WHERE x)", kNone},
+      {"STRING_AGG(DISTINCT x, ',' ORDER BY y LIMIT 3) FILTER (WHERE z)", kNone},
+      {"GROUP_CONCAT(DISTINCT a, b ORDER BY a SEPARATOR '-' LIMIT 2)", D::MySQL},
+      {"ARRAY((SELECT x FROM t) LIMIT 5 OFFSET 2 ROWS)", kNone},
+  };
+  for (const Text& t : texts) {
+    std::string_view full = t.sql;
+    auto list = tokenize(std::make_shared<const std::string>(full), test_tokenizer_config(t.dialect));
+    ASSERT_TRUE(list.ok()) << full;
+    std::vector<Token> tokens(list->begin(), list->end());
+    for (std::size_t n = 1; n < tokens.size(); ++n) {
+      Parser p(std::span<Token>(tokens.data(), n), t.dialect, GuardOptions::standard());
+      auto r = p.parse_expression_guarded();
+      if (!r.ok()) {
+        EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << full << " cut after " << n << " tokens: " << r.error().message;
+      }
+    }
+    auto whole = parse_expression(full, t.dialect);
+    EXPECT_TRUE(whole.ok()) << full << ": " << (whole.ok() ? "" : whole.error().message);
   }
 }
 
