@@ -124,6 +124,14 @@ TEST(ParserQuerySelect, ClausesFillTheirFields) {
   });
 }
 
+TEST(ParserQuerySelect, CommentBeforeLimitIsKeptOnce) {
+  for (const char* sql : {"SELECT a FROM t WHERE a = b /* c */ LIMIT 1", "SELECT a FROM t WHERE a = 1 /* c */ LIMIT 1"}) {
+    std::string tree = statement(sql);
+    EXPECT_NE(tree.find(R"(limit: Some(Limit { this: Literal(Number("1")), comments: ["/* c */"] }))"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("/* c */"), tree.rfind("/* c */")) << tree;
+  }
+}
+
 TEST(ParserQuerySelect, GroupByForms) {
   expect_cases({
       {"SELECT 1 FROM t GROUP BY ALL", D::DuckDB, {"group_by: Some(GroupBy { all: Some(true) })"}},
