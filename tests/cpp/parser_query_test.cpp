@@ -617,6 +617,44 @@ TEST(ParserQueryInterval, UnitWords) {
   EXPECT_FALSE(interval_unit_is_plural("DDS"));
 }
 
+// ---- cut-off input ----
+
+TEST(ParserQueryRobustness, EveryPrefixOfLongQueriesEndsInAResult) {
+  const char* texts[] = {
+      "SELECT TOP (10) PERCENT WITH TIES DISTINCT ON (a) a INTO TEMP x FROM s.t AS x (p, q) TABLESAMPLE BERNOULLI "
+      "(10 PERCENT) REPEATABLE (1) LEFT OUTER HASH JOIN LATERAL f(1) WITH ORDINALITY AS g (k) ON TRUE FULL JOIN (b "
+      "NATURAL JOIN c USING (k)) ON x LATERAL VIEW OUTER explode(y) z AS w WHERE 1 START WITH a CONNECT BY NOCYCLE "
+      "PRIOR a = b GROUP BY GROUPING SETS ((a), CUBE (b), ROLLUP (c)) WITH ROLLUP HAVING 1 QUALIFY 1 WINDOW w AS "
+      "(PARTITION BY a ORDER BY b RANGE BETWEEN UNBOUNDED PRECEDING AND 1 FOLLOWING EXCLUDE NO OTHERS) DISTRIBUTE BY "
+      "a CLUSTER BY b SORT BY c ORDER SIBLINGS BY d NULLS FIRST LIMIT 10 PERCENT WITH TIES OFFSET 2 ROWS FETCH NEXT "
+      "5 ROWS ONLY USING SAMPLE 10 PERCENT (bernoulli, 42) FOR UPDATE OF t NOWAIT FOR XML PATH('r'), ROOT('x') "
+      "OPTION (MAXDOP 1)",
+      "SELECT * FROM t PIVOT (SUM(a) AS s FOR b IN (1 AS x, 2) DEFAULT ON NULL (0) GROUP BY ALL c WITH TOTALS) AS "
+      "p (x, y) UNPIVOT INCLUDE NULLS ((a, b) FOR n IN ((c, d) AS 'x')) AS u, t2 MATCH_RECOGNIZE (PARTITION BY a ORDER "
+      "BY ts MEASURES FINAL COUNT(*) AS cnt ALL ROWS PER MATCH AFTER MATCH SKIP TO LAST b PATTERN (A (B C)*) "
+      "DEFINE B AS x > 0) AS m, u FOR SYSTEM_TIME CONTAINED IN (a, (b)) AS x, v CHANGES(INFORMATION => DEFAULT) "
+      "AT(TIMESTAMP => 1), w FOR VERSION AS OF 3 UNION ALL BY NAME (SELECT 1) ORDER BY 1 LIMIT 1",
+      "WITH RECURSIVE t (a) AS NOT MATERIALIZED (SELECT 1 UNION ALL SELECT a + 1 FROM t) CYCLE a SET c USING p "
+      "SELECT x, INTERVAL '1' DAY TO SECOND, INTERVAL '1' YEAR + '2' MONTH '3' DAY, SUM(a) WITHIN GROUP (ORDER BY "
+      "b) FILTER (WHERE c) KEEP (DENSE_RANK FIRST ORDER BY d) OVER w FROM t",
+  };
+  for (const char* text : texts) {
+    std::string full(text);
+    for (D d : {D::Generic, D::ClickHouse, D::TSQL}) {
+      for (std::size_t n = 1; n <= full.size(); ++n) {
+        auto tokens = tokenize(std::make_shared<const std::string>(full.substr(0, n)), test::test_tokenizer_config(d));
+        if (!tokens.ok()) continue;  // a cut inside a string literal
+        Parser p(std::move(*tokens), d, GuardOptions::standard());
+        auto r = p.parse_statements();
+        if (!r.ok()) {
+          EXPECT_FALSE(r.error().message.empty());
+        }
+      }
+    }
+    EXPECT_TRUE(test::parse_statements(full, D::Generic).ok()) << text;
+  }
+}
+
 // ---- TPC-H ----
 
 std::string read_file(const std::filesystem::path& path) {
