@@ -266,6 +266,34 @@ TEST(ParserQueryFrom, ParenthesisedAndLateral) {
   });
 }
 
+TEST(ParserQueryFrom, TableFunctionsWithTheirOwnArguments) {
+  expect_cases({
+      {"SELECT * FROM OPENJSON(j, '$.items') WITH (id INT '$.id', doc NVARCHAR(MAX) '$.doc' AS JSON)", D::TSQL,
+       {R"(OpenJSON(OpenJSON { this: Column(Column { name: Identifier { name: "j" } }), path: Some(Literal(String("$.items"))))",
+        "as_json: Some(Boolean(BooleanLiteral { value: true }))"}},
+      {"SELECT * FROM OPENJSON(j) WITH ()", D::TSQL, {R"(OpenJSON(OpenJSON { this: Column(Column { name: Identifier { name: "j" } }) }))"}},
+      {"SELECT * FROM XMLTABLE(XMLNAMESPACES('urn:a' AS a, DEFAULT 'urn:d'), '/r' PASSING BY VALUE x RETURNING SEQUENCE BY REF)",
+       D::Oracle,
+       {R"(namespaces: Some(Tuple(Tuple { expressions: [Alias(Alias { this: Literal(String("urn:a")), alias: Identifier { name: "a" }, alias_explicit_as: true, alias_keyword: Some("AS") }), Literal(String("urn:d"))] })))",
+        "passing: Some(Tuple(", "by_ref: Some(Boolean("}},
+      {"SELECT * FROM SEMANTIC_VIEW(sv METRICS total_sales, orders.cnt AS c DIMENSIONS region FACTS f WHERE region = 'EU')",
+       D::Snowflake,
+       {"SemanticView(SemanticView { this: Column(", "metrics: Some(Tuple(", "dimensions: Some(Tuple(", "facts: Some(Tuple(",
+        "where_: Some(Eq("}},
+      {"SELECT * FROM SEMANTIC_VIEW(sv METRICS a, DIMENSIONS b)", D::Snowflake, {"metrics: Some(", "dimensions: Some("}},
+      {"SELECT * FROM view(SELECT 1)", D::ClickHouse, {R"(Function(Function { name: "view", args: [Select()"}},
+      {"SELECT * FROM t LATERAL VIEW OUTER explode(m) t2 AS k, v WHERE x = 1", D::Hive,
+       {R"(table_alias: Some(Identifier { name: "t2" }), column_aliases: [Identifier { name: "k" }, Identifier { name: "v" }], outer: true)",
+        "where_clause: Some("}},
+      {"SELECT * FROM t LATERAL VIEW explode(a) AS x LATERAL VIEW explode(b) y AS (p, q)", D::Spark,
+       {R"(column_aliases: [Identifier { name: "x" }] }, LateralView)", R"(column_aliases: [Identifier { name: "p" }, Identifier { name: "q" }])"}},
+  });
+  expect_errors({
+      {"SELECT * FROM XMLTABLE(x)", D::Oracle, "Failed to parse XMLTABLE"},
+      {"SELECT * FROM SEMANTIC_VIEW(sv METRICS)", D::Snowflake, "Expected expression in SEMANTIC_VIEW clause"},
+  });
+}
+
 TEST(ParserQueryFrom, TimeTravelHintsAndSampling) {
   expect_cases({
       {"SELECT * FROM t AT(TIMESTAMP => '2024-01-01')", D::Snowflake,
