@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "dialects/dialect.hpp"
+#include "dialects/tokenizer_settings.hpp"
 #include "lib/parse_stage.hpp"
+#include "parser/parser.hpp"
+#include "tokens/tokenizer.hpp"
 
 namespace {
 
@@ -39,6 +42,49 @@ void parse_text(benchmark::State& state, const std::string& sql, DialectType dia
   }
   state.counters["statements"] = static_cast<double>(statements);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sql.size()));
+}
+
+// One expression through the expression entry (tokenizing included), for the levels below statements.
+void parse_expression_text(benchmark::State& state, const std::string& sql) {
+  const TokenizerConfig& config = tokenizer_config(DialectType::Generic);
+  for (auto _ : state) {
+    auto tokens = tokenize(std::string_view(sql), config);
+    if (!tokens.ok()) {
+      state.SkipWithError(tokens.error().message.c_str());
+      return;
+    }
+    Parser parser(std::move(*tokens), DialectType::Generic, GuardOptions::none());
+    auto r = parser.parse_expression_guarded();
+    if (!r.ok()) {
+      state.SkipWithError(r.error().message.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sql.size()));
+}
+
+std::string in_predicate(std::size_t items) {
+  std::string sql = "id IN (";
+  for (std::size_t i = 0; i < items; ++i) {
+    if (i) sql += ", ";
+    sql += std::to_string(i * 7919 % 1000003);
+  }
+  return sql + ")";
+}
+
+std::string condition_chain(std::size_t terms) {
+  std::string sql;
+  for (std::size_t i = 0; i < terms; ++i) {
+    if (i) sql += i % 3 ? " AND " : " OR ";
+    const std::string n = std::to_string(i);
+    sql += "(t.c";
+    sql += n;
+    sql += " + 1) * 2 >= COALESCE(u.d";
+    sql += n;
+    sql += ", 'x')";
+  }
+  return sql;
 }
 
 std::string in_list(std::size_t items) {
@@ -88,6 +134,14 @@ void register_benchmarks() {
   inputs.emplace_back("generated/in_list_10000", in_list(10000));
   inputs.emplace_back("generated/values_10000_rows", values_rows(10000));
   inputs.emplace_back("generated/select_2000_columns", wide_select(2000));
+  static const std::string in_expression = in_predicate(10000);
+  static const std::string chain = condition_chain(5000);
+  benchmark::RegisterBenchmark("BM_ParseExpression/in_list_10000",
+                               [](benchmark::State& state) { parse_expression_text(state, in_expression); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ParseExpression/condition_chain_5000",
+                               [](benchmark::State& state) { parse_expression_text(state, chain); })
+      ->Unit(benchmark::kMillisecond);
   for (const auto& [name, sql] : inputs) {
     const std::string* text = &sql;
     benchmark::RegisterBenchmark(("BM_Parse/" + name).c_str(),

@@ -2,9 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "core/stack_guard.hpp"
 #include "module_members.hpp"
 #include "pyref.hpp"
 
@@ -162,6 +166,27 @@ PyObject* raise_core_error(const CoreError& error, ErrorMapping mapping) {
   PyObject* cls = exception_class(which);
   if (!cls) return nullptr;
   return raise_message(cls, message);
+}
+
+PyObject* raise_escaped_exception(ErrorMapping mapping) noexcept {
+  try {
+    try {
+      throw;
+    } catch (const std::bad_alloc&) {
+      return PyErr_NoMemory();
+    } catch (const std::length_error&) {
+      return PyErr_NoMemory();
+    } catch (const stack_guard::SegmentUnavailable& e) {
+      return raise_core_error(CoreError::internal(e.what()), mapping);
+    } catch (const std::exception& e) {
+      return raise_core_error(CoreError::internal(e.what()), mapping);
+    } catch (...) {
+      return raise_core_error(CoreError::internal("unexpected failure in the core"), mapping);
+    }
+  } catch (...) {
+    // Building the message itself ran out of memory.
+    return PyErr_NoMemory();
+  }
 }
 
 bool resolve_dialect_name(std::string_view name, DialectType* out) {

@@ -43,6 +43,12 @@ bool add_exception_types(PyObject* module);
 // Call with the interpreter lock held.
 PyObject* raise_core_error(const CoreError& error, ErrorMapping mapping);
 
+// Sets the Python exception for a C++ exception that escaped a module function; call it inside a
+// catch block. Out of memory (std::bad_alloc, std::length_error) is MemoryError; a deep operation
+// that found no memory for a stack segment is the Internal core error of the stack guard under
+// `mapping`; any other exception the Internal error with its text. Always returns nullptr.
+PyObject* raise_escaped_exception(ErrorMapping mapping) noexcept;
+
 // Sets `cls` with a message given as UTF-8 (embedded NULs kept); returns nullptr.
 PyObject* raise_message(PyObject* cls, std::string_view message);
 

@@ -2,10 +2,14 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <string_view>
+
+#include "entry_guard.hpp"
 #include "errors.hpp"
 #include "functions.hpp"
 #include "module_info.hpp"
 #include "module_members.hpp"
+#include "validation_types.hpp"
 
 namespace zsql::py {
 namespace {
@@ -17,11 +21,32 @@ template <typename F>
 PyCFunction as_cfunction(F* f) {
   return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(f));
 }
-#define ZSQL_FASTCALL_DOC(name, signature, body) \
-  PyMethodDef { #name, as_cfunction(&py_##name), METH_FASTCALL | METH_KEYWORDS | METH_STATIC, signature "\n--\n\n" body }
+
+// The error mapping of each module function, for the failures its wrapper reports (entry_guard.hpp).
+constexpr ErrorMapping mapping_for(std::string_view name) {
+  constexpr std::string_view kTranspileGroup[] = {
+      "transpile",           "format_sql",           "optimize",          "lineage",
+      "lineage_with_schema", "lineage_at",           "lineage_at_with_schema", "output_columns",
+      "output_columns_with_schema", "source_tables", "openlineage_column_lineage", "openlineage_job_event",
+      "openlineage_run_event", "analyze_query"};
+  for (std::string_view n : kTranspileGroup)
+    if (n == name) return ErrorMapping::Transpile;
+  if (name == "generate") return ErrorMapping::Generate;
+  return ErrorMapping::Parse;
+}
+
+// Every entry point runs inside the shared wrapper, so that no C++ exception leaves the module.
+#define ZSQL_FASTCALL_DOC(name, signature, body)                                                      \
+  PyMethodDef {                                                                                      \
+    #name, as_cfunction(&guarded_fastcall<&py_##name, mapping_for(#name)>),                          \
+        METH_FASTCALL | METH_KEYWORDS | METH_STATIC, signature "\n--\n\n" body                        \
+  }
 #define ZSQL_FASTCALL(name, signature) ZSQL_FASTCALL_DOC(name, signature, "")
-#define ZSQL_NOARGS(name, signature) \
-  PyMethodDef { #name, as_cfunction(&py_##name), METH_NOARGS | METH_STATIC, signature "\n--\n\n" }
+#define ZSQL_NOARGS(name, signature)                                                                            \
+  PyMethodDef {                                                                                                 \
+    #name, as_cfunction(&guarded_noargs<&py_##name, mapping_for(#name)>), METH_NOARGS | METH_STATIC, \
+        signature "\n--\n\n"                                                                                   \
+  }
 
 #define ZSQL_ANNOTATE_TYPES_DOC                                                 \
   "Parse SQL and annotate the AST with inferred type information.\n"           \
@@ -69,13 +94,13 @@ PyMethodDef module_functions[] = {
     // ZSQL_FASTCALL(union, "union(left, right, distinct=True, dialect=None, copy=True)"),
     // ZSQL_FASTCALL(intersect, "intersect(left, right, distinct=True, dialect=None, copy=True)"),
     // ZSQL_FASTCALL(except_, "except_(left, right, distinct=True, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(transpile, "transpile(sql, read=None, write=None, *, identity=True, error_level=None, unsupported_level=None, pretty=False, max_unsupported=None)"),
+    ZSQL_FASTCALL(transpile, "transpile(sql, read=None, write=None, *, identity=True, error_level=None, unsupported_level=None, pretty=False, max_unsupported=None)"),
     // ZSQL_FASTCALL(parse, "parse(sql, read=None, dialect=None, *, error_level=None)"),
     // ZSQL_FASTCALL(parse_one, "parse_one(sql, read=None, dialect=None, *, into=None, error_level=None)"),
     // ZSQL_FASTCALL(parse_data_type, "parse_data_type(sql, read=None, dialect=None, *, error_level=None)"),
     // ZSQL_FASTCALL(generate, "generate(ast, dialect=\"generic\", *, pretty=False)"),
-    // ZSQL_FASTCALL(format_sql, "format_sql(sql, dialect=\"generic\", *, max_input_bytes=None, max_tokens=None, max_ast_nodes=None, max_set_op_chain=None)"),
-    // ZSQL_FASTCALL(validate, "validate(sql, dialect=\"generic\", *, strict_syntax=False, semantic=False)"),
+    ZSQL_FASTCALL(format_sql, "format_sql(sql, dialect=\"generic\", *, max_input_bytes=None, max_tokens=None, max_ast_nodes=None, max_set_op_chain=None)"),
+    ZSQL_FASTCALL(validate, "validate(sql, dialect=\"generic\", *, strict_syntax=False, semantic=False)"),
     // ZSQL_FASTCALL(optimize, "optimize(sql, dialect=None, *, read=None)"),
     // ZSQL_FASTCALL(lineage, "lineage(column, sql, dialect=\"generic\")"),
     // ZSQL_FASTCALL(lineage_with_schema, "lineage_with_schema(column, sql, schema, dialect=\"generic\")"),
@@ -108,7 +133,8 @@ int module_exec(PyObject* module) {
   for (PyMethodDef& def : module_functions)
     if (!add_module_function(module, &def)) return -1;
   if (!add_exception_types(module)) return -1;
-  // Then: Expression, the node classes, ValidationResult and ValidationErrorInfo.
+  // Then: Expression and the node classes.
+  if (!add_validation_result_class(module) || !add_validation_error_info_class(module)) return -1;
   PyObject* version = PyUnicode_FromString(kModuleVersion);
   if (!version) return -1;
   bool ok = add_module_member(module, "__version__", version);

@@ -1,6 +1,7 @@
 // tokenize(sql, dialect="generic"): the token list of a dialect as plain Python data, one dict
 // per token {"token_type", "text", "span", "comments", "trailing_comments"}. Runs only the
 // tokenizer, with no resource limits, holding the interpreter lock throughout.
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,108 @@ PyObject* token_type_str(TokenType type) {
   return slot;
 }
 
+enum Key { kTokenType, kText, kSpan, kComments, kTrailing, kStart, kEnd, kLine, kColumn, kKeyCount };
+constexpr const char* kKeyNames[kKeyCount] = {"token_type", "text",  "span", "comments", "trailing_comments",
+                                              "start",      "end",   "line", "column"};
+
+// The dict keys, interned once for the life of the process; nullptr with an error set on failure.
+PyObject* const* dict_keys() {
+  static PyObject* keys[kKeyCount] = {};
+  if (!keys[kKeyCount - 1]) {
+    for (int i = 0; i < kKeyCount; ++i) {
+      if (keys[i]) continue;
+      keys[i] = PyUnicode_InternFromString(kKeyNames[i]);
+      if (!keys[i]) return nullptr;
+    }
+  }
+  return keys;
+}
+
+// Python objects shared between the tokens of one result, so that a long input does not make one
+// int per position and one str per repeated word: ints and strs are immutable, so sharing them
+// cannot be observed. Holds one reference to each object it keeps.
+class SharedObjects {
+ public:
+  SharedObjects() = default;
+  SharedObjects(const SharedObjects&) = delete;
+  SharedObjects& operator=(const SharedObjects&) = delete;
+  ~SharedObjects() {
+    for (Text& t : texts_) Py_XDECREF(t.object);
+    for (PyObject* o : columns_) Py_XDECREF(o);
+    Py_XDECREF(line_);
+    Py_XDECREF(last_end_);
+  }
+
+  // A new reference to an int for a line number (tokens come line by line).
+  PyObject* line(uint64_t value) {
+    if (!line_ || line_value_ != value) {
+      PyObject* fresh = PyLong_FromUnsignedLongLong(value);
+      if (!fresh) return nullptr;
+      Py_XSETREF(line_, fresh);
+      line_value_ = value;
+    }
+    return Py_NewRef(line_);
+  }
+
+  // Columns of long lines repeat from line to line.
+  PyObject* column(uint64_t value) {
+    if (value >= kColumnCache) return PyLong_FromUnsignedLongLong(value);
+    if (columns_.size() <= value) columns_.resize(value + 1, nullptr);
+    PyObject*& slot = columns_[value];
+    if (!slot && !(slot = PyLong_FromUnsignedLongLong(value))) return nullptr;
+    return Py_NewRef(slot);
+  }
+
+  // A token that touches the one before it starts where that one ended.
+  PyObject* start(uint64_t value) {
+    if (last_end_ && last_end_value_ == value) return Py_NewRef(last_end_);
+    return PyLong_FromUnsignedLongLong(value);
+  }
+  PyObject* end(uint64_t value) {
+    PyObject* fresh = PyLong_FromUnsignedLongLong(value);
+    if (!fresh) return nullptr;
+    Py_XSETREF(last_end_, Py_NewRef(fresh));
+    last_end_value_ = value;
+    return fresh;
+  }
+
+  // Short texts (keywords, names, operators) are looked up in a direct-mapped cache.
+  PyObject* text(std::string_view text) {
+    if (text.size() > kMaxCachedText || text.empty()) return new_text(text);
+    Text& slot = texts_[hash(text) & (kTextSlots - 1)];
+    if (slot.object && slot.size == text.size() && std::memcmp(slot.data, text.data(), text.size()) == 0)
+      return Py_NewRef(slot.object);
+    PyObject* fresh = new_text(text);
+    if (!fresh) return nullptr;
+    Py_XSETREF(slot.object, Py_NewRef(fresh));
+    slot.data = text.data();  // the token texts outlive the cache
+    slot.size = text.size();
+    return fresh;
+  }
+
+ private:
+  static constexpr uint64_t kColumnCache = 4096;
+  static constexpr std::size_t kMaxCachedText = 32;
+  static constexpr std::size_t kTextSlots = 1024;
+  struct Text {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    PyObject* object = nullptr;
+  };
+  static std::size_t hash(std::string_view text) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+
+  Text texts_[kTextSlots];
+  std::vector<PyObject*> columns_;
+  PyObject* line_ = nullptr;
+  uint64_t line_value_ = 0;
+  PyObject* last_end_ = nullptr;
+  uint64_t last_end_value_ = 0;
+};
+
 // Sets dict[key] = value, consuming the new reference `value`.
 bool set_item(PyObject* dict, PyObject* key, PyObject* value) {
   if (!value) return false;
@@ -69,12 +172,15 @@ bool set_item(PyObject* dict, PyObject* key, PyObject* value) {
   return rc == 0;
 }
 
-PyObject* span_to_dict(const Token& token, PyObject* const* keys) {
+PyObject* span_to_dict(const Token& token, PyObject* const* keys, SharedObjects& shared) {
   PyRef dict(PyDict_New());
   if (!dict) return nullptr;
-  const uint64_t values[4] = {token.start, token.end, token.line, token.column};
-  for (int i = 0; i < 4; ++i)
-    if (!set_item(dict.get(), keys[i], PyLong_FromUnsignedLongLong(values[i]))) return nullptr;
+  // Holds ints only: CPython keeps such a dict out of the collector's lists.
+  if (!set_item(dict.get(), keys[0], shared.start(token.start)) ||
+      !set_item(dict.get(), keys[1], shared.end(token.end)) ||
+      !set_item(dict.get(), keys[2], shared.line(token.line)) ||
+      !set_item(dict.get(), keys[3], shared.column(token.column)))
+    return nullptr;
   return dict.release();
 }
 
@@ -89,21 +195,33 @@ PyObject* comment_list(std::span<const std::string_view> comments) {
   return list.release();
 }
 
-enum Key { kTokenType, kText, kSpan, kComments, kTrailing, kStart, kEnd, kLine, kColumn, kKeyCount };
-constexpr const char* kKeyNames[kKeyCount] = {"token_type", "text",  "span", "comments", "trailing_comments",
-                                              "start",      "end",   "line", "column"};
-
-PyObject* token_to_dict(const Token& token, PyObject* const* keys) {
+PyObject* token_to_dict(const Token& token, PyObject* const* keys, SharedObjects& shared) {
   PyRef dict(PyDict_New());
   if (!dict) return nullptr;
   if (!set_item(dict.get(), keys[kTokenType], token_type_str(token.token_type)) ||
-      !set_item(dict.get(), keys[kText], new_text(token.text())) ||
-      !set_item(dict.get(), keys[kSpan], span_to_dict(token, keys + kStart)) ||
+      !set_item(dict.get(), keys[kText], shared.text(token.text())) ||
+      !set_item(dict.get(), keys[kSpan], span_to_dict(token, keys + kStart, shared)) ||
       !set_item(dict.get(), keys[kComments], comment_list(token.comments())) ||
       !set_item(dict.get(), keys[kTrailing], comment_list(token.trailing_comments())))
     return nullptr;
   return dict.release();
 }
+
+// Keeps the cyclic collector from running while the result is built (the objects made are
+// all reachable from the list, so a collection could free nothing and costs time in proportion
+// to the objects made so far); restores the collector's previous state.
+class CollectorPause {
+ public:
+  CollectorPause() : was_enabled_(PyGC_Disable()) {}
+  ~CollectorPause() {
+    if (was_enabled_) PyGC_Enable();
+  }
+  CollectorPause(const CollectorPause&) = delete;
+  CollectorPause& operator=(const CollectorPause&) = delete;
+
+ private:
+  int was_enabled_;
+};
 
 }  // namespace
 
@@ -119,17 +237,14 @@ PyObject* py_tokenize(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObje
   Result<TokenList> tokens = tokenize_borrowed(sql, tokenizer_config(dialect));
   if (!tokens.ok()) return raise_core_error(tokens.error(), ErrorMapping::Parse);
 
-  PyRef keys[kKeyCount];
-  PyObject* key_ptrs[kKeyCount];
-  for (int i = 0; i < kKeyCount; ++i) {
-    keys[i] = PyRef(PyUnicode_InternFromString(kKeyNames[i]));
-    if (!keys[i]) return conversion_error();
-    key_ptrs[i] = keys[i].get();
-  }
+  PyObject* const* keys = dict_keys();
+  if (!keys) return conversion_error();
   PyRef list(PyList_New(static_cast<Py_ssize_t>(tokens->size())));
   if (!list) return conversion_error();
+  CollectorPause pause;
+  SharedObjects shared;
   for (size_t i = 0; i < tokens->size(); ++i) {
-    PyObject* dict = token_to_dict((*tokens)[i], key_ptrs);
+    PyObject* dict = token_to_dict((*tokens)[i], keys, shared);
     if (!dict) return conversion_error();
     PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), dict);
   }

@@ -206,4 +206,14 @@ void debug_f64(double value, DebugFormatter& out);
 // Plain display of a text: written unchanged, no quotes, no escapes.
 void display_text(std::string_view text, DebugFormatter& out);
 
+// The core error and its parts (core/error.hpp) in the same forms, as the enumerations they are:
+//   Parse { message: "m", line: 1, column: 2, start: 3, end: 4 }   Generate("m")
+//   ColumnResolution { target: Name { name: "c" }, reason: Ambiguous }   Ordinal { ordinal: 2 }
+struct CoreError;
+struct ColumnResolutionTarget;
+enum class ColumnResolutionReason : std::uint8_t;
+void write_debug(const CoreError& error, DebugFormatter& out);
+void write_debug(const ColumnResolutionTarget& target, DebugFormatter& out);
+void write_debug(ColumnResolutionReason reason, DebugFormatter& out);
+
 }  // namespace zsql

@@ -20,8 +20,16 @@ using detail::PayloadOps;
 
 namespace detail {
 
+namespace {
+void release_deferred(void* payload, unsigned kind) noexcept {
+  release_payload(static_cast<NodeKind>(kind), payload);
+}
+}  // namespace
+
+// When the stack is low and no new segment can be allocated, the subtree cannot be taken apart
+// here: it is handed to the stack guard, which releases it later from a roomier stack.
 void release_payload(NodeKind kind, void* payload) noexcept {
-  stack_guard::run([&] {
+  bool ran = stack_guard::try_run([&] {
     NodeKind k = kind;
     void* p = payload;
     while (p) {
@@ -40,6 +48,7 @@ void release_payload(NodeKind kind, void* payload) noexcept {
       p = child_payload;
     }
   });
+  if (!ran) stack_guard::defer_release(&release_deferred, payload, static_cast<unsigned>(kind));
 }
 
 void payload_mismatch(NodeKind kind, std::uint16_t wanted_payload_index) noexcept {

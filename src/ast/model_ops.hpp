@@ -196,9 +196,11 @@ void enum_debug(const E& value, DebugFormatter& out) {
   value.visit([&](const auto& v) { record_debug(v, out); });
 }
 
+// Without stack and without a new segment, the release is deferred (see release_payload).
 template <class T>
 void guarded_delete(T* value) noexcept {
-  stack_guard::run([&] { delete value; });
+  if (!stack_guard::try_run([&] { delete value; }))
+    stack_guard::defer_release([](void* p, unsigned) noexcept { guarded_delete(static_cast<T*>(p)); }, value, 0);
 }
 
 // The operations of one payload type, for the kind-indexed table.

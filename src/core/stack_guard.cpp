@@ -4,7 +4,9 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZSQL_ASAN 1
@@ -30,6 +32,8 @@ struct Bounds {
 };
 
 thread_local Bounds t_bounds;
+
+std::atomic<long> g_segment_budget{-1};
 
 Bounds thread_stack_bounds() {
   Bounds b;
@@ -83,8 +87,57 @@ std::optional<std::size_t> remaining() {
   return static_cast<std::size_t>(here - t_bounds.low);
 }
 
+namespace {
+
+struct Deferred {
+  DeferredRelease release;
+  void* object;
+  unsigned tag;
+};
+constexpr std::size_t kDeferredCapacity = 4096;
+std::mutex g_deferred_mutex;
+Deferred g_deferred[kDeferredCapacity];
+std::size_t g_deferred_count = 0;
+
+}  // namespace
+
+namespace detail {
+std::atomic<bool> g_releases_deferred{false};
+
+void run_deferred_releases() noexcept {
+  for (;;) {
+    Deferred d;
+    {
+      std::lock_guard<std::mutex> lock(g_deferred_mutex);
+      if (g_deferred_count == 0) {
+        g_releases_deferred.store(false, std::memory_order_relaxed);
+        return;
+      }
+      d = g_deferred[--g_deferred_count];
+    }
+    // May defer again (deeper down); it then comes back on a later round.
+    d.release(d.object, d.tag);
+    auto left = remaining();
+    if (!left || *left <= 2 * kMinRemaining) return;
+  }
+}
+}  // namespace detail
+
+void defer_release(DeferredRelease release, void* object, unsigned tag) noexcept {
+  std::lock_guard<std::mutex> lock(g_deferred_mutex);
+  if (g_deferred_count == kDeferredCapacity) return;  // nothing left to keep it in: leaked
+  g_deferred[g_deferred_count++] = {release, object, tag};
+  detail::g_releases_deferred.store(true, std::memory_order_relaxed);
+}
+
+void set_segment_budget_for_testing(long budget) { g_segment_budget.store(budget, std::memory_order_relaxed); }
+
 bool run_on_new_segment(std::size_t size, void (*fn)(void*), void* arg) {
   constexpr std::size_t kGuardPage = 4096;
+  for (long budget = g_segment_budget.load(std::memory_order_relaxed); budget >= 0;) {
+    if (budget == 0) return false;
+    if (g_segment_budget.compare_exchange_weak(budget, budget - 1, std::memory_order_relaxed)) break;
+  }
   void* mem = mmap(nullptr, size + kGuardPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                    -1, 0);
   if (mem == MAP_FAILED) return false;

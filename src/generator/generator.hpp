@@ -54,6 +54,14 @@ class Generator {
 
   // `generate_expression` behind the stack check.
   Status generate_expression_guarded(const Expression& expression);
+  // Runs `f` (returning Status) behind the stack check: directly while the frame is above
+  // the current stack's floor, else through the stack guard, which may switch to a new
+  // segment; the floor is learned on whichever stack `f` then runs.
+  template <class F>
+  Status with_stack_check(F&& f) {
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) > stack_floor_) return f();
+    return with_stack_check_slow(function_ref_status(f));
+  }
   // The expression written into a separate generator sharing these settings; its text.
   Result<std::string> generate_to_text(const Expression& expression);
   // One operand of an AND/OR chain (ClickHouse round trip: an AND inside OR in parentheses).
@@ -61,6 +69,9 @@ class Generator {
   // The text a fresh generator with default settings (this target dialect, no pretty, upper
   // case keywords) writes for the expression; used to measure pretty layouts.
   Result<std::string> measure_expression_text(const Expression& expression);
+  // The byte length of that text, or nothing as soon as it is known to exceed `budget`
+  // (the writing stops there).
+  Result<std::optional<std::size_t>> measure_expression_width(const Expression& expression, std::size_t budget);
 
   const GeneratorConfig& settings() const noexcept { return *cfg_; }
   // The target dialect; nothing for the generic target.
@@ -94,10 +105,15 @@ class Generator {
   // Clause break: a line feed and the indentation in pretty output, one blank otherwise.
   void write_clause_break();
   void write_u64(uint64_t value);
+  // `quote`, the text with every `quote` in it doubled, `quote`.
+  void write_quoted_doubling(std::string_view text, char quote);
   std::string normalize_function_name_case(std::string_view name) const;
   void write_comment(std::string_view comment);
   // " " then the comment, for each entry.
-  void write_trailing_comments(std::span<const std::string> comments);
+  void write_trailing_comments(std::span<const std::string> comments) {
+    if (!comments.empty()) write_comment_list(comments);
+  }
+  void write_comment_list(std::span<const std::string> comments);
   Status generate_sql_comment(const SqlComment& comment);
   static uint64_t count_unclosed_parens(std::string_view text);
 
@@ -112,6 +128,8 @@ class Generator {
 
   // ---- identifiers (identifiers.cpp) ----
   Status write_identifier(const Identifier& identifier);
+  // The identifier without its trailing comments.
+  Status write_identifier_without_comments(const Identifier& identifier);
   bool identifier_is_reserved(std::string_view name) const;
 
   // ---- string literals and literal nodes (literals.cpp) ----
@@ -130,6 +148,9 @@ class Generator {
 
   // ---- data types (data_types.cpp, oracle_types.cpp, custom_types.cpp) ----
   Status generate_data_type(const DataType& type);
+  // The spelling itself; `generate_data_type` runs it behind the stack check.
+  Status write_data_type(const DataType& type);
+  Status write_struct_type(const DataType::Struct& type);
   void write_nullable_wrapped(std::string_view name);
   static bool is_string_data_type(const DataType& type);
   Status generate_oracle_data_type(const OracleDataType& type);
@@ -140,11 +161,14 @@ class Generator {
   // ---- declarations, casts, CASE (expressions.cpp) ----
   Status generate_declare_item(const DeclareItem& item);
   Status generate_cast(const Cast& cast);
+  Status write_cast_target_type(const DataType& to);
   Status generate_struct_as_row(const Struct& node);
   static std::string expand_oracle_hour_format(std::string_view format);
   Status generate_case(const Case& node);
 
   // ---- predicates (predicates.cpp) ----
+  // "(", the query (on its own lines one level deeper when `break_lines`), ")".
+  Status write_parenthesised_query(const Expression& query, bool break_lines);
   Status generate_in(const In& node);
   Status generate_between(const Between& node);
   Status generate_quantified(const QuantifiedExpr& node, std::string_view keyword);
@@ -164,6 +188,8 @@ class Generator {
   // ---- operators (operators.cpp) ----
   Status generate_binary_op(const BinaryOp& node, std::string_view op);
   Status generate_left_nested_binary_op(const BinaryOp& node, std::string_view op);
+  // `generate_left_nested_binary_op` behind the stack check.
+  Status stack_guard_nested(const BinaryOp& node, std::string_view op);
   Status generate_logical_chain(const BinaryOp& node, NodeKind kind);
   // The operands of an AND (OR) chain rooted at a node of `kind`, or nothing when the root
   // carries comments.
@@ -250,7 +276,25 @@ class Generator {
   // ==== end functions ====
 
  private:
+  // A non-owning callable reference (the slow path takes it by value).
+  struct StatusFn {
+    void* object;
+    Status (*call)(void*);
+    Status operator()() const { return call(object); }
+  };
+  template <class F>
+  static StatusFn function_ref_status(F& f) {
+    return StatusFn{&f, [](void* o) -> Status { return (*static_cast<F*>(o))(); }};
+  }
+  Status with_stack_check_slow(StatusFn f);
+
   const GeneratorConfig* cfg_;
+  // Measuring generators stop writing once the output is longer than this.
+  std::size_t measure_budget_ = static_cast<std::size_t>(-1);
+  bool measure_overflow_ = false;
+  // Frame addresses above this have enough stack left to recurse directly; the maximum
+  // (unknown) sends the next guarded call through the stack guard, which sets it.
+  uintptr_t stack_floor_ = UINTPTR_MAX;
 };
 
 // ---- entry points ----
@@ -268,6 +312,10 @@ Generator new_default_generator();
 Result<std::string> generate_sql_default(const Expression& expression);
 
 // ---- small shared helpers ----
+
+// The operator text or function name of an operator or function-name kind for a target
+// (kNoDialectType: the generic target); empty for other kinds.
+std::string_view operator_form_text(NodeKind kind, DialectType target);
 
 // The identifier "t", unquoted.
 Identifier default_alias_identifier();

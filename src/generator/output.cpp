@@ -78,6 +78,17 @@ void Generator::write_u64(uint64_t value) {
   output.append(buf, end);
 }
 
+void Generator::write_quoted_doubling(std::string_view text, char quote) {
+  output.push_back(quote);
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(quote, start)) != std::string_view::npos; start = at + 1) {
+    output.append(text.substr(start, at + 1 - start));
+    output.push_back(quote);
+  }
+  output.append(text.substr(start));
+  output.push_back(quote);
+}
+
 std::string Generator::normalize_function_name_case(std::string_view name) const {
   return apply_function_name_case(name, cfg_->function_name_case);
 }
@@ -103,7 +114,7 @@ void Generator::write_comment(std::string_view comment) {
   output.append(" */");
 }
 
-void Generator::write_trailing_comments(std::span<const std::string> comments) {
+void Generator::write_comment_list(std::span<const std::string> comments) {
   for (const std::string& c : comments) {
     write_space();
     write_comment(c);

@@ -1,6 +1,7 @@
 // Generator state, the entry points, the unsupported-construct policy and the stack check.
 #include <fmt/format.h>
 
+#include "ast/accessors.hpp"
 #include "core/stack_guard.hpp"
 #include "generator/generator.hpp"
 #include "guard/ast_guard.hpp"
@@ -30,8 +31,9 @@ Result<std::string> Generator::generate(const Expression& expression) {
       text += fmt::format("; ... and {} more", unsupported_messages.size() - shown);
     return CoreError::generate(std::move(text));
   }
-  std::string result;
-  result.swap(output);
+  // The text leaves as an exact copy; the buffer keeps its capacity for the next generation.
+  std::string result(output);
+  output.clear();
   return result;
 }
 
@@ -61,7 +63,25 @@ Status Generator::record_unsupported(std::string&& message) {
 }
 
 Status Generator::generate_expression_guarded(const Expression& expression) {
-  return stack_guard::run([&]() -> Status { return generate_expression(expression); });
+  if (output.size() > measure_budget_) {
+    measure_overflow_ = true;
+    return CoreError::generate("measured text exceeds its budget");
+  }
+  return with_stack_check([&]() -> Status { return generate_expression(expression); });
+}
+
+Status Generator::with_stack_check_slow(StatusFn f) {
+  const uintptr_t saved = stack_floor_;
+  Status result = stack_guard::run([&]() -> Status {
+    // Runs on whichever stack the guard chose: the floor is that stack's.
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    auto left = stack_guard::remaining();
+    if (left && *left > stack_guard::kMinRemaining) stack_floor_ = here - *left + stack_guard::kMinRemaining;
+    else stack_floor_ = UINTPTR_MAX;
+    return f();
+  });
+  stack_floor_ = saved;
+  return result;
 }
 
 Result<std::string> Generator::generate_to_text(const Expression& expression) {
@@ -71,7 +91,7 @@ Result<std::string> Generator::generate_to_text(const Expression& expression) {
 }
 
 Status Generator::generate_logical_operand(bool is_or, const Expression& expression) {
-  return stack_guard::run([&]() -> Status {
+  return with_stack_check([&]() -> Status {
     if (is_or && expression.is(NodeKind::And) && is(DialectType::ClickHouse) && source_is(DialectType::ClickHouse)) {
       write_raw('(');
       TRY(generate_expression(expression));
@@ -88,6 +108,18 @@ Result<std::string> Generator::measure_expression_text(const Expression& express
   Generator measure(std::move(fresh));
   TRY(measure.generate_expression_guarded(expression));
   return std::move(measure.output);
+}
+
+Result<std::optional<std::size_t>> Generator::measure_expression_width(const Expression& expression,
+                                                                       std::size_t budget) {
+  auto fresh = std::make_shared<GeneratorConfig>();
+  fresh->dialect = cfg_->dialect;
+  Generator measure(std::move(fresh));
+  measure.measure_budget_ = budget;
+  Status written = measure.generate_expression_guarded(expression);
+  if (measure.measure_overflow_ || measure.output.size() > budget) return std::optional<std::size_t>();
+  TRY(std::move(written));
+  return std::optional<std::size_t>(measure.output.size());
 }
 
 CoreError Generator::not_available(const Expression& expression) {
@@ -121,11 +153,7 @@ Result<std::string> generate_sql_default(const Expression& expression) {
 
 // ---- small shared helpers ----
 
-Identifier default_alias_identifier() {
-  Identifier id;
-  id.name = "t";
-  return id;
-}
+Identifier default_alias_identifier() { return identifier_new("t"); }
 
 bool is_explain_word(std::string_view text) {
   constexpr std::string_view kWord = "explain";

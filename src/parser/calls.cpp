@@ -19,6 +19,9 @@ namespace {
 constexpr DialectSet kNoLambdaArrow{DialectType::PostgreSQL, DialectType::Redshift};
 constexpr DialectSet kTsqlFamily{DialectType::TSQL, DialectType::Fabric};
 
+// Longer than the longest name of a function written without parentheses.
+constexpr std::size_t kMaxNiladicNameSize = 32;
+
 constexpr std::string_view kBitFunctionNames[] = {"BITAND", "BITOR",  "BITXOR",       "BIT_AND",
                                                   "BIT_OR", "BIT_XOR", "BITSHIFTLEFT", "BITSHIFTRIGHT"};
 
@@ -311,9 +314,17 @@ bool Parser::is_bit_function_name(std::string_view upper_name) {
 Result<Expression> Parser::parse_name_or_call() {
   // A function written without parentheses (NOW, CURRENT_DATE, ...).
   {
+    // Upper-cased in a small buffer: names longer than any niladic name are no such function.
     const Token* next = peek_nth(1);
-    std::string upper = ascii_upper(current_text());
-    if ((!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot)) &&
+    const std::string_view text = current_text();
+    char buffer[kMaxNiladicNameSize];
+    const bool short_name = text.size() <= sizeof buffer;
+    std::string_view upper;
+    if (short_name) {
+      for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = ascii_upper_char(text[i]);
+      upper = std::string_view(buffer, text.size());
+    }
+    if (short_name && (!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot)) &&
         function_registry_contains(upper) &&
         !(dialect_is(DialectType::ClickHouse) && upper == "CURRENT_TIMESTAMP")) {
       Function f = function_new("", {});
@@ -454,6 +465,55 @@ Result<Expression> Parser::parse_parametric_call_suffix(Expression call) {
   return Expression::make<NodeKind::CombinedParameterizedAgg>(std::move(agg));
 }
 
+Result<Expression> Parser::parse_overlay_call(std::string_view name, std::string_view upper_name, bool quoted) {
+  if (match_token(TokenType::RParen)) return function_node(std::string(name), {}, quoted);
+  std::vector<Expression> args;
+  TRY_ASSIGN(Expression x, parse_expression_guarded());
+  args.push_back(std::move(x));
+  auto read_more = [&]() -> Status {
+    while (match_token(TokenType::Comma)) {
+      TRY_ASSIGN(Expression e, parse_expression_guarded());
+      args.push_back(std::move(e));
+    }
+    return ok_status();
+  };
+  if (match_token(TokenType::Placing)) {
+    TRY_ASSIGN(Expression y, parse_expression_guarded());
+    args.push_back(std::move(y));
+    if (match_token(TokenType::From)) {
+      TRY_ASSIGN(Expression from, parse_expression_guarded());
+      args.push_back(std::move(from));
+      if (match_token(TokenType::For)) {
+        TRY_ASSIGN(Expression length, parse_expression_guarded());
+        args.push_back(std::move(length));
+      }
+      TRY(expect_token(TokenType::RParen));
+      if (upper_name == "OVERLAY") {
+        OverlayFunc o;
+        o.this_ = std::move(args[0]);
+        o.replacement = std::move(args[1]);
+        o.from = std::move(args[2]);
+        if (args.size() > 3) o.length = std::move(args[3]);
+        return Expression::make<NodeKind::Overlay>(std::move(o));
+      }
+      return function_node(std::string(name), std::move(args), quoted);
+    }
+    TRY(read_more());
+  } else {
+    TRY(read_more());
+    if (match_token(TokenType::From)) {
+      TRY_ASSIGN(Expression e, parse_expression_guarded());
+      args.push_back(std::move(e));
+      if (match_token(TokenType::For)) {
+        TRY_ASSIGN(Expression f, parse_expression_guarded());
+        args.push_back(std::move(f));
+      }
+    }
+  }
+  TRY(expect_token(TokenType::RParen));
+  return function_node(std::string(name), std::move(args), quoted);
+}
+
 // ---- arguments ----
 
 Result<std::vector<Expression>> Parser::parse_function_arguments() {
@@ -538,7 +598,7 @@ Result<Expression> Parser::parse_call_argument() {
 
   // name => value, name := value, name -> body, name TYPE -> body
   if (!arg && named_candidate && !at_end() && (is_name_token(peek_token().token_type) || current_is_nonreserved_keyword())) {
-    std::string name(current_text());
+    const std::string_view name = current_text();
     advance();
     if (dialect_in(kNoLambdaArrow) && equals_upper(name, "VARIADIC")) {
       current = start;
@@ -547,7 +607,7 @@ Result<Expression> Parser::parse_call_argument() {
       if (match_token(TokenType::Arrow)) {
         TRY_ASSIGN(Expression body, parse_expression_guarded());
         std::vector<Identifier> params;
-        params.push_back(make_identifier(std::move(name)));
+        params.push_back(make_identifier(std::string(name)));
         std::vector<std::optional<DataType>> types;
         types.emplace_back(std::move(type));
         arg = lambda_node(std::move(params), std::move(body), std::move(types));
@@ -557,11 +617,11 @@ Result<Expression> Parser::parse_call_argument() {
     } else if (match_token(TokenType::ColonEq)) {
       TRY_ASSIGN(Expression value, parse_expression_guarded());
       arg = Expression::make<NodeKind::NamedArgument>(
-          NamedArgument{.name = make_identifier(std::move(name)), .value = std::move(value), .separator = NamedArgSeparator::ColonEq});
+          NamedArgument{.name = make_identifier(std::string(name)), .value = std::move(value), .separator = NamedArgSeparator::ColonEq});
     } else if (match_token(TokenType::Arrow)) {
       TRY_ASSIGN(Expression body, parse_expression_guarded());
       std::vector<Identifier> params;
-      params.push_back(make_identifier(std::move(name)));
+      params.push_back(make_identifier(std::string(name)));
       arg = lambda_node(std::move(params), std::move(body));
     } else if (match_token(TokenType::FArrow)) {
       Expression value;
@@ -571,7 +631,7 @@ Result<Expression> Parser::parse_call_argument() {
         TRY_ASSIGN(value, parse_expression_guarded());
       }
       arg = Expression::make<NodeKind::NamedArgument>(
-          NamedArgument{.name = make_identifier(std::move(name)), .value = std::move(value), .separator = NamedArgSeparator::DArrow});
+          NamedArgument{.name = make_identifier(std::string(name)), .value = std::move(value), .separator = NamedArgSeparator::DArrow});
     } else {
       current = start;
     }

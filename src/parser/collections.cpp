@@ -225,6 +225,11 @@ Result<DataType> Parser::parse_type_constructor(std::string_view upper_name) {
       TRY(expect_token(TokenType::RParen));
       return DataType(DataType::Struct{.fields = std::move(fields), .nested = true});
     }
+    if (upper_name == "STRUCT" && check(TokenType::Neq) && current_text() == "<>") {
+      // STRUCT<>: the tokenizer reads the empty brackets as one `<>`.
+      advance();
+      return DataType(DataType::Struct{.fields = {}, .nested = false});
+    }
     if (upper_name == "STRUCT" && match_token(TokenType::Lt)) {
       TRY_ASSIGN(std::vector<StructField> fields, parse_struct_fields(StructFieldsClose::Angle));
       TRY(expect_closing_angle());

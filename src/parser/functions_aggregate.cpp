@@ -89,15 +89,10 @@ Result<Expression> Parser::parse_aggregate_function(std::string_view name, std::
     }
     return ok_status();
   };
-  // One SELECT with the set operations that follow it.
-  auto select_query = [this]() -> Result<Expression> {
-    TRY_ASSIGN(Expression query, parse_select_core());
-    return parse_set_operations(std::move(query));
-  };
 
   if (canonical == "MAP") {
     if (dialect_in(kSubqueryCollections) && check(TokenType::Select)) {
-      TRY_ASSIGN(Expression query, select_query());
+      TRY_ASSIGN(Expression query, parse_select_query());
       TRY(expect_token(TokenType::RParen));
       return Expression::make<K::ToMap>(ToMap{.this_ = std::move(query)});
     }
@@ -108,7 +103,7 @@ Result<Expression> Parser::parse_aggregate_function(std::string_view name, std::
 
   if (canonical == "LIST") {
     if (dialect_in(kSubqueryCollections) && check(TokenType::Select)) {
-      TRY_ASSIGN(Expression query, select_query());
+      TRY_ASSIGN(Expression query, parse_select_query());
       TRY(expect_token(TokenType::RParen));
       std::vector<Expression> items;
       items.push_back(std::move(query));
@@ -207,7 +202,7 @@ Result<Expression> Parser::parse_aggregate_function(std::string_view name, std::
       return make_function_node(name, std::move(args));
     }
     if (check(TokenType::Select)) {
-      TRY_ASSIGN(Expression query, select_query());
+      TRY_ASSIGN(Expression query, parse_select_query());
       TRY(expect_token(TokenType::RParen));
       std::vector<Expression> args;
       args.push_back(std::move(query));

@@ -1,7 +1,6 @@
 // Argument forms that are not plain comma-separated lists: POSITION's operands, STRUCT items,
 // XMLELEMENT, date/time field words, TRANSFORM's lambda arguments and row format, value suffixes
-// in option positions, UNPIVOT INTO, parenthesised column lists, star modifiers and the
-// ClickHouse OVERLAY calls.
+// in option positions, UNPIVOT INTO, parenthesised column lists and star modifiers.
 #include "ast/accessors.hpp"
 #include "parser/functions_support.hpp"
 #include "parser/parser.hpp"
@@ -23,6 +22,55 @@ constexpr DialectSet kFormatPhrases{DialectType::Teradata};
 
 bool is_name_token(TokenType t) {
   return t == TokenType::Identifier || t == TokenType::QuotedIdentifier || t == TokenType::Var;
+}
+
+// Words that make `name <word>` in TRANSFORM's arguments a typed lambda parameter.
+constexpr std::string_view kTypeWords[] = {
+    "INT",      "MAP",      "REAL",     "CHAR",     "TEXT",      "BOOL",      "DATE",    "TIME",    "BLOB",
+    "JSON",     "FLOAT",    "NCHAR",    "ARRAY",    "BIGINT",    "DOUBLE",    "STRING",  "BINARY",  "STRUCT",
+    "OBJECT",   "NUMBER",   "INTEGER",  "TINYINT",  "DECIMAL",   "NUMERIC",   "VARCHAR", "BOOLEAN", "VARIANT",
+    "SMALLINT", "NVARCHAR", "DATETIME", "INTERVAL", "VARCHAR2",  "TIMESTAMP", "VARBINARY",
+};
+
+bool is_type_word(const Parser& p) {
+  if (p.at_end()) return false;
+  char buffer[16];
+  auto upper = ascii_upper_into(p.current_text(), buffer);
+  if (!upper) return false;
+  for (std::string_view w : kTypeWords)
+    if (w == *upper) return true;
+  return false;
+}
+
+// The dotted text of a name chain: a.b.c for Dot(Dot(a, b), c) whose first part is a name, a
+// variable or a column; nothing for any other value.
+std::optional<std::string> dotted_name_text(const Expression& value) {
+  std::vector<std::string_view> fields;
+  const Expression* node = &value;
+  while (node->is(K::Dot)) {
+    const DotAccess& dot = node->payload<K::Dot>();
+    fields.push_back(dot.field.name);
+    node = &dot.this_;
+  }
+  std::string text;
+  switch (node->kind()) {
+    case K::Identifier:
+      text = node->payload<K::Identifier>().name;
+      break;
+    case K::Var:
+      text = node->payload<K::Var>().this_;
+      break;
+    case K::Column:
+      text = expr::plain_column_name(*node);
+      break;
+    default:
+      return std::nullopt;
+  }
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+    text += '.';
+    text += *it;
+  }
+  return text;
 }
 
 struct FieldWord {
@@ -239,11 +287,13 @@ Result<Expression> Parser::parse_value_suffixes(Expression value) {
     }
     if (t.token_type == TokenType::Star) {
       advance();
+      // The qualifier: a column's name, or the dotted text of a name chain (whose first part may
+      // also be a plain name or a variable); nothing for other values.
       std::optional<Identifier> table;
       if (value.is(K::Column)) {
         table = std::move(value.payload<K::Column>().name);
-      } else if (value.is(K::Dot)) {
-        table = Identifier{.name = expr::plain_column_name(value)};
+      } else if (std::optional<std::string> text = dotted_name_text(value)) {
+        table = Identifier{.name = std::move(*text)};
       }
       TRY_ASSIGN(value, parse_star_modifiers(std::move(table), {}));
     }
@@ -428,63 +478,6 @@ Result<Expression> Parser::parse_star_modifiers(std::optional<Identifier> table,
   }
 
   return Expression::make<K::Star>(std::move(star));
-}
-
-// ---- ClickHouse OVERLAY calls -------------------------------------------------------------------
-
-Result<Expression> Parser::parse_overlay_call(std::string_view name, std::string_view upper_name, bool quoted) {
-  auto plain = [&](std::vector<Expression> args) {
-    Function f;
-    f.name = std::string(name);
-    f.args = std::move(args);
-    f.quoted = quoted;
-    return Expression::make<K::Function>(std::move(f));
-  };
-  auto more_arguments = [this](std::vector<Expression>& args) -> Status {
-    while (match_token(TokenType::Comma)) {
-      TRY_ASSIGN(Expression e, parse_expression_guarded());
-      args.push_back(std::move(e));
-    }
-    return ok_status();
-  };
-  if (match_token(TokenType::RParen)) return plain({});
-  std::vector<Expression> args;
-  TRY_ASSIGN(Expression x, parse_expression_guarded());
-  args.push_back(std::move(x));
-  if (match_token(TokenType::Placing)) {
-    TRY_ASSIGN(Expression y, parse_expression_guarded());
-    args.push_back(std::move(y));
-    if (match_token(TokenType::From)) {
-      TRY_ASSIGN(Expression n, parse_expression_guarded());
-      args.push_back(std::move(n));
-      if (match_token(TokenType::For)) {
-        TRY_ASSIGN(Expression m, parse_expression_guarded());
-        args.push_back(std::move(m));
-      }
-      TRY(expect_token(TokenType::RParen));
-      if (upper_name != "OVERLAY") return plain(std::move(args));
-      OverlayFunc o;
-      o.this_ = std::move(args[0]);
-      o.replacement = std::move(args[1]);
-      o.from = std::move(args[2]);
-      if (args.size() == 4) o.length = std::move(args[3]);
-      return Expression::make<K::Overlay>(std::move(o));
-    }
-    TRY(more_arguments(args));
-    TRY(expect_token(TokenType::RParen));
-    return plain(std::move(args));
-  }
-  TRY(more_arguments(args));
-  if (match_token(TokenType::From)) {
-    TRY_ASSIGN(Expression n, parse_expression_guarded());
-    args.push_back(std::move(n));
-    if (match_token(TokenType::For)) {
-      TRY_ASSIGN(Expression m, parse_expression_guarded());
-      args.push_back(std::move(m));
-    }
-  }
-  TRY(expect_token(TokenType::RParen));
-  return plain(std::move(args));
 }
 
 }  // namespace zsql

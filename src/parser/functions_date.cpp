@@ -167,7 +167,8 @@ Parser::NamedFunctionOutcome Parser::parse_date_special_function(std::string_vie
       f.original_name = "NVL";
       return Out(Expression::make<K::Nvl>(std::move(f)));
     }
-    return Out(make_function_node(args.size() < 2 ? name : std::string_view("COALESCE"), std::move(args)));
+    const std::string_view call_name = args.size() < 2 ? name : std::string_view("COALESCE");
+    return Out(make_function_node(call_name, std::move(args)));
   }
 
   if (canonical == "NVL2") {
@@ -245,7 +246,7 @@ Parser::NamedFunctionOutcome Parser::parse_date_special_function(std::string_vie
   }
 
   if (canonical == "XMLTABLE") {
-    TRY_ASSIGN(std::optional<Expression> table, parse_xml_table_arguments());
+    TRY_ASSIGN(std::optional<Expression> table, parse_xmltable());
     if (!table) return error_at_current("Failed to parse XMLTABLE");
     TRY(expect_token(TokenType::RParen));
     return Out(std::move(*table));

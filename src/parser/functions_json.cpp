@@ -276,7 +276,9 @@ Result<Expression> Parser::parse_json_function(std::string_view name, std::strin
     else if (match_text_sequence({"NULL", "ON", "ERROR"})) t.error_handling = make_var_node("NULL ON ERROR");
     if (match_text_sequence({"ERROR", "ON", "EMPTY"})) t.empty_handling = make_var_node("ERROR ON EMPTY");
     else if (match_text_sequence({"NULL", "ON", "EMPTY"})) t.empty_handling = make_var_node("NULL ON EMPTY");
-    TRY_ASSIGN(t.schema, parse_table_function_columns());
+    if (check_text("COLUMNS")) {
+      TRY_ASSIGN(t.schema, parse_table_function_columns());
+    }
     TRY(expect_token(TokenType::RParen));
     return Expression::make<K::JSONTable>(std::move(t));
   }

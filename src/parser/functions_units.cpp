@@ -8,6 +8,7 @@
 
 #include "parser/functions_support.hpp"
 #include "parser/parser.hpp"
+#include "parser/query_interval.hpp"
 
 namespace zsql {
 
@@ -122,9 +123,9 @@ std::optional<IntervalUnit> snowflake_unit_from_text(std::optional<std::string_v
   char buffer[kMaxKeyLength];
   auto upper = ascii_upper_into(*text, buffer);
   if (upper) {
-    if (auto word = lookup_word(kSnowflakeUnits, *upper)) return Parser::interval_unit_from_text(*word);
+    if (auto word = lookup_word(kSnowflakeUnits, *upper)) return interval_unit_from_text(*word);
   }
-  return Parser::interval_unit_from_text(*text);
+  return interval_unit_from_text(*text);
 }
 
 bool is_white_space(UChar32 c) { return c >= 0 && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE); }

@@ -36,9 +36,8 @@ Result<Expression> Parser::parse_window_function(std::string_view name, std::str
   // The ORDER BY items after ORDER (BY required).
   auto order_by_items = [this]() -> Result<std::vector<Ordered>> {
     TRY(expect_token(TokenType::By));
-    TRY_ASSIGN(Expression order, parse_order_by_list());
-    if (OrderBy* o = order.get_if<OrderBy>()) return std::move(o->expressions);
-    return std::vector<Ordered>{};
+    TRY_ASSIGN(OrderBy order, parse_order_by_list(false));
+    return std::move(order.expressions);
   };
   // One argument, then more after each comma.
   auto argument_list = [this]() -> Result<std::vector<Expression>> {

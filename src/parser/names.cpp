@@ -321,11 +321,18 @@ bool contains(const std::array<TokenType, N>& set, TokenType t) {
   return std::find(set.begin(), set.end(), t) != set.end();
 }
 
-std::string ascii_upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
+// Whether a name (any letter case) is one of the functions written without parentheses. The
+// longest such name is short, so longer names are refused without looking them up.
+bool is_niladic_function_name(std::string_view name, bool clickhouse) {
+  char buffer[32];
+  if (name.size() > sizeof buffer) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  }
+  std::string_view upper(buffer, name.size());
+  if (clickhouse && upper == "CURRENT_TIMESTAMP") return false;
+  return function_registry_contains(upper);
 }
 
 }  // namespace
@@ -347,11 +354,10 @@ MaybeExpr Parser::parse_odbc_function_escape() {
 MaybeExpr Parser::parse_simple_function_call() {
   if (at_end()) return std::optional<Expression>();
   const Token& t = token_list[current];
-  const std::string upper = ascii_upper(t.text());
   const bool clickhouse = dialect_is(DialectType::ClickHouse);
   bool niladic = (contains(kNiladicTokenTypes, t.token_type) &&
                   !(clickhouse && t.token_type == TokenType::CurrentTimestamp)) ||
-                 (function_registry_contains(upper) && !(clickhouse && upper == "CURRENT_TIMESTAMP"));
+                 is_niladic_function_name(t.text(), clickhouse);
   const bool paren_follows = check_next(TokenType::LParen);
   if (niladic && !paren_follows) {
     ++current;

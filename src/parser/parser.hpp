@@ -491,7 +491,7 @@ class Parser {
   Result<std::vector<Expression>> parse_struct_items();
   // The same reader under the name some callers use.
   Result<std::vector<Expression>> parse_struct_arguments() { return parse_struct_items(); }
-  // After `(` of a ClickHouse OVERLAY... call, up to and including `)`.
+  // After `(` of OVERLAY (the name not quoted).
   Result<Expression> parse_overlay_call(std::string_view name, std::string_view upper_name, bool quoted = false);
 
   // The outcome of the named-function parser: a node, nothing (not handled; nothing consumed), or
@@ -769,10 +769,10 @@ class Parser {
   // A table-level element of a parenthesised column list (CONSTRAINT, PRIMARY KEY, ...); nothing when
   // none starts here.
   MaybeExpr parse_table_constraint_element();
-  // One column definition with its options; nothing when none starts here.
-  MaybeExpr parse_column_options();
   // After ROW FORMAT: SERDE ... or DELIMITED ... as a row-format property node.
   Result<Expression> parse_row_format_body();
+  // One column specification of a table-function column list; nothing when no column name is here.
+  MaybeExpr parse_column_options();
   // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
   MaybeExpr parse_table_function_columns();
   // ==== end create_table ====

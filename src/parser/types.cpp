@@ -589,9 +589,12 @@ Result<ReadType> TypeReader::read_object() {
   if (!p.check(TokenType::LParen)) return with_suffixes(custom_type("OBJECT"));
   if (p.dialect_is(DialectType::ClickHouse) && p.check_next(TokenType::String)) {
     p.advance();
-    std::string text = p.advance_text();
+    std::string text = "Object(";
+    append_quoted(text, p.current_text(), '\'');
+    text += ')';
+    p.advance();
     TRY(p.expect_token(TokenType::RParen));
-    return at_once(custom_type("Object('" + text + "')"));
+    return at_once(custom_type(std::move(text)));
   }
   p.advance();
   DataType::Object o;

@@ -184,7 +184,9 @@ Result<DataType> CastTypeReader::read() {
   if (quoted) {
     DataType simple = Parser::simple_data_type_from_name(name);
     if (!simple.is<DataType::Custom>()) return simple;
-    return custom_type("\"" + name + "\"");
+    std::string quoted_name;
+    append_quoted(quoted_name, name, '"');
+    return custom_type(std::move(quoted_name));
   }
   std::string upper = upper_copy(name);
   TRY_ASSIGN(std::optional<DataType> oracle, p.parse_oracle_data_type(upper));

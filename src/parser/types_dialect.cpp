@@ -153,14 +153,6 @@ std::string Parser::collect_clickhouse_type_args() {
   std::string out;
   std::size_t depth = 0;
   bool blank_pending = false;
-  auto append_quoted = [&out](std::string_view text, char quote, bool double_quote) {
-    out += quote;
-    for (char c : text) {
-      if (double_quote && c == quote) out += quote;
-      out += c;
-    }
-    out += quote;
-  };
   while (!at_end()) {
     const Token& t = token_list[current];
     switch (t.token_type) {
@@ -198,12 +190,12 @@ std::string Parser::collect_clickhouse_type_args() {
       case TokenType::String:
       case TokenType::DollarString:
         if (blank_pending) out += ' ';
-        append_quoted(t.text(), '\'', true);
+        append_quoted(out, t.text(), '\'');
         blank_pending = true;
         break;
       case TokenType::QuotedIdentifier:
         if (blank_pending) out += ' ';
-        append_quoted(t.text(), '"', false);
+        append_quoted(out, t.text(), '"');
         blank_pending = true;
         break;
       default:

@@ -91,6 +91,17 @@ inline bool match_empty_angle_pair(Parser& p) {
   return true;
 }
 
+// `text` between two `quote` characters, each `quote` inside it doubled (a custom type keeps a quoted
+// part as SQL text, so an embedded quote must not end it early).
+inline void append_quoted(std::string& out, std::string_view text, char quote) {
+  out += quote;
+  for (char c : text) {
+    if (c == quote) out += quote;
+    out += c;
+  }
+  out += quote;
+}
+
 // "{name}({n})".
 inline std::string name_with_number(std::string_view name, uint32_t n) {
   std::string out(name);

@@ -91,7 +91,8 @@ MaybeExpr Parser::parse_option_value() {
   if (literal) return literal;
   TRY_ASSIGN(std::optional<Expression> number, parse_number());
   if (number) return number;
-  if (match_token(TokenType::Unknown) || match_token(TokenType::Null)) return std::optional<Expression>(Expression());
+  // UNKNOWN may arrive as a keyword token or as a plain word.
+  if (match_token(TokenType::Null) || match_text("UNKNOWN")) return std::optional<Expression>(Expression());
   if (match_token(TokenType::True))
     return std::optional<Expression>(Expression::make<NodeKind::Boolean>(BooleanLiteral{.value = true}));
   if (match_token(TokenType::False))

@@ -632,16 +632,15 @@ TEST(ParserExpr, NumberReader) {
   }
 }
 
-// Forms that read a data type or apply postfix forms of their own through the type and postfix
-// readers: skipped while those readers are not built into this tree.
-TEST(ParserExpr, FormsReadingTypesAndPaths) {
+// Forms that read a data type (casts, typed strings, placeholders with a cast).
+TEST(ParserExpr, CastsAndTypedForms) {
   const ShapeCase cases[] = {
       {"-x::INT", D::PostgreSQL, "Neg(Cast(x AS Int))"},
       {"POINT '(1,2)'", D::PostgreSQL, "Cast('(1,2)' AS Custom:POINT)"},
       {"JSONB '{}'", D::PostgreSQL, "ParseJson('{}')"},
       {"$1", D::PostgreSQL, "Param(Dollar,#1)"},
       {"?::INT", D::PostgreSQL, "Cast(? AS Int)"},
-      {"x IS NULL::UInt8", D::ClickHouse, "Cast(IsNull(x) AS Custom:UInt8)"},
+      {"x IS NULL::UInt8", D::ClickHouse, "Cast(IsNull(x) AS Custom:UINT8)"},
       {"CAST(x AS INT)", D::Generic, "Cast(x AS Int)"},
       {"CAST(x AS INT, 'fmt')", D::Generic, "Cast(x,'fmt' AS Int)"},
       {"CAST(x AS INT FORMAT 'x')", D::Generic, "Cast(x,'x' AS Int)"},
@@ -649,12 +648,12 @@ TEST(ParserExpr, FormsReadingTypesAndPaths) {
       {"CAST(x AS INT DEFAULT 0 ON CONVERSION ERROR)", D::Oracle, "Cast(x,0 AS Int)"},
       {"CAST(x AS FORMAT 'YYYY-MM-DD')", D::Teradata, "Cast(x,'YYYY-MM-DD' AS Unknown)"},
       {"CAST(x, 'String')", D::ClickHouse, "CastToStrType(x,'String')"},
-      {"CAST(c ? 1 : 2 AS UInt8)", D::ClickHouse, "Cast(IfFunc(c,1,2) AS Custom:UInt8)"},
-      {"CAST(c ? 1 AS UInt8)", D::ClickHouse, "Cast(IfFunc(c,1,NULL) AS Custom:UInt8)"},
+      {"CAST(c ? 1 : 2 AS UInt8)", D::ClickHouse, "Cast(IfFunc(c,1,2) AS Custom:UINT8)"},
+      {"CAST(c ? 1 AS UInt8)", D::ClickHouse, "Cast(IfFunc(c,1,NULL) AS Custom:UINT8)"},
       {"CAST(x AS a AS String)", D::ClickHouse, "Cast(Alias(x) AS Custom:String)"},
       {"CAST(x AS a, 'String')", D::ClickHouse, "CastToStrType(Alias(x),'String')"},
       {"TRY_CAST(x AS INT)", D::Snowflake, "TryCast(x AS Int)"},
-      {"SAFE_CAST(x AS STRING)", D::BigQuery, "SafeCast(x AS Custom:STRING)"},
+      {"SAFE_CAST(x AS STRING)", D::BigQuery, "SafeCast(x AS String)"},
       {"TRY_CAST(x AS DATE FORMAT 'YYYY-MM-DD')", D::Snowflake, "TryCast(x,'YYYY-MM-DD' AS Date)"},
       {"CAST(x AS INT DEFAULT 0)", D::Oracle, "error: Expected ON CONVERSION ERROR"},
       {"CAST(c ? : 2 AS UInt8)", D::ClickHouse, "error: Expected true expression after ? in ClickHouse ternary"},
@@ -662,13 +661,11 @@ TEST(ParserExpr, FormsReadingTypesAndPaths) {
   };
   for (const auto& c : cases) {
     auto r = parse_expression(c.sql, c.dialect);
-    if (!r.ok() && r.error().kind == CoreError::Kind::Internal &&
-        r.error().message.find("is not available yet") != std::string::npos)
-      continue;
     EXPECT_EQ(r.ok() ? shape(*r) : "error: " + r.error().message, c.shape) << c.sql;
   }
   auto commented = parse_expression("TRY_CAST(x AS INT) -- c", D::Snowflake);
-  if (commented.ok()) EXPECT_EQ(commented->as<Cast>().trailing_comments.size(), 1u);
+  ASSERT_TRUE(commented.ok());
+  EXPECT_EQ(commented->as<Cast>().trailing_comments.size(), 1u);
 }
 
 // ---- single predicate of loop heads ----

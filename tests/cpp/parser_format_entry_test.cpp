@@ -91,3 +91,31 @@ TEST(ParserPipelineEntries, GuardedEntries) {
 
 }  // namespace
 }  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+TEST(ParserPipelineEntries, DataTypeText) {
+  struct Case {
+    const char* sql;
+    const char* error;  // "" when it reads
+    uint64_t error_start;
+  } cases[] = {
+      {"INT", "", 0},
+      {"INT;", "", 0},
+      {"INT; ;", "Unexpected token after data type: ;", 5},
+      {"INT x", "Unexpected token after data type: x", 4},
+      {"", "Expected data type, got end of input", 0},
+  };
+  for (const auto& c : cases) {
+    auto r = parse_data_type_guarded(dialect_for_type(DialectType::PostgreSQL), c.sql);
+    EXPECT_EQ(r.ok() ? "" : r.error().message, c.error) << c.sql;
+    if (!r.ok()) {
+      EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << c.sql;
+      EXPECT_EQ(r.error().start, c.error_start) << c.sql;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test

@@ -41,12 +41,6 @@ Outcome read_with(std::string_view sql, D dialect, Reader reader = Reader::Type)
   return out;
 }
 
-// Forms that nest through the struct field list or the closing angle use those readers of the
-// expression area; until they exist the case is skipped rather than failed.
-bool needs_missing_reader(const Outcome& o) {
-  return !o.type && o.error_kind == CoreError::Kind::Internal && o.error.find("is not available yet") != std::string::npos;
-}
-
 struct TypeCase {
   const char* sql;
   D dialect;
@@ -58,7 +52,6 @@ void check_cases(const TypeCase* begin, const TypeCase* end, Reader reader) {
   for (const TypeCase* c = begin; c != end; ++c) {
     SCOPED_TRACE(c->sql);
     Outcome o = read_with(c->sql, c->dialect, reader);
-    if (needs_missing_reader(o)) continue;
     ASSERT_TRUE(o.type) << o.error;
     EXPECT_EQ(debug_text(*o.type), debug_text(c->expected));
     EXPECT_TRUE(*o.type == c->expected);
@@ -82,7 +75,6 @@ void check_errors(const ErrorCase (&cases)[N], Reader reader) {
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.sql);
     Outcome o = read_with(c.sql, c.dialect, reader);
-    if (needs_missing_reader(o)) continue;
     ASSERT_FALSE(o.type) << debug_text(*o.type);
     EXPECT_EQ(o.error, c.message);
     EXPECT_EQ(o.error_kind, CoreError::Kind::Parse);
@@ -231,6 +223,8 @@ TEST(ParserTypes, CompositeForms) {
       {"OBJECT", D::Generic, custom("OBJECT")},
       {"OBJECT()", D::Generic, T::Object{}},
       {"Object('json')", D::ClickHouse, custom("Object('json')")},
+      // A quote inside the kept string stays doubled, so the text remains one literal.
+      {"Object('it''s')", D::ClickHouse, custom("Object('it''s')")},
       {"NULLABLE(INT)", D::Generic, T::Nullable{.inner = T::Int{}}},
       {"GEOMETRY(POINT, 4326)", D::Generic, T::Geometry{.subtype = "POINT", .srid = 4326}},
       {"geography(4326)", D::Generic, T::Geography{.srid = 4326}},
@@ -256,27 +250,30 @@ TEST(ParserTypes, CompositeForms) {
 TEST(ParserTypes, StructFields) {
   struct Case {
     const char* sql;
+    Reader reader;
     bool nested;
-    std::vector<std::string> names;
+    std::vector<std::string> fields;  // name: type text
   } cases[] = {
-      {"STRUCT(a INT)", true, {"a"}},
-      {"STRUCT<a INT, b ARRAY<TEXT>>", false, {"a", "b"}},
-      {"ROW(x DOUBLE, y DOUBLE)", true, {"x", "y"}},
+      {"STRUCT(a INT)", Reader::Type, true, {"a: INT"}},
+      {"STRUCT<a INT, b ARRAY<TEXT>>", Reader::Type, false, {"a: INT", "b: ARRAY(TEXT)"}},
+      {"STRUCT<a: INT>", Reader::Type, false, {"a: INT"}},
+      {"ROW(x DOUBLE, y DOUBLE)", Reader::Type, true, {"x: DOUBLE", "y: DOUBLE"}},
+      {"RECORD(x INTEGER)", Reader::Type, true, {"x: INTEGER"}},
+      {"STRUCT<a ARRAY<INT>>", Reader::Cast, false, {"a: ARRAY(INT)"}},
+      {"ROW(x int)", Reader::Cast, true, {"x: INT"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);
-    Outcome o = read_with(c.sql, D::Generic);
-    if (needs_missing_reader(o)) GTEST_SKIP() << o.error;
+    Outcome o = read_with(c.sql, D::Generic, c.reader);
     ASSERT_TRUE(o.type) << o.error;
     const auto& s = o.type->as<T::Struct>();
     EXPECT_EQ(s.nested, c.nested);
-    std::vector<std::string> names;
-    for (const StructField& f : s.fields) names.push_back(f.name);
-    EXPECT_EQ(names, c.names);
+    std::vector<std::string> fields;
+    for (const StructField& f : s.fields) fields.push_back(f.name + ": " + Parser::data_type_to_text(*f.data_type));
+    EXPECT_EQ(fields, c.fields);
     EXPECT_EQ(o.rest, "");
   }
   Outcome u = read_with("UNION(a INT, b TEXT)", D::Generic);
-  if (needs_missing_reader(u)) GTEST_SKIP() << u.error;
   ASSERT_TRUE(u.type) << u.error;
   const auto& fields = u.type->as<T::Union>().fields;
   ASSERT_EQ(fields.size(), 2u);
@@ -326,6 +323,9 @@ TEST(ParserTypes, ReaderErrors) {
       {"GEOMETRY(select)", D::Generic, "Expected identifier, got Select"},
       {"INT[-1]", D::Generic, "Expected RBracket, got Dash ('-') near [INT[-1]]"},
       {"ARRAY<INT,", D::Generic, "Expected Gt, got Comma"},
+      {"ARRAY<INT", D::Generic, "Expected Gt, got end of input"},
+      {"MAP<STRING INT>", D::Generic, "Expected Comma, got Var ('INT') near [MAP<STRING INT>]"},
+      {"STRUCT<a INT", D::Generic, "Expected Gt, got end of input"},
       {",", D::Generic, "Expected identifier, got Comma"},
   };
   check_errors(cases, Reader::Type);
@@ -426,6 +426,7 @@ TEST(ParserTypes, CastTypes) {
       {"INTEGER(10)", D::PostgreSQL, T::Int{.length = 10, .integer_spelling = true}},
       {"\"int\"", D::PostgreSQL, T::Int{}},
       {"\"MyType\" COLLATE x", D::PostgreSQL, custom("\"MyType\""), "COLLATE x"},
+      {"\"My\"\"Type\"", D::PostgreSQL, custom("\"My\"\"Type\"")},
       {"mytype", D::PostgreSQL, custom("MYTYPE")},
       {"mytype", D::Generic, custom("MYTYPE")},
       {"mytype", kParserNoDialect, custom("mytype")},
@@ -564,6 +565,7 @@ TEST(ParserTypes, RawParameterTexts) {
   } cases[] = {
       {"a String, b Nullable(Int8))", "a String, b Nullable(Int8)", ")"},
       {"'it''s', \"Q\", -1 + 2, x.y)", "'it''s', \"Q\", -1 + 2, x.y", ")"},
+      {"\"a\"\"b\" String", "\"a\"\"b\" String", ""},
       {"a = 1", "a = 1", ""},
   };
   for (const auto& c : cases) {
@@ -667,13 +669,9 @@ void check_deep_types() {
   Dialect generic = dialect_for_type(D::Generic);
 
   auto angles = parse_data_type_guarded(generic, nested("ARRAY<", "INT", ">", kDepth));
-  if (angles.ok()) {
-    EXPECT_EQ(array_depth(*angles), kDepth);
-    EXPECT_EQ(Parser::data_type_to_text(*angles).size(), kDepth * 7 + 3);
-  } else if (!(angles.error().kind == CoreError::Kind::Internal &&
-               angles.error().message.find("not available yet") != std::string::npos)) {
-    ADD_FAILURE() << angles.error().message;
-  }
+  ASSERT_TRUE(angles.ok()) << angles.error().message;
+  EXPECT_EQ(array_depth(*angles), kDepth);
+  EXPECT_EQ(Parser::data_type_to_text(*angles).size(), kDepth * 7 + 3);
 
   auto parens = parse_data_type_guarded(generic, nested("ARRAY(", "INT", ")", kDepth));
   ASSERT_FALSE(parens.ok());
@@ -687,6 +685,7 @@ void check_deep_types() {
   auto cast_type = cast.parse_cast_data_type();
   ASSERT_TRUE(cast_type.ok()) << cast_type.error().message;
   EXPECT_EQ(array_depth(*cast_type), kDepth);
+  EXPECT_EQ(Parser::data_type_to_text(*cast_type).size(), kDepth * 7 + 3);
 }
 
 TEST(ParserTypes, DeepNesting) { check_deep_types(); }

@@ -161,3 +161,46 @@ def test_large_input_refcounts():
     plain = [{}]
     # The list holds the only reference to each dict.
     assert sys.getrefcount(tokens[0]) == sys.getrefcount(plain[0])
+
+
+@pytest.mark.parametrize("enabled", [True, False])
+def test_collector_state_is_restored(enabled):
+    import gc
+    was = gc.isenabled()
+    try:
+        gc.enable() if enabled else gc.disable()
+        z.tokenize("SELECT a, b FROM t")
+        assert gc.isenabled() is enabled
+        with pytest.raises(z.ParseError):
+            z.tokenize("SELECT 'unterminated")
+        assert gc.isenabled() is enabled
+    finally:
+        gc.enable() if was else gc.disable()
+
+
+def test_long_inputs_keep_exact_positions_and_texts():
+    # Long lines (columns past any small-number cache), many lines, adjacent tokens, and
+    # thousands of distinct short texts next to repeated ones.
+    names = ["n%d" % i for i in range(6000)]
+    line = ",".join(names)
+    tokens = z.tokenize(line)
+    assert [t["text"] for t in tokens[::2]] == names
+    pos = 0
+    for t in tokens:
+        n = len(t["text"])
+        assert t["span"] == {"start": pos, "end": pos + n, "line": 1, "column": pos + n + 1}
+        pos += n
+    multi = "SELECT x\n" * 3000
+    tokens = z.tokenize(multi)
+    for i in range(3000):
+        select, x = tokens[2 * i], tokens[2 * i + 1]
+        assert (select["text"], x["text"]) == ("SELECT", "x")
+        assert select["span"]["line"] == x["span"]["line"] == i + 1
+        assert (select["span"]["column"], x["span"]["column"]) == (7, 9)
+
+
+def test_each_token_has_its_own_lists():
+    tokens = z.tokenize("a b")
+    tokens[0]["comments"].append("mine")
+    assert tokens[1]["comments"] == []
+    assert tokens[0]["comments"] is not tokens[0]["trailing_comments"]

@@ -1,5 +1,6 @@
 // Writers of the functions area that other areas call and that are not built yet: each
 // fails with a Generate error naming itself. Delete an entry when its writer is built.
+// write_interval_unit is complete (the interval writers of the core need it).
 #include "generator/generator.hpp"
 
 namespace zsql {
@@ -23,6 +24,12 @@ Status Generator::generate_pad_call(std::string_view name, const PadFunc& payloa
 Status Generator::generate_root_call(std::string_view name, const UnaryFunc& payload) { return CoreError::generate("generate_root_call is not available yet"); }
 Status Generator::generate_date_add_sub(std::string_view name, const DateAddFunc& payload) { return CoreError::generate("generate_date_add_sub is not available yet"); }
 Status Generator::generate_date_format_call(std::string_view name, const DateFormatFunc& payload) { return CoreError::generate("generate_date_format_call is not available yet"); }
-void Generator::write_interval_unit(IntervalUnit unit, bool plural) {  }
+
+void Generator::write_interval_unit(IntervalUnit unit, bool plural) {
+  static constexpr std::string_view kNames[] = {"YEAR",   "QUARTER", "MONTH",       "WEEK",        "DAY",       "HOUR",
+                                                "MINUTE", "SECOND",  "MILLISECOND", "MICROSECOND", "NANOSECOND"};
+  write_keyword(kNames[static_cast<std::size_t>(unit)]);
+  if (plural) write_keyword("S");
+}
 
 }  // namespace zsql
