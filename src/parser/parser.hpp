@@ -322,6 +322,8 @@ class Parser {
   // Whether the current token's text names one of the common data types (nothing consumed).
   bool current_is_type_name() const;
   Result<Expression> parse_primary();
+  // The primary dispatcher itself (parse_primary runs it behind the stack guard).
+  Result<Expression> parse_primary_dispatch();
   // A NUMBER token as a number literal (a `::type` written inside the token becomes a cast);
   // nothing at any other token. Never an error.
   MaybeExpr parse_number();

@@ -199,8 +199,9 @@ Result<Expression> Parser::parse_unary() {
     advance();
     prefixes.push_back(op);
   }
-  // The operand may recurse back into the expression grammar (parentheses, CASE, ...).
-  TRY_ASSIGN(Expression operand, stack_guard::run([this] { return unary_operand(*this); }));
+  // Recursion back into the expression grammar (parentheses, CASE, ...) passes through
+  // parse_primary, which runs behind the stack guard.
+  TRY_ASSIGN(Expression operand, unary_operand(*this));
   for (auto it = prefixes.rbegin(); it != prefixes.rend(); ++it) operand = make_prefix(**it, std::move(operand));
   return operand;
 }
@@ -208,9 +209,12 @@ Result<Expression> Parser::parse_unary() {
 bool Parser::current_is_type_name() const {
   if (at_end()) return false;
   std::string_view text = current_text();
-  if (text.size() > 9) return false;
+  // Every name is 3 to 9 letters long (digits only after the first letter).
+  if (text.size() < 3 || text.size() > 9) return false;
+  const char first = ascii_upper_char(text[0]);
+  if (first < 'A' || first > 'Z') return false;
   for (std::string_view name : kTypeNames)
-    if (equals_ignore_ascii_case(text, name)) return true;
+    if (name.size() == text.size() && name[0] == first && equals_ignore_ascii_case(text, name)) return true;
   return false;
 }
 
@@ -250,7 +254,13 @@ bool is_name_kind(TokenType t) {
 
 }  // namespace
 
+// Some primaries nest primaries directly (APPROXIMATE, MAP {...} keys, UESCAPE, BINARY), so the
+// dispatcher runs behind the stack guard itself.
 Result<Expression> Parser::parse_primary() {
+  return stack_guard::run([this] { return parse_primary_dispatch(); });
+}
+
+Result<Expression> Parser::parse_primary_dispatch() {
   // 1. APPROXIMATE COUNT(DISTINCT x) and APPROXIMATE PERCENTILE_...
   if (check(TokenType::Var) && check_word("APPROXIMATE")) {
     TRY_ASSIGN(std::optional<Expression> node, parse_approximate(*this));

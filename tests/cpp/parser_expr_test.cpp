@@ -331,6 +331,30 @@ TEST(ParserExpr, DeepPrefixRunsDoNotExhaustTheStack) {
   EXPECT_EQ(tree_depth(*b), static_cast<std::size_t>(kDepth));
 }
 
+TEST(ParserExpr, DeeplyNestedOperandsRunBehindTheStackGuard) {
+  constexpr int kDepth = 20000;
+  struct Case {
+    const char* open;
+    const char* close;
+    D dialect;
+  } cases[] = {
+      {"(", ")", D::Generic},
+      {"CASE WHEN ", " THEN 1 END", D::Generic},
+      {"CAST(", " AS INT)", D::Generic},
+      {"BINARY ", "", D::MySQL},
+      {"a IN (", ")", D::Generic},
+      {"MAP {", ": 1}", D::DuckDB},
+  };
+  for (const auto& c : cases) {
+    std::string sql;
+    for (int i = 0; i < kDepth; ++i) sql += c.open;
+    sql += "x";
+    for (int i = 0; i < kDepth; ++i) sql += c.close;
+    auto r = parse_expression(sql, c.dialect);
+    EXPECT_TRUE(r.ok()) << c.open << ": " << (r.ok() ? "" : r.error().message);
+  }
+}
+
 // ---- predicates ----
 
 TEST(ParserExpr, Predicates) {
@@ -475,6 +499,25 @@ TEST(ParserExpr, SqliteNegatedIn) {
   EXPECT_FALSE(r->as<UnaryOp>().this_.as<In>().not_);
 }
 
+TEST(ParserExpr, PredicatesOverQueries) {
+  const ShapeCase cases[] = {
+      {"a < ALL (SELECT x FROM t)", D::Generic, "All(a,Subquery(Select(x,Table())))"},
+      {"a = SOME (SELECT x FROM t)", D::Generic, "Any(a,Select(x,Table()))"},
+      {"a = ANY (SELECT 1 UNION SELECT 2)", D::Generic, "Any(a,Subquery(Union(Select(1),Select(2))))"},
+      {"a IN (SELECT x FROM t)", D::Generic, "In(a,Select(x,Table()))"},
+      {"EXISTS (SELECT 1)", D::Generic, "Exists(Select(1))"},
+      {"APPROXIMATE COUNT(DISTINCT x)", D::Redshift, "ApproxDistinct(x)"},
+  };
+  expect_shapes(cases);
+  auto quantified = parse_expression("a < ALL (SELECT x FROM t)");
+  ASSERT_TRUE(quantified.ok());
+  EXPECT_EQ(quantified->as<QuantifiedExpr>().op, std::optional<QuantifiedOp>(QuantifiedOp::Lt));
+  // A column named approximate before a comma is a name, not the prefix.
+  Partial approximate = partial("approximate, b");
+  EXPECT_EQ(approximate.shape, "approximate");
+  EXPECT_EQ(approximate.rest, ",");
+}
+
 // ---- unary level and typed literals ----
 
 TEST(ParserExpr, UnaryOperatorsAndTypedLiterals) {
@@ -569,6 +612,15 @@ TEST(ParserExpr, StarsBracesAndConstructors) {
       {"{D '2020-01-01'}", D::Generic, "Date('2020-01-01')"},
       {"{ts '2020-01-01 00:00:00'}", D::Generic, "Timestamp('2020-01-01 00:00:00')"},
       {"MAP {'a': 1}", D::DuckDB, "MapFunc('a',1)"},
+      {"MAP {}", D::DuckDB, "MapFunc()"},
+      {"{*}", D::DuckDB, "BracedWildcard(*)"},
+      {"{* ILIKE 'a%'}", D::DuckDB, "BracedWildcard(ILike(*,'a%'))"},
+      {"{t.*}", D::DuckDB, "BracedWildcard(*)"},
+      {"*COLUMNS(*)", D::DuckDB, "Columns(*,TRUE)"},
+      {"*COLUMNS('a.*')", D::DuckDB, "Columns('a.*',TRUE)"},
+      {"ARRAY<INT>[1, 2]", D::BigQuery, "Cast(Array(1,2) AS Array)"},
+      {"ARRAY<INT>", D::BigQuery, "DataType:Array"},
+      {"STRUCT<a INT>(1)", D::BigQuery, "Cast(Struct(1) AS Struct)"},
   };
   expect_shapes(cases);
   auto map = parse_expression("MAP {'a': 1}", D::DuckDB);
