@@ -71,8 +71,9 @@ Result<Expression> Parser::parse_array_literal() {
     if (pending) {
       if (dialect_is(DialectType::ClickHouse) && check(TokenType::As) && !check_next(TokenType::RBracket)) {
         advance();
+        const bool quoted = check(TokenType::QuotedIdentifier);
         TRY_ASSIGN(std::string name, expect_identifier_name());
-        pending = alias_node(std::move(*pending), make_identifier(std::move(name)));
+        pending = alias_node(std::move(*pending), make_identifier(std::move(name), quoted));
       }
       TRY_ASSIGN(Expression element, parse_postfix_operators(std::move(*pending)));
       pending.reset();

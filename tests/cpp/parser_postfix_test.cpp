@@ -412,6 +412,10 @@ TEST(ParserPostfix, ParenthesisedFormsAndLambdas) {
       {"((a))", D::Generic, "Paren(Paren(a))"},
       {"(x -> x * 2)", D::ClickHouse, "Paren(Lambda(x,->Mul(x,2)))"},
       {"(key, x) -> key", D::ClickHouse, "Lambda(key,x,->key)"},
+      {"(VALUES (1), (2))", D::Generic, "Subquery(Values(1,2))"},
+      {"(EXPLAIN AST SELECT 1)", D::ClickHouse, "Subquery(Command(EXPLAIN AST SELECT 1))"},
+      {"(explain + 1)", D::Generic, "Paren(Add(explain,1))"},
+      {"IDENTIFIER('f')(1, 2)", D::Snowflake, "IDENTIFIER('f')(1,2)"},
   };
   expect_shapes(cases);
   EXPECT_EQ(expr_shape("(1) -> 2", D::Generic), "error: Expected identifier as lambda parameter");
@@ -419,6 +423,21 @@ TEST(ParserPostfix, ParenthesisedFormsAndLambdas) {
   auto [shape1, rest1] = run_reader("(x) => 1", D::Generic, [](Parser& p) { return result_shape(p.parse_expression_guarded()); });
   EXPECT_EQ(shape1, "Paren(x)");
   EXPECT_EQ(rest1, "=>");
+}
+
+TEST(ParserPostfix, ParenthesisedQueries) {
+  auto sub = parse_expression("(SELECT 1)", D::Generic);
+  ASSERT_TRUE(sub.ok()) << sub.error().message;
+  ASSERT_TRUE(sub->is(NodeKind::Subquery));
+  EXPECT_FALSE(sub->as<Subquery>().modifiers_inside);
+  EXPECT_TRUE(sub->as<Subquery>().this_.is(NodeKind::Select));
+  // The inner subquery of ((SELECT 1)) UNION ... is unwrapped into the set operation.
+  auto set = parse_expression("((SELECT 1)) UNION SELECT 2", D::Generic);
+  ASSERT_TRUE(set.ok()) << set.error().message;
+  ASSERT_TRUE(set->is(NodeKind::Subquery));
+  const Expression& u = set->as<Subquery>().this_;
+  ASSERT_TRUE(u.is(NodeKind::Union));
+  EXPECT_EQ(shape(u).rfind("Union(Select(", 0), 0u) << shape(u);
 }
 
 TEST(ParserPostfix, ParenthesisComments) {
@@ -477,7 +496,8 @@ TEST(ParserPostfix, ValuesRows) {
       {"VALUES 1, 2", D::Generic, "(1)(2)"},
       {"VALUES (1), (2) AS t(a)", D::Generic, "(1)(2) AS t a"},
       {"VALUES (1) t", D::Generic, "(1) AS t"},
-      {"VALUES (1) AS \"T\"", D::Generic, "(1) AS T"},
+      // A quoted alias stays quoted: T and "T" name different things in most dialects.
+      {"VALUES (1) AS \"T\"", D::Generic, "(1) AS T(quoted)"},
       {"VALUES (1, 2,)", D::Generic, "(1,2)"},
       {"VALUES (1, DEFAULT)", D::Generic, "(1,Var())"},
       {"VALUES (1 AS a)", D::Generic, "(Alias(1 AS a))"},
@@ -788,6 +808,65 @@ TEST(ParserPostfix, EmptySelectItemIsAnError) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().kind, CoreError::Kind::Parse);
   EXPECT_EQ(r.error().start, 7u);  // the comma
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Aliases and parameters written as quoted identifiers keep their quoting (the quoted and the
+// unquoted name differ in most dialects).
+TEST(ParserPostfix, QuotedAliasesAndParametersStayQuoted) {
+  struct Case {
+    const char* sql;
+    D dialect;
+  } const cases[] = {
+      {"(a, b) AS \"T\"", D::ClickHouse},
+      {"[1 AS \"A\"]", D::ClickHouse},
+      {"(\"X\", y) -> 1", D::ClickHouse},
+  };
+  for (const auto& c : cases) {
+    auto r = parse_expression(c.sql, c.dialect);
+    ASSERT_TRUE(r.ok()) << c.sql << ": " << r.error().message;
+    const Identifier* name = nullptr;
+    if (r->is(NodeKind::Alias)) name = &r->as<Alias>().alias;
+    else if (r->is(NodeKind::ArrayFunc)) name = &r->as<ArrayConstructor>().expressions.at(0).as<Alias>().alias;
+    else if (r->is(NodeKind::Lambda)) name = &r->as<LambdaExpr>().parameters.at(0);
+    ASSERT_NE(name, nullptr) << c.sql;
+    EXPECT_TRUE(name->quoted) << c.sql;
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Nesting that recurses through the expression levels runs behind the stack guard.
+TEST(ParserPostfix, DeeplyNestedFormsDoNotExhaustTheStack) {
+  const int depth = 20'000;
+  struct Case {
+    std::string open;
+    std::string close;
+    D dialect;
+  } const cases[] = {
+      {"x[", "]", D::DuckDB},
+      {"(", ")", D::Generic},
+      {"f(", ")", D::Generic},
+      {"x -> ", "", D::DuckDB},
+      {"t.m(", ")", D::Generic},
+  };
+  for (const auto& c : cases) {
+    std::string sql;
+    for (int i = 0; i < depth; ++i) sql += c.open;
+    sql += "1";
+    for (int i = 0; i < depth; ++i) sql += c.close;
+    auto r = parse_expression(sql, c.dialect);
+    EXPECT_TRUE(r.ok()) << c.open << ": " << (r.ok() ? "" : r.error().message);
+  }
 }
 
 }  // namespace
