@@ -1,6 +1,7 @@
 // Aggregate functions: the single-argument aggregates with their DISTINCT, HAVING MAX/MIN,
 // ORDER BY, LIMIT, FILTER and null-treatment forms, and COUNT, STRING_AGG, GROUP_CONCAT, LISTAGG,
 // LIST, MAP and ARRAY.
+#include "core/stack_guard.hpp"
 #include "parser/functions_support.hpp"
 #include "parser/parser.hpp"
 
@@ -92,7 +93,7 @@ Result<Expression> Parser::parse_aggregate_function(std::string_view name, std::
 
   if (canonical == "MAP") {
     if (dialect_in(kSubqueryCollections) && check(TokenType::Select)) {
-      TRY_ASSIGN(Expression query, parse_select_query());
+      TRY_ASSIGN(Expression query, stack_guard::run([this] { return parse_select_query(); }));
       TRY(expect_token(TokenType::RParen));
       return Expression::make<K::ToMap>(ToMap{.this_ = std::move(query)});
     }
@@ -103,7 +104,7 @@ Result<Expression> Parser::parse_aggregate_function(std::string_view name, std::
 
   if (canonical == "LIST") {
     if (dialect_in(kSubqueryCollections) && check(TokenType::Select)) {
-      TRY_ASSIGN(Expression query, parse_select_query());
+      TRY_ASSIGN(Expression query, stack_guard::run([this] { return parse_select_query(); }));
       TRY(expect_token(TokenType::RParen));
       std::vector<Expression> items;
       items.push_back(std::move(query));
@@ -202,7 +203,7 @@ Result<Expression> Parser::parse_aggregate_function(std::string_view name, std::
       return make_function_node(name, std::move(args));
     }
     if (check(TokenType::Select)) {
-      TRY_ASSIGN(Expression query, parse_select_query());
+      TRY_ASSIGN(Expression query, stack_guard::run([this] { return parse_select_query(); }));
       TRY(expect_token(TokenType::RParen));
       std::vector<Expression> args;
       args.push_back(std::move(query));

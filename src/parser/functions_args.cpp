@@ -2,6 +2,7 @@
 // XMLELEMENT, date/time field words, TRANSFORM's lambda arguments and row format, value suffixes
 // in option positions, UNPIVOT INTO, parenthesised column lists and star modifiers.
 #include "ast/accessors.hpp"
+#include "core/stack_guard.hpp"
 #include "parser/functions_support.hpp"
 #include "parser/parser.hpp"
 
@@ -22,24 +23,6 @@ constexpr DialectSet kFormatPhrases{DialectType::Teradata};
 
 bool is_name_token(TokenType t) {
   return t == TokenType::Identifier || t == TokenType::QuotedIdentifier || t == TokenType::Var;
-}
-
-// Words that make `name <word>` in TRANSFORM's arguments a typed lambda parameter.
-constexpr std::string_view kTypeWords[] = {
-    "INT",      "MAP",      "REAL",     "CHAR",     "TEXT",      "BOOL",      "DATE",    "TIME",    "BLOB",
-    "JSON",     "FLOAT",    "NCHAR",    "ARRAY",    "BIGINT",    "DOUBLE",    "STRING",  "BINARY",  "STRUCT",
-    "OBJECT",   "NUMBER",   "INTEGER",  "TINYINT",  "DECIMAL",   "NUMERIC",   "VARCHAR", "BOOLEAN", "VARIANT",
-    "SMALLINT", "NVARCHAR", "DATETIME", "INTERVAL", "VARCHAR2",  "TIMESTAMP", "VARBINARY",
-};
-
-bool is_type_word(const Parser& p) {
-  if (p.at_end()) return false;
-  char buffer[16];
-  auto upper = ascii_upper_into(p.current_text(), buffer);
-  if (!upper) return false;
-  for (std::string_view w : kTypeWords)
-    if (w == *upper) return true;
-  return false;
 }
 
 // The dotted text of a name chain: a.b.c for Dot(Dot(a, b), c) whose first part is a name, a
@@ -173,12 +156,12 @@ MaybeExpr Parser::parse_position_operands() {
   auto operand_aliases = [this](Expression e) {
     return parse_clickhouse_alias(wrap_clickhouse_argument_alias(std::move(e)));
   };
-  TRY_ASSIGN(std::optional<Expression> first, try_parse_bitwise_or());
+  TRY_ASSIGN(std::optional<Expression> first, stack_guard::run([this] { return try_parse_bitwise_or(); }));
   if (!first) return std::optional<Expression>();
   Expression needle = operand_aliases(std::move(*first));
 
   if (match_token(TokenType::In)) {
-    TRY_ASSIGN(std::optional<Expression> haystack, try_parse_bitwise_or());
+    TRY_ASSIGN(std::optional<Expression> haystack, stack_guard::run([this] { return try_parse_bitwise_or(); }));
     if (!haystack) return error_at_current("Expected expression after IN in POSITION");
     StrPosition p;
     p.this_ = operand_aliases(std::move(*haystack));
@@ -189,7 +172,7 @@ MaybeExpr Parser::parse_position_operands() {
   std::vector<Expression> operands;
   operands.push_back(std::move(needle));
   while (match_token(TokenType::Comma)) {
-    TRY_ASSIGN(std::optional<Expression> more, try_parse_bitwise_or());
+    TRY_ASSIGN(std::optional<Expression> more, stack_guard::run([this] { return try_parse_bitwise_or(); }));
     if (!more) break;
     operands.push_back(operand_aliases(std::move(*more)));
   }
@@ -227,7 +210,7 @@ MaybeExpr Parser::parse_xml_element_arguments() {
   XMLElement element;
   std::optional<Expression> name;
   if (match_text_sequence({"EVALNAME"})) {
-    TRY_ASSIGN(name, try_parse_bitwise_or());
+    TRY_ASSIGN(name, stack_guard::run([this] { return try_parse_bitwise_or(); }));
     element.evalname = make_boolean_node(true);
   } else {
     match_text_sequence({"NAME"});
@@ -268,7 +251,7 @@ Result<DateTimeField> Parser::parse_date_time_field() {
 
 Result<Expression> Parser::parse_value_suffixes(Expression value) {
   if (match_token(TokenType::LBracket)) {
-    Result<Expression> index = parse_or();
+    Result<Expression> index = stack_guard::run([this] { return parse_or(); });
     match_token(TokenType::RBracket);
     if (index.ok()) value = Expression::make<K::Subscript>(Subscript{.this_ = std::move(value), .index = std::move(*index)});
   }
@@ -301,7 +284,7 @@ Result<Expression> Parser::parse_value_suffixes(Expression value) {
   }
 
   if (match_token(TokenType::Exclamation)) {
-    TRY_ASSIGN(Expression attribute, parse_unary());
+    TRY_ASSIGN(Expression attribute, stack_guard::run([this] { return parse_unary(); }));
     value = Expression::make<K::ModelAttribute>(ModelAttribute{.this_ = std::move(value), .expression = std::move(attribute)});
   }
 

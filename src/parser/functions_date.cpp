@@ -1,5 +1,6 @@
 // Date and time functions with a unit operand, the null-handling functions, collection and XML
 // calls and the script transform TRANSFORM (...) USING.
+#include "core/stack_guard.hpp"
 #include "parser/functions_support.hpp"
 #include "parser/parser.hpp"
 
@@ -231,7 +232,7 @@ Parser::NamedFunctionOutcome Parser::parse_date_special_function(std::string_vie
 
   if (canonical == "RANGE_N") {
     RangeN r;
-    TRY_ASSIGN(r.this_, parse_bitwise_or());
+    TRY_ASSIGN(r.this_, stack_guard::run([this] { return parse_bitwise_or(); }));
     TRY(expect_token(TokenType::Between));
     while (!check(TokenType::RParen) && !check(TokenType::Each)) {
       TRY_ASSIGN(Expression range, parse_expression_guarded());

@@ -2,6 +2,7 @@
 // know, with the aggregate extras a registry aggregate may carry, WITHIN GROUP, FILTER and null
 // treatment.
 #include "function_registry/function_registry.hpp"
+#include "core/stack_guard.hpp"
 #include "parser/functions_support.hpp"
 #include "parser/parser.hpp"
 
@@ -95,7 +96,7 @@ Result<Expression> Parser::parse_generic_function_call(std::string_view name, bo
       if (!is_plain_name_token(peek_token().token_type) && !current_is_nonreserved_keyword()) break;
       advance();
       if (match_token(TokenType::Eq)) {
-        TRY_ASSIGN(Expression value, parse_primary());
+        TRY_ASSIGN(Expression value, stack_guard::run([this] { return parse_primary(); }));
         (void)value;
       }
       if (!match_token(TokenType::Comma)) break;

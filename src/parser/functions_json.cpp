@@ -1,6 +1,7 @@
 // The SQL/JSON functions: the simple one-argument forms, the extract forms with their wrapper,
 // quotes, error and RETURNING clauses, and JSON_ARRAY, JSON_OBJECT, JSON_ARRAYAGG, JSON_OBJECTAGG
 // and JSON_TABLE.
+#include "core/stack_guard.hpp"
 #include "parser/functions_support.hpp"
 #include "parser/parser.hpp"
 
@@ -44,7 +45,7 @@ Result<Expression> Parser::parse_json_function(std::string_view name, std::strin
                                                std::string_view canonical) {
   // An element read at the bitwise level: `Null` when none can start here; FORMAT JSON wraps it.
   auto element = [this]() -> Result<Expression> {
-    TRY_ASSIGN(std::optional<Expression> e, try_parse_bitwise_or());
+    TRY_ASSIGN(std::optional<Expression> e, stack_guard::run([this] { return try_parse_bitwise_or(); }));
     Expression value = e ? std::move(*e) : make_null_node();
     if (match_text_sequence({"FORMAT", "JSON"})) {
       JSONFormat f;
@@ -165,7 +166,7 @@ Result<Expression> Parser::parse_json_function(std::string_view name, std::strin
         const bool key_form = match_token(TokenType::Key);
         TRY_ASSIGN(std::optional<Expression> key, parse_string_literal());
         if (!key) {
-          TRY_ASSIGN(key, parse_primary());
+          TRY_ASSIGN(key, stack_guard::run([this] { return parse_primary(); }));
         }
         bool format_json_allowed;
         if (match_token(TokenType::Colon) || match_word("VALUE") || (key_form && match_token(TokenType::Is))) {
@@ -175,7 +176,7 @@ Result<Expression> Parser::parse_json_function(std::string_view name, std::strin
         } else {
           return error_at_current("Expected value expression in JSON_OBJECT");
         }
-        TRY_ASSIGN(std::optional<Expression> value, try_parse_bitwise_or());
+        TRY_ASSIGN(std::optional<Expression> value, stack_guard::run([this] { return try_parse_bitwise_or(); }));
         if (!value) return error_at_current("Expected value expression in JSON_OBJECT");
         if (format_json_allowed && match_text_sequence({"FORMAT", "JSON"})) {
           JSONFormat f;

@@ -1,6 +1,7 @@
 // String, numeric and conversion functions with argument syntax of their own: keyword-separated
 // operands (TRIM ... FROM, SUBSTRING ... FROM ... FOR, OVERLAY ... PLACING, MATCH ... AGAINST,
 // CONVERT ... USING), dialect-dependent argument order (LOG, TRIM) and optional units (CEIL, FLOOR).
+#include "core/stack_guard.hpp"
 #include "parser/functions_support.hpp"
 #include "parser/parser.hpp"
 
@@ -159,10 +160,10 @@ Parser::NamedFunctionOutcome Parser::parse_string_special_function(std::string_v
         TRY(expect_token(TokenType::RParen));
         return Out(Expression::make<K::Trim>(std::move(t)));
       }
-      TRY_ASSIGN(Expression chars, parse_bitwise_or());
+      TRY_ASSIGN(Expression chars, stack_guard::run([this] { return parse_bitwise_or(); }));
       chars = parse_clickhouse_alias(std::move(chars));
       if (match_token(TokenType::From)) {
-        TRY_ASSIGN(Expression str, parse_bitwise_or());
+        TRY_ASSIGN(Expression str, stack_guard::run([this] { return parse_bitwise_or(); }));
         t.this_ = parse_clickhouse_alias(std::move(str));
         t.characters = std::move(chars);
       } else {
@@ -350,7 +351,7 @@ Parser::NamedFunctionOutcome Parser::parse_string_special_function(std::string_v
     advance();
     TRY(expect_token(TokenType::LParen));
     MatchAgainst m;
-    TRY_ASSIGN(m.this_, parse_primary());
+    TRY_ASSIGN(m.this_, stack_guard::run([this] { return parse_primary(); }));
     m.expressions = std::move(args);
     if (match_text_sequence({"IN", "NATURAL", "LANGUAGE", "MODE"})) {
       m.modifier = make_var_node(match_text_sequence({"WITH", "QUERY", "EXPANSION"})

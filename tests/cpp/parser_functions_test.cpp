@@ -655,5 +655,35 @@ TEST(ParserFunctions, RegistryTablesMatchTheReaders) {
   }
 }
 
+// Deeply nested calls of the forms whose operands are read below the expression entry finish
+// without exhausting the stack.
+TEST(ParserFunctions, DeepNestingStaysOnTheStackGuard) {
+  struct Form {
+    const char* open;
+    const char* close;
+    D dialect;
+  } forms[] = {
+      {"TRIM(LEADING ", " FROM s)", kNone},
+      {"POSITION(", " IN s)", kNone},
+      {"JSON_ARRAY(", ")", kNone},
+      {"JSON_OBJECT('k': ", ")", kNone},
+      {"RANGE_N(", " BETWEEN 1 AND 2)", D::Teradata},
+      {"SUM(", ")", kNone},
+      {"MY_UDF(", ")", kNone},
+      {"COALESCE(", ")", kNone},
+  };
+  constexpr int kDepth = 5000;
+  for (const Form& f : forms) {
+    std::string sql;
+    for (int i = 0; i < kDepth; ++i) sql += f.open;
+    sql += "x";
+    for (int i = 0; i < kDepth; ++i) sql += f.close;
+    Parser p = make_parser(sql, f.dialect, GuardOptions::none());
+    auto r = p.parse_expression_guarded();
+    EXPECT_TRUE(r.ok()) << f.open << (r.ok() ? "" : r.error().message);
+    EXPECT_TRUE(p.at_end()) << f.open;
+  }
+}
+
 }  // namespace
 }  // namespace zsql::test
