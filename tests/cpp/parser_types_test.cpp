@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -681,6 +683,11 @@ void check_deep_types() {
   ASSERT_TRUE(brackets.ok()) << brackets.error().message;
   EXPECT_EQ(array_depth(*brackets), kDepth);
 
+  // A deep LIST chain is written as debug text: that writer recurses behind the guard as well.
+  auto lists = parse_data_type_guarded(dialect_for_type(D::Materialize), "INT" + nested("", "", " LIST", kDepth));
+  ASSERT_TRUE(lists.ok()) << lists.error().message;
+  EXPECT_EQ(Parser::data_type_to_text(*lists).rfind("List { element_type: List { element_type: ", 0), 0u);
+
   Parser cast = make_parser(nested("ARRAY(", "INT", ")", kDepth), D::PostgreSQL, GuardOptions::none());
   auto cast_type = cast.parse_cast_data_type();
   ASSERT_TRUE(cast_type.ok()) << cast_type.error().message;
@@ -702,6 +709,47 @@ TEST(ParserTypes, DeepNestingOnASmallThreadStack) {
   ASSERT_EQ(pthread_create(&thread, &attr, body, nullptr), 0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Random runs of type words and punctuation in every dialect: each ends in a type or a Parse error,
+// the cursor within the tokens, and the texts of a type can always be written.
+TEST(ParserTypes, RandomTokenRuns) {
+  const char* words[] = {"INT",     "ARRAY",   "<",       ">",        ">>",       "(",      ")",     "[",      "]",
+                         "MAP",     "STRUCT",  "ROW",     "=>",       ",",        "VARCHAR", "MAX",   "NUMBER", "*",
+                         "-",       "1",       "39",      "'x'",      "\"q\"",    "COLLATE", "WITH",  "LOCAL",  "TIME",
+                         "ZONE",    "TIMESTAMP", "INTERVAL", "DAY",   "TO",       "SECOND", "YEAR",  "MONTH",  "ENUM",
+                         "SET",     "VECTOR",  "OBJECT",  "NOT",      "NULL",     "NULLABLE", "GEOMETRY", "POINT", "SRID",
+                         "LIST",    "CHAR",    "CHARACTER", "VARYING", "NATIONAL", "LARGE",  ".",     "a",      "JSON",
+                         "skip",    "UNION",   "RAW",     "LONG",     "BYTE",     "::",     ";",     "=",      ":"};
+  std::mt19937 rng(20261217);
+  for (int d = 0; d < kDialectCount; ++d) {
+    const auto dialect = static_cast<DialectType>(d);
+    for (int iteration = 0; iteration < 400; ++iteration) {
+      std::string sql;
+      for (int i = 0, n = 1 + static_cast<int>(rng() % 12); i < n; ++i) {
+        sql += words[rng() % std::size(words)];
+        if (rng() % 3) sql += ' ';
+      }
+      auto tokens = tokenize(std::make_shared<const std::string>(sql), test_tokenizer_config(dialect));
+      if (!tokens.ok() || tokens->empty()) continue;
+      Parser p(std::move(*tokens), dialect, GuardOptions::standard());
+      auto r = iteration % 2 ? p.parse_type() : p.parse_cast_data_type();
+      SCOPED_TRACE(sql);
+      if (r.ok()) {
+        EXPECT_FALSE(Parser::data_type_to_text(*r).empty());
+        EXPECT_FALSE(Parser::data_type_to_plain_text(*r).empty());
+      } else {
+        EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << r.error().message;
+      }
+      EXPECT_LE(p.current, p.token_count());
+    }
+  }
 }
 
 }  // namespace
