@@ -148,6 +148,12 @@ std::pair<std::string, std::string> run_reader(std::string_view sql, D dialect, 
   return {result, p.at_end() ? std::string() : std::string(p.current_text())};
 }
 
+Expression column_node_for_test(std::string name) {
+  Column c;
+  c.name.name = std::move(name);
+  return Expression::make<NodeKind::Column>(std::move(c));
+}
+
 std::string maybe_shape(MaybeExpr r) {
   if (!r.ok()) return "error: " + r.error().message;
   return *r ? shape(**r) : "none";
@@ -274,6 +280,7 @@ TEST(ParserPostfix, SubscriptsSlicesAndConstructors) {
       {"x[1:2:]", D::DuckDB, "ArraySlice(x,1,2)"},
       {"x[1:2:3]", D::DuckDB, "Subscript(x,Slice(1,2,3))"},
       {"x[:-:2]", D::DuckDB, "Subscript(x,Slice(Neg(1),2))"},
+      {"x[::2]", D::DuckDB, "Subscript(x,Slice(2))"},
       {"x[1][2]", D::DuckDB, "Subscript(Subscript(x,1),2)"},
       {"ARRAY[1, 2]", D::PostgreSQL, "ArrayFunc(1,2)"},
       {"LIST[]", D::DuckDB, "ArrayFunc()"},
@@ -547,6 +554,7 @@ TEST(ParserPostfix, ProjectionList) {
       {"* LIKE 'a%'", D::ClickHouse, "Like(Star(*),'a%')", ""},
       {"COLUMNS('a') EXCEPT b", D::ClickHouse, "COLUMNS('a')", ""},
       {"from, except FROM t", D::PostgreSQL, "", "from"},
+      {"from, except FROM t", D::ClickHouse, "from,except", "FROM"},
       {"a BULK COLLECT INTO x", D::Oracle, "a", "BULK"},
   };
   for (const auto& c : cases) {
@@ -866,6 +874,48 @@ TEST(ParserPostfix, DeeplyNestedFormsDoNotExhaustTheStack) {
     for (int i = 0; i < depth; ++i) sql += c.close;
     auto r = parse_expression(sql, c.dialect);
     EXPECT_TRUE(r.ok()) << c.open << ": " << (r.ok() ? "" : r.error().message);
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Brackets and braces read as values (option values, JSON arguments, CONNECT_BY_ROOT operands).
+TEST(ParserPostfix, BracketExpressions) {
+  struct Case {
+    const char* sql;
+    bool with_base;
+    const char* expected;
+  } const cases[] = {
+      {"[]", false, "Array()"},
+      {"[1, 2]", false, "Array(1,2)"},
+      {"[]", true, "base"},
+      {"[1]", true, "Subscript(base,1)"},
+      {"[1, 2]", true, "Subscript(Subscript(base,1),2)"},
+      {"{'a': 1, 'b': 2}", false, "Struct(NamedArgument(a=>1),NamedArgument(b=>2))"},
+      {"{a: 1}", false, "Struct(NamedArgument(=>1))"},
+      {"{}", false, "Struct()"},
+      {"[1 => 2]", false, "Array(NamedArgument(=>2))"},
+      {"[1: 2]", false, "Array(NamedArgument(=>2))"},
+      {"[:2]", false, "Array(Slice(2))"},
+      {"[::2]", false, "Array(Slice(2))"},
+      {"[x + 1 : 3]", false, "Array(Slice(Add(x,1),3))"},
+      {"[x + 1 : -: 2]", false, "Array(Slice(Add(x,1),Neg(1),2))"},
+      {"[x + 1 : 3 :]", false, "Array(Slice(Add(x,1),3))"},
+      {"[x * 2 FOR x IN list IF x > 1]", false, "Comprehension(Mul(x,2),x,list,Gt(x,1))"},
+      {"[x FOR x, i IN list]", false, "Comprehension(x,x,i,list)"},
+      {"[x FOR x list]", false, "error: Expected IN in comprehension"},
+      {"x", false, "none"},
+      {"x", true, "base"},
+  };
+  for (const auto& c : cases) {
+    Parser p = make_parser(c.sql, D::DuckDB);
+    std::optional<Expression> base;
+    if (c.with_base) base = column_node_for_test("base");
+    EXPECT_EQ(maybe_shape(p.parse_bracket_expression(std::move(base))), c.expected) << c.sql;
   }
 }
 
