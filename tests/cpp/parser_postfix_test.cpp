@@ -921,3 +921,47 @@ TEST(ParserPostfix, BracketExpressions) {
 
 }  // namespace
 }  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Every prefix of a well-formed text either parses or fails with a Parse error (never another
+// kind of error, never a crash).
+TEST(ParserPostfix, EveryPrefixEndsInAResultOrAParseError) {
+  struct Case {
+    const char* sql;
+    D dialect;
+  } const cases[] = {
+      {"v:a.b[0].c::INT", D::Snowflake},
+      {"v:a[b.c].d['x y']", D::Snowflake},
+      {"x -> 'a' ->> 'b' #> '{a}' #>> '{b}'", D::PostgreSQL},
+      {"x[1:2:3][:-:2][1]", D::DuckDB},
+      {"[[1, 2][1], [x FOR x, i IN xs IF x > 1]]", D::DuckDB},
+      {"(a, b) -> a + b", D::Generic},
+      {"f(a => 1, b := 2, x -> x, TABLE t, 1 /* c */)", D::Generic},
+      {"t.* APPLY(sum) EXCEPT (a) REPLACE (x AS y) APPLY length", D::ClickHouse},
+      {"bitAnd(bitOr(a, b), c) + quantile(0.5)(x)", D::ClickHouse},
+      {"SAFE.DIVIDE(a, b).c", D::BigQuery},
+      {"j::a::$b::%c::?d", D::SingleStore},
+      {"MAP[1 => 2, 3 => 4]", D::Materialize},
+      {"(SELECT 1) UNION (SELECT 2) ORDER BY 1 LIMIT 1", D::Generic},
+      {"((a AS x, b AS y), c) AS t", D::ClickHouse},
+      {"IF c THEN a ELSE b END", D::Generic},
+      {"NEXT VALUE FOR db.s.seq OVER (ORDER BY id)", D::TSQL},
+  };
+  for (const auto& c : cases) {
+    auto tokens = tokenize(std::string_view(c.sql), test_tokenizer_config(c.dialect));
+    ASSERT_TRUE(tokens.ok());
+    for (std::size_t n = 1; n <= tokens->size(); ++n) {
+      const Token& last = (*tokens)[n - 1];
+      std::string prefix(std::string_view(c.sql).substr(0, last.end));
+      auto r = parse_expression(prefix, c.dialect);
+      if (!r.ok()) {
+        EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << prefix << ": " << r.error().message;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
