@@ -8,6 +8,7 @@
 
 #include "ast/walk.hpp"
 #include "parser_test_util.hpp"
+#include "tokens/tokenizer.hpp"
 
 namespace zsql::test {
 namespace {
@@ -883,6 +884,50 @@ TEST(ParserExpr, ErrorsAndPositions) {
     ASSERT_FALSE(r.ok()) << c.sql;
     EXPECT_EQ(r.error().message, c.message) << c.sql;
     EXPECT_EQ(r.error().start, c.start) << c.sql;
+  }
+}
+
+// Every prefix of a well-formed text either parses or fails with a Parse error (never another
+// kind of error, never a crash), in every form of the operator and primary levels.
+TEST(ParserExpr, EveryPrefixEndsInAResultOrAParseError) {
+  struct Case {
+    const char* sql;
+    D dialect;
+  } const cases[] = {
+      {"a = ALL (SELECT x FROM t) AND b NOT BETWEEN SYMMETRIC 1 AND 2 OR c IS NOT DISTINCT FROM d", D::Generic},
+      {"a NOT ILIKE ANY ('x%', 'y%') ESCAPE '!' AND b NOT IN (1, 2) AND c IN UNNEST(arr)", D::Snowflake},
+      {"a IS NOT JSON OBJECT WITH UNIQUE KEYS AND b SIMILAR TO 'x' ESCAPE '#' AND c OPERATOR(pg.+) d", D::PostgreSQL},
+      {"a MEMBER OF (b) AND c SOUNDS LIKE d AND e NOT REGEXP 'x' AND f <=> g", D::MySQL},
+      {"-x::INT * |/ 25 + ||/ 27 - ~5 # 2 ^ 3 << 1 >> 2 ?? 0", D::PostgreSQL},
+      {"ts AT TIME ZONE 'UTC' AT LOCAL + a DIV b MOD c", D::MySQL},
+      {"c ? CAST(x AS a, 'String') : CAST(y, 'UInt8') APPLY(f)", D::ClickHouse},
+      {"CASE x WHEN 1 THEN 'a' ELSE TRY_CAST(y AS DATE FORMAT 'YYYY') END", D::Snowflake},
+      {"CAST(x AS DATE DEFAULT NULL ON CONVERSION ERROR, 'YYYY')", D::Oracle},
+      {"TIMESTAMP(3) WITH LOCAL TIME ZONE || TIMESTAMPTZ(3) '2020' || DATE '2020-01-01'", D::Generic},
+      {"{fn CONCAT('a', 'b')} || {d '2020-01-01'} || {'a': 1, 'b': 2}", D::DuckDB},
+      {"ARRAY<INT>[1, 2] || STRUCT<a INT>(1) || MAP {'a': 1}", D::BigQuery},
+      {":a + :1 + @x + @@session.v + $1 + ${n:d} + %(p)s + ?", D::Generic},
+      {"APPROXIMATE PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x) + EXISTS (SELECT 1)", D::Redshift},
+      {"LAMBDA x, y : x + y", D::Generic},
+      {"_utf8mb4'abc' = BINARY x", D::MySQL},
+      {"PRIOR a = b AND CONNECT_BY_ROOT c IS NULL", D::Oracle},
+      {"* EXCEPT (a) REPLACE (b + 1 AS c)", D::BigQuery},
+  };
+  for (const auto& c : cases) {
+    auto tokens = tokenize(std::string_view(c.sql), test_tokenizer_config(c.dialect));
+    ASSERT_TRUE(tokens.ok()) << c.sql;
+    {
+      auto whole = parse_expression(c.sql, c.dialect);
+      EXPECT_TRUE(whole.ok()) << c.sql << ": " << (whole.ok() ? "" : whole.error().message);
+    }
+    for (std::size_t n = 1; n < tokens->size(); ++n) {
+      const Token& last = (*tokens)[n - 1];
+      std::string prefix(std::string_view(c.sql).substr(0, last.end));
+      auto r = parse_expression(prefix, c.dialect);
+      if (!r.ok()) {
+        EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << prefix << ": " << r.error().message;
+      }
+    }
   }
 }
 
