@@ -44,10 +44,16 @@ std::string shape(const Expression& e) {
   switch (e.kind()) {
     case NodeKind::Column: {
       const auto& c = e.as<Column>();
-      return (c.table ? c.table->name + "." : std::string()) + c.name.name;
+      std::string out;
+      if (c.table) {
+        out = c.table->name;
+        out += ".";
+      }
+      out += c.name.name;
+      return out;
     }
     case NodeKind::Identifier:
-      return "id:" + e.as<Identifier>().name;
+      return std::string("id:").append(e.as<Identifier>().name);
     case NodeKind::Null:
       return "NULL";
     case NodeKind::Boolean:
@@ -65,8 +71,17 @@ std::string shape(const Expression& e) {
       const auto& p = e.as<Parameter>();
       static constexpr const char* kStyles[] = {"Question", "Dollar", "DollarBrace", "Brace", "Colon",
                                                 "At",       "DoubleAt", "DoubleDollar", "Percent"};
-      std::string style = kStyles[static_cast<int>(p.style)];
-      return "Param(" + style + "," + (p.name ? *p.name : p.index ? "#" + std::to_string(*p.index) : "") + ")";
+      std::string out = "Param(";
+      out += kStyles[static_cast<int>(p.style)];
+      out += ",";
+      if (p.name) {
+        out += *p.name;
+      } else if (p.index) {
+        out += "#";
+        out += std::to_string(*p.index);
+      }
+      out += ")";
+      return out;
     }
     case NodeKind::Placeholder:
       return "?";
@@ -310,7 +325,8 @@ TEST(ParserExpr, LongChainsParseInLinearTimeWithShallowTrees) {
   sql.reserve(kTerms * 10);
   for (int i = 0; i < kTerms; ++i) {
     if (i) sql += " AND ";
-    sql += "a" + std::to_string(i);
+    sql += 'a';
+    sql += std::to_string(i);
   }
   auto start = std::chrono::steady_clock::now();
   auto r = parse_expression(sql, D::Generic);
@@ -808,7 +824,9 @@ TEST(ParserExpr, SinglePredicate) {
     auto r = p.parse_single_predicate();
     std::string got = !r.ok() ? "error: " + r.error().message : (*r ? shape(**r) : "nothing");
     EXPECT_EQ(got, c.shape) << c.sql;
-    if (r.ok()) EXPECT_EQ(p.at_end() ? "" : std::string(p.current_text()), c.rest) << c.sql;
+    if (r.ok()) {
+      EXPECT_EQ(p.at_end() ? "" : std::string(p.current_text()), c.rest) << c.sql;
+    }
   }
 }
 
