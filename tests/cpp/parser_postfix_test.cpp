@@ -204,8 +204,21 @@ TEST(ParserPostfix, CastOperators) {
       {"j::INT", D::SingleStore, "JSON_EXTRACT_JSON(j,'INT')"},
       {"j[]", D::ClickHouse, "JSONCast(j AS Array<Json>)"},
       {"j[][]", D::ClickHouse, "JSONCast(j AS Array<Array<Json>>)"},
+      {"j.:Int64", D::ClickHouse, "JSONCast(j AS Custom:Int64)"},
+      {"j.:`Array(Int64)`", D::ClickHouse, "JSONCast(j AS Array<Custom:Int64>)"},
+      {"j.:``", D::ClickHouse, "JSONCast(j AS Custom:)"},
   };
   expect_shapes(cases);
+}
+
+TEST(ParserPostfix, QuotedJsonSubcolumnTypeRestoresTheTokens) {
+  Parser p = make_parser("j.:`Array(` + 1", D::ClickHouse);
+  const auto outer = p.token_list;
+  auto r = p.parse_expression_guarded();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind, CoreError::Kind::Parse);
+  EXPECT_EQ(p.token_list.data(), outer.data());
+  EXPECT_EQ(p.current, 3u);  // just after the quoted type
 }
 
 TEST(ParserPostfix, SingleStoreJsonKeyFailures) {
