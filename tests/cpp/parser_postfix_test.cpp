@@ -978,3 +978,20 @@ TEST(ParserPostfix, EveryPrefixEndsInAResultOrAParseError) {
 
 }  // namespace
 }  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Through the statement entry the depth limit may refuse the tree, but with a clear error.
+TEST(ParserPostfix, DeepArrayLiteralThroughTheStatementEntry) {
+  const std::size_t depth = 100'000;
+  const std::string sql = "SELECT " + std::string(depth, '[') + "1" + std::string(depth, ']');
+  auto r = parse_statements(sql, D::DuckDB);
+  if (!r.ok()) {
+    EXPECT_EQ(r.error().kind, CoreError::Kind::Parse);
+    EXPECT_NE(r.error().message.find("E_GUARD_"), std::string::npos) << r.error().message;
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
