@@ -1,5 +1,5 @@
 // Names and calls: the forms that begin with a name (columns, dotted names, calls, t.*, x -> body),
-// call argument lists and single arguments, the ClickHouse bit-function chains, parametric calls
+// call argument lists and single arguments, the ClickHouse bit-function chains and parametric calls,
 // the IF forms, NEXT VALUE FOR and CONNECT_BY_ROOT.
 #include <array>
 #include <string>
