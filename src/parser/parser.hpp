@@ -231,6 +231,8 @@ class Parser {
   Result<std::vector<Identifier>> parse_identifier_list();
   Result<std::vector<Expression>> parse_paren_assignment_list();
   MaybeExpr parse_order_by_clause();
+  // ClickHouse: LIKE / IN / BETWEEN / IS NULL after an aliased list item (x AS y IN (1, 2)).
+  Result<Expression> parse_predicate_after_alias(Expression aliased);
 
   // ==== end core ====
 
