@@ -330,10 +330,16 @@ TEST(ParserFunctions, DateNullHandlingCollectionXmlAndTransform) {
       {"TRANSFORM(arr, x -> x + 1)", kNone, "Function", {"Lambda(LambdaExpr", "parameter_types: []"}},
       {"TRANSFORM(arr, x INT -> x + 1)", kNone, "Function", {"parameter_types: [Some(Int"}},
       {"TRANSFORM(a, b)", kNone, "Function", {}, {"Lambda"}},
+      {"TRANSFORM(a, b) USING 'cat'", D::Hive, "QueryTransform", {"command_script: Some(Literal(String(\"cat\")))"}},
+      // Content without an element name is kept in a plain call.
+      {"XMLELEMENT(, a)", D::PostgreSQL, "Function", {"name: \"XMLELEMENT\"", "name: \"a\""}},
+      {"FLOOR(x TO day, 2)", kNone, "Function", {"name: \"FLOOR\"", "Var(Var { this: \"day\" })"}},
   });
   check_errors({
       {"EXTRACT(YEAR d)", kNone, "Expected FROM or comma after EXTRACT field"},
       {"DATE_PART(day d)", kNone, "Expected FROM or comma in DATE_PART"},
+      // A record writer needs the USING clause.
+      {"TRANSFORM(a) RECORDWRITER 'w'", D::Hive, "Expected Using, got..."},
   });
 }
 
@@ -346,6 +352,7 @@ TEST(ParserFunctions, Aggregates) {
       {"sum()", D::ClickHouse, "Function", {"name: \"sum\"", "args: []"}},
       // A FILTER written behind the empty call is kept.
       {"sum() FILTER (WHERE c)", D::ClickHouse, "AggregateFunction", {"filter: Some("}},
+      {"sum(DISTINCT)", D::ClickHouse, "Function", {"distinct: true"}},
       // Several arguments keep the call plain; DISTINCT stays with it.
       {"SUM(DISTINCT a, b)", kNone, "Function", {"name: \"SUM\"", "distinct: true"}},
       {"SUM(a, b)", kNone, "Function", {"distinct: false"}},
