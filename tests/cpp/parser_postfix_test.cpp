@@ -204,8 +204,21 @@ TEST(ParserPostfix, CastOperators) {
       {"j::INT", D::SingleStore, "JSON_EXTRACT_JSON(j,'INT')"},
       {"j[]", D::ClickHouse, "JSONCast(j AS Array<Json>)"},
       {"j[][]", D::ClickHouse, "JSONCast(j AS Array<Array<Json>>)"},
+      {"j.:Int64", D::ClickHouse, "JSONCast(j AS Custom:Int64)"},
+      {"j.:`Array(Int64)`", D::ClickHouse, "JSONCast(j AS Array<Custom:Int64>)"},
+      {"j.:``", D::ClickHouse, "JSONCast(j AS Custom:)"},
   };
   expect_shapes(cases);
+}
+
+TEST(ParserPostfix, QuotedJsonSubcolumnTypeRestoresTheTokens) {
+  Parser p = make_parser("j.:`Array(` + 1", D::ClickHouse);
+  const auto outer = p.token_list;
+  auto r = p.parse_expression_guarded();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind, CoreError::Kind::Parse);
+  EXPECT_EQ(p.token_list.data(), outer.data());
+  EXPECT_EQ(p.current, 3u);  // just after the quoted type
 }
 
 TEST(ParserPostfix, SingleStoreJsonKeyFailures) {
@@ -552,6 +565,9 @@ TEST(ParserPostfix, ProjectionList) {
       {"*", D::Generic, "Star(*)", ""},
       {"* APPLY(sum)", D::ClickHouse, "Apply(Star(*),sum)", ""},
       {"* LIKE 'a%'", D::ClickHouse, "Like(Star(*),'a%')", ""},
+      {"* IS NOT NULL", D::ClickHouse, "Not(Is(Star(*),NULL))", ""},
+      {"* = 1, b", D::ClickHouse, "Eq(Star(*),1),b", ""},
+      {"* EXCEPT (a) APPLY(sum)", D::ClickHouse, "Apply(Star(*),sum)", ""},
       {"COLUMNS('a') EXCEPT b", D::ClickHouse, "COLUMNS('a')", ""},
       {"from, except FROM t", D::PostgreSQL, "", "from"},
       {"from, except FROM t", D::ClickHouse, "from,except", "FROM"},
@@ -960,6 +976,23 @@ TEST(ParserPostfix, EveryPrefixEndsInAResultOrAParseError) {
         EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << prefix << ": " << r.error().message;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Through the statement entry the depth limit may refuse the tree, but with a clear error.
+TEST(ParserPostfix, DeepArrayLiteralThroughTheStatementEntry) {
+  const std::size_t depth = 100'000;
+  const std::string sql = "SELECT " + std::string(depth, '[') + "1" + std::string(depth, ']');
+  auto r = parse_statements(sql, D::DuckDB);
+  if (!r.ok()) {
+    EXPECT_EQ(r.error().kind, CoreError::Kind::Parse);
+    EXPECT_NE(r.error().message.find("E_GUARD_"), std::string::npos) << r.error().message;
   }
 }
 

@@ -124,6 +124,22 @@ TEST(ParserQuerySelect, ClausesFillTheirFields) {
   });
 }
 
+TEST(ParserQuerySelect, HeadWordsThatAreNames) {
+  expect_cases({
+      {"SELECT top.a FROM t AS top", D::TSQL, {R"(table: Some(Identifier { name: "top" }))"}},
+      {"SELECT a FROM t LIMIT 10 %", D::Generic, {R"(Limit { this: Literal(Number("10")), percent: true })"}},
+      {"SELECT a, b exclude c FROM t", D::Redshift,
+       {R"(expressions: [Column(Column { name: Identifier { name: "a" } }), Column(Column { name: Identifier { name: "b" } })])",
+        R"(exclude: Some([Column(Column { name: Identifier { name: "c" } })]))"}},
+      {"SELECT a, b EXCLUDE (c, d) FROM t", D::Redshift, {"exclude: Some([Column(", "}), Column("}},
+      {"SELECT a BULK COLLECT INTO p, q FROM t", D::Oracle, {"into: Some(SelectInto { this: Null(Null), bulk_collect: true"}},
+      {"SELECT UNIQUE a FROM t", D::Oracle, {"distinct: true"}},
+      {"SELECT * FROM t window", D::Generic, {R"(alias: Some(Identifier { name: "window" }), alias_explicit_as: true)"}},
+      {"SELECT * FROM t limit", D::Hive, {R"(alias: Some(Identifier { name: "limit" }))"}},
+  });
+  expect_errors({{"SELECT * FROM t x ()", D::Generic, "Expected identifier, got "}});
+}
+
 TEST(ParserQuerySelect, CommentBeforeLimitIsKeptOnce) {
   for (const char* sql : {"SELECT a FROM t WHERE a = b /* c */ LIMIT 1", "SELECT a FROM t WHERE a = 1 /* c */ LIMIT 1"}) {
     std::string tree = statement(sql);
