@@ -231,6 +231,8 @@ class Parser {
   Result<std::vector<Identifier>> parse_identifier_list();
   Result<std::vector<Expression>> parse_paren_assignment_list();
   MaybeExpr parse_order_by_clause();
+  // ClickHouse: LIKE / IN / BETWEEN / IS NULL after an aliased list item (x AS y IN (1, 2)).
+  Result<Expression> parse_predicate_after_alias(Expression aliased);
 
   // ==== end core ====
 
@@ -775,6 +777,12 @@ class Parser {
   // The current token as one raw hint item.
   std::vector<HintExpression> advance_as_text_item();
   // ==== end statements ====
+
+
+  // ==== dml ====
+  // INSERT, MERGE, LOAD DATA, EXPORT DATA, PUT, CREATE STAGE kept as text, query modifiers,
+  // PREPARE, EXECUTE, CACHE TABLE, SUMMARIZE (dml*.cpp).
+  // ==== end dml ====
 
 
   // ==== create_table ====

@@ -81,6 +81,8 @@ TEST(ParserFunctions, EntryDispatchOrder) {
       {"SAFE_DIVIDE(a)", D::BigQuery, "Function"},
       {"SAFE_DIVIDE(a, b)", D::BigQuery, "SafeDivide"},
       {"TIMESTAMP(s, 'UTC')", D::BigQuery, "Timestamp", {"zone: Some(Literal(String(\"UTC\")))", "with_tz: Some(true)"}},
+      {"quantile(0.9)(x)", D::ClickHouse, "CombinedParameterizedAgg", {"name: \"quantile\""}},
+      {"\"My Func\"(x)", kNone, "Function", {"name: \"My Func\""}},
       // Unknown names are generic calls under the name as written.
       {"my_udf(1)", kNone, "Function", {"name: \"my_udf\"", "quoted: false"}},
       {"f(a => 1, b := 2)", kNone, "Function", {"separator: DArrow", "separator: ColonEq"}},
@@ -328,10 +330,16 @@ TEST(ParserFunctions, DateNullHandlingCollectionXmlAndTransform) {
       {"TRANSFORM(arr, x -> x + 1)", kNone, "Function", {"Lambda(LambdaExpr", "parameter_types: []"}},
       {"TRANSFORM(arr, x INT -> x + 1)", kNone, "Function", {"parameter_types: [Some(Int"}},
       {"TRANSFORM(a, b)", kNone, "Function", {}, {"Lambda"}},
+      {"TRANSFORM(a, b) USING 'cat'", D::Hive, "QueryTransform", {"command_script: Some(Literal(String(\"cat\")))"}},
+      // Content without an element name is kept in a plain call.
+      {"XMLELEMENT(, a)", D::PostgreSQL, "Function", {"name: \"XMLELEMENT\"", "name: \"a\""}},
+      {"FLOOR(x TO day, 2)", kNone, "Function", {"name: \"FLOOR\"", "Var(Var { this: \"day\" })"}},
   });
   check_errors({
       {"EXTRACT(YEAR d)", kNone, "Expected FROM or comma after EXTRACT field"},
       {"DATE_PART(day d)", kNone, "Expected FROM or comma in DATE_PART"},
+      // A record writer needs the USING clause.
+      {"TRANSFORM(a) RECORDWRITER 'w'", D::Hive, "Expected Using, got..."},
   });
 }
 
@@ -344,6 +352,7 @@ TEST(ParserFunctions, Aggregates) {
       {"sum()", D::ClickHouse, "Function", {"name: \"sum\"", "args: []"}},
       // A FILTER written behind the empty call is kept.
       {"sum() FILTER (WHERE c)", D::ClickHouse, "AggregateFunction", {"filter: Some("}},
+      {"sum(DISTINCT)", D::ClickHouse, "Function", {"distinct: true"}},
       // Several arguments keep the call plain; DISTINCT stays with it.
       {"SUM(DISTINCT a, b)", kNone, "Function", {"name: \"SUM\"", "distinct: true"}},
       {"SUM(a, b)", kNone, "Function", {"distinct: false"}},
@@ -682,6 +691,59 @@ TEST(ParserFunctions, DeepNestingStaysOnTheStackGuard) {
     auto r = p.parse_expression_guarded();
     EXPECT_TRUE(r.ok()) << f.open << (r.ok() ? "" : r.error().message);
     EXPECT_TRUE(p.at_end()) << f.open;
+  }
+}
+
+// Every prefix of a call is either read or rejected with a parse error: cut-off input never
+// crashes, hangs or reports an internal failure.
+TEST(ParserFunctions, TruncatedCallsFailCleanly) {
+  struct Text {
+    const char* sql;
+    D dialect;
+  } texts[] = {
+      {"LISTAGG(DISTINCT x, ',' ON OVERFLOW TRUNCATE '...' WITHOUT COUNT) WITHIN GROUP (ORDER BY y)", D::Oracle},
+      {"ARRAY_AGG(DISTINCT x IGNORE NULLS HAVING MAX y ORDER BY z DESC LIMIT 1, 2) FILTER (WHERE w)",
+       kNone},
+      {"JSON_QUERY(doc, '$.a' WITH CONDITIONAL ARRAY WRAPPER KEEP QUOTES ERROR ON ERROR RETURNING INT)", kNone},
+      {"JSON_OBJECT(KEY 'a' IS 1 FORMAT JSON, 'b': 2 ABSENT ON NULL WITH UNIQUE KEYS RETURNING JSON FORMAT JSON "
+       "ENCODING UTF8)",
+       kNone},
+      {"JSON_ARRAYAGG(x FORMAT JSON ORDER BY y, z NULL ON NULL RETURNING JSON STRICT)", kNone},
+      {"JSON_OBJECTAGG(KEY k VALUE v WITH UNIQUE KEYS RETURNING JSON)", kNone},
+      {"TRIM(LEADING 'x' FROM SUBSTRING(s FROM 2 FOR 3))", kNone},
+      {"OVERLAY(s PLACING 'x' FROM 2 FOR 1)", kNone},
+      {"POSITION('b' IN 'abc') + LOCATE('b', 'abc', 2)", kNone},
+      {"CONVERT(NVARCHAR(50), x, 1)", D::TSQL},
+      {"MATCH(a, b) AGAINST ('x' IN NATURAL LANGUAGE MODE WITH QUERY EXPANSION)", D::MySQL},
+      {"NTH_VALUE(x, 2 IGNORE NULLS) FROM LAST", kNone},
+      {"FIRST_VALUE(x ORDER BY y IGNORE NULLS)", kNone},
+      {"EXTRACT(week(monday) FROM d)", kNone},
+      {"DATEDIFF('year'::VARCHAR, a, b)", D::Snowflake},
+      {"TRANSFORM(arr, x INT -> x + 1, y -> y)", kNone},
+      {"TRANSLATE(s USING LATIN_TO_UNICODE WITH ERROR)", D::Teradata},
+      {"RANGE_N(x BETWEEN 1, 5 AND 10 EACH 2)", D::Teradata},
+      {"XMLELEMENT(NAME foo, XMLATTRIBUTES(a AS x, b), 'c')", D::PostgreSQL},
+      {"MY_UDF(* EXCEPT (a, t.b) REPLACE (1 AS c) RENAME (d AS e)) WITHIN GROUP (ORDER BY y)", kNone},
+      {"countIf(DISTINCT x > 1 AS c, y, z)", D::ClickHouse},
+      {"HLL(DISTINCT *) FILTER (WHERE x)", kNone},
+      {"STRING_AGG(DISTINCT x, ',' ORDER BY y LIMIT 3) FILTER (WHERE z)", kNone},
+      {"GROUP_CONCAT(DISTINCT a, b ORDER BY a SEPARATOR '-' LIMIT 2)", D::MySQL},
+      {"ARRAY((SELECT x FROM t) LIMIT 5 OFFSET 2 ROWS)", kNone},
+  };
+  for (const Text& t : texts) {
+    std::string_view full = t.sql;
+    auto list = tokenize(std::make_shared<const std::string>(full), test_tokenizer_config(t.dialect));
+    ASSERT_TRUE(list.ok()) << full;
+    std::vector<Token> tokens(list->begin(), list->end());
+    for (std::size_t n = 1; n < tokens.size(); ++n) {
+      Parser p(std::span<Token>(tokens.data(), n), t.dialect, GuardOptions::standard());
+      auto r = p.parse_expression_guarded();
+      if (!r.ok()) {
+        EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << full << " cut after " << n << " tokens: " << r.error().message;
+      }
+    }
+    auto whole = parse_expression(full, t.dialect);
+    EXPECT_TRUE(whole.ok()) << full << ": " << (whole.ok() ? "" : whole.error().message);
   }
 }
 

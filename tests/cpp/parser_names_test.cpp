@@ -201,6 +201,8 @@ TEST(ParserNames, NiladicCalls) {
       {"current_timestamp", D::ClickHouse, "nothing", 0},
       {"CURRENT_TIMESTAMP", D::DuckDB, "CURRENT_TIMESTAMP no parens args 0", 1},
       {"foo", D::Generic, "nothing", 0},
+      {"'now'", D::Generic, "nothing", 0},
+      {"\"NOW\"", D::Generic, "nothing", 0},
       {"CAST(x AS INT)", D::Generic, "nothing", 0},
       {"{fn NOW}", D::Generic, "NOW no parens args 0", 4},
       {"{fn NOW", D::Generic, "NOW no parens args 0", 3},
