@@ -897,6 +897,9 @@ TEST(ParserExpr, ErrorsAndPositions) {
       {"CASE WHEN a THEN 1 AS one END", D::Generic, "Expected End, got As ('AS') near [a THEN 1 AS one END]", 19},
       {"{'a' 1}", D::DuckDB, "Expected Colon, got Number ('1') near [{'a' 1}]", 5},
       {"MAP {1 + 1: 2}", D::DuckDB, "Expected Colon, got Plus ('+') near [MAP {1 + 1: 2]", 7},
+      {"CAST(x AS INT DEFAULT 0)", D::Oracle, "Expected ON CONVERSION ERROR", 23},
+      {"CAST(c ? : 2 AS UInt8)", D::ClickHouse, "Expected true expression after ? in ClickHouse ternary", 9},
+      {"TRY_CAST(x, INT)", D::Snowflake, "Expected As, got Comma (',') near [TRY_CAST(x, INT)]", 10},
   };
   for (const auto& c : cases) {
     auto r = parse_expression(c.sql, c.dialect);
