@@ -363,7 +363,10 @@ TEST(ParserPostfix, NamesAndCalls) {
       {"t.1", D::Generic, "Dot(t.1)"},
   };
   expect_shapes(cases);
-  EXPECT_EQ(expr_shape("CURRENT_TIMESTAMP", D::ClickHouse).find("Function"), std::string::npos);
+  // A name spelling CURRENT_TIMESTAMP is no call in ClickHouse.
+  auto name_or_call = [](Parser& p) { return result_shape(p.parse_name_or_call()); };
+  EXPECT_EQ(run_reader("`CURRENT_TIMESTAMP`", D::ClickHouse, name_or_call).first, "CURRENT_TIMESTAMP");
+  EXPECT_EQ(run_reader("`CURRENT_TIMESTAMP`", D::MySQL, name_or_call).first, "CURRENT_TIMESTAMP()");
 }
 
 TEST(ParserPostfix, QualifiedStarTransformersInClickHouse) {
