@@ -437,6 +437,20 @@ TEST(ParserQuerySetOperations, DeeplyNestedSubqueriesDoNotCrash) {
   EXPECT_TRUE(r.ok()) << r.error().message;
 }
 
+TEST(ParserQuerySetOperations, DeeplyParenthesisedOperandsAndJoinGroupsDoNotCrash) {
+  const int depth = 3000;
+  std::string operand = "SELECT 1 UNION " + std::string(depth, '(') + "SELECT 1" + std::string(depth, ')');
+  std::string groups = "SELECT * FROM " + std::string(depth, '(') + "a JOIN b ON TRUE" + std::string(depth, ')');
+  std::string ctes;
+  for (int i = 0; i < 500; ++i) ctes += "WITH c AS (";
+  ctes += "SELECT 1";
+  for (int i = 0; i < 500; ++i) ctes += ") SELECT * FROM c";
+  for (const std::string& sql : {operand, groups, ctes}) {
+    auto r = test::parse_statements(sql, D::Generic, GuardOptions::none());
+    EXPECT_TRUE(r.ok()) << sql.substr(0, 60) << ": " << (r.ok() ? "" : r.error().message);
+  }
+}
+
 // ---- WITH ----
 
 TEST(ParserQueryWith, CommonTableExpressions) {
