@@ -177,7 +177,15 @@ MaybeExpr Parser::parse_bracket_expression(std::optional<Expression> base) {
     return std::optional<Expression>(Expression::make<NodeKind::Array>(Array{}));
   }
   Expression first;
-  if (check(TokenType::Colon)) {
+  if (match_token(TokenType::DColon)) {
+    // [::step]: the two colons come as one token.
+    Slice slice;
+    if (!check(TokenType::RBracket)) {
+      TRY_ASSIGN(Expression step, parse_unary());
+      slice.step = std::move(step);
+    }
+    first = Expression::make<NodeKind::Slice>(std::move(slice));
+  } else if (check(TokenType::Colon)) {
     TRY_ASSIGN(std::optional<Expression> slice, parse_slice_rest(std::nullopt));
     first = std::move(*slice);
   } else if (std::optional<Expression> kv = parse_key_value_entry()) {

@@ -377,7 +377,7 @@ class Parser {
   Result<std::vector<Expression>> parse_function_arguments();
   // Arguments that may carry their own suffix (TABLE / MODEL arguments, Oracle DEFAULT ... ON
   // CONVERSION ERROR, AS aliases); an immediate `)` gives an empty list.
-  // (Some callers know this as `parse_plain_call_arguments` or `parse_cast_body`.)
+  // (Some callers know this as `parse_plain_call_arguments`.)
   Result<std::vector<Expression>> parse_suffixed_arguments();
   // One argument: plain, named (=> / :=), lambda, TABLE / MODEL, ClickHouse alias.
   Result<Expression> parse_call_argument();
