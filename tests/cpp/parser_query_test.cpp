@@ -174,6 +174,8 @@ TEST(ParserQuerySelect, HierarchicalClauses) {
        {"connect: Or(BinaryOp { left: And(BinaryOp { left: Eq("}},
   });
   expect_errors({
+      {"SELECT a FROM t LIMIT 2 BY", D::ClickHouse, "Expected expression after LIMIT BY"},
+      {"SELECT a FROM t LIMIT 2 BY;", D::ClickHouse, "Expected expression after LIMIT BY"},
       {"SELECT a FROM t START WITH a = 1 GROUP BY a", D::Oracle, "START WITH without CONNECT BY"},
       {"SELECT a FROM t START WITH a = 1", D::Oracle, "START WITH without CONNECT BY"},
   });
