@@ -279,6 +279,11 @@ TEST(ParserQueryFrom, ParenthesisedAndLateral) {
       {"SELECT * FROM ${hivevar:db}", D::Hive, {R"(name: Some("hivevar"), style: DollarBrace)", R"(expression: Some("db"))"}},
   });
   expect_errors({
+      {"SELECT * FROM t AT TIMESTAMP", D::Dremio, "Expected Dremio time travel expression"},
+      {"SELECT * FROM {}", D::Generic, "Expected identifier after {"},
+      {"SELECT * FROM ${a:}", D::Hive, "Expected identifier after : in ${...}"},
+      {"SELECT 1 FROM t GROUP BY CUBE a", D::Generic, "Expected LParen, got Var ('a')"},
+      {"SELECT * FROM (SELECT 1", D::Generic, "Expected RParen, got end of input"},
       {"SELECT * FROM UNNEST()", D::Generic, "Expected expression in UNNEST"},
       {"SELECT * FROM ${}", D::Hive, "Expected identifier after ${"},
   });
