@@ -235,6 +235,7 @@ class Generator {
   Status generate_ordered(const Ordered& ordered);
   Status generate_table_ref(const TableRef& table);
   Status generate_two_argument_call(std::string_view name, const BinaryFunc& payload);
+  Status generate_window_frame(const WindowFrame& frame);
 
   // ---- SELECT (query_select.cpp) ----
   Status generate_select(const Select& select);
@@ -298,7 +299,6 @@ class Generator {
   Status generate_historical_data(const HistoricalData& node);
   Status generate_pseudocolumn(const Pseudocolumn& node);
   Status generate_window_spec(const WindowSpec& spec);
-  Status generate_window_frame(const WindowFrame& frame);
   Status generate_frame_bound(const WindowFrameBound& bound, const std::optional<std::string>& side_text);
   Status generate_within_group(const WithinGroup& node);
   Status generate_match_recognize(const MatchRecognize& node);
