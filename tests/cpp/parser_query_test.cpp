@@ -628,6 +628,9 @@ TEST(ParserQueryOrder, WithFillAndCollate) {
       {"SELECT 1 ORDER BY d WITH FILL INTERPOLATE (x AS x + 1)", D::ClickHouse, {"interpolate: Some(Alias("}},
       {"SELECT 1 ORDER BY d WITH FILL INTERPOLATE (a, b)", D::ClickHouse, {"interpolate: Some(Tuple("}},
       {"SELECT 1 ORDER BY n AS m", D::ClickHouse, {"Ordered { this: Alias("}},
+      {"SELECT 1 ORDER BY s COLLATE 'de'", D::ClickHouse, {R"(Raw(Raw { sql: "s COLLATE 'de'" }))"}},
+      {"SELECT 1 ORDER BY s COLLATE de DESC", D::ClickHouse, {R"(Ordered { this: Raw(Raw { sql: "s COLLATE de" }), desc: true })"}},
+      {"SELECT 1 ORDER BY s COLLATE 'de'", D::PostgreSQL, {"Ordered { this: Collation("}},
       {"SELECT 1 ORDER BY a, b,", D::Generic, {"order_by: Some(OrderBy"}},
   });
 }
