@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -732,6 +733,40 @@ TEST(ParserQueryRobustness, EveryPrefixOfLongQueriesEndsInAResult) {
     EXPECT_TRUE(test::parse_statements(full, D::Generic).ok()) << text;
   }
 }
+
+TEST(ParserQueryRobustness, RandomWordSequencesEndInAResult) {
+  const char* words[] = {"SELECT", "FROM", "WHERE", "(", ")", ",", "a", "b", "t", "1", "'x'", "JOIN", "ON", "USING",
+                         "UNION", "ALL", "ORDER", "BY", "GROUP", "LIMIT", "OFFSET", "WITH", "AS", "PIVOT", "UNPIVOT",
+                         "FOR", "IN", "LATERAL", "VIEW", "OVER", "PARTITION", "ROWS", "BETWEEN", "AND", "PRECEDING",
+                         "MATCH_RECOGNIZE", "PATTERN", "DEFINE", "TABLESAMPLE", "SAMPLE", "INTERVAL", "DAY", "TO",
+                         "FETCH", "FIRST", "TOP", "DISTINCT", "VALUES", "LEFT", "INNER", "CROSS", "APPLY", "AT",
+                         "CHANGES", "=>", "@", "{", "}", "$", "*", ".", "WINDOW", "QUALIFY", "HAVING", "CONNECT",
+                         "START", "PRIOR", "KEEP", "FILTER", "WITHIN", "UNNEST", "ORDINALITY", "OFFSET", "FINAL",
+                         "SETTINGS", "FORMAT", "OPTION", "EXCEPT", "INTERSECT", "CUBE", "ROLLUP", "GROUPING", "SETS",
+                         "NATURAL", "ASOF", "SEMI", "ANTI", "MEASURES", "ONE", "ROW", "PER", "MATCH", "AFTER", "SKIP",
+                         "NULLS", "LAST", "DESC", "FILL", "RECURSIVE", "CYCLE", "SEARCH", "SET", "INTO", "UPDATE", "XML"};
+  std::mt19937 rng(42);
+  const DialectType ds[] = {DialectType::Generic, DialectType::ClickHouse, DialectType::TSQL, DialectType::BigQuery,
+                            DialectType::Snowflake, DialectType::Oracle, DialectType::DuckDB, DialectType::MySQL};
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    std::string sql = "SELECT";
+    int len = 1 + rng() % 25;
+    for (int k = 0; k < len; ++k) {
+      sql += ' ';
+      sql += words[rng() % std::size(words)];
+    }
+    DialectType d = ds[rng() % std::size(ds)];
+    auto toks = tokenize(std::make_shared<const std::string>(sql), test::test_tokenizer_config(d));
+    if (!toks.ok()) continue;
+    Parser p(std::move(*toks), d, GuardOptions::standard());
+    auto r = p.parse_statements();
+    if (!r.ok()) {
+      EXPECT_FALSE(r.error().message.empty()) << sql;
+    }
+  }
+}
+
 
 // ---- TPC-H ----
 
