@@ -627,6 +627,44 @@ TEST(ParserExpr, Parameters) {
   expect_shapes(cases);
 }
 
+TEST(ParserExpr, ParameterAndCommentFields) {
+  auto string_quoted = parse_expression("@'x'", D::MySQL);
+  ASSERT_TRUE(string_quoted.ok());
+  EXPECT_TRUE(string_quoted->as<Parameter>().string_quoted);
+  auto quoted = parse_expression("@\"x\"", D::Generic);
+  ASSERT_TRUE(quoted.ok());
+  EXPECT_TRUE(quoted->as<Parameter>().quoted);
+  auto keyword = parse_expression("@ select", D::MySQL);
+  ASSERT_TRUE(keyword.ok());
+  EXPECT_EQ(keyword->as<Parameter>().name, std::optional<std::string>("select"));
+
+  // A string whose token carries trailing comments keeps them on an Annotated wrapper.
+  auto annotated = parse_expression("'a' /* c */");
+  ASSERT_TRUE(annotated.ok());
+  EXPECT_EQ(shape(*annotated), "Annotated('a')");
+  // A leading comment before a call that a comparison follows wraps the call.
+  auto call = parse_expression("/* c */ f(x) = 1");
+  ASSERT_TRUE(call.ok());
+  EXPECT_EQ(shape(*call), "Eq(Annotated(f(x)),1)");
+}
+
+TEST(ParserExpr, KeywordsAsNames) {
+  const ShapeCase cases[] = {
+      {"except.a", D::ClickHouse, "except.a"},
+      {"left.1", D::Generic, "Dot(left)"},
+      {"left.^x", D::ClickHouse, "Dot(left)"},
+      {"top.x", D::TSQL, "top.x"},
+      {"FIRST", D::Generic, "FIRST"},
+  };
+  expect_shapes(cases);
+  Partial from = partial("from, 1", D::ClickHouse);
+  EXPECT_EQ(from.shape, "from");
+  EXPECT_EQ(from.rest, ",");
+  auto dot = parse_expression("left.^x", D::ClickHouse);
+  ASSERT_TRUE(dot.ok());
+  EXPECT_EQ(dot->as<DotAccess>().field.name, "^x");
+}
+
 TEST(ParserExpr, StarsBracesAndConstructors) {
   const ShapeCase cases[] = {
       {"{}", D::DuckDB, "MapFunc()"},
@@ -897,6 +935,9 @@ TEST(ParserExpr, ErrorsAndPositions) {
       {"CASE WHEN a THEN 1 AS one END", D::Generic, "Expected End, got As ('AS') near [a THEN 1 AS one END]", 19},
       {"{'a' 1}", D::DuckDB, "Expected Colon, got Number ('1') near [{'a' 1}]", 5},
       {"MAP {1 + 1: 2}", D::DuckDB, "Expected Colon, got Plus ('+') near [MAP {1 + 1: 2]", 7},
+      {"CAST(x AS INT DEFAULT 0)", D::Oracle, "Expected ON CONVERSION ERROR", 23},
+      {"CAST(c ? : 2 AS UInt8)", D::ClickHouse, "Expected true expression after ? in ClickHouse ternary", 9},
+      {"TRY_CAST(x, INT)", D::Snowflake, "Expected As, got Comma (',') near [TRY_CAST(x, INT)]", 10},
   };
   for (const auto& c : cases) {
     auto r = parse_expression(c.sql, c.dialect);
