@@ -668,6 +668,9 @@ class Parser {
   Result<Expression> parse_named_table_branch();
   Result<Expression> parse_prefix_alias_item();
   Result<Expression> parse_named_table();
+  // A BigQuery dashed name part ended in a number token that also held the separating dot.
+  bool pending_name_dot = false;
+  bool match_name_dot();
   Result<Expression> parse_parenthesized_factor();
   Result<Expression> parse_parenthesized_query();
   Result<Expression> parse_join_group();
