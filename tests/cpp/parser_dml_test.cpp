@@ -7,6 +7,8 @@
 // with the tokens left at the cursor, so that every case also says where the statement ended.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -593,6 +595,8 @@ TEST(ParserDmlMerge, Statements) {
        "Merge(db.t USING Subquery(Select alias=s cols=[k]) ON Eq(t.id, s.k))"},
       {"MERGE INTO t USING (SELECT 1) AS \"S\" ON 1 = 1", D::Generic, "Merge(t USING Subquery(Select alias=S) ON Eq(1, 1))"},
       {"MERGE INTO t USING (SELECT 1) ON 1 = 1", D::Generic, "Merge(t USING Subquery(Select) ON Eq(1, 1))"},
+      {"MERGE INTO t WITH (HOLDLOCK) AS x USING s ON 1 = 1", D::TSQL,
+       "Merge(t hints=[WithTableHint] AS x USING s ON Eq(1, 1))"},
       {"MERGE INTO t USING src USING (id)", D::Generic, "Merge(t USING src using_cond=T[id])"},
       {"MERGE INTO t USING src USING id, k", D::Generic, "Merge(t USING src using_cond=T[id, k])"},
       {"MERGE INTO t USING s ON t.a = s.a WHEN MATCHED THEN DELETE OUTPUT inserted.id INTO audit_log", D::TSQL,
@@ -851,6 +855,75 @@ TEST(ParserDmlInsert, ManyRows) {
   ASSERT_EQ(ins.values.size(), static_cast<std::size_t>(kRows));
   EXPECT_EQ(sketch(ins.values.back()[0]), std::to_string(kRows - 1));
   EXPECT_TRUE(p.at_end());
+}
+
+// ---- deep items on a small stack ----
+
+void run_on_small_stack(std::size_t stack_bytes, std::function<void()> f) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, stack_bytes);
+  pthread_t thread;
+  auto body = [](void* arg) -> void* {
+    (*static_cast<std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, body, &f), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+std::string repeat(std::string_view s, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(ParserDmlDeep, DeepItemsOnASmallStack) {
+  const std::string deep = repeat("(", 3000) + "1" + repeat(")", 3000);
+  const std::string negated = repeat("NOT ", 20000) + "x";
+  struct DeepCase {
+    std::string sql;
+    D dialect;
+    Reader read;
+  };
+  const std::vector<DeepCase> cases = {
+      {"INSERT INTO t VALUES (" + deep + ", " + negated + ")", D::PostgreSQL, kInsert},
+      {"INSERT INTO t SET a = " + negated, D::MySQL, kInsert},
+      {"INSERT INTO t PARTITION (p = " + deep + ") VALUES (1)", D::Hive, kInsert},
+      {"INSERT INTO t (a) OUTPUT " + deep + " INTO " + negated + " VALUES (1)", D::TSQL, kInsert},
+      {"INSERT INTO t VALUES (1) ON CONFLICT (" + deep + ") WHERE " + negated + " DO UPDATE SET a = " + deep,
+       D::PostgreSQL, kInsert},
+      {"INSERT INTO t VALUES (1) ON DUPLICATE KEY UPDATE a = " + negated, D::MySQL, kInsert},
+      {"INSERT ALL WHEN " + negated + " THEN INTO t1 VALUES (" + deep + ") SELECT 1", D::Oracle, kInsert},
+      {"MERGE INTO t USING s ON " + negated + " WHEN MATCHED AND " + deep + " THEN UPDATE SET a = " + deep +
+           " WHERE " + negated,
+       D::Generic, kMerge},
+      {"MERGE INTO t USING s ON 1 WHEN NOT MATCHED THEN INSERT VALUES (" + deep + ", " + negated + ")", D::Generic,
+       kMerge},
+      {"CACHE TABLE t OPTIONS ('k' = " + deep + ")", D::Spark, [](Parser& p) { return p.parse_cache(); }},
+      {"PUT file:///x @s PARALLEL = " + deep, D::Generic, [](Parser& p) { return p.parse_put(); }},
+      {"LOAD DATA INPATH '/x' INTO TABLE t PARTITION (p = " + negated + ")", D::Hive,
+       [](Parser& p) { return p.parse_load_data(); }},
+  };
+  for (const DeepCase& c : cases) {
+    bool parsed = false;
+    run_on_small_stack(256 * 1024, [&] {
+      Parser p = make_parser(c.sql, c.dialect, GuardOptions::none());
+      auto r = c.read(p);
+      parsed = r.ok() && p.at_end();
+    });
+    EXPECT_TRUE(parsed) << c.sql.substr(0, 60);
+  }
+}
+
+// MERGE actions: a deep item that cannot be read is dropped, not an error, and leaves no trace.
+TEST(ParserDmlDeep, MergeInsertValuesDropsBadItems) {
+  Parser p = make_parser("(1, " + repeat("(", 50) + "2 +, 3)", D::Generic);
+  std::optional<Expression> row = p.parse_merge_insert_values();
+  ASSERT_TRUE(row.has_value());
+  EXPECT_EQ(sketch(*row), "T[1]");
+  EXPECT_EQ(p.current_text(), "(");
 }
 
 }  // namespace
