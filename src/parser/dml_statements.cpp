@@ -22,6 +22,10 @@ Result<std::vector<Ordered>> read_ordered_items(Parser& p) {
   return items;
 }
 
+bool has_query_modifiers(const Subquery& sub) {
+  return sub.distribute_by || sub.sort_by || sub.cluster_by || sub.order_by || sub.limit || sub.offset;
+}
+
 std::string at_prefixed(std::string text) {
   if (!qn::starts_with_at(text)) text.insert(text.begin(), '@');
   return text;
@@ -67,8 +71,10 @@ Result<Expression> Parser::parse_query_modifiers(Expression query) {
 
   if (!distribute_by && !sort_by && !cluster_by && !order_by && !limit && !offset) return query;
 
+  // The clauses go into a Subquery that carries none yet; one that already has clauses of its own
+  // keeps them and is wrapped, so that nothing written is lost.
   Expression node;
-  if (query.is(NodeKind::Subquery)) {
+  if (query.is(NodeKind::Subquery) && !has_query_modifiers(query.as<Subquery>())) {
     node = std::move(query);
   } else {
     Subquery sub;
@@ -111,7 +117,11 @@ Result<Expression> Parser::parse_execute() {
   }
 
   if (match_token(T::LParen)) {
+    // EXEC () runs nothing: an expression that cannot start stands as NULL. One that starts and
+    // then fails is an error.
+    const std::size_t start = current;
     auto inner = parse_or();
+    if (!inner.ok() && current != start) return std::move(inner).error();
     Expression body = inner.ok() ? std::move(*inner) : Expression::make<NodeKind::Null>();
     TRY(expect_token(T::RParen));
     exec.this_ = Expression::make<NodeKind::Paren>(Paren{std::move(body), {}});

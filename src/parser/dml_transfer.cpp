@@ -153,6 +153,8 @@ Result<Expression> Parser::parse_put() {
       if ((type == T::Var && qn::starts_with_at(t.text())) || type == T::DAt || type == T::Parameter ||
           type == T::String || type == T::DollarString || type == T::Semicolon)
         break;
+      // Tokens written apart stay apart: the file name is kept as written.
+      if (!put.source.empty() && t.start > previous_token().end) put.source += ' ';
       put.source += t.text();
       advance();
     }

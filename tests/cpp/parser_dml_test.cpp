@@ -684,6 +684,7 @@ TEST(ParserDmlTransfer, Put) {
       {"PUT file:///x @s/dir-1/2024 AUTO_COMPRESS = FALSE PARALLEL = 4", D::Generic,
        "Put(file:///x -> '@s/dir-1/2024' AUTO_COMPRESS=FALSE PARALLEL=4)"},
       {"PUT file:///x @s OVERWRITE", D::Generic, "Put(file:///x -> '@s' OVERWRITE)"},
+      {"PUT file:///tmp/my  data.csv @s", D::Generic, "Put(file:///tmp/my data.csv -> '@s')"},
       {"PUT file:///x 'stage' ; SELECT 1", D::Generic, "Put(file:///x -> 'stage') | rest: ; SELECT 1"},
       {"PUT file:///x @s; SELECT 1", D::Generic, "Put(file:///x -> '@s') | rest: ; SELECT 1"},
       {"PUT file:///x mystage", D::Generic, "error: Expected stage reference starting with @"},
@@ -744,6 +745,7 @@ TEST(ParserDmlModifiers, ClausesAfterQuery) {
       {"(SELECT a FROM t) DISTRIBUTE BY a, b SORT BY c", D::Hive, "Subquery(Select distribute=[a, b] sort=[c])"},
       {"(SELECT a FROM t) OFFSET 10 LIMIT 5", D::Generic, "Subquery(Select offset=10) | rest: LIMIT 5"},
       {"(SELECT a FROM t) LIMIT 1 OFFSET 2", D::Generic, "Subquery(Select limit=1 offset=2)"},
+      {"(SELECT a FROM t) ORDER BY a OFFSET 1 LIMIT 5", D::Generic, "Subquery(Select order=[a] offset=1) | rest: LIMIT 5"},
       {"(SELECT a FROM t) SORT x", D::Hive, "Subquery(Select) | rest: SORT x"},
       {"(SELECT a FROM t) DISTRIBUTE BY )", D::Hive, "error: "},
   }, read);
@@ -758,16 +760,26 @@ TEST(ParserDmlModifiers, WrapsAndReplaces) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(sketch(*r), "Subquery((NULL) limit=3)");
   }
-  // Clauses of an existing Subquery that are not written again are cleared.
+  // A Subquery without clauses takes them; one that has clauses of its own keeps them and is
+  // wrapped, so that its ORDER BY is not lost under the LIMIT that follows.
+  {
+    Parser p = make_parser("LIMIT 1");
+    Subquery sub;
+    sub.this_ = Expression::make<K::Null>();
+    sub.alias = Identifier{.name = "s"};
+    auto r = p.parse_query_modifiers(Expression::make<K::Subquery>(std::move(sub)));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(sketch(*r), "Subquery(NULL alias=s limit=1)");
+  }
   {
     Parser p = make_parser("LIMIT 1");
     Subquery sub;
     sub.this_ = Expression::make<K::Null>();
     sub.order_by = OrderBy{};
-    sub.alias = Identifier{.name = "s"};
+    sub.order_by->expressions.push_back(Ordered{.this_ = Expression::make<K::Null>(), .desc = true});
     auto r = p.parse_query_modifiers(Expression::make<K::Subquery>(std::move(sub)));
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(sketch(*r), "Subquery(NULL alias=s limit=1)");
+    EXPECT_EQ(sketch(*r), "Subquery(Subquery(NULL order=[NULL DESC]) limit=1)");
   }
   // Nothing after the query: the same node comes back.
   {
@@ -806,6 +818,7 @@ TEST(ParserDmlPrepared, Execute) {
       {"EXEC proc @a = 1 @b = 2", D::TSQL, "Execute(proc @a=1) | rest: @b = 2"},
       {"EXEC @rc = proc", D::Snowflake, "Execute(@rc) | rest: = proc"},
       {"EXEC (1", D::TSQL, "error: Expected RParen"},
+      {"EXEC (1 +)", D::TSQL, "error: "},
   }, read);
 }
 
