@@ -354,9 +354,12 @@ class Generator {
 
   // ==== ddl ====
   Status dispatch_ddl(const Expression& expression);
+  // (CREATE, ALTER and DROP writers: ddl*.cpp)
   // ==== end ddl ====
 
+
   // ==== columns ====
+  // (column definitions, constraints and properties: columns*.cpp)
   Status dispatch_columns(const Expression& expression);
   Status generate_options_list(std::span<const Expression> options);
   // ==== end columns ====
