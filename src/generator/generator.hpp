@@ -355,6 +355,83 @@ class Generator {
   // ==== ddl ====
   Status dispatch_ddl(const Expression& expression);
   // (CREATE, ALTER and DROP writers: ddl*.cpp)
+
+  // ---- CREATE TABLE (ddl_create_table.cpp) ----
+  Status generate_create_table(const CreateTable& node);
+  // Everything after the column list: options, properties, the AS query, ON COMMIT.
+  Status write_create_table_tail(const CreateTable& node);
+  // SYSTEM_VERSIONING=... of a post-table WITH(...) clause (the caller writes "WITH(" and ")").
+  Status generate_system_versioning_option(const WithSystemVersioningProperty& node);
+  // The query (a copy the caller owns) with every bare name or column projection aliased
+  // to its own name, through subqueries, parentheses and FROM items.
+  static Expression alias_bare_projections(Expression query);
+  // One TiDB table option (FORCE before it when `force`), by target: plain or executable
+  // comment for TiDB, the comment form with a recorded note for MySQL, reported elsewhere.
+  Status generate_tidb_table_options(const TiDBTableOption& option, bool force);
+  Status generate_flashback_table(const FlashbackTable& node);
+  // "(", the expressions joined by ", ", ")".
+  Status generate_value_tuple(std::span<const Expression> expressions);
+
+  // ---- ALTER TABLE, ALTER INDEX, ALTER VIEW, partition clauses (ddl_alter.cpp) ----
+  Status generate_alter_table(const AlterTable& node);
+  // One action, no leading blank; `continues_run`: the action follows one of the same
+  // variant and both add a column or both add a constraint.
+  Status generate_alter_table_action(const AlterTableAction& action, bool continues_run);
+  Status generate_alter_column_action(const AlterColumnAction& action);
+  Status generate_alter_index(const AlterIndex& node);
+  Status generate_alter_view(const AlterView& node);
+  Status generate_add_partition(const AddPartition& node);
+  Status generate_drop_partition(const DropPartition& node);
+  Status generate_replace_partition(const ReplacePartition& node);
+  Status generate_attach_option(const AttachOption& node);
+
+  // ---- indexes, views, types, tasks, SPLIT TABLE, CLONE (ddl_objects.cpp) ----
+  Status generate_create_index(const CreateIndex& node);
+  Status generate_create_view(const CreateView& node);
+  Status write_view_column_list(std::span<const ViewColumn> columns, bool with_options);
+  Status generate_create_type(const CreateType& node);
+  Status generate_create_task(const CreateTask& node);
+  Status generate_split_table(const SplitTable& node);
+  Status generate_clone(const Clone& node);
+
+  // ---- DROP, UNDROP, TRUNCATE (ddl_drop.cpp) ----
+  Status generate_drop_table(const DropTable& node);
+  Status generate_drop_index(const DropIndex& node);
+  Status generate_drop_view(const DropView& node);
+  Status generate_drop_type(const DropType& node);
+  Status generate_drop_schema(const DropSchema& node);
+  Status generate_undrop(const Undrop& node);
+  Status generate_truncate(const Truncate& node);
+  Status generate_drop_trigger(const DropTrigger& node);
+  Status generate_drop_database(const DropDatabase& node);
+  Status generate_drop_function(const DropFunction& node);
+  Status generate_drop_sequence(const DropSequence& node);
+  Status generate_drop_namespace(const DropNamespace& node);
+  Status generate_drop_procedure(const DropProcedure& node);
+  Status generate_truncate_table(const TruncateTable& node);
+
+  // ---- sequences, databases, schemas, triggers (ddl_schema.cpp) ----
+  Status generate_create_sequence(const CreateSequence& node);
+  Status generate_alter_sequence(const AlterSequence& node);
+  Status generate_sequence_properties(const SequenceProperties& node);
+  Status generate_create_database(const CreateDatabase& node);
+  Status generate_create_schema(const CreateSchema& node);
+  Status generate_create_trigger(const CreateTrigger& node);
+
+  // ---- functions and procedures (ddl_routines.cpp) ----
+  Status generate_create_function(const CreateFunction& node);
+  Status generate_user_defined_function(const UserDefinedFunction& node);
+  Status generate_create_procedure(const CreateProcedure& node);
+  Status generate_routine_parameter(std::span<const FunctionParameter> parameters);
+  Status generate_routine_body(const CreateFunction& node);
+  Status generate_function_determinism(const CreateFunction& node);
+  Status generate_null_input_behavior(const CreateFunction& node);
+  Status generate_function_security(const CreateFunction& node);
+  Status generate_sql_data_access(const CreateFunction& node);
+  Status generate_function_set_options(const CreateFunction& node);
+  Status generate_function_environment(std::span<const Expression> environment);
+  Status generate_function_using_resources(const CreateFunction& node);
+  Status generate_function_return_type(const DataType& type);
   // ==== end ddl ====
 
 
@@ -362,6 +439,14 @@ class Generator {
   // (column definitions, constraints and properties: columns*.cpp)
   Status dispatch_columns(const Expression& expression);
   Status generate_options_list(std::span<const Expression> options);
+  Status generate_column_def(const ColumnDef& column);
+  Status generate_table_constraint(const TableConstraint& constraint);
+  Status generate_index_column(std::span<const IndexKeyPart> parts);
+  Status generate_properties_list(std::span<const Expression> entries);
+  Status generate_tblproperties_list(std::span<const Expression> entries);
+  Status generate_rollup_property(const RollupProperty& node);
+  Status generate_refresh_trigger_property(const RefreshTriggerProperty& node);
+  Status generate_space_separated_list(const Expression& expression);
   // ==== end columns ====
 
   // ==== functions ====
