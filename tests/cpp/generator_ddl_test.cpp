@@ -240,6 +240,40 @@ TEST(GeneratorDdl, UnsupportedActions) {
   expect_all(e, {{D::MySQL, "ERROR: generate_column_def is not available yet"}});
 }
 
+// The lead-in of an added column or constraint, up to the definition that the column and
+// constraint writers add (their error ends the action there).
+TEST(GeneratorDdl, AddColumnAndConstraintLeadIn) {
+  struct Case {
+    D dialect;
+    bool continues_run;
+    bool if_not_exists;
+    std::string lead_in;
+  };
+  const Case cases[] = {
+      {D::PostgreSQL, true, false, "ADD COLUMN "},  {D::Generic, false, true, "ADD COLUMN IF NOT EXISTS "},
+      {D::Oracle, true, false, "ADD "},             {D::TSQL, false, false, "ADD "},
+      {D::TSQL, true, false, ""},                   {D::Fabric, false, false, "ADD COLUMN "},
+      {D::Snowflake, false, false, "ADD "},         {D::Snowflake, true, false, ""},
+      {D::Athena, true, true, "ADD COLUMNS ("},
+  };
+  for (const Case& c : cases) {
+    AlterTableAction::AddColumn add;
+    add.column.name = identifier_new("c");
+    add.column.data_type = int_type();
+    add.if_not_exists = c.if_not_exists;
+    Generator g(settings_for(c.dialect));
+    EXPECT_FALSE(g.generate_alter_table_action(AlterTableAction(std::move(add)), c.continues_run).ok());
+    EXPECT_EQ(g.output, c.lead_in) << dialect_type_to_string(c.dialect);
+  }
+  for (bool continues_run : {false, true}) {
+    Generator g(settings_for(D::PostgreSQL));
+    TableConstraint::Check check;
+    check.expression = col("x");
+    EXPECT_FALSE(g.generate_alter_table_action(AlterTableAction::AddConstraint{TableConstraint(std::move(check))}, continues_run).ok());
+    EXPECT_EQ(g.output, continues_run ? "" : "ADD ");
+  }
+}
+
 TEST(GeneratorDdl, AlterIndexAndAlterView) {
   AlterIndex i;
   i.name = identifier_new("i");
