@@ -6,6 +6,7 @@ namespace zsql {
 
 Status Generator::generate_ordered(const Ordered& ordered) { return CoreError::generate("generate_ordered is not available yet"); }
 Status Generator::generate_table_ref(const TableRef& table) { return CoreError::generate("generate_table_ref is not available yet"); }
+Status Generator::generate_window_frame(const WindowFrame& frame) { return CoreError::generate("generate_window_frame is not available yet"); }
 Status Generator::generate_two_argument_call(std::string_view name, const BinaryFunc& payload) { return CoreError::generate("generate_two_argument_call is not available yet"); }
 
 }  // namespace zsql
