@@ -251,3 +251,754 @@ TEST(GeneratorFunctions, FormatEmitsScope) {
 
 }  // namespace
 }  // namespace zsql
+
+namespace zsql {
+namespace {
+
+using namespace gen_test;
+
+// ---- aggregates ----
+
+Expression agg_call(std::string_view name, std::vector<Expression> args,
+                    std::function<void(AggregateFunction&)> more = {}) {
+  AggregateFunction f;
+  f.name = std::string(name);
+  f.args = std::move(args);
+  if (more) more(f);
+  return Expression::make<K::AggregateFunction>(std::move(f));
+}
+
+Expression agg(K kind, Expression arg, std::function<void(AggFunc&)> more = {}) {
+  AggFunc f;
+  f.this_ = std::move(arg);
+  if (more) more(f);
+  return Expression(kind, std::move(f));
+}
+
+Expression tuple_of(std::vector<Expression> items) { return Expression::make<K::Tuple>(Tuple{std::move(items)}); }
+
+Expression count_of(std::optional<Expression> arg, std::function<void(CountFunc&)> more = {}) {
+  CountFunc c;
+  c.this_ = std::move(arg);
+  if (more) more(c);
+  return Expression::make<K::Count>(std::move(c));
+}
+
+TEST(GeneratorAggregates, CountDistinctOfSeveralArguments) {
+  const std::string case_form = "COUNT(DISTINCT CASE WHEN a IS NULL THEN NULL WHEN b IS NULL THEN NULL ELSE (a, b) END)";
+  for (D d : {D::PostgreSQL, D::DuckDB, D::TSQL, D::Dremio}) EXPECT_EQ(transpiled({"COUNT(DISTINCT a, b)", G, d, ""}), case_form);
+  EXPECT_EQ(transpiled({"COUNT(DISTINCT a, b)", G, D::DataFusion, ""}),
+            "count(DISTINCT CASE WHEN a IS NULL THEN NULL WHEN b IS NULL THEN NULL ELSE (a, b) END)");
+  check({
+      {"COUNT(DISTINCT a, b)", G, D::Snowflake, "COUNT(DISTINCT a, b)"},
+      {"COUNT(DISTINCT a)", G, D::PostgreSQL, "COUNT(DISTINCT a)"},
+      {"COUNT(*)", G, D::PostgreSQL, "COUNT(*)"},
+      {"COUNT(x)", G, G, "COUNT(x)"},
+  });
+  auto distinct = [](CountFunc& c) { c.distinct = true; };
+  EXPECT_EQ(sql(D::PostgreSQL, count_of(tuple_of(list(ident("a"), ident("b"))))), "COUNT(a, b)");
+  EXPECT_EQ(sql(D::PostgreSQL, count_of(tuple_of(list(ident("a"))), distinct)), "COUNT(DISTINCT a)");
+  EXPECT_EQ(sql(D::PostgreSQL, count_of(std::nullopt, [](CountFunc& c) { c.star = c.distinct = true; })),
+            "COUNT(DISTINCT *)");
+  EXPECT_EQ(sql(D::PostgreSQL, count_of(ident("x"), [](CountFunc& c) { c.star = true; })), "COUNT(*)");
+  // The aggregate kept by its name takes the same form.
+  auto distinct_agg = [](AggregateFunction& f) { f.distinct = true; };
+  EXPECT_EQ(sql(D::PostgreSQL, agg_call("count", list(ident("a"), ident("b")), distinct_agg)), case_form);
+  EXPECT_EQ(sql(D::Snowflake, agg_call("count", list(ident("a"), ident("b")), distinct_agg)), "COUNT(DISTINCT a, b)");
+  EXPECT_EQ(sql(D::PostgreSQL, agg_call("count", list(ident("a"), ident("b")), distinct_agg),
+                [](GeneratorConfig& c) {
+                  c.uppercase_keywords = false;
+                  c.function_name_case = FunctionNameCase::Lower;
+                }),
+            "count(distinct case when a is null then null when b is null then null else (a, b) end)");
+}
+
+TEST(GeneratorAggregates, CountNameNullsAndFilter) {
+  auto ignore = [](CountFunc& c) { c.ignore_nulls = true; };
+  EXPECT_EQ(sql(D::ClickHouse, count_of(ident("x"), ignore)), "COUNT(x) IGNORE NULLS");
+  EXPECT_EQ(sql(D::DuckDB, count_of(ident("x"), ignore)), "COUNT(x IGNORE NULLS)");
+  EXPECT_EQ(sql(D::BigQuery, count_of(ident("x"), [](CountFunc& c) { c.original_name = "Count"; })), "Count(x)");
+  EXPECT_EQ(sql(D::BigQuery, count_of(ident("x"))), "COUNT(x)");
+  EXPECT_EQ(sql(D::BigQuery, count_of(ident("x"), [](CountFunc& c) { c.original_name = ""; })), "(x)");
+  EXPECT_EQ(sql(G, count_of(std::nullopt, [](CountFunc& c) {
+              c.star = true;
+              c.filter = ident("c");
+            })),
+            "COUNT(*) FILTER(WHERE c)");
+  EXPECT_EQ(sql(G, count_of(ident("x"), [](CountFunc& c) {
+              c.distinct = true;
+              c.filter = ident("c");
+            }), lower_keywords()),
+            "COUNT(distinct x) filter(where c)");
+}
+
+TEST(GeneratorAggregates, AggregateByName) {
+  auto x_y = [] { return list(ident("x"), ident("y")); };
+  EXPECT_EQ(sql(D::ClickHouse, agg_call("MAX_BY", x_y())), "argMax(x, y)");
+  EXPECT_EQ(sql(D::ClickHouse, agg_call("min_by", x_y())), "argMin(x, y)");
+  EXPECT_EQ(sql(D::DuckDB, agg_call("MAX_BY", x_y())), "ARG_MAX(x, y)");
+  EXPECT_EQ(sql(D::PostgreSQL, agg_call("MAX_BY", x_y())), "MAX_BY(x, y)");
+  EXPECT_EQ(sql(D::BigQuery, agg_call("max_by", x_y())), "max_by(x, y)");
+  EXPECT_EQ(sql(G, agg_call("AGG", {})), "AGG()");
+  EXPECT_EQ(sql(G, agg_call("AGG", list(ident("x")), [](AggregateFunction& f) {
+              f.limit = tuple_of(list(num("1"), num("2")));
+            })),
+            "AGG(x LIMIT 1, 2)");
+  EXPECT_EQ(sql(G, agg_call("AGG", list(ident("x")), [](AggregateFunction& f) {
+              f.limit = tuple_of(list(num("1"), num("2"), num("3")));
+            })),
+            "AGG(x LIMIT (1, 2, 3))");
+  auto ignore = [](AggregateFunction& f) { f.ignore_nulls = true; };
+  EXPECT_EQ(sql(D::BigQuery, agg_call("AGG", list(ident("x")), ignore)), "AGG(x IGNORE NULLS)");
+  EXPECT_EQ(sql(D::Snowflake, agg_call("AGG", list(ident("x")), ignore)), "AGG(x) IGNORE NULLS");
+  EXPECT_EQ(sql(D::DuckDB, agg_call("AGG", list(ident("x")), ignore)), "AGG(x)");
+  EXPECT_EQ(sql(D::ClickHouse, agg_call("AGG", list(ident("x")), ignore)), "AGG(x) IGNORE NULLS");
+  EXPECT_EQ(sql(D::Snowflake, agg_call("AGG", list(ident("x")), [](AggregateFunction& f) {
+              f.ignore_nulls = false;
+              f.filter = ident("c");
+            })),
+            "AGG(x) RESPECT NULLS FILTER(WHERE c)");
+}
+
+TEST(GeneratorAggregates, FamilyNamesPerTarget) {
+  auto named = [](std::string n) { return [n](AggFunc& f) { f.name = n; }; };
+  EXPECT_EQ(sql(D::Snowflake, agg(K::Sum, ident("x"))), "SUM(x)");
+  EXPECT_EQ(sql(D::DataFusion, agg(K::Sum, ident("x"))), "sum(x)");
+  EXPECT_EQ(sql(D::BigQuery, agg(K::Sum, ident("x"), named("Sum"))), "Sum(x)");
+  EXPECT_EQ(sql(D::BigQuery, agg(K::Sum, ident("x"))), "sum(x)");
+  EXPECT_EQ(sql(D::Snowflake, agg(K::Skewness, ident("x"))), "SKEW(x)");
+  EXPECT_EQ(sql(D::PostgreSQL, agg(K::Skewness, ident("x"))), "SKEWNESS(x)");
+  EXPECT_EQ(sql(D::ClickHouse, agg(K::Skewness, ident("x"), named("skewness"))), "skewness(x)");
+  EXPECT_EQ(sql(D::PostgreSQL, agg(K::ArrayAgg, ident("x"), named("list"))), "LIST(x)");
+  EXPECT_EQ(sql(D::PostgreSQL, agg(K::ArrayAgg, ident("x"), named("ARRAY_agg"))), "ARRAY_AGG(x)");
+  EXPECT_EQ(sql(D::MySQL, agg(K::LogicalOr, ident("b"))), "MAX(b)");
+  EXPECT_EQ(sql(D::Snowflake, agg(K::LogicalOr, ident("b"))), "BOOLOR_AGG(b)");
+  EXPECT_EQ(sql(D::DuckDB, agg(K::LogicalOr, ident("b"))), "BOOL_OR(b)");
+  EXPECT_EQ(sql(D::Spark, agg(K::ApproxDistinct, ident("x"))), "APPROX_COUNT_DISTINCT(x)");
+  EXPECT_EQ(sql(D::Trino, agg(K::ApproxDistinct, ident("x"))), "APPROX_DISTINCT(x)");
+  EXPECT_EQ(sql(D::Redshift, agg(K::ApproxDistinct, ident("x"))), "APPROXIMATE COUNT(DISTINCT x)");
+  EXPECT_EQ(sql(G, agg(K::Mode, null_node())), "MODE()");
+  EXPECT_EQ(sql(G, agg(K::Median, null_node())), "MEDIAN(NULL)");
+  EXPECT_EQ(sql(G, agg(K::Max, ident("x"), [](AggFunc& f) { f.having_max = std::make_pair(ident("y"), false); })),
+            "MAX(x HAVING MIN y)");
+  EXPECT_EQ(sql(G, agg(K::Sum, ident("x"), [](AggFunc& f) { f.filter = ident("c"); }), lower_keywords()),
+            "SUM(x) filter(where c)");
+}
+
+TEST(GeneratorAggregates, NullTreatmentAndFirstLast) {
+  auto ignore = [](AggFunc& f) { f.ignore_nulls = true; };
+  EXPECT_EQ(sql(D::BigQuery, agg(K::AnyValue, ident("x"), [](AggFunc& f) {
+              f.ignore_nulls = true;
+              f.name = "ANY_VALUE";
+            })),
+            "ANY_VALUE(x IGNORE NULLS)");
+  EXPECT_EQ(sql(D::BigQuery, agg(K::AnyValue, ident("x"), ignore)), "any_value(x IGNORE NULLS)");
+  EXPECT_EQ(sql(D::Snowflake, agg(K::AnyValue, ident("x"), ignore)), "ANY_VALUE(x) IGNORE NULLS");
+  EXPECT_EQ(sql(D::DuckDB, agg(K::AnyValue, ident("x"), ignore)), "ANY_VALUE(x)");
+  EXPECT_EQ(sql(D::Hive, agg(K::First, ident("x"), ignore)), "FIRST(x, TRUE)");
+  EXPECT_EQ(sql(D::Spark, agg(K::First, ident("x"), ignore)), "FIRST(x) IGNORE NULLS");
+  EXPECT_EQ(sql(D::Hive, agg(K::First, ident("x"), [](AggFunc& f) { f.ignore_nulls = false; })),
+            "FIRST(x) RESPECT NULLS");
+  EXPECT_EQ(sql(D::Hive, agg(K::Last, ident("x"), [](AggFunc& f) {
+              f.ignore_nulls = f.distinct = true;
+              f.filter = ident("c");
+            })),
+            "LAST(DISTINCT x, TRUE)");
+}
+
+TEST(GeneratorAggregates, FixedShapes) {
+  SumIfFunc s;
+  s.this_ = ident("x");
+  s.condition = ident("c");
+  s.filter = ident("d");
+  EXPECT_EQ(sql(G, Expression::make<K::SumIf>(clone(s))), "SUM_IF(x, c) FILTER(WHERE d)");
+  EXPECT_EQ(sql(G, Expression::make<K::SumIf>(std::move(s)), lower_keywords()), "sum_if(x, c) filter(where d)");
+  ArgMax m;
+  m.this_ = ident("x");
+  m.expression = ident("y");
+  EXPECT_EQ(sql(G, Expression::make<K::ArgMax>(clone(m))), "ARG_MAX(x, y)");
+  m.count = num("3");
+  EXPECT_EQ(sql(G, Expression::make<K::ArgMax>(std::move(m))), "ARG_MAX(x, y, 3)");
+  Booland b;
+  b.this_ = ident("a");
+  b.expression = ident("b");
+  EXPECT_EQ(sql(G, Expression::make<K::Booland>(clone(b))), "((a) AND (b))");
+  EXPECT_EQ(sql(G, Expression::make<K::Booland>(std::move(b)), lower_keywords()), "((a) and (b))");
+  Hll h;
+  h.this_ = ident("x");
+  EXPECT_EQ(sql(G, Expression::make<K::Hll>(clone(h))), "HLL(x)");
+  h.expressions = list(ident("y"), ident("z"));
+  EXPECT_EQ(sql(G, Expression::make<K::Hll>(std::move(h))), "HLL(x, y, z)");
+  auto grouping = [] { return Expression::make<K::Grouping>(Grouping{list(ident("a"), ident("b"))}); };
+  EXPECT_EQ(sql(D::TSQL, grouping()), "GROUPING_ID(a, b)");
+  EXPECT_EQ(sql(D::Fabric, grouping()), "GROUPING_ID(a, b)");
+  EXPECT_EQ(sql(D::PostgreSQL, grouping()), "GROUPING(a, b)");
+  EXPECT_EQ(sql(D::TSQL, Expression::make<K::Grouping>(Grouping{list(ident("a"))})), "GROUPING(a)");
+  EXPECT_EQ(sql(G, Expression::make<K::GroupingId>(GroupingId{})), "GROUPING_ID()");
+  ParameterizedAgg p;
+  p.this_ = ident("quantiles");
+  p.expressions = list(num("0.5"));
+  p.params = list(ident("x"));
+  EXPECT_EQ(sql(G, Expression::make<K::ParameterizedAgg>(clone(p))), "quantiles(0.5)(x)");
+  CombinedParameterizedAgg q;
+  q.this_ = ident("quantiles");
+  q.expressions = list(num("0.5"));
+  q.params = list(ident("x"));
+  EXPECT_EQ(sql(G, Expression::make<K::CombinedParameterizedAgg>(std::move(q))), "quantiles(x)(0.5)");
+  ParameterizedAgg empty;
+  empty.this_ = ident("f");
+  EXPECT_EQ(sql(G, Expression::make<K::ParameterizedAgg>(std::move(empty))), "f()()");
+}
+
+TEST(GeneratorAggregates, TwoArgumentStatistics) {
+  Corr c;
+  c.this_ = ident("a");
+  c.expression = ident("b");
+  c.null_on_zero_variance = Expression::make<K::Boolean>(BooleanLiteral{true});
+  EXPECT_EQ(sql(D::Snowflake, Expression::make<K::Corr>(std::move(c))), "CORR(a, b)");
+  RegrIntercept r;
+  r.this_ = ident("y");
+  r.expression = ident("x");
+  EXPECT_EQ(sql(G, Expression::make<K::RegrIntercept>(std::move(r)), lower_keywords()), "regr_intercept(y, x)");
+  check({
+      {"REGR_SLOPE(y, x)", G, D::PostgreSQL, "REGR_SLOPE(y, x)"},
+      {"COVAR_POP(y, x + 1)", G, D::Oracle, "COVAR_POP(y, x + 1)"},
+  });
+}
+
+TEST(GeneratorAggregates, Percentiles) {
+  PercentileFunc p;
+  p.this_ = ident("x");
+  p.percentile = num("0.5");
+  EXPECT_EQ(sql(G, Expression(K::Percentile, clone(p))), "PERCENTILE(0.5)");
+  Ordered asc;
+  asc.this_ = ident("ignored");
+  p.order_by.emplace();
+  p.order_by->push_back(clone(asc));
+  EXPECT_EQ(sql(G, Expression(K::PercentileCont, clone(p))), "PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x)");
+  (*p.order_by)[0].desc = true;
+  (*p.order_by)[0].nulls_first = true;
+  EXPECT_EQ(sql(G, Expression(K::PercentileDisc, clone(p))), "PERCENTILE_DISC(0.5) WITHIN GROUP (ORDER BY x DESC)");
+  // Two descending items still give one DESC.
+  p.order_by->push_back(clone((*p.order_by)[0]));
+  p.filter = bin(K::Gt, ident("y"), num("0"));
+  EXPECT_EQ(sql(G, Expression(K::PercentileCont, clone(p))),
+            "PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x DESC) FILTER(WHERE y > 0)");
+  EXPECT_EQ(sql(G, Expression(K::PercentileCont, std::move(p)), lower_keywords()),
+            "percentile_cont(0.5) within group (order by x desc) filter(where y > 0)");
+
+  ApproxPercentileFunc a;
+  a.this_ = ident("x");
+  a.percentile = num("0.5");
+  EXPECT_EQ(sql(G, Expression::make<K::ApproxPercentile>(clone(a))), "APPROX_PERCENTILE(x, 0.5)");
+  a.accuracy = num("100");
+  a.filter = bin(K::Gt, ident("y"), num("0"));
+  EXPECT_EQ(sql(G, Expression::make<K::ApproxPercentile>(std::move(a))),
+            "APPROX_PERCENTILE(x, 0.5, 100) FILTER(WHERE y > 0)");
+  ApproxTopK k;
+  k.this_ = ident("x");
+  k.counters = num("100");
+  EXPECT_EQ(sql(G, Expression::make<K::ApproxTopK>(clone(k))), "APPROX_TOP_K(x, 100)");
+  EXPECT_EQ(sql(G, Expression::make<K::ApproxTopK>(std::move(k)), lower_keywords()), "approx_top_k(x, 100)");
+  ApproxQuantile q;
+  q.this_ = ident("x");
+  q.quantile = num("0.5");
+  q.accuracy = num("2");
+  q.weight = num("3");
+  q.error_tolerance = num("4");
+  EXPECT_EQ(sql(G, Expression::make<K::ApproxQuantile>(std::move(q))), "APPROX_QUANTILE(x, 0.5, 2, 3)");
+  ApproxTopSum t;
+  t.this_ = ident("x");
+  t.expression = ident("w");
+  EXPECT_EQ(sql(G, Expression::make<K::ApproxTopSum>(std::move(t))), "APPROX_TOP_SUM(x, w)");
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+using namespace gen_test;
+
+// ---- windows, value functions, string aggregation ----
+
+Ordered ordered(std::string_view name, bool desc = false) {
+  Ordered o;
+  o.this_ = ident(name);
+  o.desc = desc;
+  return o;
+}
+
+Expression windowed(Expression fn, std::function<void(WindowFunction&)> more) {
+  WindowFunction w;
+  w.this_ = std::move(fn);
+  more(w);
+  return Expression::make<K::WindowFunction>(std::move(w));
+}
+
+Expression max_sal() {
+  AggFunc f;
+  f.this_ = ident("sal");
+  return Expression(K::Max, std::move(f));
+}
+
+TEST(GeneratorWindows, OverClause) {
+  EXPECT_EQ(sql(D::Snowflake, windowed(Expression::make<K::RowNumber>(), [](WindowFunction&) {})), "ROW_NUMBER() OVER ()");
+  EXPECT_EQ(sql(G, windowed(Expression::make<K::RowNumber>(), [](WindowFunction&) {}), lower_keywords()),
+            "row_number() over ()");
+  EXPECT_EQ(sql(G, windowed(max_sal(), [](WindowFunction& w) { w.over.window_name = identifier_new("w"); })),
+            "MAX(sal) OVER w");
+  EXPECT_EQ(sql(G, windowed(max_sal(), [](WindowFunction& w) { w.over.window_name = identifier_new_quoted("w"); })),
+            "MAX(sal) OVER w");
+  EXPECT_EQ(sql(D::PostgreSQL,
+                windowed(max_sal(), [](WindowFunction& w) { w.over.window_name = identifier_new("my w"); })),
+            "MAX(sal) OVER \"my w\"");
+  EXPECT_EQ(sql(G, windowed(max_sal(), [](WindowFunction& w) {
+              w.over.window_name = identifier_new("w");
+              w.over.partition_by = list(ident("g"));
+            })),
+            "MAX(sal) OVER (w PARTITION BY g)");
+  EXPECT_EQ(sql(G, windowed(max_sal(), [](WindowFunction& w) {
+              w.over.partition_by = list(ident("a"), ident("b"));
+              w.over.alias = identifier_new("ignored");
+            }), lower_keywords()),
+            "MAX(sal) over (partition by a, b)");
+}
+
+TEST(GeneratorWindows, OrderedWindowsAndKeep) {
+  REQUIRE_ORDERING();
+  EXPECT_EQ(sql(G, windowed(max_sal(), [](WindowFunction& w) {
+              w.over.window_name = identifier_new("w");
+              w.over.order_by.push_back(ordered("y"));
+            })),
+            "MAX(sal) OVER (w ORDER BY y)");
+  EXPECT_EQ(sql(G, windowed(max_sal(), [](WindowFunction& w) {
+              w.keep.emplace();
+              w.keep->first = false;
+              w.keep->order_by.push_back(ordered("hired"));
+            })),
+            "MAX(sal) KEEP (DENSE_RANK LAST ORDER BY hired)");
+  EXPECT_EQ(sql(G, windowed(max_sal(), [](WindowFunction& w) {
+              w.keep.emplace();
+              w.keep->first = true;
+              w.keep->order_by.push_back(ordered("hired"));
+              w.over.partition_by = list(ident("dept"));
+              w.over.order_by.push_back(ordered("hired"));
+            }), lower_keywords()),
+            "MAX(sal) keep (dense_rank first order by hired) over (partition by dept order by hired)");
+}
+
+Expression value_fn(K kind, std::function<void(ValueFunc&)> more) {
+  ValueFunc v;
+  v.this_ = ident("x");
+  more(v);
+  return Expression(kind, std::move(v));
+}
+
+TEST(GeneratorWindows, ValueAndNavigationFunctions) {
+  auto ignore = [](ValueFunc& v) { v.ignore_nulls = true; };
+  EXPECT_EQ(sql(G, value_fn(K::FirstValue, ignore)), "FIRST_VALUE(x) IGNORE NULLS");
+  EXPECT_EQ(sql(D::BigQuery, value_fn(K::FirstValue, ignore)), "FIRST_VALUE(x IGNORE NULLS)");
+  EXPECT_EQ(sql(D::DuckDB, value_fn(K::FirstValue, ignore)), "FIRST_VALUE(x IGNORE NULLS)");
+  EXPECT_EQ(sql(D::Hive, value_fn(K::FirstValue, ignore)), "FIRST_VALUE(x, TRUE)");
+  EXPECT_EQ(sql(D::Hive, value_fn(K::FirstValue, [](ValueFunc& v) { v.ignore_nulls = false; })),
+            "FIRST_VALUE(x) RESPECT NULLS");
+  EXPECT_EQ(sql(G, value_fn(K::FirstValue, ignore), lower_keywords()), "first_value(x) ignore nulls");
+  EXPECT_EQ(sql(D::Hive, value_fn(K::LastValue, [](ValueFunc& v) {
+              v.ignore_nulls = true;
+              v.order_by.push_back(ordered("y"));
+            })),
+            "LAST_VALUE(x, TRUE)");
+
+  auto nth = [] {
+    NthValueFunc n;
+    n.this_ = ident("x");
+    n.offset = num("2");
+    n.from_first = false;
+    n.ignore_nulls = true;
+    return Expression::make<K::NthValue>(std::move(n));
+  };
+  EXPECT_EQ(sql(D::Snowflake, nth()), "NTH_VALUE(x, 2) FROM LAST IGNORE NULLS");
+  EXPECT_EQ(sql(D::BigQuery, nth()), "NTH_VALUE(x, 2 IGNORE NULLS)");
+  EXPECT_EQ(sql(D::PostgreSQL, nth()), "NTH_VALUE(x, 2) IGNORE NULLS");
+
+  auto lag = [](bool with_offset) {
+    LeadLagFunc l;
+    l.this_ = ident("x");
+    if (with_offset) l.offset = num("1");
+    l.default_ = num("0");
+    l.ignore_nulls = with_offset ? std::optional<bool>(true) : std::nullopt;
+    return Expression(K::Lag, std::move(l));
+  };
+  EXPECT_EQ(sql(G, lag(true)), "LAG(x, 1, 0) IGNORE NULLS");
+  EXPECT_EQ(sql(D::BigQuery, lag(true)), "LAG(x, 1, 0 IGNORE NULLS)");
+  EXPECT_EQ(sql(G, lag(false)), "LAG(x)");
+
+  NTileFunc t;
+  t.num_buckets = num("4");
+  EXPECT_EQ(sql(G, Expression::make<K::NTile>(std::move(t))), "NTILE(4)");
+}
+
+TEST(GeneratorWindows, OrderedValueFunctions) {
+  REQUIRE_ORDERING();
+  EXPECT_EQ(sql(D::DuckDB, value_fn(K::LastValue, [](ValueFunc& v) {
+              v.ignore_nulls = true;
+              v.order_by.push_back(ordered("y"));
+            })),
+            "LAST_VALUE(x ORDER BY y IGNORE NULLS)");
+  NTileFunc t;
+  t.num_buckets = num("4");
+  t.order_by.emplace();
+  t.order_by->push_back(ordered("x"));
+  EXPECT_EQ(sql(G, Expression::make<K::NTile>(std::move(t))), "NTILE(4 ORDER BY x)");
+}
+
+Expression list_agg(std::function<void(ListAggFunc&)> more) {
+  ListAggFunc f;
+  f.this_ = ident("x");
+  more(f);
+  return Expression::make<K::ListAgg>(std::move(f));
+}
+
+TEST(GeneratorStringAggregates, Separators) {
+  EXPECT_EQ(sql(D::Trino, list_agg([](ListAggFunc&) {})), "LISTAGG(x, ',')");
+  EXPECT_EQ(sql(D::Oracle, list_agg([](ListAggFunc&) {})), "LISTAGG(x)");
+  EXPECT_EQ(sql(G, list_agg([](ListAggFunc& f) {
+              f.separator = str(",");
+              f.on_overflow = ListAggOverflow(ListAggOverflow::Error{});
+            })),
+            "LISTAGG(x, ',' ON OVERFLOW ERROR)");
+  EXPECT_EQ(sql(G, list_agg([](ListAggFunc& f) {
+              f.separator = str(",");
+              f.on_overflow = ListAggOverflow(ListAggOverflow::Truncate{str("..."), false});
+            })),
+            "LISTAGG(x, ',' ON OVERFLOW TRUNCATE '...' WITHOUT COUNT)");
+  EXPECT_EQ(sql(G, list_agg([](ListAggFunc& f) {
+              f.separator = str(",");
+              f.on_overflow = ListAggOverflow(ListAggOverflow::Truncate{std::nullopt, true});
+            })),
+            "LISTAGG(x, ',' ON OVERFLOW TRUNCATE WITH COUNT)");
+
+  auto cast_separator = [](Expression value) {
+    Cast c;
+    c.this_ = std::move(value);
+    c.to = Box<DataType>(DataType(DataType::VarChar{}));
+    return Expression::make<K::Cast>(std::move(c));
+  };
+  auto string_agg = [&](Expression separator) {
+    StringAggFunc f;
+    f.this_ = ident("x");
+    f.separator = std::move(separator);
+    return Expression::make<K::StringAgg>(std::move(f));
+  };
+  EXPECT_EQ(sql(D::TSQL, string_agg(cast_separator(str(",")))), "STRING_AGG(x, ',')");
+  EXPECT_EQ(sql(D::PostgreSQL, string_agg(cast_separator(str(",")))), "STRING_AGG(x, CAST(',' AS VARCHAR))");
+  EXPECT_EQ(sql(D::TSQL, string_agg(cast_separator(num("1")))), "STRING_AGG(x, CAST(1 AS VARCHAR))");
+
+  GroupConcatFunc g;
+  g.this_ = ident("x");
+  g.distinct = true;
+  EXPECT_EQ(sql(D::MySQL, Expression::make<K::GroupConcat>(clone(g))), "GROUP_CONCAT(DISTINCT x)");
+  g.distinct = false;
+  g.separator = str("-");
+  EXPECT_EQ(sql(D::MySQL, Expression::make<K::GroupConcat>(clone(g)), lower_keywords()),
+            "group_concat(x separator '-')");
+  EXPECT_EQ(sql(D::SQLite, Expression::make<K::GroupConcat>(std::move(g))), "GROUP_CONCAT(x, '-')");
+}
+
+TEST(GeneratorStringAggregates, Orderings) {
+  REQUIRE_ORDERING();
+  check({
+      {"STRING_AGG(x, ',' ORDER BY y)", D::PostgreSQL, D::TSQL, "STRING_AGG(x, ',') WITHIN GROUP (ORDER BY y)"},
+      {"STRING_AGG(x, ',' ORDER BY y)", D::PostgreSQL, D::PostgreSQL, "STRING_AGG(x, ',' ORDER BY y)"},
+      {"GROUP_CONCAT(x ORDER BY y SEPARATOR '-')", D::MySQL, D::MySQL, "GROUP_CONCAT(x ORDER BY y SEPARATOR '-')"},
+      // The separator stays the second argument: after the ordering it would be one more sort key.
+      {"GROUP_CONCAT(x ORDER BY y SEPARATOR '-')", D::MySQL, D::SQLite, "GROUP_CONCAT(x, '-' ORDER BY y)"},
+  });
+  EXPECT_EQ(sql(D::DuckDB, list_agg([](ListAggFunc& f) {
+              f.separator = str("-");
+              f.order_by.emplace();
+              f.order_by->push_back(ordered("y"));
+            })),
+            "LISTAGG(x, '-' ORDER BY y)");
+  EXPECT_EQ(sql(D::Oracle, list_agg([](ListAggFunc& f) {
+              f.separator = str(",");
+              f.distinct = true;
+              f.order_by.emplace();
+              f.order_by->push_back(ordered("x"));
+              f.filter = bin(K::Neq, ident("x"), str(""));
+            })),
+            "LISTAGG(DISTINCT x, ',') WITHIN GROUP (ORDER BY x) FILTER(WHERE x <> '')");
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+using namespace gen_test;
+
+// ---- collections ----
+
+Expression array_lit(std::vector<Expression> items) { return Expression::make<K::Array>(Array{std::move(items)}); }
+
+Expression array_func(std::vector<Expression> items, bool brackets, bool list_keyword = false) {
+  ArrayConstructor a;
+  a.expressions = std::move(items);
+  a.bracket_notation = brackets;
+  a.use_list_keyword = list_keyword;
+  return Expression::make<K::ArrayFunc>(std::move(a));
+}
+
+using Fields = std::vector<std::pair<std::optional<std::string>, Expression>>;
+
+Expression struct_lit(Fields fields) {
+  Struct s;
+  s.fields = std::move(fields);
+  return Expression::make<K::Struct>(std::move(s));
+}
+
+Fields fields2(std::optional<std::string> n1, Expression v1, std::optional<std::string> n2, Expression v2) {
+  Fields f;
+  f.emplace_back(std::move(n1), std::move(v1));
+  f.emplace_back(std::move(n2), std::move(v2));
+  return f;
+}
+
+TEST(GeneratorCollections, Arrays) {
+  EXPECT_EQ(sql(D::PostgreSQL, array_lit({})), "ARRAY[]");
+  EXPECT_EQ(sql(G, array_lit({})), "ARRAY()");
+  EXPECT_EQ(sql(D::DuckDB, array_lit({})), "[]");
+  EXPECT_EQ(sql(G, array_lit(list(num("1"), num("2")))), "ARRAY(1, 2)");
+  EXPECT_EQ(sql(D::Snowflake, array_lit(list(num("1"), num("2")))), "[1, 2]");
+  EXPECT_EQ(sql(D::Trino, array_lit(list(num("1"), num("2"))), lower_keywords()), "array[1, 2]");
+  EXPECT_EQ(sql(D::DuckDB, array_func(list(num("1"), num("2")), false, true), lower_keywords()), "list[1, 2]");
+  EXPECT_EQ(sql(D::DuckDB, array_func(list(num("1"), num("2")), true)), "[1, 2]");
+  EXPECT_EQ(sql(D::Spark, array_func(list(num("1"), num("2")), true)), "ARRAY(1, 2)");
+  EXPECT_EQ(sql(D::Presto, array_func(list(num("1"), num("2")), true)), "ARRAY[1, 2]");
+  EXPECT_EQ(sql(D::DuckDB, array_func(list(num("1"), num("2")), false)), "ARRAY[1, 2]");
+  EXPECT_EQ(sql(D::Spark, array_func(list(num("1"), num("2")), false)), "ARRAY(1, 2)");
+  EXPECT_EQ(sql(G, Expression::make<K::ArrayConstructCompact>(ArrayConstructCompact{})), "ARRAY_CONSTRUCT_COMPACT()");
+}
+
+TEST(GeneratorCollections, ArrayConstructorPrettyLayout) {
+  auto items = [](std::size_t n, std::size_t width) {
+    std::vector<Expression> out;
+    for (std::size_t i = 0; i < n; ++i) out.push_back(ident(std::string(width, static_cast<char>('a' + i % 26))));
+    return out;
+  };
+  std::string flat = sql(D::PostgreSQL, array_func(items(20, 4), false), pretty());
+  EXPECT_EQ(flat.find('\n'), std::string::npos) << flat;
+  std::string broken = sql(D::PostgreSQL, array_func(items(21, 4), false), pretty());
+  EXPECT_TRUE(broken.starts_with("ARRAY[\n  aaaa,\n  bbbb,\n")) << broken;
+  EXPECT_TRUE(broken.ends_with("\n  uuuu\n]")) << broken;
+  EXPECT_EQ(sql(D::PostgreSQL, array_func(items(1, 81), false), pretty()), "ARRAY[\n  " + std::string(81, 'a') + "\n]");
+  EXPECT_EQ(sql(D::PostgreSQL, array_func({}, false), pretty()), "ARRAY[]");
+  EXPECT_EQ(sql(D::PostgreSQL, array_func(items(21, 4), false)).find('\n'), std::string::npos);
+}
+
+TEST(GeneratorCollections, StructNamesLentAcrossArrays) {
+  auto arr = [] {
+    return array_lit(list(struct_lit(fields2("a", num("1"), "b", num("2"))),
+                          struct_lit(fields2(std::nullopt, num("3"), std::nullopt, num("4")))));
+  };
+  EXPECT_EQ(sql(D::Spark, arr()), "ARRAY[STRUCT(1 AS a, 2 AS b), STRUCT(3 AS a, 4 AS b)]");
+  EXPECT_EQ(sql(D::DuckDB, arr()), "[{'a': 1, 'b': 2}, {'a': 3, 'b': 4}]");
+  EXPECT_EQ(sql(D::BigQuery, arr()), "ARRAY[STRUCT(1 AS a, 2 AS b), STRUCT(3, 4)]");
+  // A first element with an unnamed field lends nothing; a later one of another width is kept.
+  EXPECT_EQ(sql(D::Spark, array_lit(list(struct_lit(fields2("a", num("1"), std::nullopt, num("2"))),
+                                         struct_lit(fields2(std::nullopt, num("3"), std::nullopt, num("4")))))),
+            "ARRAY[STRUCT(1 AS a, 2), STRUCT(3, 4)]");
+  Fields one;
+  one.emplace_back(std::nullopt, num("3"));
+  EXPECT_EQ(sql(D::Spark, array_lit(list(struct_lit(fields2("a", num("1"), "b", num("2"))), struct_lit(std::move(one))))),
+            "ARRAY[STRUCT(1 AS a, 2 AS b), STRUCT(3)]");
+  // STRUCT calls: the bare arguments of later calls get the names as aliases.
+  auto struct_call = [](std::vector<Expression> args) { return Expression::make<K::Function>(function_new("struct", std::move(args))); };
+  auto named_arg = [](Expression v, std::string_view n) {
+    Alias a;
+    a.this_ = std::move(v);
+    a.alias = identifier_new(n);
+    return Expression::make<K::Alias>(std::move(a));
+  };
+  EXPECT_EQ(sql(D::Spark, array_func(list(struct_call(list(named_arg(num("1"), "a"), named_arg(num("2"), "b"))),
+                                          struct_call(list(num("3"), named_arg(num("4"), "z")))),
+                                     false)),
+            "ARRAY(STRUCT(1 AS a, 2 AS b), STRUCT(3 AS a, 4 AS z))");
+}
+
+TEST(GeneratorCollections, StructValues) {
+  auto s = [] { return struct_lit(fields2("a", num("1"), std::nullopt, num("2"))); };
+  EXPECT_EQ(sql(D::Snowflake, s()), "OBJECT_CONSTRUCT('a', 1, '_1', 2)");
+  EXPECT_EQ(sql(D::DuckDB, s()), "{'a': 1, '_1': 2}");
+  EXPECT_EQ(sql(D::BigQuery, s()), "STRUCT(1 AS a, 2)");
+  EXPECT_EQ(sql(D::Spark, s()), "STRUCT(1 AS a, 2)");
+  // The name follows its value for every target.
+  EXPECT_EQ(sql(D::PostgreSQL, s()), "STRUCT(1 AS a, 2)");
+  EXPECT_EQ(sql(G, s()), "STRUCT(1 AS a, 2)");
+  EXPECT_EQ(sql(D::Spark, s(), lower_keywords()), "struct(1 as a, 2)");
+  EXPECT_EQ(sql(D::Snowflake, s(), lower_keywords()), "object_construct('a', 1, '_1', 2)");
+  EXPECT_EQ(sql(D::Snowflake, struct_lit({})), "OBJECT_CONSTRUCT()");
+  EXPECT_EQ(sql(D::DuckDB, struct_lit({})), "{}");
+  EXPECT_EQ(sql(D::Trino, struct_lit({})), "STRUCT()");
+  EXPECT_EQ(sql(D::Spark, struct_lit(fields2("my field", num("1"), std::nullopt, num("2")))), "STRUCT(1 AS `my field`, 2)");
+  EXPECT_EQ(sql(D::Snowflake, struct_lit(fields2(std::nullopt, num("1"), "o'k", num("2")))),
+            "OBJECT_CONSTRUCT('_0', 1, 'o\\'k', 2)");
+
+  StructConstructor f;
+  f.fields.emplace_back(identifier_new("a"), num("1"));
+  f.fields.emplace_back(std::nullopt, num("2"));
+  EXPECT_EQ(sql(D::Snowflake, Expression::make<K::StructFunc>(std::move(f))), "STRUCT(1 AS a, 2)");
+
+  auto named = [](Expression k1, Expression k2) {
+    NamedStructFunc n;
+    n.pairs.emplace_back(std::move(k1), num("1"));
+    n.pairs.emplace_back(std::move(k2), num("2"));
+    return Expression::make<K::NamedStruct>(std::move(n));
+  };
+  EXPECT_EQ(sql(D::Spark, named(str("a"), str("b"))), "STRUCT(1 AS a, 2 AS b)");
+  EXPECT_EQ(sql(D::Databricks, named(ident("k"), str("b"))), "STRUCT(1 AS k, 2 AS b)");
+  EXPECT_EQ(sql(D::PostgreSQL, named(str("a"), str("b"))), "NAMED_STRUCT('a', 1, 'b', 2)");
+
+  auto extract = [] {
+    StructExtractFunc e;
+    e.this_ = ident("s");
+    e.field = identifier_new("f");
+    return Expression::make<K::StructExtract>(std::move(e));
+  };
+  EXPECT_EQ(sql(D::DuckDB, extract()), "STRUCT_EXTRACT(s, 'f')");
+  EXPECT_EQ(sql(D::Spark, extract()), "s.f");
+}
+
+Expression unnest(std::function<void(UnnestFunc&)> more) {
+  UnnestFunc u;
+  u.this_ = ident("arr");
+  more(u);
+  return Expression::make<K::Unnest>(std::move(u));
+}
+
+TEST(GeneratorCollections, Unnest) {
+  EXPECT_EQ(sql(G, unnest([](UnnestFunc&) {})), "UNNEST(arr)");
+  EXPECT_EQ(sql(G, unnest([](UnnestFunc& u) { u.expressions = list(ident("b")); })), "UNNEST(arr, b)");
+  auto ord_t = [](UnnestFunc& u) {
+    u.with_ordinality = true;
+    u.alias = identifier_new("t");
+  };
+  EXPECT_EQ(sql(D::PostgreSQL, unnest(ord_t)), "UNNEST(arr) WITH ORDINALITY AS t");
+  EXPECT_EQ(sql(D::BigQuery, unnest(ord_t)), "UNNEST(arr) WITH OFFSET AS t");
+  auto both = [](UnnestFunc& u) {
+    u.with_ordinality = true;
+    u.alias = identifier_new("t");
+    u.offset_alias = identifier_new("pos");
+  };
+  EXPECT_EQ(sql(D::BigQuery, unnest(both)), "UNNEST(arr) AS t WITH OFFSET AS pos");
+  EXPECT_EQ(sql(D::PostgreSQL, unnest(both)), "UNNEST(arr) WITH ORDINALITY AS t");
+  auto bare = [](UnnestFunc& u) { u.with_ordinality = true; };
+  EXPECT_EQ(sql(D::BigQuery, unnest(bare)), "UNNEST(arr) WITH OFFSET AS offset");
+  EXPECT_EQ(sql(D::BigQuery, unnest(bare), lower_keywords()), "unnest(arr) with offset AS offset");
+  EXPECT_EQ(sql(D::BigQuery, unnest([](UnnestFunc& u) { u.offset_alias = identifier_new("pos"); })), "UNNEST(arr)");
+}
+
+TEST(GeneratorCollections, ArrayFunctions) {
+  ArraySum s;
+  s.this_ = ident("a");
+  EXPECT_EQ(sql(G, Expression::make<K::ArraySum>(clone(s))), "ARRAY_SUM(a)");
+  EXPECT_EQ(sql(D::ClickHouse, Expression::make<K::ArraySum>(clone(s)), lower_keywords()), "arraySum(a)");
+  EXPECT_EQ(sql(G, Expression::make<K::ArraySum>(std::move(s)), lower_keywords()), "array_sum(a)");
+  ArraySortFunc sort;
+  sort.this_ = ident("a");
+  sort.comparator = ident("c");
+  sort.desc = true;
+  EXPECT_EQ(sql(G, Expression::make<K::ArraySort>(std::move(sort))), "ARRAY_SORT(a, c)");
+  StringToArray sta;
+  sta.this_ = ident("s");
+  sta.null = ident("n");
+  EXPECT_EQ(sql(G, Expression::make<K::StringToArray>(std::move(sta))), "STRING_TO_ARRAY(s, n)");
+  ArrayJoinFunc j;
+  j.this_ = ident("a");
+  j.separator = str(",");
+  EXPECT_EQ(sql(D::PostgreSQL, Expression(K::ArrayToString, clone(j))), "ARRAY_TO_STRING(a, ',')");
+  EXPECT_EQ(sql(D::Trino, Expression(K::ArrayJoin, std::move(j))), "ARRAY_JOIN(a, ',')");
+  SequenceFunc g;
+  g.start = num("1");
+  g.stop = num("10");
+  EXPECT_EQ(sql(G, Expression(K::Sequence, clone(g))), "SEQUENCE(1, 10)");
+  g.step = num("2");
+  EXPECT_EQ(sql(G, Expression(K::Generate, std::move(g))), "GENERATE_SERIES(1, 10, 2)");
+  Reduce r;
+  r.this_ = ident("a");
+  r.merge = ident("m");
+  EXPECT_EQ(sql(G, Expression::make<K::Reduce>(std::move(r))), "REDUCE(a, m)");
+  auto slice = [](std::optional<Expression> a, std::optional<Expression> b, std::optional<Expression> c) {
+    Slice s;
+    s.this_ = std::move(a);
+    s.expression = std::move(b);
+    s.step = std::move(c);
+    return Expression::make<K::Slice>(std::move(s));
+  };
+  EXPECT_EQ(sql(G, slice(std::nullopt, num("3"), std::nullopt)), ":3");
+  EXPECT_EQ(sql(G, slice(num("1"), std::nullopt, std::nullopt)), "1:");
+  EXPECT_EQ(sql(G, slice(num("1"), num("10"), num("2"))), "1:10:2");
+  EXPECT_EQ(sql(G, slice(std::nullopt, std::nullopt, num("2"))), "::2");
+  VarArgFunc c;
+  c.expressions = list(ident("a"), ident("b"));
+  c.original_name = "Nvl";
+  EXPECT_EQ(sql(D::BigQuery, Expression(K::Coalesce, clone(c))), "Nvl(a, b)");
+  EXPECT_EQ(sql(D::PostgreSQL, Expression(K::Coalesce, std::move(c))), "NVL(a, b)");
+  EXPECT_EQ(sql(D::DataFusion, Expression(K::JsonArray, VarArgFunc{})), "json_array()");
+}
+
+TEST(GeneratorCollections, TuplesAndMaps) {
+  auto tuple = [](std::vector<Expression> items) { return Expression::make<K::Tuple>(Tuple{std::move(items)}); };
+  EXPECT_EQ(sql(G, tuple({})), "()");
+  EXPECT_EQ(sql(G, tuple(list(ident(std::string(90, 'a')))), pretty()), "(" + std::string(90, 'a') + ")");
+  std::vector<Expression> eight;
+  for (int i = 0; i < 10; ++i) eight.push_back(ident(std::string(8, static_cast<char>('a' + i))));
+  EXPECT_EQ(sql(G, tuple(std::move(eight)), pretty()).find('\n'), std::string::npos);
+  std::string a30(30, 'a'), b30(30, 'b'), c30(30, 'c');
+  EXPECT_EQ(sql(G, tuple(list(ident(a30), ident(b30), ident(c30))), pretty()),
+            "(\n  " + a30 + ",\n  " + b30 + ",\n  " + c30 + "\n)");
+
+  Map m;
+  m.keys = list(ident("a"), ident("b"), ident("c"));
+  m.values = list(num("1"), num("2"));
+  EXPECT_EQ(sql(G, Expression::make<K::Map>(std::move(m))), "MAP(a, 1, b, 2)");
+  EXPECT_EQ(sql(G, Expression::make<K::VarMap>(VarMap{})), "MAP()");
+  auto map_func = [](bool braces, bool keyword) {
+    MapConstructor c;
+    c.keys = list(ident("a"), ident("b"));
+    c.values = list(num("1"), num("2"));
+    c.curly_brace_syntax = braces;
+    c.with_map_keyword = keyword;
+    return Expression::make<K::MapFunc>(std::move(c));
+  };
+  EXPECT_EQ(sql(G, map_func(true, true)), "MAP {a: 1, b: 2}");
+  EXPECT_EQ(sql(G, map_func(true, false)), "{a: 1, b: 2}");
+  EXPECT_EQ(sql(G, map_func(false, false), lower_keywords()), "map(array[a, b], array[1, 2])");
+  auto str_to_map = [](std::optional<Expression> pair, std::optional<Expression> kv) {
+    StrToMap s;
+    s.this_ = ident("s");
+    s.pair_delim = std::move(pair);
+    s.key_value_delim = std::move(kv);
+    return Expression::make<K::StrToMap>(std::move(s));
+  };
+  EXPECT_EQ(sql(D::Hive, str_to_map(std::nullopt, std::nullopt)), "STR_TO_MAP(s, ',', ':')");
+  EXPECT_EQ(sql(D::Trino, str_to_map(std::nullopt, std::nullopt)), "STR_TO_MAP(s)");
+  EXPECT_EQ(sql(D::Spark, str_to_map(str(";"), std::nullopt)), "STR_TO_MAP(s, ';', ':')");
+  EXPECT_EQ(sql(D::Trino, str_to_map(str(";"), std::nullopt)), "STR_TO_MAP(s, ';')");
+  // A key-value delimiter alone gets the default pair delimiter before it.
+  EXPECT_EQ(sql(D::Trino, str_to_map(std::nullopt, str("="))), "STR_TO_MAP(s, ',', '=')");
+  MapInsert i;
+  i.this_ = ident("m");
+  i.key = ident("k");
+  i.value = ident("v");
+  EXPECT_EQ(sql(G, Expression::make<K::MapInsert>(std::move(i))), "MAP_INSERT(m, k, v)");
+  MapPick p;
+  p.this_ = ident("m");
+  EXPECT_EQ(sql(G, Expression::make<K::MapPick>(std::move(p))), "MAP_PICK(m)");
+}
+
+}  // namespace
+}  // namespace zsql
