@@ -1002,3 +1002,333 @@ TEST(GeneratorCollections, TuplesAndMaps) {
 
 }  // namespace
 }  // namespace zsql
+
+namespace zsql {
+namespace {
+
+using namespace gen_test;
+
+// ---- JSON ----
+
+Expression json_extract(K kind, Expression path, std::function<void(JsonExtractFunc&)> more = {}) {
+  JsonExtractFunc f;
+  f.this_ = ident("x");
+  f.path = std::move(path);
+  if (more) more(f);
+  return Expression(kind, std::move(f));
+}
+
+TEST(GeneratorJson, ExtractionFunctions) {
+  auto arrow = [](JsonExtractFunc& f) { f.arrow_syntax = true; };
+  auto hash_arrow = [](JsonExtractFunc& f) { f.hash_arrow_syntax = true; };
+  EXPECT_EQ(sql(D::DuckDB, json_extract(K::JsonExtract, str("$.a"), arrow)), "x -> '$.a'");
+  EXPECT_EQ(sql(D::Redshift, json_extract(K::JsonExtract, str("$.a"), arrow)), "JSON_EXTRACT_PATH_TEXT(x, 'a')");
+  EXPECT_EQ(sql(D::Trino, json_extract(K::JsonExtract, str("$.a"), arrow)), "JSON_EXTRACT(x, '$.a')");
+  EXPECT_EQ(sql(D::MySQL, json_extract(K::JsonExtractScalar, str("$.a"), arrow)), "x ->> '$.a'");
+  EXPECT_EQ(sql(D::PostgreSQL, json_extract(K::JsonExtractScalar, str("{a}"), hash_arrow)), "x #>> '{a}'");
+  EXPECT_EQ(sql(D::Snowflake, json_extract(K::JsonExtractScalar, str("p"), hash_arrow)), "JSON_EXTRACT_SCALAR(x, 'p')");
+  EXPECT_EQ(sql(D::PostgreSQL, json_extract(K::JsonExtract, str("$.a.b[0]"))), "JSON_EXTRACT_PATH(x, 'a', 'b', '0')");
+  EXPECT_EQ(sql(D::PostgreSQL, json_extract(K::JsonExtractScalar, str("$.a[*].b"))), "JSON_EXTRACT_PATH_TEXT(x, 'a', 'b')");
+  EXPECT_EQ(sql(D::PostgreSQL, json_extract(K::JsonExtract, str("$"))), "JSON_EXTRACT_PATH(x)");
+  EXPECT_EQ(sql(D::PostgreSQL, json_extract(K::JsonExtract, str("$[\"x.y\"][*]"))), "JSON_EXTRACT_PATH(x, 'x.y')");
+  EXPECT_EQ(sql(D::PostgreSQL, json_extract(K::JsonExtract, str("$.a[]"))), "JSON_EXTRACT_PATH(x, 'a', '')");
+  EXPECT_EQ(sql(D::PostgreSQL, json_extract(K::JsonExtract, str("a"))), "JSON_EXTRACT_PATH(x, 'a')");
+  EXPECT_EQ(sql(D::PostgreSQL, json_extract(K::JsonExtract, str("$.o'k"))), "JSON_EXTRACT_PATH(x, 'o''k')");
+  EXPECT_EQ(sql(D::PostgreSQL, json_extract(K::JsonExtract, ident("p"))), "JSON_EXTRACT_PATH(x, p)");
+  EXPECT_EQ(sql(D::PostgreSQL, json_extract(K::JsonQuery, str("$.a"))), "JSON_QUERY(x, '$.a')");
+  EXPECT_EQ(sql(G, json_extract(K::JsonExtractScalar, str("$.a"), arrow)), "JSON_EXTRACT_SCALAR(x, '$.a')");
+  Cast json_cast;
+  json_cast.this_ = ident("c");
+  json_cast.to = Box<DataType>(DataType(DataType::Json{}));
+  EXPECT_EQ(sql(D::Redshift, Expression(K::JsonExtract, [&] {
+              JsonExtractFunc f;
+              f.this_ = Expression::make<K::Cast>(std::move(json_cast));
+              f.path = str("$.k");
+              return f;
+            }())),
+            "JSON_EXTRACT_PATH_TEXT(c, 'k')");
+  EXPECT_EQ(sql(G, json_extract(K::JsonValue, str("$.a"), [](JsonExtractFunc& f) {
+              f.on_error = "NULL ON ERROR";
+              f.quotes_option = "KEEP QUOTES";
+              f.on_scalar_string = true;
+              f.wrapper_option = "WITH WRAPPER";
+              f.returning = Box<DataType>(DataType(DataType::Int{}));
+            }), lower_keywords()),
+            "json_value(x, '$.a' with wrapper keep quotes on scalar string null on error returning int)");
+
+  auto path_func = [](K kind, std::vector<Expression> paths) {
+    JsonPathFunc f;
+    f.this_ = ident("x");
+    f.paths = std::move(paths);
+    return Expression(kind, std::move(f));
+  };
+  EXPECT_EQ(sql(D::PostgreSQL, path_func(K::JsonExtractPath, list(ident("p")))), "x #> p");
+  EXPECT_EQ(sql(D::PostgreSQL, path_func(K::JsonExtractPath, list(ident("p1"), ident("p2")))), "x #> ARRAY[p1, p2]");
+  EXPECT_EQ(sql(D::PostgreSQL, path_func(K::JsonExtractPath, {})), "x #> ARRAY[]");
+  EXPECT_EQ(sql(D::DuckDB, path_func(K::JsonExtractPath, list(ident("p1"), ident("p2")))), "JSON_EXTRACT_PATH(x, p1, p2)");
+  EXPECT_EQ(sql(D::PostgreSQL, path_func(K::JsonRemove, list(ident("p1"), ident("p2")))), "JSON_REMOVE(x, p1, p2)");
+}
+
+Expression variant_path(Expression path, std::vector<Expression> extra = {}) {
+  JSONExtract e;
+  e.this_ = ident("x");
+  e.expression = std::move(path);
+  e.expressions = std::move(extra);
+  e.variant_extract = Expression::make<K::Boolean>(BooleanLiteral{true});
+  return Expression::make<K::JSONExtract>(std::move(e));
+}
+
+TEST(GeneratorJson, VariantPaths) {
+  struct Row {
+    std::string_view path;
+    std::string_view expected;
+  } rows[] = {
+      {"a.b", "x:a.b"},
+      {"arr[0].b", "x:arr[0].b"},
+      {"a b.c", "x:[\"a b\"].c"},
+      {"1a", "x:[\"1a\"]"},
+      {"a..b", "x:a.[\"\"].b"},
+      {"[\"a b\"].c", "x:[\"a b\"].c"},
+      // Malformed brackets and quotes stay inside one quoted key.
+      {"a[0) OR 1=1 --", "x:[\"a[0) OR 1=1 --\"]"},
+      {"[\"a\"] OR x", "x:['[\"a\"] OR x']"},
+      {"k\"]) --", "x:['k\"]) --']"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(sql(D::Databricks, variant_path(str(r.path))), r.expected) << r.path;
+  EXPECT_EQ(sql(D::Databricks, variant_path(ident("p"))), "x:p");
+  EXPECT_EQ(sql(D::Snowflake, variant_path(str("a.b"), list(ident("e")))), "GET_PATH(x, 'a.b')");
+  JSONExtract plain;
+  plain.this_ = ident("x");
+  plain.expression = str("$.a");
+  plain.expressions = list(ident("e"));
+  EXPECT_EQ(sql(D::Snowflake, Expression::make<K::JSONExtract>(std::move(plain))), "JSON_EXTRACT(x, '$.a', e)");
+}
+
+Expression path_of(std::vector<Expression> steps) { return Expression::make<K::JSONPath>(JSONPath{std::move(steps), {}}); }
+Expression root() { return Expression::make<K::JSONPathRoot>(); }
+Expression key(Expression k) { return Expression::make<K::JSONPathKey>(JSONPathKey{std::move(k)}); }
+Expression subscript(Expression i) { return Expression::make<K::JSONPathSubscript>(JSONPathSubscript{std::move(i)}); }
+
+TEST(GeneratorJson, PathText) {
+  EXPECT_EQ(sql(G, path_of(list(root(), key(str("a")), subscript(num("0")), key(str("b c"))))), "'$.a[0].\"b c\"'");
+  EXPECT_EQ(sql(G, path_of(list(root(), key(str("αβ1")), key(str("a-b"))))), "'$.αβ1.\"a-b\"'");
+  EXPECT_EQ(sql(G, path_of(list(root(), key(str(""))))), "'$.'");
+  EXPECT_EQ(sql(G, path_of(list(key(str("a"))))), "'.a'");
+  JSONPathSlice slice;
+  slice.start = num("1");
+  slice.end = num("3");
+  EXPECT_EQ(sql(G, path_of(list(root(), Expression::make<K::JSONPathSlice>(std::move(slice))))), "'$[1:3]'");
+  JSONPathSlice open;
+  open.end = num("2");
+  open.step = num("1");
+  EXPECT_EQ(sql(G, path_of(list(root(), Expression::make<K::JSONPathSlice>(std::move(open))))), "'$[:2:1]'");
+  EXPECT_EQ(sql(G, path_of(list(root(), Expression::make<K::JSONPathSlice>(JSONPathSlice{})))), "'$[:]'");
+  EXPECT_EQ(sql(G, path_of(list(root(), Expression::make<K::JSONPathUnion>(JSONPathUnion{list(num("0"), num("1"))})))),
+            "'$[0, 1]'");
+  EXPECT_EQ(sql(G, path_of(list(root(), Expression::make<K::JSONPathRecursive>(JSONPathRecursive{})))), "'$..'");
+  EXPECT_EQ(sql(G, path_of({})), "''");
+  EXPECT_EQ(sql(G, key(str("a"))), ".'a'");
+  // Steps taken from expressions keep their place: the path is built around them.
+  EXPECT_EQ(sql(D::PostgreSQL, path_of(list(root(), key(str("a")), key(ident("k")), subscript(ident("i"))))),
+            "'$.a.' || k || '[' || i || ']'");
+  EXPECT_EQ(sql(D::MySQL, path_of(list(root(), key(ident("k"))))), "CONCAT('$.', k)");
+}
+
+TEST(GeneratorJson, Constructors) {
+  auto object = [](std::function<void(JsonObjectFunc&)> more) {
+    JsonObjectFunc o;
+    o.pairs.emplace_back(str("a"), num("1"));
+    o.pairs.emplace_back(str("b"), num("2"));
+    more(o);
+    return Expression::make<K::JsonObject>(std::move(o));
+  };
+  EXPECT_EQ(sql(G, object([](JsonObjectFunc&) {})), "JSON_OBJECT('a': 1, 'b': 2)");
+  for (D d : {D::MySQL, D::BigQuery, D::Snowflake, D::DuckDB, D::SQLite})
+    EXPECT_EQ(sql(d, object([](JsonObjectFunc&) {})), "JSON_OBJECT('a', 1, 'b', 2)") << dialect_type_to_string(d);
+  EXPECT_EQ(sql(G, object([](JsonObjectFunc& o) {
+              o.star = true;
+              o.null_handling = JsonNullHandling::AbsentOnNull;
+            })),
+            "JSON_OBJECT(* ABSENT ON NULL)");
+  EXPECT_EQ(sql(G, object([](JsonObjectFunc& o) {
+              o.pairs.clear();
+              o.format_json = true;
+              o.encoding = "utf8";
+            })),
+            "JSON_OBJECT()");
+  EXPECT_EQ(sql(G, object([](JsonObjectFunc& o) {
+              o.null_handling = JsonNullHandling::NullOnNull;
+              o.with_unique_keys = true;
+              o.returning_type = Box<DataType>(DataType(DataType::Json{}));
+              o.format_json = true;
+              o.encoding = "utf8";
+            }), lower_keywords()),
+            "json_object('a': 1, 'b': 2 null on null with unique keys returning json format json encoding utf8)");
+  JSONArray a;
+  a.strict = Expression::make<K::Boolean>(BooleanLiteral{true});
+  EXPECT_EQ(sql(G, Expression::make<K::JSONArray>(std::move(a))), "JSON_ARRAY( STRICT)");
+  JSONKeyValue kv;
+  kv.this_ = str("k");
+  kv.expression = num("1");
+  EXPECT_EQ(sql(D::MySQL, Expression::make<K::JSONKeyValue>(std::move(kv))), "'k': 1");
+}
+
+TEST(GeneratorJson, Aggregates) {
+  JsonObjectAggFunc o;
+  o.key = ident("k");
+  o.value = ident("v");
+  o.null_handling = JsonNullHandling::NullOnNull;
+  o.filter = ident("c");
+  EXPECT_EQ(sql(D::MySQL, Expression::make<K::JsonObjectAgg>(std::move(o))), "JSON_OBJECTAGG(k: v NULL ON NULL) FILTER(WHERE c)");
+  JsonArrayAggFunc a;
+  a.this_ = ident("x");
+  a.null_handling = JsonNullHandling::AbsentOnNull;
+  EXPECT_EQ(sql(G, Expression::make<K::JsonArrayAgg>(std::move(a)), lower_keywords()), "json_arrayagg(x absent on null)");
+  JSONObjectAgg j;
+  j.expressions = list(ident("k"), ident("v"));
+  j.unique_keys = Expression::make<K::Boolean>(BooleanLiteral{false});
+  j.encoding = ident("utf8");
+  EXPECT_EQ(sql(G, Expression::make<K::JSONObjectAgg>(clone(j))), "JSON_OBJECTAGG(k, v WITHOUT UNIQUE KEYS)");
+  j.unique_keys = ident("u");
+  EXPECT_EQ(sql(G, Expression::make<K::JSONObjectAgg>(std::move(j))), "JSON_OBJECTAGG(k, v )");
+  JSONArrayAgg ja;
+  ja.this_ = ident("x");
+  ja.order = ident("o");
+  ja.strict = ident("s");
+  EXPECT_EQ(sql(G, Expression::make<K::JSONArrayAgg>(std::move(ja))), "JSON_ARRAYAGG(x o STRICT)");
+  JSONBObjectAgg b;
+  b.this_ = ident("k");
+  b.expression = ident("v");
+  EXPECT_EQ(sql(G, Expression::make<K::JSONBObjectAgg>(std::move(b))), "JSONB_OBJECT_AGG(k, v)");
+}
+
+Expression column_def(std::function<void(JSONColumnDef&)> more) {
+  JSONColumnDef c;
+  more(c);
+  return Expression::make<K::JSONColumnDef>(std::move(c));
+}
+
+TEST(GeneratorJson, TablesAndQueries) {
+  auto columns = [](std::vector<Expression> defs) { return Expression::make<K::JSONSchema>(JSONSchema{std::move(defs)}); };
+  auto named_column = [](std::string name) {
+    return column_def([name](JSONColumnDef& c) {
+      c.this_ = ident(name);
+      c.kind = "INT";
+    });
+  };
+  JSONTable t;
+  t.this_ = ident("doc");
+  t.path = str("$[*]");
+  t.schema = columns(list(named_column("a"), column_def([](JSONColumnDef& c) {
+                            c.this_ = ident("n");
+                            c.ordinality = Expression::make<K::Boolean>(BooleanLiteral{true});
+                          }),
+                          column_def([](JSONColumnDef& c) {
+                            c.path = str("$.x");
+                            c.nested_schema = Expression::make<K::JSONSchema>(JSONSchema{});
+                          })));
+  EXPECT_EQ(sql(G, Expression::make<K::JSONTable>(clone(t))),
+            "JSON_TABLE(doc, '$[*]' COLUMNS(a INT, n FOR ORDINALITY, NESTED PATH '$.x' COLUMNS()))");
+  EXPECT_EQ(sql(G, Expression::make<K::JSONTable>(std::move(t)), lower_keywords()),
+            "json_table(doc, '$[*]' columns(a INT, n for ordinality, nested path '$.x' columns()))");
+  // Column texts of 8 bytes: ten fit the width, eleven do not.
+  std::vector<Expression> ten, eleven;
+  for (int i = 0; i < 10; ++i) ten.push_back(named_column(std::string(4, static_cast<char>('a' + i))));
+  for (int i = 0; i < 11; ++i) eleven.push_back(named_column(std::string(4, static_cast<char>('a' + i))));
+  EXPECT_EQ(sql(G, columns(std::move(ten)), pretty()).find('\n'), std::string::npos);
+  std::string broken = sql(G, columns(std::move(eleven)), pretty());
+  EXPECT_TRUE(broken.starts_with("COLUMNS(\n  aaaa INT,\n  bbbb INT,\n")) << broken;
+  EXPECT_TRUE(broken.ends_with("\n  kkkk INT\n)")) << broken;
+
+  auto open_json = [](bool with_columns) {
+    OpenJSON o;
+    o.this_ = ident("doc");
+    o.path = str("$.a");
+    if (with_columns) {
+      OpenJSONColumnDef c;
+      c.this_ = ident("id");
+      c.kind = "ignored";
+      c.data_type = Box<DataType>(DataType(DataType::Int{}));
+      c.path = str("$.id");
+      c.as_json = Expression::make<K::Boolean>(BooleanLiteral{true});
+      o.expressions.push_back(Expression::make<K::OpenJSONColumnDef>(std::move(c)));
+      OpenJSONColumnDef k;
+      k.this_ = ident("k");
+      k.kind = "NVARCHAR(10)";
+      o.expressions.push_back(Expression::make<K::OpenJSONColumnDef>(std::move(k)));
+    }
+    return Expression::make<K::OpenJSON>(std::move(o));
+  };
+  EXPECT_EQ(sql(D::TSQL, open_json(false)), "OPENJSON(doc, '$.a')");
+  EXPECT_EQ(sql(D::TSQL, open_json(true)), "OPENJSON(doc, '$.a') WITH (id INTEGER '$.id' AS JSON, k NVARCHAR(10))");
+  EXPECT_EQ(sql(D::TSQL, open_json(true), pretty()),
+            "OPENJSON(doc, '$.a') WITH (\n    id INTEGER '$.id' AS JSON,\n    k NVARCHAR(10)\n)");
+
+  JSONValue v;
+  v.this_ = ident("doc");
+  v.path = str("$.a");
+  v.returning = type_node(DataType(DataType::Int{}));
+  EXPECT_EQ(sql(G, Expression::make<K::JSONValue>(std::move(v))), "JSON_VALUE(doc, '$.a' RETURNING INT)");
+  JSONExists e;
+  e.this_ = ident("doc");
+  e.path = str("$.a");
+  e.passing = ident("p");
+  EXPECT_EQ(sql(G, Expression::make<K::JSONExists>(std::move(e)), lower_keywords()), "json_exists(doc, '$.a' passing p)");
+  JSONValueArray va;
+  va.this_ = ident("doc");
+  va.expression = str("$.a");
+  EXPECT_EQ(sql(G, Expression::make<K::JSONValueArray>(std::move(va))), "JSON_VALUE_ARRAY(doc)");
+}
+
+TEST(GeneratorJson, TypeTestsCastsAndModification) {
+  JSON j;
+  j.this_ = ident("x");
+  j.with_ = Expression::make<K::Boolean>(BooleanLiteral{true});
+  j.unique = true;
+  EXPECT_EQ(sql(G, Expression::make<K::JSON>(clone(j))), "JSON x WITH UNIQUE KEYS");
+  j.with_ = Expression::make<K::Boolean>(BooleanLiteral{false});
+  EXPECT_EQ(sql(G, Expression::make<K::JSON>(std::move(j)), lower_keywords()), "json x without unique keys");
+  JSON only_unique;
+  only_unique.unique = true;
+  EXPECT_EQ(sql(G, Expression::make<K::JSON>(std::move(only_unique))), "JSON UNIQUE KEYS");
+  EXPECT_EQ(sql(G, Expression::make<K::JSONFormat>(JSONFormat{})), "FORMAT JSON");
+  JSONCast to_array;
+  to_array.this_ = ident("c");
+  to_array.to = Box<DataType>(DataType(DataType::Array{Box<DataType>(DataType(DataType::Int{}))}));
+  std::string quoted = sql(D::Snowflake, Expression::make<K::JSONCast>(std::move(to_array)));
+  EXPECT_TRUE(quoted.starts_with("c.:\"") && quoted.ends_with("\"")) << quoted;
+  JSONCast to_int;
+  to_int.this_ = ident("c");
+  to_int.to = Box<DataType>(DataType(DataType::Int{}));
+  EXPECT_EQ(sql(G, Expression::make<K::JSONCast>(std::move(to_int))), "c.:INT");
+  JsonModifyFunc m;
+  m.this_ = ident("doc");
+  m.path_values.emplace_back(str("$.a"), num("1"));
+  m.path_values.emplace_back(str("$.b"), num("2"));
+  EXPECT_EQ(sql(G, Expression(K::JsonSet, clone(m))), "JSON_SET(doc, '$.a', 1, '$.b', 2)");
+  m.path_values.clear();
+  EXPECT_EQ(sql(G, Expression(K::JsonInsert, std::move(m)), lower_keywords()), "json_insert(doc)");
+  ParseJSON p;
+  p.this_ = str("{}");
+  p.safe = Expression::make<K::Boolean>(BooleanLiteral{true});
+  EXPECT_EQ(sql(G, Expression::make<K::ParseJSON>(std::move(p))), "PARSE_JSON('{}')");
+  JSONType t;
+  t.this_ = ident("doc");
+  t.expression = str("$.a");
+  EXPECT_EQ(sql(G, Expression::make<K::JSONType>(std::move(t))), "JSON_TYPE(doc)");
+  JSONSet s;
+  s.this_ = ident("doc");
+  EXPECT_EQ(sql(G, Expression::make<K::JSONSet>(std::move(s))), "JSON_SET(doc)");
+  JSONKeys k;
+  k.this_ = ident("doc");
+  k.expressions = list(ident("a"));
+  EXPECT_EQ(sql(G, Expression::make<K::JSONKeys>(std::move(k))), "JSON_KEYS(doc, a)");
+  JSONExtractQuote q;
+  q.option = ident("KEEP");
+  q.scalar = Expression::make<K::Boolean>(BooleanLiteral{true});
+  EXPECT_EQ(sql(G, Expression::make<K::JSONExtractQuote>(std::move(q))), "KEEP QUOTES SCALAR_ONLY");
+  EXPECT_EQ(sql(G, Expression::make<K::JSONExtractQuote>(JSONExtractQuote{})), "QUOTES");
+}
+
+}  // namespace
+}  // namespace zsql
