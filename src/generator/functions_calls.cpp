@@ -139,36 +139,56 @@ Status Generator::write_item_lines(std::span<const Expression> items) {
   return ok_status();
 }
 
-bool Generator::is_integer_valued(const Expression& e) {
-  switch (e.kind()) {
-    case K::Literal: {
-      const std::string* n = number_text(e);
-      return n && n->find('.') == std::string::npos;
-    }
-    case K::Cast: {
-      using T = DataType::Tag;
-      switch (e.as<Cast>().to->tag()) {
-        case T::TinyInt: case T::SmallInt: case T::Int: case T::BigInt:
-          return true;
-        default:
-          return false;
+bool Generator::is_integer_valued(const Expression& root) {
+  // Walked with an explicit stack: every operand reached must be integer-valued.
+  std::vector<const Expression*> pending{&root};
+  while (!pending.empty()) {
+    const Expression& e = *pending.back();
+    pending.pop_back();
+    switch (e.kind()) {
+      case K::Literal: {
+        const std::string* n = number_text(e);
+        if (!n || n->find('.') != std::string::npos) return false;
+        break;
       }
+      case K::Cast: {
+        using T = DataType::Tag;
+        const T tag = e.as<Cast>().to->tag();
+        if (tag != T::TinyInt && tag != T::SmallInt && tag != T::Int && tag != T::BigInt) return false;
+        break;
+      }
+      case K::Add: case K::Sub: case K::Mul: {
+        const auto& op = e.as<BinaryOp>();
+        pending.push_back(&op.left);
+        pending.push_back(&op.right);
+        break;
+      }
+      case K::Mod:
+        pending.push_back(&e.as<BinaryOp>().left);
+        break;
+      case K::Neg:
+        pending.push_back(&e.as<UnaryOp>().this_);
+        break;
+      case K::Paren:
+        pending.push_back(&e.as<Paren>().this_);
+        break;
+      case K::Abs: case K::Sign:
+        pending.push_back(&e.as<UnaryFunc>().this_);
+        break;
+      case K::Floor:
+        pending.push_back(&e.as<FloorFunc>().this_);
+        break;
+      case K::Round: {
+        const auto& r = e.as<RoundFunc>();
+        if (r.decimals) return false;
+        pending.push_back(&r.this_);
+        break;
+      }
+      default:
+        return false;
     }
-    case K::Add: case K::Sub: case K::Mul: {
-      const auto& op = e.as<BinaryOp>();
-      return is_integer_valued(op.left) && is_integer_valued(op.right);
-    }
-    case K::Mod:
-      return is_integer_valued(e.as<BinaryOp>().left);
-    case K::Neg:
-      return is_integer_valued(e.as<UnaryOp>().this_);
-    case K::Paren:
-      return is_integer_valued(e.as<Paren>().this_);
-    case K::Abs: case K::Sign:
-      return is_integer_valued(e.as<UnaryFunc>().this_);
-    default:
-      return false;
   }
+  return true;
 }
 
 // ---- the generic function call ----
