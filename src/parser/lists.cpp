@@ -37,6 +37,45 @@ bool is_literal_like(const Expression& e) {
 
 }  // namespace
 
+// ClickHouse: the predicates that may follow an aliased list item, read as the predicate level
+// would read them with the `Alias` as their subject: [NOT] LIKE pattern, [NOT] IN operand,
+// [NOT] BETWEEN low AND high, IS [NOT] NULL. Anything else leaves the item and the cursor as they are.
+Result<Expression> Parser::parse_predicate_after_alias(Expression aliased) {
+  const std::size_t start = current;
+  const bool negated = match_token(TokenType::Not);
+  Expression node;
+  if (match_token(TokenType::Like)) {
+    TRY_ASSIGN(Expression pattern, parse_bitwise_or());
+    node = Expression::make<NodeKind::Like>(LikeOp{.left = std::move(aliased), .right = std::move(pattern)});
+    if (negated) node = Expression::make<NodeKind::Not>(UnaryOp{.this_ = std::move(node)});
+    return node;
+  }
+  if (match_token(TokenType::In)) {
+    TRY_ASSIGN(Expression operand, parse_bitwise_or());
+    In in{.this_ = std::move(aliased), .not_ = negated};
+    if (Tuple* tuple = operand.get_if<Tuple>()) in.expressions = std::move(tuple->expressions);
+    else if (operand.is(NodeKind::Subquery)) in.query = std::move(operand);
+    else in.expressions.push_back(std::move(operand));
+    return Expression::make<NodeKind::In>(std::move(in));
+  }
+  if (match_token(TokenType::Between)) {
+    TRY_ASSIGN(Expression low, parse_bitwise_or());
+    TRY(expect_token(TokenType::And));
+    TRY_ASSIGN(Expression high, parse_bitwise_or());
+    return Expression::make<NodeKind::Between>(
+        Between{.this_ = std::move(aliased), .low = std::move(low), .high = std::move(high), .not_ = negated});
+  }
+  if (!negated && check(TokenType::Is)) {
+    const std::size_t is_at = current++;
+    const bool is_not = match_token(TokenType::Not);
+    if (match_token(TokenType::Null))
+      return Expression::make<NodeKind::IsNull>(IsNull{.this_ = std::move(aliased), .not_ = is_not});
+    current = is_at;
+  }
+  current = start;
+  return aliased;
+}
+
 Result<std::vector<Expression>> Parser::parse_expression_list(std::size_t initial_capacity) {
   std::vector<Expression> items;
   items.reserve(initial_capacity);
@@ -86,6 +125,8 @@ Result<std::vector<Expression>> Parser::parse_expression_list(std::size_t initia
             ++current;
             TRY_ASSIGN(Expression right, parse_expression_guarded());
             item = Expression(*kind, BinaryOp{.left = std::move(item), .right = std::move(right)});
+          } else {
+            TRY_ASSIGN(item, parse_predicate_after_alias(std::move(item)));
           }
         }
       }

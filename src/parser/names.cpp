@@ -316,6 +316,27 @@ constexpr std::array kCallNameTokenTypes = {
     TokenType::Replace,    TokenType::Right, TokenType::Row,   TokenType::If,
 };
 
+bool is_string_kind(TokenType t) {
+  switch (t) {
+    case TokenType::String:
+    case TokenType::DollarString:
+    case TokenType::TripleDoubleQuotedString:
+    case TokenType::TripleSingleQuotedString:
+    case TokenType::BitString:
+    case TokenType::HexString:
+    case TokenType::ByteString:
+    case TokenType::NationalString:
+    case TokenType::EscapeString:
+    case TokenType::RawString:
+    case TokenType::HeredocString:
+    case TokenType::HeredocStringAlternative:
+    case TokenType::UnicodeString:
+      return true;
+    default:
+      return false;
+  }
+}
+
 template <std::size_t N>
 bool contains(const std::array<TokenType, N>& set, TokenType t) {
   return std::find(set.begin(), set.end(), t) != set.end();
@@ -355,9 +376,12 @@ MaybeExpr Parser::parse_simple_function_call() {
   if (at_end()) return std::optional<Expression>();
   const Token& t = token_list[current];
   const bool clickhouse = dialect_is(DialectType::ClickHouse);
+  // A niladic name counts only when written as a plain word or keyword: a string or a quoted
+  // identifier that happens to spell NOW stays what it is.
+  const bool quoted = t.token_type == TokenType::QuotedIdentifier || is_string_kind(t.token_type);
   bool niladic = (contains(kNiladicTokenTypes, t.token_type) &&
                   !(clickhouse && t.token_type == TokenType::CurrentTimestamp)) ||
-                 is_niladic_function_name(t.text(), clickhouse);
+                 (!quoted && is_niladic_function_name(t.text(), clickhouse));
   const bool paren_follows = check_next(TokenType::LParen);
   if (niladic && !paren_follows) {
     ++current;

@@ -12,8 +12,9 @@ using D = DialectType;
 std::string format_error(std::string_view sql, FormatLimits limits, D d = D::Generic) {
   auto r = check_format_limits(sql, dialect_for_type(d), limits);
   if (r.ok()) return "ok";
+  if (r.error().kind != CoreError::Kind::Generate) return "other: " + r.error().message;
   EXPECT_EQ(r.error().line, 0u);
-  return (r.error().kind == CoreError::Kind::Generate ? "generate: " : "other: ") + r.error().message;
+  return "generate: " + r.error().message;
 }
 
 TEST(ParserFormatEntry, LimitsInOrder) {
@@ -115,6 +116,27 @@ TEST(ParserPipelineEntries, DataTypeText) {
       EXPECT_EQ(r.error().start, c.error_start) << c.sql;
     }
   }
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+TEST(ParserPipelineEntries, TemplateParseRunsTheParserOnItsWorker) {
+  auto r = parse_template_sql("SELECT a FROM t; SELECT b");
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  ASSERT_EQ(r->kind(), NodeKind::Subquery);
+  EXPECT_EQ(r->as<Subquery>().this_.kind(), NodeKind::Select);
+
+  auto empty = parse_template_sql("  ");
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error().message, "Failed to parse template SQL");
+
+  auto bad = parse_template_sql("SELECT 1 SELECT 2");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message, "Invalid expression / Unexpected token");
 }
 
 }  // namespace

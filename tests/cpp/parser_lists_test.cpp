@@ -69,6 +69,11 @@ TEST(ParserLists, ExpressionLists) {
       {"x AS FROM", D::PostgreSQL, "x", "AS"},
       {"x AS from", D::ClickHouse, "Alias(x AS from)", ""},
       {"a AS b + 1", D::ClickHouse, "Add(Alias(a AS b),1)", ""},
+      {"a AS b LIKE 'x%', c", D::ClickHouse, "Like | c", ""},
+      {"a AS b NOT IN (1, 2)", D::ClickHouse, "In", ""},
+      {"a AS b BETWEEN 1 AND 2 + 3", D::ClickHouse, "Between", ""},
+      {"a AS b IS NOT NULL", D::ClickHouse, "IsNull", ""},
+      {"a AS b IS TRUE", D::ClickHouse, "Alias(a AS b)", "IS"},
       {"1, 2, )", D::ClickHouse, "1 | 2", ")"},
       {"1, 2, )", D::PostgreSQL, "error", ")"},
       {"1 /* one */, x /* two */", D::Generic, "Annotated(1) | x", ""},
@@ -159,6 +164,8 @@ TEST(ParserLists, SimpleCalls) {
       {"f(1", "f args 1", 3},
       {"{fn NOW()}", "NOW args 0", 6},
       {"f(x) OVER w", "f args 1", 5},
+      {"f(x) OVER (PARTITION BY a ORDER BY b)", "window f args 1", 13},
+      {"f(x) OVER (\"w\" ORDER BY b, c DESC)", "window f args 1", 14},
   };
   for (const auto& c : cases) {
     Parser p = make_parser(c.sql);
@@ -177,6 +184,28 @@ TEST(ParserLists, SimpleCalls) {
       const Function& f = node->as<Function>();
       got += f.name + (f.distinct ? " distinct" : "") + " args " + std::to_string(f.args.size());
     }
+    EXPECT_EQ(got, c.result) << c.sql;
+    EXPECT_EQ(p.current, c.cursor) << c.sql;
+  }
+}
+
+TEST(ParserLists, OrderByClause) {
+  struct Case {
+    const char* sql;
+    const char* result;  // item count, "nothing", or the error
+    std::size_t cursor;
+  } cases[] = {
+      {"ORDER x", "1", 2},
+      {"ORDER BY x, y DESC", "2", 6},
+      {"ORDER BY )", "0", 2},
+      {"x", "nothing", 0},
+  };
+  for (const auto& c : cases) {
+    Parser p = make_parser(c.sql);
+    auto r = p.parse_order_by_clause();
+    std::string got = !r.ok()           ? r.error().message
+                      : !r->has_value() ? "nothing"
+                                        : std::to_string((*r)->as<OrderBy>().expressions.size());
     EXPECT_EQ(got, c.result) << c.sql;
     EXPECT_EQ(p.current, c.cursor) << c.sql;
   }

@@ -201,6 +201,8 @@ TEST(ParserNames, NiladicCalls) {
       {"current_timestamp", D::ClickHouse, "nothing", 0},
       {"CURRENT_TIMESTAMP", D::DuckDB, "CURRENT_TIMESTAMP no parens args 0", 1},
       {"foo", D::Generic, "nothing", 0},
+      {"'now'", D::Generic, "nothing", 0},
+      {"\"NOW\"", D::Generic, "nothing", 0},
       {"CAST(x AS INT)", D::Generic, "nothing", 0},
       {"{fn NOW}", D::Generic, "NOW no parens args 0", 4},
       {"{fn NOW", D::Generic, "NOW no parens args 0", 3},
@@ -291,6 +293,51 @@ TEST(ParserNames, DigitPrefixedNameJoinsTouchingTokens) {
   apart.dialect = DialectType::MySQL;
   EXPECT_FALSE(apart.parse_digit_prefixed_identifier().has_value());
   EXPECT_EQ(apart.current, 0u);
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+TEST(ParserNames, TableNames) {
+  struct Case {
+    const char* sql;
+    DialectType dialect;
+    const char* parts;  // catalog|schema|name as present
+    std::size_t cursor;
+  } cases[] = {
+      {"db..tbl", DialectType::TSQL, "db||tbl", 4},
+      {"a.b.c", DialectType::Generic, "a|b|c", 5},
+      {"a.b", DialectType::Generic, "a|b", 3},
+      {"a", DialectType::Generic, "a", 1},
+      {"a.b.c.d", DialectType::Generic, "a|b|c", 5},
+      {"project.dataset.*", DialectType::BigQuery, "project|dataset|*", 5},
+      {"dataset.*", DialectType::BigQuery, "dataset|*", 3},
+      {"identifier x", DialectType::Generic, "identifier", 1},
+  };
+  for (const auto& c : cases) {
+    Parser p = make_parser(c.sql, c.dialect);
+    auto r = p.parse_table_name();
+    ASSERT_TRUE(r.ok()) << c.sql << ": " << r.error().message;
+    std::string got;
+    if (r->catalog) got += r->catalog->name + "|";
+    if (r->schema) got += r->schema->name + "|";
+    got += r->name.name;
+    EXPECT_EQ(got, c.parts) << c.sql;
+    EXPECT_EQ(p.current, c.cursor) << c.sql;
+  }
+}
+
+TEST(ParserNames, TableNameComments) {
+  Parser p = make_parser("/* before */ s.t /* after */ x");
+  auto r = p.parse_table_name();
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  ASSERT_EQ(r->leading_comments.size(), 1u);
+  EXPECT_NE(r->leading_comments[0].find("before"), std::string::npos);
+  ASSERT_EQ(r->trailing_comments.size(), 1u);
+  EXPECT_NE(r->trailing_comments[0].find("after"), std::string::npos);
 }
 
 }  // namespace
