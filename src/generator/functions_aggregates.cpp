@@ -1,12 +1,14 @@
 // Aggregates and window functions: the aggregate call kept by its name, COUNT, the family of
 // one-argument aggregates, the aggregates of fixed shape, window functions with OVER and KEEP,
 // the value and navigation functions, string aggregation and percentiles.
+#include "generator/dialect_groups.hpp"
 #include "generator/functions_internal.hpp"
 #include "generator/generator.hpp"
 
 namespace zsql {
 
 using namespace fn;
+using namespace gen_groups;
 
 // ---- pieces shared by the aggregate writers ----
 
@@ -212,7 +214,7 @@ Status Generator::generate_booland(const Booland& node) { return write_boolean_p
 Status Generator::generate_boolor(const Boolor& node) { return write_boolean_pair(*this, node, "OR"); }
 
 Status Generator::generate_grouping(const Grouping& node) {
-  const bool as_id = node.expressions.size() >= 2 && target_in({D::TSQL, D::Fabric});
+  const bool as_id = node.expressions.size() >= 2 && target_in(kTSQLFamily);
   write_keyword(as_id ? "GROUPING_ID" : "GROUPING");
   write_raw('(');
   TRY(generate_list(node.expressions));
@@ -408,7 +410,6 @@ const Expression* bare_separator_literal(const Expression& separator) {
   }
 }
 
-constexpr DialectSet kTsqlFamily = {D::TSQL, D::Fabric};
 
 }  // namespace
 
@@ -423,7 +424,7 @@ Status Generator::generate_list_agg(const ListAggFunc& node) {
   if (node.separator) {
     write_raw(", ");
     TRY(generate_expression_guarded(*node.separator));
-  } else if (target_in({D::Trino, D::Presto})) {
+  } else if (target_in(kTrinoPresto)) {
     write_raw(", ','");
   }
   if (node.on_overflow) {
@@ -463,7 +464,7 @@ Status Generator::generate_list_agg(const ListAggFunc& node) {
 }
 
 Status Generator::generate_string_agg(const StringAggFunc& node) {
-  const bool tsql = target_in(kTsqlFamily);
+  const bool tsql = target_in(kTSQLFamily);
   write_keyword("STRING_AGG");
   write_raw('(');
   if (node.distinct) {

@@ -6,6 +6,7 @@
 
 #include <charconv>
 
+#include "generator/dialect_groups.hpp"
 #include "generator/functions_internal.hpp"
 #include "generator/generator.hpp"
 
@@ -201,7 +202,7 @@ Status Generator::generate_function(const Function& node) {
   // The name that the call is written with.
   std::string_view written = name;
   bool keep_case = false;
-  if (name_is(name, "GROUPING") && node.args.size() >= 2 && target_in({D::TSQL, D::Fabric})) {
+  if (name_is(name, "GROUPING") && node.args.size() >= 2 && target_in(gen_groups::kTSQLFamily)) {
     written = "GROUPING_ID";
     keep_case = true;
   } else if (is(D::Snowflake) && starts_with_ci(name, "IDENTIFIER(")) {

@@ -1,11 +1,13 @@
 // Collections: array literals and constructors, the typed array functions and variadic calls,
 // slices, UNNEST, struct values and field access, tuples and maps.
+#include "generator/dialect_groups.hpp"
 #include "generator/functions_internal.hpp"
 #include "generator/generator.hpp"
 
 namespace zsql {
 
 using namespace fn;
+using namespace gen_groups;
 
 namespace {
 
@@ -15,7 +17,6 @@ constexpr DialectSet kStructNamesAcrossArrays = {D::Snowflake, D::DuckDB, D::Hiv
 // Targets that spell an array constructor from brackets ARRAY[...].
 constexpr DialectSet kArrayKeywordBrackets = {D::PostgreSQL,  D::Trino,      D::Presto,     D::Redshift,
                                               D::Materialize, D::RisingWave, D::CockroachDB};
-constexpr DialectSet kHiveFamily = {D::Hive, D::Spark, D::Databricks};
 
 bool is_struct_function(const Expression& e) { return e.is(K::Function) && name_is(e.as<Function>().name, "struct"); }
 
@@ -296,7 +297,7 @@ Status Generator::generate_struct_func(const StructConstructor& node) {
 }
 
 Status Generator::generate_named_struct(const NamedStructFunc& node) {
-  if (target_in({D::Spark, D::Databricks})) {
+  if (target_in(kSparkFamily)) {
     write_keyword("STRUCT");
     write_raw('(');
     for (std::size_t i = 0; i < node.pairs.size(); ++i) {

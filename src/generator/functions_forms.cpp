@@ -4,12 +4,14 @@
 // hold writes the whole call.
 #include <array>
 
+#include "generator/dialect_groups.hpp"
 #include "generator/functions_internal.hpp"
 #include "generator/generator.hpp"
 
 namespace zsql {
 
 using namespace fn;
+using namespace gen_groups;
 
 namespace {
 
@@ -74,10 +76,6 @@ struct SpecialForm {
 };
 
 constexpr DialectSet kStructFunctionTargets = {D::BigQuery, D::Hive, D::Spark, D::Databricks};
-constexpr DialectSet kHiveFamily = {D::Hive, D::Spark, D::Databricks};
-constexpr DialectSet kTrinoFamily = {D::Trino, D::Presto, D::Athena};
-constexpr DialectSet kTrinoPresto = {D::Trino, D::Presto};
-constexpr DialectSet kTsqlFamily = {D::TSQL, D::Fabric};
 constexpr DialectSet kPostgresRedshift = {D::PostgreSQL, D::Redshift};
 
 constexpr SpecialForm kSpecialForms[] = {
@@ -101,10 +99,10 @@ constexpr SpecialForm kSpecialForms[] = {
     {"UUID_STRING", Targets::AllExcept, {D::Snowflake}, Args::Any, Form::UuidString},
     {"GENERATOR", Targets::Only, {D::Snowflake}, Args::FirstNotNamed, Form::Generator},
     {"DATE_TRUNC", Targets::Only, {D::Redshift}, Args::Two, Form::RedshiftDateTrunc},
-    {"DATE_PART", Targets::Only, kTsqlFamily, Args::Two, Form::TsqlDatePart},
-    {"DATEPART", Targets::Only, kTsqlFamily, Args::Two, Form::TsqlDatePart},
-    {"DATE_TRUNC", Targets::Only, kTsqlFamily, Args::Two, Form::TsqlDateTrunc},
-    {"DATETRUNC", Targets::Only, kTsqlFamily, Args::Two, Form::TsqlDateTrunc},
+    {"DATE_PART", Targets::Only, kTSQLFamily, Args::Two, Form::TsqlDatePart},
+    {"DATEPART", Targets::Only, kTSQLFamily, Args::Two, Form::TsqlDatePart},
+    {"DATE_TRUNC", Targets::Only, kTSQLFamily, Args::Two, Form::TsqlDateTrunc},
+    {"DATETRUNC", Targets::Only, kTSQLFamily, Args::Two, Form::TsqlDateTrunc},
     {"DATE_PART", Targets::Only, kPostgresRedshift, Args::Two, Form::ExtractPart},
     {"DATEPART", Targets::Only, kPostgresRedshift, Args::Two, Form::ExtractPart},
     {"DATE_ADD", Targets::Only, {D::PostgreSQL}, Args::TwoSecondInterval, Form::PgDateAdd},
@@ -580,7 +578,7 @@ Status Generator::generate_struct_call_form(const Function& node) {
     return ok_status();
   };
 
-  if (target_in({D::Trino, D::Presto}) && all_named) {
+  if (target_in(kTrinoPresto) && all_named) {
     write_keyword("CAST");
     write_raw('(');
     TRY(write_values());
