@@ -1332,3 +1332,34 @@ TEST(GeneratorJson, TypeTestsCastsAndModification) {
 
 }  // namespace
 }  // namespace zsql
+
+namespace zsql {
+namespace {
+
+using namespace gen_test;
+
+TEST(GeneratorFunctions, ParsedAcrossDialects) {
+  check({
+      {"SUM(x) FILTER (WHERE y > 0)", D::PostgreSQL, D::PostgreSQL, "SUM(x) FILTER(WHERE y > 0)"},
+      {"ROW_NUMBER() OVER (PARTITION BY a)", D::PostgreSQL, D::Snowflake, "ROW_NUMBER() OVER (PARTITION BY a)"},
+      {"JSON_OBJECT('a': 1)", D::PostgreSQL, D::MySQL, "JSON_OBJECT('a', 1)"},
+      {"x -> '$.a'", D::PostgreSQL, D::PostgreSQL, "x -> '$.a'"},
+      {"x #>> '{a,b}'", D::PostgreSQL, D::Redshift, "x #>> '{a,b}'"},
+      {"JSON_EXTRACT(x, '$.a.b')", D::MySQL, D::PostgreSQL, "JSON_EXTRACT_PATH(x, 'a', 'b')"},
+      {"JSON_EXTRACT_SCALAR(x, '$.a.b')", D::BigQuery, D::Redshift, "JSON_EXTRACT_PATH_TEXT(x, 'a', 'b')"},
+      {"[1, 2]", D::DuckDB, D::PostgreSQL, "ARRAY[1, 2]"},
+      {"ARRAY[1, 2]", D::PostgreSQL, D::Spark, "ARRAY(1, 2)"},
+      {"STRUCT(1 AS a, 2 AS b)", D::BigQuery, D::DuckDB, "{'a': 1, 'b': 2}"},
+      {"MAP {'a': 1}", D::DuckDB, D::DuckDB, "MAP {'a': 1}"},
+      {"MAX_BY(x, y)", D::Spark, D::ClickHouse, "argMax(x, y)"},
+      {"MAX_BY(x, y)", D::Spark, D::DuckDB, "ARG_MAX(x, y)"},
+      {"quantiles(0.5)(x)", D::ClickHouse, D::ClickHouse, "quantiles(0.5)(x)"},
+      {"COALESCE(a, b, c)", D::PostgreSQL, D::BigQuery, "COALESCE(a, b, c)"},
+      {"DATE_TRUNC('month', d)", D::PostgreSQL, D::Redshift, "DATE_TRUNC('MONTH', d)"},
+      {"APPROX_COUNT_DISTINCT(x)", D::BigQuery, D::Redshift, "APPROX_COUNT_DISTINCT(x)"},
+      {"FILTER(arr, x -> x > 1)", D::Spark, D::Spark, "FILTER(arr, x -> x > 1)"},
+  });
+}
+
+}  // namespace
+}  // namespace zsql
