@@ -1363,3 +1363,86 @@ TEST(GeneratorFunctions, ParsedAcrossDialects) {
 
 }  // namespace
 }  // namespace zsql
+
+#include <pthread.h>
+
+namespace zsql {
+namespace {
+
+using namespace gen_test;
+
+// Calls, aggregates, arrays, structs, windows and JSON constructors nested inside each other.
+Expression nested_calls(std::size_t levels) {
+  Expression e = ident("x");
+  for (std::size_t i = 0; i < levels; ++i) {
+    switch (i % 6) {
+      case 0:
+        e = Expression::make<K::Function>(function_new("f", list(std::move(e), num("1"))));
+        break;
+      case 1: {
+        AggregateFunction a;
+        a.name = "agg";
+        a.args = list(std::move(e));
+        e = Expression::make<K::AggregateFunction>(std::move(a));
+        break;
+      }
+      case 2: {
+        ArrayConstructor a;
+        a.expressions = list(std::move(e));
+        e = Expression::make<K::ArrayFunc>(std::move(a));
+        break;
+      }
+      case 3: {
+        StructConstructor s;
+        s.fields.emplace_back(identifier_new("a"), std::move(e));
+        e = Expression::make<K::StructFunc>(std::move(s));
+        break;
+      }
+      case 4: {
+        WindowFunction w;
+        w.this_ = std::move(e);
+        w.over.partition_by = list(ident("p"));
+        e = Expression::make<K::WindowFunction>(std::move(w));
+        break;
+      }
+      default: {
+        JsonObjectFunc o;
+        o.pairs.emplace_back(str("k"), std::move(e));
+        e = Expression::make<K::JsonObject>(std::move(o));
+        break;
+      }
+    }
+  }
+  return e;
+}
+
+struct DeepCalls {
+  bool pretty;
+  bool ok = false;
+};
+
+void* generate_deep_calls(void* arg) {
+  auto* run_arg = static_cast<DeepCalls*>(arg);
+  Expression tree = nested_calls(20000);
+  bool pretty_on = run_arg->pretty;
+  Generator g(settings_for(D::Snowflake, [pretty_on](GeneratorConfig& c) { c.pretty = pretty_on; }));
+  run_arg->ok = g.generate_expression_guarded(tree).ok();
+  return nullptr;
+}
+
+TEST(GeneratorFunctions, DeeplyNestedCallsOnASmallStack) {
+  for (bool pretty_on : {false, true}) {
+    DeepCalls arg{pretty_on};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t t;
+    ASSERT_EQ(pthread_create(&t, &attr, generate_deep_calls, &arg), 0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_TRUE(arg.ok) << "pretty " << pretty_on;
+  }
+}
+
+}  // namespace
+}  // namespace zsql
