@@ -224,7 +224,8 @@ Status Generator::generate_function(const Function& node) {
     const bool dotted = !with_ordinality && name.find('.') != std::string_view::npos;
     const std::string_view text = dotted ? name : written;
     if (node.quoted && !all_alnum_or(text, "_$.")) {
-      TRY(write_identifier(identifier_new_quoted(text)));
+      // The text as it would have been written bare, as a quoted identifier.
+      TRY(write_identifier(identifier_new_quoted(dotted || keep_case ? std::string(text) : normalize_function_name_case(text))));
     } else if (dotted) {
       if (node.quoted) write_raw('`');
       write_raw(name);

@@ -100,7 +100,8 @@ TEST(GeneratorFunctions, GenericCallFlags) {
   auto brackets = [](Function& f) { f.use_bracket_syntax = true; };
   auto comments = [](Function& f) { f.trailing_comments = {"one", "two"}; };
   EXPECT_EQ(sql(D::PostgreSQL, call("my_schema.My_Func", list(ident("a")), quoted)), "`my_schema.My_Func`(a)");
-  EXPECT_EQ(sql(D::PostgreSQL, call("my func", list(ident("a")), quoted)), "\"my func\"(a)");
+  EXPECT_EQ(sql(D::PostgreSQL, call("my func", list(ident("a")), quoted)), "\"MY FUNC\"(a)");
+  EXPECT_EQ(sql(D::BigQuery, call("my func", list(ident("a")), quoted)), "`my func`(a)");
   EXPECT_EQ(sql(D::PostgreSQL, call("myfunc", list(ident("a")), quoted)), "MYFUNC(a)");
   EXPECT_EQ(sql(D::ClickHouse, call("myFunc", list(ident("a")), quoted), from_source(D::ClickHouse)), "\"myFunc\"(a)");
   EXPECT_EQ(sql(D::PostgreSQL, call("CURRENT_USER", {}, no_parens)), "CURRENT_USER");
