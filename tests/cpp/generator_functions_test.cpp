@@ -228,6 +228,18 @@ TEST(GeneratorFunctions, DateForms) {
                 lower_keywords()),
             "extract('year' from CAST('2024-01-01' AS DATE))");
   EXPECT_EQ(sql(D::Dremio, call("CURRENT_DATE_UTC", {})), "CURRENT_DATE_UTC");
+  EXPECT_EQ(sql(D::Dremio, call("CURRENT_DATE_UTC", list(num("1")))), "CURRENT_DATE_UTC(1)");
+  EXPECT_EQ(sql(D::ClickHouse, call("DATE_TRUNC", list(str("day"), ident("ts")))), "dateTrunc('day', ts)");
+  EXPECT_EQ(sql(D::ClickHouse, call("toStartOfDay", list(ident("ts"), ident("tz")))), "toStartOfDay(ts, tz)");
+  EXPECT_EQ(sql(D::TSQL, call("DATEPART", list(bin(K::Add, ident("a"), ident("b")), ident("d")))), "DATEPART(a + b, d)");
+  EXPECT_EQ(sql(D::Fabric, call("DATE_TRUNC", list(bin(K::Add, ident("a"), ident("b")), ident("d")))),
+            "DATETRUNC(a + b, d)");
+  Interval day;
+  day.this_ = str("1");
+  day.unit = IntervalUnitSpec(IntervalUnitSpec::Simple{IntervalUnit::Day, false});
+  EXPECT_EQ(sql(D::PostgreSQL, call("DATE_ADD", list(ident("d"), Expression::make<K::Interval>(std::move(day))))),
+            "d + INTERVAL '1 DAY'");
+  EXPECT_EQ(sql(D::PostgreSQL, call("DATE_ADD", list(ident("d"), num("1")))), "DATE_ADD(d, 1)");
   EXPECT_EQ(sql(D::Dremio, call("DATETYPE", list(num("-5"), num("1"), num("5")))), "DATE('-005-01-05')");
   EXPECT_EQ(sql(D::Redshift, call("DATE_TRUNC", list(str(std::string(65, 'x')), ident("d")))),
             "DATE_TRUNC('" + std::string(65, 'X') + "', d)");
