@@ -45,6 +45,27 @@ Identifier field_identifier(std::string_view name) {
   return plain ? identifier_new(name) : identifier_new_quoted(name);
 }
 
+// Some element after the first takes names from it: the copies are made only then.
+bool lends_struct_field_names(std::span<const Expression> items) {
+  if (items.size() < 2) return false;
+  const std::vector<std::string_view> names = struct_field_names(items[0]);
+  if (names.empty()) return false;
+  for (const Expression& item : items.subspan(1)) {
+    if (item.is(K::Struct)) {
+      const auto& fields = item.as<Struct>().fields;
+      if (fields.size() != names.size()) continue;
+      for (const auto& f : fields)
+        if (!f.first) return true;
+    } else if (is_struct_function(item)) {
+      const auto& args = item.as<Function>().args;
+      if (args.size() != names.size()) continue;
+      for (const Expression& a : args)
+        if (!a.is(K::Alias)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<Expression> Generator::propagate_struct_field_names(std::span<const Expression> items) {
@@ -105,7 +126,7 @@ std::vector<Expression> Generator::propagate_struct_field_names(std::span<const 
 Status Generator::generate_array(const Array& node) {
   std::vector<Expression> renamed;
   std::span<const Expression> items = node.expressions;
-  if (items.size() >= 2 && target_in(kStructNamesAcrossArrays)) {
+  if (target_in(kStructNamesAcrossArrays) && lends_struct_field_names(items)) {
     renamed = propagate_struct_field_names(items);
     items = renamed;
   }
@@ -120,7 +141,7 @@ Status Generator::generate_array(const Array& node) {
 Status Generator::generate_array_func(const ArrayConstructor& node) {
   std::vector<Expression> renamed;
   std::span<const Expression> items = node.expressions;
-  if (items.size() >= 2 && target_in(kStructNamesAcrossArrays)) {
+  if (target_in(kStructNamesAcrossArrays) && lends_struct_field_names(items)) {
     renamed = propagate_struct_field_names(items);
     items = renamed;
   }
