@@ -281,8 +281,12 @@ Status Generator::generate_j_s_o_n_path(const JSONPath& node) {
           if (all_alnum_or(*k, "_")) {
             text.append(*k);
           } else {
+            // A quote or backslash inside the key is escaped so that it cannot end the key.
             text.push_back('"');
-            text.append(*k);
+            for (char c : *k) {
+              if (c == '"' || c == '\\') text.push_back('\\');
+              text.push_back(c);
+            }
             text.push_back('"');
           }
         } else {

@@ -1126,6 +1126,7 @@ TEST(GeneratorJson, PathText) {
   EXPECT_EQ(sql(G, path_of(list(root(), key(str("a")), subscript(num("0")), key(str("b c"))))), "'$.a[0].\"b c\"'");
   EXPECT_EQ(sql(G, path_of(list(root(), key(str("αβ1")), key(str("a-b"))))), "'$.αβ1.\"a-b\"'");
   EXPECT_EQ(sql(G, path_of(list(root(), key(str(""))))), "'$.'");
+  EXPECT_EQ(sql(D::PostgreSQL, path_of(list(root(), key(str("a\"b\\c"))))), "'$.\"a\\\"b\\\\c\"'");
   EXPECT_EQ(sql(G, path_of(list(key(str("a"))))), "'.a'");
   JSONPathSlice slice;
   slice.start = num("1");
