@@ -2,6 +2,8 @@
 // named call for some targets (another name, another argument shape, an operator or a whole
 // expression). The rows are tried in order; the first whose name, target and argument shape
 // hold writes the whole call.
+#include <fmt/format.h>
+
 #include <array>
 
 #include "generator/dialect_groups.hpp"
@@ -322,6 +324,14 @@ std::optional<Status> Generator::generate_function_special_form(const Function& 
         write_raw(')');
         return ok_status();
       case Form::UuidString:
+        // A namespace and a name ask for the one name-based UUID; the targets' random UUIDs
+        // would drop both. Only DuckDB computes it: elsewhere the call stays as written.
+        if (args.size() == 2 && !is(D::DuckDB)) {
+          TRY(report_unsupported(fmt::format("UUID_STRING with a namespace and a name is not supported by {}",
+                                             dialect_type_to_string(cfg_->dialect))));
+          write_space();
+          return std::nullopt;
+        }
         if (target_in(kHiveFamily) || target_in(kTrinoPresto)) {
           write_keyword("CAST");
           write_raw('(');

@@ -193,7 +193,9 @@ TEST(GeneratorFunctions, TargetSpellings) {
       {"UUID_STRING()", G, D::BigQuery, "GENERATE_UUID()"},
       {"UUID_STRING()", G, D::MySQL, "UUID()"},
       {"UUID_STRING()", G, D::Snowflake, "UUID_STRING()"},
-      {"UUID_STRING(ns, 'x')", G, D::PostgreSQL, "GEN_RANDOM_UUID()"},
+      // A name-based UUID is not replaced by a random one.
+      {"UUID_STRING(ns, 'x')", G, D::PostgreSQL,
+       "/* UUID_STRING with a namespace and a name is not supported by postgresql */ UUID_STRING(ns, 'x')"},
   });
   EXPECT_EQ(sql(D::Trino, call("SUBSTRING", list(ident("s"), num("2"), num("3")))), "SUBSTR(s, 2, 3)");
   EXPECT_EQ(sql(D::Trino, call("SUBSTRING", list(ident("s"), num("2"))), lower_keywords()), "substr(s, 2)");
@@ -202,6 +204,8 @@ TEST(GeneratorFunctions, TargetSpellings) {
   EXPECT_EQ(sql(G, call("__ss_json_path_qmark__", list(ident("doc"), str("name")))), "doc::?name");
   EXPECT_EQ(sql(G, call("__ss_json_path_qmark__", list(ident("doc"), str("a b")))), "doc::?'a b'");
   EXPECT_EQ(sql(G, call("__ss_json_path_qmark__", list(ident("doc"), num("5")))), "doc::?5");
+  auto raise = [](GeneratorConfig& c) { c.unsupported_level = UnsupportedLevel::Raise; };
+  EXPECT_FALSE(run(D::BigQuery, call("UUID_STRING", list(ident("ns"), str("x"))), raise).ok());
   std::string uuid = sql(D::DuckDB, call("UUID_STRING", list(ident("ns"), str("x"))));
   EXPECT_TRUE(uuid.starts_with("(SELECT LOWER(SUBSTRING(h, 1, 8)")) << uuid;
   EXPECT_NE(uuid.find("UNHEX(REPLACE(ns, '-', '')) || ENCODE('x')), 1, 32) AS h))"), std::string::npos) << uuid;
