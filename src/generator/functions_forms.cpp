@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <charconv>
 
 #include "generator/dialect_groups.hpp"
 #include "generator/functions_internal.hpp"
@@ -554,8 +555,9 @@ Status Generator::generate_struct_call_form(const Function& node) {
   };
   auto write_key = [&](std::size_t i) -> Status {
     if (const std::string* name = field_name(args[i])) return write_string_literal(*name);
-    std::string key = "_" + std::to_string(i);
-    return write_string_literal(key);
+    char key[24] = {'_'};
+    auto [end, ec] = std::to_chars(key + 1, key + sizeof key, i);
+    return write_string_literal(std::string_view(key, static_cast<std::size_t>(end - key)));
   };
 
   if (is(D::Snowflake) || is(D::DuckDB)) {
