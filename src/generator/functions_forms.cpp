@@ -117,6 +117,17 @@ constexpr SpecialForm kSpecialForms[] = {
     {"DATE_ADD", Targets::Only, kTrinoPresto, Args::Three, Form::TrinoDateAdd},
 };
 
+// The lengths of the listed names, one bit each: most calls are passed over on their length.
+constexpr uint64_t special_name_lengths() {
+  uint64_t mask = 0;
+  for (const SpecialForm& row : kSpecialForms) {
+    if (row.name.size() >= 64) throw "listed names are shorter than 64 bytes";
+    mask |= uint64_t{1} << row.name.size();
+  }
+  return mask;
+}
+constexpr uint64_t kSpecialNameLengths = special_name_lengths();
+
 bool targets_hold(const SpecialForm& row, DialectType target) {
   switch (row.targets) {
     case Targets::Every:
@@ -234,6 +245,7 @@ constexpr std::string_view kDuckDbUuidV5Tail = ")), 1, 32) AS h))";
 
 std::optional<Status> Generator::generate_function_special_form(const Function& node) {
   const std::span<const Expression> args = node.args;
+  if (node.name.size() >= 64 || !(kSpecialNameLengths & (uint64_t{1} << node.name.size()))) return std::nullopt;
   for (const SpecialForm& row : kSpecialForms) {
     if (!name_is(node.name, row.name) || !targets_hold(row, cfg_->dialect) || !args_hold(row.args, args)) continue;
 
