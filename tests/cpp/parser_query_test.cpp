@@ -174,6 +174,8 @@ TEST(ParserQuerySelect, HierarchicalClauses) {
        {"connect: Or(BinaryOp { left: And(BinaryOp { left: Eq("}},
   });
   expect_errors({
+      {"SELECT a FROM t LIMIT 2 BY", D::ClickHouse, "Expected expression after LIMIT BY"},
+      {"SELECT a FROM t LIMIT 2 BY;", D::ClickHouse, "Expected expression after LIMIT BY"},
       {"SELECT a FROM t START WITH a = 1 GROUP BY a", D::Oracle, "START WITH without CONNECT BY"},
       {"SELECT a FROM t START WITH a = 1", D::Oracle, "START WITH without CONNECT BY"},
   });
@@ -277,6 +279,11 @@ TEST(ParserQueryFrom, ParenthesisedAndLateral) {
       {"SELECT * FROM ${hivevar:db}", D::Hive, {R"(name: Some("hivevar"), style: DollarBrace)", R"(expression: Some("db"))"}},
   });
   expect_errors({
+      {"SELECT * FROM t AT TIMESTAMP", D::Dremio, "Expected Dremio time travel expression"},
+      {"SELECT * FROM {}", D::Generic, "Expected identifier after {"},
+      {"SELECT * FROM ${a:}", D::Hive, "Expected identifier after : in ${...}"},
+      {"SELECT 1 FROM t GROUP BY CUBE a", D::Generic, "Expected LParen, got Var ('a')"},
+      {"SELECT * FROM (SELECT 1", D::Generic, "Expected RParen, got end of input"},
       {"SELECT * FROM UNNEST()", D::Generic, "Expected expression in UNNEST"},
       {"SELECT * FROM ${}", D::Hive, "Expected identifier after ${"},
   });
@@ -435,6 +442,20 @@ TEST(ParserQuerySetOperations, DeeplyNestedSubqueriesDoNotCrash) {
   for (int i = 0; i < 1000; ++i) sql += ") AS t";
   auto r = test::parse_statements(sql, D::Generic, GuardOptions::none());
   EXPECT_TRUE(r.ok()) << r.error().message;
+}
+
+TEST(ParserQuerySetOperations, DeeplyParenthesisedOperandsAndJoinGroupsDoNotCrash) {
+  const int depth = 3000;
+  std::string operand = "SELECT 1 UNION " + std::string(depth, '(') + "SELECT 1" + std::string(depth, ')');
+  std::string groups = "SELECT * FROM " + std::string(depth, '(') + "a JOIN b ON TRUE" + std::string(depth, ')');
+  std::string ctes;
+  for (int i = 0; i < 500; ++i) ctes += "WITH c AS (";
+  ctes += "SELECT 1";
+  for (int i = 0; i < 500; ++i) ctes += ") SELECT * FROM c";
+  for (const std::string& sql : {operand, groups, ctes}) {
+    auto r = test::parse_statements(sql, D::Generic, GuardOptions::none());
+    EXPECT_TRUE(r.ok()) << sql.substr(0, 60) << ": " << (r.ok() ? "" : r.error().message);
+  }
 }
 
 // ---- WITH ----
@@ -641,6 +662,12 @@ TEST(ParserQueryInterval, Forms) {
       {"INTERVAL '1' 'day'", D::Generic, "unit: Some(Simple { unit: Day })"},
       {"INTERVAL '1' YEAR '2' MONTH", D::Generic, "Add(BinaryOp { left: Interval("},
       {"INTERVAL '1' YEAR + '2' MONTH + '3' DAY", D::Generic, "right: Add(BinaryOp { left: Interval("},
+      {"INTERVAL '1' GETDATE", D::Generic, R"(unit: Some(Expr(Function(Function { name: "GETDATE")"},
+      {"INTERVAL 1 f(x) TO HOUR", D::Generic, R"(unit: Some(ExprSpan(IntervalSpanExpr { this: Function(Function { name: "f")"},
+      {"INTERVAL 1 DAY TO f(x)", D::Generic, R"(unit: Some(ExprSpan(IntervalSpanExpr { this: Var(Var { this: "DAY" }), expression: Function()"},
+      {"INTERVAL '1' DAY TO x", D::Generic, "unit: Some(Simple { unit: Day })"},
+      {"INTERVAL x DAY", D::Generic, R"(this: Some(Column(Column { name: Identifier { name: "x" } })), unit: Some(Simple { unit: Day }))"},
+      {"INTERVAL 1 + 2 DAY", D::Generic, "this: Some(Add("},
       {"INTERVAL = 1", D::Generic, "not an interval at 0"},
       {"INTERVAL", D::Generic, "not an interval at 0"},
       {"INTERVAL x", D::Generic, "not an interval at 0"},
