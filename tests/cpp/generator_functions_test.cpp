@@ -2,7 +2,6 @@
 // and written in another, and hand-built nodes for the shapes the parser does not make.
 #include <gtest/gtest.h>
 
-#include "ast/slots.hpp"
 #include "generator_test_util.hpp"
 #include "parser_test_util.hpp"
 
@@ -18,21 +17,6 @@ struct Case {
   std::string_view expected;
 };
 
-// Column references become identifiers of the same text: the column writer belongs to the
-// query writers, and these tests are about the calls around the columns.
-Expression columns_as_identifiers(Expression e) {
-  if (e.is(K::Column)) {
-    const Column& c = e.as<Column>();
-    std::string text = c.table ? c.table->name + "." + c.name.name : c.name.name;
-    return ident(text, c.name.quoted);
-  }
-  std::vector<Expression> children;
-  take_children(e, children);
-  for (Expression& child : children) child = columns_as_identifiers(std::move(child));
-  EXPECT_TRUE(put_back_children(e, children).ok());
-  return e;
-}
-
 // The expression read in `read`, written in `write` (with `read` as the source dialect).
 std::string transpiled(const Case& c, const Tweak& tweak = {}) {
   auto parsed = test::parse_expression(c.sql, c.read);
@@ -41,7 +25,7 @@ std::string transpiled(const Case& c, const Tweak& tweak = {}) {
     g.source_dialect = c.read;
     if (tweak) tweak(g);
   };
-  return sql(c.write, columns_as_identifiers(std::move(*parsed)), both);
+  return sql(c.write, *parsed, both);
 }
 
 void check(std::initializer_list<Case> cases, const Tweak& tweak = {}) {
@@ -49,20 +33,6 @@ void check(std::initializer_list<Case> cases, const Tweak& tweak = {}) {
     EXPECT_EQ(transpiled(c, tweak), c.expected)
         << c.sql << " from " << dialect_type_to_string(c.read) << " to " << dialect_type_to_string(c.write);
 }
-
-// The query writers supply ORDER BY items and window frames; until they exist those cases
-// cannot be written.
-bool ordering_available() {
-  Ordered o;
-  o.this_ = ident("x");
-  AggregateFunction f;
-  f.name = "agg";
-  f.order_by.push_back(std::move(o));
-  return run(D::Generic, Expression::make<K::AggregateFunction>(std::move(f))).ok();
-}
-
-#define REQUIRE_ORDERING() \
-  if (!ordering_available()) GTEST_SKIP() << "ORDER BY items are written by the query writers"
 
 constexpr D G = D::Generic;
 
@@ -584,7 +554,6 @@ TEST(GeneratorWindows, OverClause) {
 }
 
 TEST(GeneratorWindows, OrderedWindowsAndKeep) {
-  REQUIRE_ORDERING();
   EXPECT_EQ(sql(G, windowed(max_sal(), [](WindowFunction& w) {
               w.over.window_name = identifier_new("w");
               w.over.order_by.push_back(ordered("y"));
@@ -658,7 +627,6 @@ TEST(GeneratorWindows, ValueAndNavigationFunctions) {
 }
 
 TEST(GeneratorWindows, OrderedValueFunctions) {
-  REQUIRE_ORDERING();
   EXPECT_EQ(sql(D::DuckDB, value_fn(K::LastValue, [](ValueFunc& v) {
               v.ignore_nulls = true;
               v.order_by.push_back(ordered("y"));
@@ -725,7 +693,6 @@ TEST(GeneratorStringAggregates, Separators) {
 }
 
 TEST(GeneratorStringAggregates, Orderings) {
-  REQUIRE_ORDERING();
   check({
       {"STRING_AGG(x, ',' ORDER BY y)", D::PostgreSQL, D::TSQL, "STRING_AGG(x, ',') WITHIN GROUP (ORDER BY y)"},
       {"STRING_AGG(x, ',' ORDER BY y)", D::PostgreSQL, D::PostgreSQL, "STRING_AGG(x, ',' ORDER BY y)"},
