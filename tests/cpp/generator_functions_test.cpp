@@ -1431,3 +1431,35 @@ TEST(GeneratorFunctions, DeeplyNestedCallsOnASmallStack) {
 
 }  // namespace
 }  // namespace zsql
+
+namespace zsql {
+namespace {
+
+using namespace gen_test;
+
+TEST(GeneratorFunctions, CallsInsideQueries) {
+  struct Row {
+    std::string_view sql;
+    D read;
+    D write;
+    std::string_view expected;
+  } rows[] = {
+      {"SELECT COUNT(DISTINCT a, b) FROM t", D::MySQL, D::PostgreSQL,
+       "SELECT COUNT(DISTINCT CASE WHEN a IS NULL THEN NULL WHEN b IS NULL THEN NULL ELSE (a, b) END) FROM t"},
+      {"SELECT STRING_AGG(x, ',' ORDER BY y) FROM t", D::PostgreSQL, D::TSQL,
+       "SELECT STRING_AGG(x, ',') WITHIN GROUP (ORDER BY y) FROM t"},
+      {"SELECT SUM(x) OVER (PARTITION BY g ORDER BY y ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) FROM t",
+       D::PostgreSQL, D::PostgreSQL,
+       "SELECT SUM(x) OVER (PARTITION BY g ORDER BY y ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) FROM t"},
+      {"SELECT my_udf(a, 'b') FROM t", D::Snowflake, D::BigQuery, "SELECT my_udf(a, 'b') FROM t"},
+  };
+  for (const Row& r : rows) {
+    auto parsed = test::parse_statements(r.sql, r.read);
+    ASSERT_TRUE(parsed.ok()) << r.sql << ": " << parsed.error().message;
+    ASSERT_EQ(parsed->size(), 1u);
+    EXPECT_EQ(sql(r.write, parsed->front(), from_source(r.read)), r.expected) << r.sql;
+  }
+}
+
+}  // namespace
+}  // namespace zsql
