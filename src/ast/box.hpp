@@ -156,8 +156,10 @@ class OptBox {
   {
     return ptr_ ? *ptr_ : static_cast<T>(std::forward<U>(fallback));
   }
-  // The value as a std::optional (copied for plain types, moved out of an rvalue).
-  operator std::optional<T>() const&  // NOLINT(implicit)
+  // The value as a std::optional: moved out of an rvalue implicitly (a by-value std::optional
+  // parameter takes the field as before); a copy must be asked for, so that a function taking
+  // `const std::optional<T>&` does not silently get a temporary copy (and views into it).
+  explicit operator std::optional<T>() const&
     requires kBoxCopyable<T>
   {
     return ptr_ ? std::optional<T>(*ptr_) : std::nullopt;

@@ -59,7 +59,8 @@ TEST(AstBox, OptionalInterface) {
   t.alias = std::move(from_reader);
   EXPECT_EQ(t.alias->name, "r");
 
-  std::optional<Identifier> out = t.alias;  // copied out
+  std::optional<Identifier> out(t.alias);  // copied out, on request only
+  static_assert(!std::is_convertible_v<const OptBox<Identifier>&, std::optional<Identifier>>);
   EXPECT_EQ(out->name, "r");
   EXPECT_EQ(t.alias.value_or(ident("x")).name, "r");
   t.alias.reset();
