@@ -88,6 +88,8 @@ Result<std::vector<std::string>> run_transpile_with(const Stages& stages, const 
   call.limits = guard::transpile_limits(options.limits, read.dialect_type, write.dialect_type);
 
   if (read.dialect_type == DialectType::PostgreSQL && write.dialect_type == DialectType::SQLite) {
+    // The input limit holds before anything is tokenized, also for this extra pass.
+    TRY(guard::check_input_size(text, call.limits));
     TRY_ASSIGN(auto owned, stages.tokenize_owned(read, text));
     TRY(reject_vector_operators(owned, [&](const auto& t) { return stages.vector_operator_class(t); }));
   }

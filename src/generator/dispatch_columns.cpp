@@ -1,0 +1,57 @@
+// Kind dispatch of the columns area. Each kind not built yet fails with a Generate error that
+// names it; replace an entry by the call of its writer when the writer exists.
+#include "generator/generator.hpp"
+
+namespace zsql {
+
+Status Generator::dispatch_columns(const Expression& e) {
+  using K = NodeKind;
+  switch (e.kind()) {
+    case K::ColumnPosition: case K::ColumnDef: case K::AlterColumn: case K::AlterSortKey: case K::AlterSet:
+    case K::RenameColumn: case K::MergeTreeTTLAction: case K::MergeTreeTTL: case K::IndexConstraintOption:
+    case K::ColumnConstraint: case K::PeriodForSystemTimeConstraint: case K::CaseSpecificColumnConstraint:
+    case K::CharacterSetColumnConstraint: case K::CheckColumnConstraint: case K::AssumeColumnConstraint:
+    case K::CompressColumnConstraint: case K::DateFormatColumnConstraint: case K::EphemeralColumnConstraint:
+    case K::WithOperator: case K::GeneratedAsIdentityColumnConstraint: case K::GeneratedAsRowColumnConstraint:
+    case K::IndexColumnConstraint: case K::MaskingPolicyColumnConstraint: case K::NotNullColumnConstraint:
+    case K::PrimaryKeyColumnConstraint: case K::UniqueColumnConstraint: case K::WatermarkColumnConstraint:
+    case K::ComputedColumnConstraint: case K::InOutColumnConstraint: case K::PathColumnConstraint:
+    case K::Constraint: case K::ForeignKey: case K::ColumnPrefix: case K::PrimaryKey: case K::Index:
+    case K::IndexParameters: case K::PartitionRange: case K::Property: case K::AllowedValuesProperty:
+    case K::AlgorithmProperty: case K::AutoIncrementProperty: case K::AutoRefreshProperty:
+    case K::BackupProperty: case K::BuildProperty: case K::BlockCompressionProperty:
+    case K::CharacterSetProperty: case K::ChecksumProperty: case K::CollateProperty:
+    case K::DataBlocksizeProperty: case K::DataDeletionProperty: case K::DefinerProperty:
+    case K::DistKeyProperty: case K::DistributedByProperty: case K::DistStyleProperty:
+    case K::DuplicateKeyProperty: case K::EngineProperty: case K::ToTableProperty: case K::ExecuteAsProperty:
+    case K::ExternalProperty: case K::FallbackProperty: case K::FileFormatProperty:
+    case K::CredentialsProperty: case K::FreespaceProperty: case K::InheritsProperty:
+    case K::InputModelProperty: case K::OutputModelProperty: case K::IsolatedLoadingProperty:
+    case K::JournalProperty: case K::LanguageProperty: case K::EnviromentProperty: case K::ClusteredByProperty:
+    case K::DictProperty: case K::DictRange: case K::OnCluster: case K::LikeProperty: case K::LocationProperty:
+    case K::LockProperty: case K::LockingProperty: case K::LogProperty: case K::MaterializedProperty:
+    case K::MergeBlockRatioProperty: case K::OnProperty: case K::OnCommitProperty:
+    case K::PartitionedByProperty: case K::PartitionByProperty: case K::PartitionedByBucket:
+    case K::ClusterByColumnsProperty: case K::PartitionByTruncate: case K::PartitionByRangeProperty:
+    case K::PartitionByRangePropertyDynamic: case K::PartitionByListProperty: case K::PartitionList:
+    case K::Partition: case K::RefreshTriggerProperty: case K::UniqueKeyProperty: case K::RollupProperty:
+    case K::PartitionBoundSpec: case K::PartitionedOfProperty: case K::RemoteWithConnectionModelProperty:
+    case K::ReturnsProperty: case K::RowFormatProperty: case K::RowFormatDelimitedProperty:
+    case K::RowFormatSerdeProperty: case K::SampleProperty: case K::SecurityProperty:
+    case K::SchemaCommentProperty: case K::SemanticView: case K::SerdeProperties: case K::SetProperty:
+    case K::SharingProperty: case K::SetConfigProperty: case K::SettingsProperty: case K::SortKeyProperty:
+    case K::SqlReadWriteProperty: case K::SqlSecurityProperty: case K::StabilityProperty:
+    case K::StorageHandlerProperty: case K::TemporaryProperty: case K::Tags: case K::TransformModelProperty:
+    case K::TransientProperty: case K::UsingTemplateProperty: case K::ViewAttributeProperty:
+    case K::VolatileProperty: case K::WithDataProperty: case K::WithJournalTableProperty:
+    case K::WithSchemaBindingProperty: case K::WithSystemVersioningProperty: case K::WithProcedureOptions:
+    case K::EncodeProperty: case K::IncludeProperty: case K::Properties: case K::OptionsProperty:
+    case K::InputOutputFormat: case K::Reference: case K::Schema: case K::Tag: case K::PseudoType:
+    case K::ObjectIdentifier: case K::AnalyzeWith: case K::JSONPathSelector:
+      return not_available(e);
+    default:
+      return CoreError::internal("node kind routed to the wrong generator area");
+  }
+}
+
+}  // namespace zsql

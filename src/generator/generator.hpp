@@ -1,0 +1,334 @@
+#pragma once
+// The SQL generator: one `Generator` per generation turns one syntax tree into SQL text for
+// one target dialect. Every writer appends to `output` and returns success or the first
+// `CoreError`; nothing already written is taken back.
+//
+// The class is split by area, one section each (declarations are added only inside the
+// section of their own area, at its end):
+//   core       state, entry points, output primitives, the kind dispatch, identifiers,
+//              literals, parameters, data types, casts, CASE, predicates, operators,
+//              aliases and access forms, intervals, the operator and function-name forms
+//   query      SELECT, set operations, subqueries, FROM and joins, grouping, ordering
+//   dml        INSERT, UPDATE, DELETE, MERGE, COPY and the utility statements
+//   ddl        CREATE, ALTER and DROP statements
+//   columns    column definitions, constraints and table properties
+//   functions  function calls, aggregates, collections, scalar and date functions
+//
+// The kind dispatch (dispatch.cpp) names every node kind once. Kinds written by another
+// area go to that area's `dispatch_<area>` (dispatch_<area>.cpp), whose unbuilt kinds fail
+// with a Generate error that names the kind. Writers of other areas that the core calls and
+// that are not built yet live in pending/<area>.cpp.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "ast/ast.hpp"
+#include "core/result.hpp"
+#include "dialects/dialect.hpp"
+#include "dialects/generator_config.hpp"
+
+namespace zsql {
+
+class Generator {
+ public:
+  // ==== core ====
+
+  // ---- state, settings and entry points (state.cpp) ----
+  explicit Generator(std::shared_ptr<const GeneratorConfig> config);
+
+  // One generation over a whole tree: clear the output and the message list, run the tree
+  // guard, write the tree, then apply the unsupported level. The generator can be reused.
+  Result<std::string> generate(const Expression& expression);
+
+  // A construct the target cannot express: at "immediate" a Generate error; otherwise the
+  // message is recorded and written as a block comment.
+  Status report_unsupported(std::string_view message);
+  // The same without the comment: recorded only (or the error at "immediate").
+  Status record_unsupported(std::string_view message);
+  Status record_unsupported(std::string&& message);
+
+  // `generate_expression` behind the stack check.
+  Status generate_expression_guarded(const Expression& expression);
+  // Runs `f` (returning Status) behind the stack check: directly while the frame is above
+  // the current stack's floor, else through the stack guard, which may switch to a new
+  // segment; the floor is learned on whichever stack `f` then runs.
+  template <class F>
+  Status with_stack_check(F&& f) {
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) > stack_floor_) return f();
+    return with_stack_check_slow(function_ref_status(f));
+  }
+  // The expression written into a separate generator sharing these settings; its text.
+  Result<std::string> generate_to_text(const Expression& expression);
+  // One operand of an AND/OR chain (ClickHouse round trip: an AND inside OR in parentheses).
+  Status generate_logical_operand(bool is_or, const Expression& expression);
+  // The text a fresh generator with default settings (this target dialect, no pretty, upper
+  // case keywords) writes for the expression; used to measure pretty layouts.
+  Result<std::string> measure_expression_text(const Expression& expression);
+  // The byte length of that text, or nothing as soon as it is known to exceed `budget`
+  // (the writing stops there).
+  Result<std::optional<std::size_t>> measure_expression_width(const Expression& expression, std::size_t budget);
+
+  const GeneratorConfig& settings() const noexcept { return *cfg_; }
+  // The target dialect; nothing for the generic target.
+  std::optional<DialectType> target() const noexcept {
+    return cfg_->dialect == kNoDialectType ? std::nullopt : std::optional<DialectType>(cfg_->dialect);
+  }
+  // The target is `d` (never true for the generic target).
+  bool is(DialectType d) const noexcept { return cfg_->dialect == d; }
+  bool target_in(DialectSet set) const noexcept {
+    return cfg_->dialect != kNoDialectType && set.contains(cfg_->dialect);
+  }
+  bool generic_target() const noexcept { return cfg_->dialect == kNoDialectType || cfg_->dialect == DialectType::Generic; }
+  bool source_is(DialectType d) const noexcept { return cfg_->source_dialect == d; }
+
+  std::string output;
+  std::vector<std::string> unsupported_messages;
+  std::vector<std::string> merge_target_names;
+  std::shared_ptr<const GeneratorConfig> config;
+  std::unordered_set<std::string> ddl_column_names;
+  uint32_t indent_level = 0;
+  int32_t nullable_wrap_state = 0;
+  bool in_ddl_context = false;
+
+  // ---- output primitives (output.cpp) ----
+  void write_raw(std::string_view text) { output.append(text); }
+  void write_raw(char c) { output.push_back(c); }
+  void write_space() { output.push_back(' '); }
+  void write_newline() { output.push_back('\n'); }
+  void write_indent();
+  void write_keyword(std::string_view keyword);
+  // Clause break: a line feed and the indentation in pretty output, one blank otherwise.
+  void write_clause_break();
+  void write_u64(uint64_t value);
+  // `quote`, the text with every `quote` in it doubled, `quote`.
+  void write_quoted_doubling(std::string_view text, char quote);
+  std::string normalize_function_name_case(std::string_view name) const;
+  void write_comment(std::string_view comment);
+  // " " then the comment, for each entry.
+  void write_trailing_comments(std::span<const std::string> comments) {
+    if (!comments.empty()) write_comment_list(comments);
+  }
+  void write_comment_list(std::span<const std::string> comments);
+  Status generate_sql_comment(const SqlComment& comment);
+  static uint64_t count_unclosed_parens(std::string_view text);
+
+  // ---- dispatch (dispatch.cpp, inline_forms.cpp, operator_forms.cpp) ----
+  Status generate_expression(const Expression& expression);
+  Status generate_inline_form(const Expression& expression);
+  Status generate_operator_form(const Expression& expression);
+  // Children separated by ", ".
+  Status generate_list(std::span<const Expression> items, std::string_view separator = ", ");
+  // A generate error for a kind whose writer is not built yet.
+  static CoreError not_available(const Expression& expression);
+
+  // ---- identifiers (identifiers.cpp) ----
+  Status write_identifier(const Identifier& identifier);
+  // The identifier without its trailing comments.
+  Status write_identifier_without_comments(const Identifier& identifier);
+  bool identifier_is_reserved(std::string_view name) const;
+
+  // ---- string literals and literal nodes (literals.cpp) ----
+  Status write_string_literal(std::string_view text);
+  // The body of a string literal with the target's escaping, without the quotes.
+  void write_string_escaped(std::string_view text);
+  Status generate_literal(const Literal& literal);
+  Status generate_boolean(const BooleanLiteral& literal);
+  Status generate_byte_string(const ByteString& node);
+  Status generate_unicode_string(const UnicodeString& node);
+
+  // ---- parameters (parameters.cpp) ----
+  Status generate_parameter(const Parameter& parameter);
+  Status generate_placeholder(const Placeholder& placeholder);
+  Status generate_session_parameter(const SessionParameter& parameter);
+
+  // ---- data types (data_types.cpp, oracle_types.cpp, custom_types.cpp) ----
+  Status generate_data_type(const DataType& type);
+  // The spelling itself; `generate_data_type` runs it behind the stack check.
+  Status write_data_type(const DataType& type);
+  Status write_struct_type(const DataType::Struct& type);
+  void write_nullable_wrapped(std::string_view name);
+  static bool is_string_data_type(const DataType& type);
+  Status generate_oracle_data_type(const OracleDataType& type);
+  void write_keyword_with_length(std::string_view keyword, bool has_length, uint32_t length);
+  Result<uint32_t> clamp_oracle_timestamp_precision(std::optional<uint32_t> precision, uint32_t maximum);
+  void translate_custom_type_name(std::string_view name);
+
+  // ---- declarations, casts, CASE (expressions.cpp) ----
+  Status generate_declare_item(const DeclareItem& item);
+  Status generate_cast(const Cast& cast);
+  Status write_cast_target_type(const DataType& to);
+  Status generate_struct_as_row(const Struct& node);
+  static std::string expand_oracle_hour_format(std::string_view format);
+  Status generate_case(const Case& node);
+
+  // ---- predicates (predicates.cpp) ----
+  // "(", the query (on its own lines one level deeper when `break_lines`), ")".
+  Status write_parenthesised_query(const Expression& query, bool break_lines);
+  Status generate_in(const In& node);
+  Status generate_between(const Between& node);
+  Status generate_quantified(const QuantifiedExpr& node, std::string_view keyword);
+  Status generate_exists(const Exists& node);
+  Status generate_is(const BinaryOp& node);
+  Status generate_null_safe_eq(const BinaryOp& node);
+  Status generate_null_safe_neq(const BinaryOp& node);
+  Status generate_member_of(const BinaryOp& node);
+  Status generate_overlaps(const OverlapsExpr& node);
+  Status generate_like(const LikeOp& node, std::string_view op, bool negated);
+  Status generate_similar_to(const SimilarToExpr& node);
+  Status generate_is_null(const IsNull& node);
+  Status generate_is_true(const IsTrueFalse& node);
+  Status generate_is_false(const IsTrueFalse& node);
+  Status generate_is_json(const IsJson& node);
+
+  // ---- operators (operators.cpp) ----
+  Status generate_binary_op(const BinaryOp& node, std::string_view op);
+  Status generate_left_nested_binary_op(const BinaryOp& node, std::string_view op);
+  // `generate_left_nested_binary_op` behind the stack check.
+  Status stack_guard_nested(const BinaryOp& node, std::string_view op);
+  Status generate_logical_chain(const BinaryOp& node, NodeKind kind);
+  // The operands of an AND (OR) chain rooted at a node of `kind`, or nothing when the root
+  // carries comments.
+  static std::optional<std::vector<const Expression*>> flatten_logical_chain(const BinaryOp& node, NodeKind kind);
+  Status generate_unary_op(const Expression& operand, std::string_view op);
+  Status generate_d_pipe(const DPipe& node);
+  static void flatten_d_pipe_chain(const Expression& expression, std::vector<const Expression*>& operands);
+  Status generate_concat_function(const BinaryOp& node);
+  static void flatten_concat_chain(const Expression& expression, std::vector<const Expression*>& operands);
+  Status generate_operator(const Operator& node);
+  Status generate_collation(const CollationExpr& node);
+  // The `Concat` operator text of the target ("||", "OR" for Solr).
+  std::string_view concat_operator_text() const;
+
+  // ---- aliases, lambdas, access and call forms (access.cpp) ----
+  Status generate_alias(const Alias& node);
+  Status write_alias_identifier(const Identifier& identifier);
+  Status generate_aliases(const Aliases& node);
+  Status generate_filter(const Filter& node);
+  Status generate_lambda(const LambdaExpr& node);
+  Status generate_subscript(const Subscript& node);
+  Status generate_dot(const DotAccess& node);
+  Status generate_at_index(const AtIndex& node);
+  Status generate_array_slice(const ArraySlice& node);
+  Status generate_method_call(const MethodCall& node);
+  Status generate_comprehension(const Comprehension& node);
+  Status generate_format_phrase(const FormatPhrase& node);
+  Status generate_named_argument(const NamedArgument& node);
+  Status generate_next_value_for(const NextValueFor& node);
+  Status generate_table_argument(const TableArgument& node);
+
+  // ---- intervals (intervals.cpp) ----
+  Status generate_interval(const Interval& node);
+  Status generate_interval_unit_spec(const IntervalUnitSpec& spec);
+  Status generate_interval_op(const IntervalOp& node);
+  Status generate_interval_span(const IntervalSpan& node);
+  Status generate_time_unit(const TimeUnit& node);
+
+  // ==== end core ====
+
+  // ==== query ====
+  Status dispatch_query(const Expression& expression);
+  Status generate_ordered(const Ordered& ordered);
+  Status generate_table_ref(const TableRef& table);
+  Status generate_two_argument_call(std::string_view name, const BinaryFunc& payload);
+  // ==== end query ====
+
+  // ==== dml ====
+  Status dispatch_dml(const Expression& expression);
+  // ==== end dml ====
+
+  // ==== ddl ====
+  Status dispatch_ddl(const Expression& expression);
+  // ==== end ddl ====
+
+  // ==== columns ====
+  Status dispatch_columns(const Expression& expression);
+  Status generate_options_list(std::span<const Expression> options);
+  // ==== end columns ====
+
+  // ==== functions ====
+  Status dispatch_functions(const Expression& expression);
+  Status generate_unary_function(std::string_view name, const UnaryFunc& payload);
+  Status generate_named_unary_function(std::string_view name, const UnaryFunc& payload);
+  Status generate_variadic_function(std::string_view name, const VarArgFunc& payload);
+  Status generate_aggregate_call(std::string_view name, const AggFunc& payload);
+  Status generate_first_last(std::string_view name, const AggFunc& payload);
+  Status generate_percentile_call(std::string_view name, const PercentileFunc& payload);
+  Status generate_lead_lag(std::string_view name, const LeadLagFunc& payload);
+  Status generate_first_last_value(std::string_view name, const ValueFunc& payload);
+  Status generate_array_join_call(std::string_view name, const ArrayJoinFunc& payload);
+  Status generate_series_call(std::string_view name, const SequenceFunc& payload);
+  Status generate_map_transform_call(std::string_view name, const TransformFunc& payload);
+  Status generate_json_extract_call(std::string_view name, const JsonExtractFunc& payload);
+  Status generate_json_path_call(std::string_view name, const JsonPathFunc& payload);
+  Status generate_json_modify_call(std::string_view name, const JsonModifyFunc& payload);
+  Status generate_left_right(std::string_view name, const LeftRightFunc& payload);
+  Status generate_pad_call(std::string_view name, const PadFunc& payload);
+  Status generate_root_call(std::string_view name, const UnaryFunc& payload);
+  Status generate_date_add_sub(std::string_view name, const DateAddFunc& payload);
+  Status generate_date_format_call(std::string_view name, const DateFormatFunc& payload);
+  // The unit's name (YEAR, ..., NANOSECOND; with S when plural) in keyword case.
+  void write_interval_unit(IntervalUnit unit, bool plural);
+  // ==== end functions ====
+
+ private:
+  // A non-owning callable reference (the slow path takes it by value).
+  struct StatusFn {
+    void* object;
+    Status (*call)(void*);
+    Status operator()() const { return call(object); }
+  };
+  template <class F>
+  static StatusFn function_ref_status(F& f) {
+    return StatusFn{&f, [](void* o) -> Status { return (*static_cast<F*>(o))(); }};
+  }
+  Status with_stack_check_slow(StatusFn f);
+
+  const GeneratorConfig* cfg_;
+  // Measuring generators stop writing once the output is longer than this.
+  std::size_t measure_budget_ = static_cast<std::size_t>(-1);
+  bool measure_overflow_ = false;
+  // Frame addresses above this have enough stack left to recurse directly; the maximum
+  // (unknown) sends the next guarded call through the stack guard, which sets it.
+  uintptr_t stack_floor_ = UINTPTR_MAX;
+};
+
+// ---- entry points ----
+
+// Plain generation with the dialect's settings (the Athena selector's record when present).
+Result<std::string> generate_sql(const Dialect& dialect, const Expression& expression);
+// The same with pretty output forced on, on a private copy of the settings.
+Result<std::string> generate_sql_pretty(const Dialect& dialect, const Expression& expression);
+// One transpiled statement: source dialect, pretty, unsupported level, max_unsupported and
+// the guard limits taken from the options.
+Result<std::string> generate_sql_with_options(const Dialect& dialect, const Expression& expression,
+                                              DialectType source, const TranspileOptions& options);
+// A generator over the default settings of the generic target.
+Generator new_default_generator();
+Result<std::string> generate_sql_default(const Expression& expression);
+
+// ---- small shared helpers ----
+
+// The operator text or function name of an operator or function-name kind for a target
+// (kNoDialectType: the generic target); empty for other kinds.
+std::string_view operator_form_text(NodeKind kind, DialectType target);
+
+// The identifier "t", unquoted.
+Identifier default_alias_identifier();
+// Exactly the seven letters "explain" in any ASCII case.
+bool is_explain_word(std::string_view text);
+std::string to_ascii_uppercase(std::string_view text);
+// The position of the first SQLite index hint (an Identifier node named "INDEXED BY ..."
+// or exactly "NOT INDEXED") among `hints`.
+std::optional<std::size_t> sqlite_index_hint_position(std::span<const Expression> hints);
+inline bool has_sqlite_index_hint(std::span<const Expression> hints) {
+  return sqlite_index_hint_position(hints).has_value();
+}
+// Some identifier of the list, its name ASCII-lower-cased, equals `lowercase_name`.
+bool identifier_list_has_lowercase_name(std::span<const Identifier> identifiers, std::string_view lowercase_name);
+
+}  // namespace zsql

@@ -1,0 +1,542 @@
+// The binary operator levels of the expression grammar, loosest first: the expression entry
+// (`:=`, the ClickHouse ternary and APPLY), OR, XOR, AND, prefix NOT, then (below the predicate
+// level) bitwise OR, bitwise XOR, bitwise AND, shifts, the additive and multiplicative levels and
+// exponentiation. Every level loops over its operators and builds left-deep nodes without
+// recursing into itself; comment-free AND and OR chains are re-shaped into balanced trees.
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/stack_guard.hpp"
+#include "parser/parser.hpp"
+
+namespace zsql {
+
+namespace {
+
+// `||` is logical OR (not concatenation) in these dialects.
+constexpr DialectSet kDoublePipeIsOr{DialectType::MySQL, DialectType::Solr};
+// `^` is exponentiation (not bitwise XOR) in these dialects.
+constexpr DialectSet kCaretIsPower{DialectType::PostgreSQL, DialectType::DuckDB, DialectType::Redshift};
+// Bitwise XOR is written `#` in these dialects.
+constexpr DialectSet kHashIsBitwiseXor{DialectType::PostgreSQL, DialectType::Redshift};
+// `<<` directly followed by `->>` is kept as raw text in these dialects.
+constexpr DialectSet kShiftArrowAsRaw{DialectType::PostgreSQL};
+
+struct TokenKindPair {
+  TokenType token;
+  NodeKind kind;
+};
+
+// The multiplicative operators written as symbols.
+constexpr std::array<TokenKindPair, 3> kMultiplicativeSymbols{{
+    {TokenType::Star, NodeKind::Mul},
+    {TokenType::Slash, NodeKind::Div},
+    {TokenType::Percent, NodeKind::Mod},
+}};
+
+// Connector kinds (and their relatives) whose right operand `clear_rightmost_trailing_comments`
+// follows.
+constexpr std::array<NodeKind, 12> kRightDescendKinds{
+    NodeKind::And, NodeKind::Or, NodeKind::Add, NodeKind::Sub, NodeKind::Mul, NodeKind::Div,
+    NodeKind::Eq,  NodeKind::Neq, NodeKind::Lt, NodeKind::Lte, NodeKind::Gt, NodeKind::Gte,
+};
+
+template <class Array, class T>
+constexpr bool contains(const Array& a, T v) {
+  for (const auto& x : a)
+    if (x == v) return true;
+  return false;
+}
+
+constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool equals_ignore_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
+Expression make_binary(NodeKind kind, Expression left, Expression right) {
+  BinaryOp op;
+  op.left = std::move(left);
+  op.right = std::move(right);
+  return Expression(kind, std::move(op));
+}
+
+void append_comments(std::vector<std::string>& out, std::span<const std::string_view> comments) {
+  for (std::string_view c : comments) out.emplace_back(c);
+}
+
+std::vector<std::string> copy_comments(std::span<const std::string_view> comments) {
+  std::vector<std::string> out;
+  if (!comments.empty()) {
+    out.reserve(comments.size());
+    append_comments(out, comments);
+  }
+  return out;
+}
+
+bool blank(std::string_view text) {
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
+  return true;
+}
+
+// The comments of a connector token, split as the connector node keeps them.
+struct ConnectorComments {
+  std::vector<std::string> left;
+  std::vector<std::string> op;
+};
+
+Expression make_coalesce(Expression left, Expression right) {
+  VarArgFunc f;
+  f.expressions.reserve(2);
+  f.expressions.push_back(std::move(left));
+  f.expressions.push_back(std::move(right));
+  return Expression::make<NodeKind::Coalesce>(std::move(f));
+}
+
+Expression make_null() { return Expression::make<NodeKind::Null>(); }
+
+}  // namespace
+
+// ---- shared helpers of the connector levels ----------------------------------------------------
+
+std::string Parser::if_function_name() { return "IF"; }
+
+void Parser::clear_rightmost_trailing_comments(Expression& expr) {
+  Expression* node = &expr;
+  for (;;) {
+    if (contains(kRightDescendKinds, node->kind())) {
+      node = &node->as<BinaryOp>().right;
+    } else if (node->is(NodeKind::Not)) {
+      node = &node->as<UnaryOp>().this_;
+    } else {
+      if (node->is(NodeKind::Column)) node->as<Column>().trailing_comments.clear();
+      return;
+    }
+  }
+}
+
+Expression Parser::rebalance_connector_chain(Expression expr, NodeKind connector) {
+  if (!expr.is(connector)) return expr;
+  // First pass, read-only: count the operands and look for comments on the connectors.
+  std::size_t operands = 0;
+  {
+    std::vector<const Expression*> stack{&expr};
+    while (!stack.empty()) {
+      const Expression* node = stack.back();
+      stack.pop_back();
+      if (!node->is(connector)) {
+        ++operands;
+        continue;
+      }
+      const auto& op = node->as<BinaryOp>();
+      if (!op.left_comments.empty() || !op.operator_comments.empty() || !op.trailing_comments.empty()) return expr;
+      stack.push_back(&op.right);
+      stack.push_back(&op.left);
+    }
+  }
+  if (operands < 3) return expr;
+  // Second pass: take the operands out, left to right, releasing each connector as it is opened.
+  std::vector<Expression> level;
+  level.reserve(operands);
+  {
+    std::vector<Expression> work;
+    work.push_back(std::move(expr));
+    while (!work.empty()) {
+      Expression node = std::move(work.back());
+      work.pop_back();
+      if (node.is(connector)) {
+        auto& op = node.as<BinaryOp>();
+        work.push_back(std::move(op.right));
+        work.push_back(std::move(op.left));
+      } else {
+        level.push_back(std::move(node));
+      }
+    }
+  }
+  // Pair neighbours level by level until one node is left.
+  while (level.size() > 1) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i + 1 < level.size(); i += 2)
+      level[out++] = make_binary(connector, std::move(level[i]), std::move(level[i + 1]));
+    if (level.size() % 2 == 1) level[out++] = std::move(level.back());
+    level.resize(out);
+  }
+  return std::move(level.front());
+}
+
+// ---- expression entry ---------------------------------------------------------------------------
+
+Result<Expression> Parser::parse_expression() {
+  TRY_ASSIGN(Expression left, parse_or());
+  while (match_token(TokenType::ColonEq)) {
+    TRY_ASSIGN(Expression right, parse_or());
+    left = make_binary(NodeKind::PropertyEQ, std::move(left), std::move(right));
+  }
+  if (!dialect_is(DialectType::ClickHouse)) return left;
+
+  // The ClickHouse ternary: cond ? a [: b]; both branches are OR-level expressions.
+  if (check(TokenType::Parameter)) {
+    advance();
+    if (check(TokenType::Colon)) return error_at_current("Expected true expression after ? in ClickHouse ternary");
+    TRY_ASSIGN(Expression true_value, parse_or());
+    std::optional<Expression> false_value;
+    if (match_token(TokenType::Colon)) {
+      TRY_ASSIGN(Expression f, parse_or());
+      false_value = std::move(f);
+    } else {
+      false_value = make_null();
+    }
+    IfFunc node;
+    node.condition = std::move(left);
+    node.true_value = std::move(true_value);
+    node.false_value = std::move(false_value);
+    left = Expression::make<NodeKind::IfFunc>(std::move(node));
+  }
+  // ClickHouse x APPLY(f) APPLY(g) ...
+  while (check(TokenType::Apply) && check_next(TokenType::LParen)) {
+    current += 2;
+    TRY_ASSIGN(Expression argument, parse_expression_guarded());
+    TRY(expect_token(TokenType::RParen));
+    Apply node;
+    node.this_ = std::move(left);
+    node.expression = std::move(argument);
+    left = Expression::make<NodeKind::Apply>(std::move(node));
+  }
+  return left;
+}
+
+MaybeExpr Parser::parse_assignment() {
+  // A left side that cannot be read is "nothing" when the attempt consumed no token; a failure
+  // after tokens were consumed is passed on rather than dropped with the cursor moved.
+  std::optional<Expression> left;
+  {
+    const std::size_t start = current;
+    auto r = parse_or();
+    if (r.ok()) left = std::move(*r);
+    else if (current != start) return std::move(r).error();
+  }
+  while (match_token(TokenType::ColonEq)) {
+    if (!left) return std::optional<Expression>();
+    // a := b := c groups as a := (b := c).
+    TRY_ASSIGN(std::optional<Expression> right, stack_guard::run([&] { return parse_assignment(); }));
+    if (!right) continue;
+    left = make_binary(NodeKind::PropertyEQ, std::move(*left), std::move(*right));
+  }
+  if (left && dialect_is(DialectType::ClickHouse) && check(TokenType::Parameter)) {
+    advance();
+    if (check(TokenType::Colon)) return error_at_current("Expected true expression after ? in ClickHouse ternary");
+    TRY_ASSIGN(std::optional<Expression> true_value, stack_guard::run([&] { return parse_assignment(); }));
+    if (!true_value) return error_at_current("Expected true expression after ? in ClickHouse ternary");
+    std::optional<Expression> false_value;
+    if (match_token(TokenType::Colon)) {
+      TRY_ASSIGN(std::optional<Expression> f, stack_guard::run([&] { return parse_assignment(); }));
+      false_value = std::move(f);
+    }
+    if (!false_value) false_value = make_null();
+    IfFunc node;
+    node.condition = std::move(*left);
+    node.true_value = std::move(*true_value);
+    node.false_value = std::move(false_value);
+    left = Expression::make<NodeKind::IfFunc>(std::move(node));
+  }
+  return left;
+}
+
+// ---- connectors: OR, XOR, AND, NOT ----------------------------------------------------------------
+
+// Reads the right operand of one connector token at the cursor (AND, OR, or `||` where it means
+// OR) and joins it to `left`: the comments around the token move onto the node, pending comments of
+// the operand onto an `Annotated` wrapper.
+template <class ReadOperand>
+static Result<Expression> join_connector(Parser& p, Expression left, NodeKind connector, ReadOperand read_operand) {
+  ConnectorComments comments;
+  const Token& op_token = p.peek_token();
+  std::span<const std::string_view> before =
+      p.current > 0 ? p.token_list[p.current - 1].trailing_comments() : std::span<const std::string_view>{};
+  std::span<const std::string_view> leading = op_token.comments();
+  std::span<const std::string_view> after = op_token.trailing_comments();
+  p.advance();
+  if (!before.empty() || !leading.empty() || !after.empty()) {
+    Parser::clear_rightmost_trailing_comments(left);
+    for (auto group : {before, leading, after})
+      for (std::string_view c : group) {
+        if (blank(c)) continue;
+        if (c.size() >= 2 && c.substr(0, 2) == "/*") comments.left.emplace_back(c);
+        else comments.op.emplace_back(c);
+      }
+  }
+  TRY_ASSIGN(Expression right, read_operand());
+  if (!p.pending_comments.empty()) {
+    Annotated a;
+    a.this_ = std::move(right);
+    a.trailing_comments = std::move(p.pending_comments);
+    p.pending_comments.clear();
+    right = Expression::make<NodeKind::Annotated>(std::move(a));
+  }
+  BinaryOp op;
+  op.left = std::move(left);
+  op.right = std::move(right);
+  op.left_comments = std::move(comments.left);
+  op.operator_comments = std::move(comments.op);
+  return Expression(connector, std::move(op));
+}
+
+Result<Expression> Parser::parse_or() {
+  TRY_ASSIGN(Expression left, parse_xor());
+  const bool pipe_is_or = dialect_in(kDoublePipeIsOr);
+  while (check(TokenType::Or) || (pipe_is_or && check(TokenType::DPipe))) {
+    TRY_ASSIGN(left, join_connector(*this, std::move(left), NodeKind::Or, [this] { return parse_xor(); }));
+  }
+  return rebalance_connector_chain(std::move(left), NodeKind::Or);
+}
+
+Result<Expression> Parser::parse_xor() {
+  TRY_ASSIGN(Expression left, parse_and());
+  while (match_token(TokenType::Xor)) {
+    TRY_ASSIGN(Expression right, parse_and());
+    Xor node;
+    node.this_ = std::move(left);
+    node.expression = std::move(right);
+    left = Expression::make<NodeKind::Xor>(std::move(node));
+  }
+  return left;
+}
+
+Result<Expression> Parser::parse_and() {
+  TRY_ASSIGN(Expression left, parse_not());
+  while (check(TokenType::And)) {
+    TRY_ASSIGN(left, join_connector(*this, std::move(left), NodeKind::And, [this] { return parse_not(); }));
+  }
+  return rebalance_connector_chain(std::move(left), NodeKind::And);
+}
+
+Result<Expression> Parser::parse_not() {
+  // ClickHouse reads a prefix NOT at the unary level instead.
+  if (dialect_is(DialectType::ClickHouse)) return parse_predicate();
+  // NOT NOT ... a: count the prefixes, read the operand once, then wrap it from the inside out,
+  // so that a long run of NOTs does not deepen the call stack. A negated LIKE stays a tree
+  // (Not over the Like node) in every dialect.
+  std::size_t nots = 0;
+  while (match_token(TokenType::Not)) ++nots;
+  TRY_ASSIGN(Expression operand, parse_predicate());
+  for (; nots > 0; --nots) {
+    UnaryOp op;
+    op.this_ = std::move(operand);
+    operand = Expression::make<NodeKind::Not>(std::move(op));
+  }
+  return operand;
+}
+
+// ---- bitwise, shift, additive, multiplicative and exponent levels ---------------------------------
+
+Result<Expression> Parser::parse_bitwise_or() {
+  TRY_ASSIGN(Expression left, parse_bitwise_xor());
+  while (match_token(TokenType::Pipe)) {
+    TRY_ASSIGN(Expression right, parse_bitwise_xor());
+    left = make_binary(NodeKind::BitwiseOr, std::move(left), std::move(right));
+  }
+  return left;
+}
+
+MaybeExpr Parser::try_parse_bitwise_or() {
+  const std::size_t start = current;
+  auto r = parse_bitwise_or();
+  if (r.ok()) return std::optional<Expression>(std::move(*r));
+  if (current == start) return std::optional<Expression>();
+  return std::move(r).error();
+}
+
+Result<Expression> Parser::parse_bitwise_xor() {
+  TRY_ASSIGN(Expression left, parse_bitwise_and());
+  const TokenType op = dialect_in(kHashIsBitwiseXor) ? TokenType::Hash : TokenType::Caret;
+  while (match_token(op)) {
+    TRY_ASSIGN(Expression right, parse_bitwise_and());
+    left = make_binary(NodeKind::BitwiseXor, std::move(left), std::move(right));
+  }
+  return left;
+}
+
+Result<Expression> Parser::parse_bitwise_and() {
+  TRY_ASSIGN(Expression left, parse_shift());
+  while (match_token(TokenType::Amp)) {
+    TRY_ASSIGN(Expression right, parse_shift());
+    left = make_binary(NodeKind::BitwiseAnd, std::move(left), std::move(right));
+  }
+  return left;
+}
+
+Result<Expression> Parser::parse_shift() {
+  const std::size_t first = current;
+  TRY_ASSIGN(Expression left, parse_additive());
+  for (;;) {
+    if (match_token(TokenType::GtGt)) {
+      TRY_ASSIGN(Expression right, parse_additive());
+      left = make_binary(NodeKind::BitwiseRightShift, std::move(left), std::move(right));
+    } else if (check(TokenType::LtLt)) {
+      if (dialect_in(kShiftArrowAsRaw) && check_next(TokenType::DArrow)) {
+        current += 2;
+        TRY(parse_additive());  // read only to find where the text ends
+        Raw raw;
+        raw.sql = tokens_to_text(first, current);
+        left = Expression::make<NodeKind::Raw>(std::move(raw));
+        continue;
+      }
+      advance();
+      TRY_ASSIGN(Expression right, parse_additive());
+      left = make_binary(NodeKind::BitwiseLeftShift, std::move(left), std::move(right));
+    } else {
+      return left;
+    }
+  }
+}
+
+// One additive operator at the cursor applied to `left`; false (nothing consumed) when the current
+// token is no additive operator here.
+template <class ReadOperand>
+static Result<bool> additive_step(Parser& p, Expression& left, bool pipe_is_concat, ReadOperand read_operand) {
+  NodeKind kind;
+  if (p.check(TokenType::Dash)) kind = NodeKind::Sub;
+  else if (p.check(TokenType::Plus)) kind = NodeKind::Add;
+  else if (pipe_is_concat && p.check(TokenType::DPipe)) kind = NodeKind::Concat;
+  else if (p.check(TokenType::DQMark)) kind = NodeKind::Coalesce;
+  else return false;
+
+  if (kind == NodeKind::Coalesce) {
+    p.advance();
+    TRY_ASSIGN(Expression right, read_operand());
+    left = make_coalesce(std::move(left), std::move(right));
+    return true;
+  }
+  std::span<const std::string_view> before =
+      p.current > 0 ? p.token_list[p.current - 1].trailing_comments() : std::span<const std::string_view>{};
+  BinaryOp op;
+  op.left_comments = copy_comments(before);
+  op.operator_comments = copy_comments(p.peek_token().trailing_comments());
+  p.advance();
+  TRY_ASSIGN(Expression right, read_operand());
+  op.trailing_comments = copy_comments(p.previous_token().trailing_comments());
+  op.left = std::move(left);
+  op.right = std::move(right);
+  left = Expression(kind, std::move(op));
+  return true;
+}
+
+Result<Expression> Parser::parse_additive() {
+  TRY_ASSIGN(Expression left, parse_multiplicative());
+  const bool pipe_is_concat = !dialect_in(kDoublePipeIsOr);
+  for (;;) {
+    TRY_ASSIGN(bool more, additive_step(*this, left, pipe_is_concat, [this] { return parse_multiplicative(); }));
+    if (!more) return left;
+  }
+}
+
+// One multiplicative operator at the cursor applied to `left`: the symbols, DIV (a word or the
+// keyword) and, when `with_mod`, MOD. False when none applies (a DIV that is a name is given back).
+template <class ReadOperand>
+static Result<bool> multiplicative_step(Parser& p, Expression& left, bool with_mod, ReadOperand read_operand) {
+  for (const auto& [token, kind] : kMultiplicativeSymbols) {
+    if (!p.match_token(token)) continue;
+    TRY_ASSIGN(Expression right, read_operand());
+    left = make_binary(kind, std::move(left), std::move(right));
+    return true;
+  }
+  if (with_mod && (p.match_word("MOD") || p.match_token(TokenType::Mod))) {
+    TRY_ASSIGN(Expression right, read_operand());
+    left = make_binary(NodeKind::Mod, std::move(left), std::move(right));
+    return true;
+  }
+  const std::size_t at = p.current;
+  const bool var_div = p.check(TokenType::Var) && p.check_word("DIV");
+  if (p.match_word("DIV") || p.match_token(TokenType::Div)) {
+    if (var_div) {
+      // `a div FROM t`: the word is a name here (an alias), not the operator.
+      static constexpr std::array<TokenType, 5> kNameFollowers{TokenType::RParen, TokenType::Comma,
+                                                               TokenType::Semicolon, TokenType::From,
+                                                               TokenType::Where};
+      if (p.at_end() || contains(kNameFollowers, p.peek_token().token_type)) {
+        p.current = at;
+        return false;
+      }
+    }
+    TRY_ASSIGN(Expression right, read_operand());
+    BinaryFunc f;
+    f.this_ = std::move(left);
+    f.expression = std::move(right);
+    left = Expression::make<NodeKind::IntDiv>(std::move(f));
+    return true;
+  }
+  return false;
+}
+
+Result<Expression> Parser::parse_multiplicative() {
+  TRY_ASSIGN(Expression left, parse_exponent());
+  for (;;) {
+    TRY_ASSIGN(bool more, multiplicative_step(*this, left, /*with_mod=*/true, [this] { return parse_exponent(); }));
+    if (!more) break;
+  }
+  // AT LOCAL / AT TIME ZONE zone, repeated.
+  for (;;) {
+    if (!(check(TokenType::Var) && current_text().size() == 2 && equals_ignore_ascii_case(current_text(), "at") &&
+          (check_next(TokenType::Local) || check_next(TokenType::Time))))
+      return left;
+    const bool local = check_next(TokenType::Local);
+    current += 2;
+    AtTimeZone node;
+    if (local) {
+      Identifier zone;
+      zone.name = "LOCAL";
+      node.zone = Expression::make<NodeKind::Identifier>(std::move(zone));
+    } else {
+      if (!(check(TokenType::Var) && equals_ignore_ascii_case(current_text(), "zone")))
+        return error_at_current("Expected ZONE after AT TIME");
+      advance();
+      TRY_ASSIGN(Expression zone, parse_unary());
+      node.zone = std::move(zone);
+    }
+    node.this_ = std::move(left);
+    left = Expression::make<NodeKind::AtTimeZone>(std::move(node));
+  }
+}
+
+Result<Expression> Parser::continue_arithmetic_operators(Expression left) {
+  for (;;) {
+    TRY_ASSIGN(bool more, multiplicative_step(*this, left, /*with_mod=*/false, [this] { return parse_exponent(); }));
+    if (!more) break;
+  }
+  const bool pipe_is_concat = !dialect_in(kDoublePipeIsOr);
+  for (;;) {
+    TRY_ASSIGN(bool more, additive_step(*this, left, pipe_is_concat, [this] { return parse_multiplicative(); }));
+    if (!more) break;
+  }
+  while (match_token(TokenType::Pipe)) {
+    TRY_ASSIGN(Expression right, parse_bitwise_xor());
+    left = make_binary(NodeKind::BitwiseOr, std::move(left), std::move(right));
+  }
+  return left;
+}
+
+Result<Expression> Parser::parse_exponent() {
+  TRY_ASSIGN(Expression left, parse_unary());
+  const bool caret_is_power = dialect_in(kCaretIsPower);
+  for (;;) {
+    const bool stars = check(TokenType::DStar);
+    if (!stars && !(caret_is_power && check(TokenType::Caret))) return left;
+    advance();
+    TRY_ASSIGN(Expression right, parse_unary());
+    BinaryFunc f;
+    f.this_ = std::move(left);
+    f.expression = std::move(right);
+    if (stars) f.original_name = "**";
+    left = Expression::make<NodeKind::Power>(std::move(f));
+  }
+}
+
+}  // namespace zsql

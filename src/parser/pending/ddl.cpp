@@ -1,0 +1,8 @@
+// Methods of this area that are not built yet: each answers that it is not available.
+#include "parser/parser.hpp"
+
+namespace zsql {
+
+MaybeExpr Parser::parse_star_with_modifiers() { return std::optional<Expression>(); }
+
+}  // namespace zsql
