@@ -765,6 +765,12 @@ class Parser {
   // ==== end statements ====
 
 
+  // ==== dml ====
+  // INSERT, MERGE, LOAD DATA, EXPORT DATA, PUT, CREATE STAGE kept as text, query modifiers,
+  // PREPARE, EXECUTE, CACHE TABLE, SUMMARIZE (dml*.cpp).
+  // ==== end dml ====
+
+
   // ==== create_table ====
   // ( value, ... ) with MAXVALUE items.
   Result<std::vector<Expression>> parse_paren_value_list();
