@@ -660,7 +660,7 @@ def analyse(schema):
     a.boxed = {n for n in names if any(at.name == STORAGE_ATTR for at in schema.types[n].attrs)}
     for n in sorted(a.boxed):
         t = schema.types[n]
-        if n == "Span" or (isinstance(t, Enum) and t.unit_only):
+        if isinstance(t, Enum) and t.unit_only:
             raise SchemaError("%s: @%s applies to records and enumerations with data" % (t.where, STORAGE_ATTR))
     # After boxing every by-value use of a recursive type, the remaining strong edges form a DAG.
     strong_after = {n: {d for d in strong[n] if d not in rec} for n in names}

@@ -52,7 +52,7 @@ ValidationErrorInfo finding(std::string code, std::string message, Severity seve
   return f;
 }
 
-void place_at(ValidationErrorInfo& f, const std::optional<Span>& span) {
+void place_at(ValidationErrorInfo& f, const OptBox<Span>& span) {
   if (!span) return;
   f.line = span->line;
   f.col = span->column;

@@ -23,7 +23,7 @@ TEST(AstBox, LargeRareOptionalsAreOutOfLine) {
   static_assert(std::is_same_v<decltype(Join::this_), Expression>);
   // Small or usually present optionals stay inline.
   static_assert(std::is_same_v<decltype(Select::where_clause), std::optional<Where>>);
-  static_assert(std::is_same_v<decltype(Identifier::span), std::optional<Span>>);
+  static_assert(std::is_same_v<decltype(Identifier::span), OptBox<Span>>);  // never set by the parser
   // Lists hold their elements inline.
   static_assert(std::is_same_v<decltype(TableRef::column_aliases), std::vector<Identifier>>);
   // A record of plain values stays plain and copyable.
