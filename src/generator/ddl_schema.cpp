@@ -338,7 +338,7 @@ Status Generator::generate_create_trigger(const CreateTrigger& node) {
     write_space();
     write_keyword("REFERENCING");
     const TriggerReferencing& r = *node.referencing;
-    auto name = [&](std::string_view keywords, const std::optional<Identifier>& id) -> Status {
+    auto name = [&](std::string_view keywords, const auto& id) -> Status {
       if (!id) return ok_status();
       write_space();
       write_keyword(keywords);
