@@ -658,8 +658,9 @@ Status Generator::generate_alter_view(const AlterView& node) {
   }
   if (node.sql_security) {
     write_space();
+    // SQL SECURITY takes its value without "=" (unlike ALGORITHM and DEFINER).
     write_keyword("SQL SECURITY");
-    write_raw(" = ");
+    write_space();
     write_keyword(*node.sql_security);
   }
   write_space();

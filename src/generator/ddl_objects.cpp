@@ -152,6 +152,14 @@ Status Generator::generate_create_view(const CreateView& node) {
     write_keyword(ddl::security_word(*node.security));
   };
   write_keyword("CREATE");
+  // OR REPLACE (OR ALTER) belongs right after CREATE: MySQL rejects it after the view options.
+  if (node.or_alter) {
+    write_space();
+    write_keyword("OR ALTER");
+  } else if (node.or_replace) {
+    write_space();
+    write_keyword("OR REPLACE");
+  }
   if (node.algorithm) {
     write_space();
     write_keyword("ALGORITHM");
@@ -165,13 +173,6 @@ Status Generator::generate_create_view(const CreateView& node) {
     write_raw(*node.definer);
   }
   if (node.security_sql_style && !node.security_after_name && node.security) security_clause("SQL SECURITY");
-  if (node.or_alter) {
-    write_space();
-    write_keyword("OR ALTER");
-  } else if (node.or_replace) {
-    write_space();
-    write_keyword("OR REPLACE");
-  }
   if (node.temporary) {
     write_space();
     write_keyword("TEMPORARY");
@@ -331,8 +332,7 @@ Status Generator::generate_create_type(const CreateType& node) {
   const TypeDefinition& definition = node.definition;
   if (const auto* base = definition.get_if<T::Base>()) {
     if (base->input.empty() && base->output.empty() && !base->internallength) return ok_status();
-    write_space();
-    write_keyword("AS");
+    // A base type takes its options without AS (with AS they would read as attributes).
     write_raw(" (");
     write_keyword("INPUT");
     write_raw(" = ");

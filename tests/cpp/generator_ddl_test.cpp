@@ -306,11 +306,11 @@ TEST(GeneratorDdl, AlterIndexAndAlterView) {
   v.actions.emplace_back(AlterViewAction::AsSelect{query("SELECT 1")});
   Expression e = node<K::AlterView>(std::move(v));
   expect_all(e, {{D::Spark,
-                  "ALTER ALGORITHM = merge DEFINER = `u`@`h` SQL SECURITY = INVOKER VIEW v (a COMMENT 'c', b) WITH CHECK OPTION "
+                  "ALTER ALGORITHM = merge DEFINER = `u`@`h` SQL SECURITY INVOKER VIEW v (a COMMENT 'c', b) WITH CHECK OPTION "
                   "OWNER TO r SET SCHEMA s SET AUTHORIZATION Role X SET TBLPROPERTIES ('a'='1', 'b'='2') UNSET TBLPROPERTIES () "
                   "ALTER COLUMN c TYPE INT AS SELECT 1"},
                  {D::Spark,
-                  "alter algorithm = merge definer = `u`@`h` sql security = invoker view v (a comment 'c', b) with check option "
+                  "alter algorithm = merge definer = `u`@`h` sql security invoker view v (a comment 'c', b) with check option "
                   "owner to r set schema s set authorization Role X set tblproperties ('a'='1', 'b'='2') unset tblproperties () "
                   "alter column c type int as select 1",
                   lower_keywords()}});
@@ -584,7 +584,7 @@ TEST(GeneratorDdl, CreateView) {
                v.security_sql_style = true;
                v.or_replace = true;
              }),
-             {{D::MySQL, "CREATE ALGORITHM=merge DEFINER=`u`@`h` SQL SECURITY DEFINER OR REPLACE VIEW v AS SELECT 1"}});
+             {{D::MySQL, "CREATE OR REPLACE ALGORITHM=merge DEFINER=`u`@`h` SQL SECURITY DEFINER VIEW v AS SELECT 1"}});
   auto columns = [](CreateView& v) {
     ViewColumn a;
     a.name = identifier_new("a");
@@ -659,8 +659,8 @@ TEST(GeneratorDdl, CreateTypeForms) {
   expect_all(r, {{D::PostgreSQL, "CREATE TYPE t AS RANGE (subtype = INT, subtype_diff = f)"},
                  {D::Generic, "CREATE TYPE t AS RANGE (SUBTYPE = INT, SUBTYPE_DIFF = f)"},
                  {D::PostgreSQL, "create type t as range (subtype = int, subtype_diff = f)", lower_keywords()}});
-  expect_all(type(TypeDefinition::Base{"in_f", "out_f", -1}), {{D::PostgreSQL, "CREATE TYPE t AS (INPUT = in_f, OUTPUT = out_f, INTERNALLENGTH = -1)"}});
-  expect_all(type(TypeDefinition::Base{"", "", 8}), {{D::PostgreSQL, "CREATE TYPE t AS (INPUT = , OUTPUT = , INTERNALLENGTH = 8)"}});
+  expect_all(type(TypeDefinition::Base{"in_f", "out_f", -1}), {{D::PostgreSQL, "CREATE TYPE t (INPUT = in_f, OUTPUT = out_f, INTERNALLENGTH = -1)"}});
+  expect_all(type(TypeDefinition::Base{"", "", 8}), {{D::PostgreSQL, "CREATE TYPE t (INPUT = , OUTPUT = , INTERNALLENGTH = 8)"}});
   expect_all(type(TypeDefinition::Base{}), {{D::PostgreSQL, "CREATE TYPE t"}});
   TypeDefinition::Domain domain;
   domain.base_type = int_type();
