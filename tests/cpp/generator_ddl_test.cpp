@@ -486,6 +486,37 @@ TEST(GeneratorDdl, CreateTableTidbOptionsAndVersioning) {
                lower_keywords()}});
 }
 
+TEST(GeneratorDdl, ProjectionAliasesOfTheSelectIntoForm) {
+  Expression quoted = create_table([](CreateTable& c) { c.as_select = query("SELECT \"x y\" FROM t"); });
+  expect_all(quoted, {{D::TSQL, "SELECT * INTO t FROM (SELECT [x y] AS [x y] FROM t) AS temp"}});
+  Expression wrapped = create_table([](CreateTable& c) { c.as_select = paren(query("SELECT a FROM x")); });
+  expect_all(wrapped, {{D::TSQL, "SELECT * INTO t FROM ((SELECT a AS a FROM x)) AS temp"}});
+  Expression joined = create_table([](CreateTable& c) { c.as_select = query("SELECT a FROM x JOIN (SELECT b FROM y) AS s ON a = b"); });
+  expect_all(joined, {{D::TSQL, "SELECT * INTO t FROM (SELECT a AS a FROM x JOIN (SELECT b FROM y) AS s ON a = b) AS temp"}});
+}
+
+// A value that fails is reported before any text of the option reaches the output.
+TEST(GeneratorDdl, SystemVersioningValueFailureLeavesOutput) {
+  SplitTable split;
+  split.table = table("t");
+  split.partition_scope = SplitTablePartitionScope::Table{};
+  split.mode = SplitTableMode::By{};
+  WithSystemVersioningProperty p;
+  p.this_ = col("hist");
+  p.retention_period = node<K::SplitTable>(std::move(split));
+  Generator g(settings_for(D::TSQL, [](GeneratorConfig& c) { c.unsupported_level = UnsupportedLevel::Immediate; }));
+  g.output = "before";
+  auto status = g.generate_system_versioning_option(p);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().message, "SPLIT TABLE is only supported by the TiDB dialect");
+  EXPECT_EQ(g.output, "before");
+  // Below the immediate level the report stays inside the option text and off the list.
+  Generator warn(settings_for(D::TSQL));
+  ASSERT_TRUE(warn.generate_system_versioning_option(p).ok());
+  EXPECT_EQ(warn.output, "SYSTEM_VERSIONING=ON(HISTORY_TABLE=hist, HISTORY_RETENTION_PERIOD=/* SPLIT TABLE is only supported by the TiDB dialect */)");
+  EXPECT_TRUE(warn.unsupported_messages.empty());
+}
+
 TEST(GeneratorDdl, CreateTableColumnListUsesColumnWriters) {
   Expression columns = create_table([](CreateTable& c) {
     ColumnDef a;
