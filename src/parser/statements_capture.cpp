@@ -111,6 +111,16 @@ Expression Parser::parse_keyword_command() {
     std::string text;
     if (t.token_type == T::String) {
       stmt::append_sql_string(text, t.text());
+    } else if (t.token_type == T::DollarString) {
+      // A dollar-quoted body keeps its quotes: without them the command would read as other SQL.
+      auto [tag, body] = split_at_nul(t.text());
+      text += '$';
+      if (tag) text += *tag;
+      text += '$';
+      text += body;
+      text += '$';
+      if (tag) text += *tag;
+      text += '$';
     } else if (t.token_type == T::QuotedIdentifier) {
       const char q = backquotes ? '`' : '"';
       text += q;

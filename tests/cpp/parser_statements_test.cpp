@@ -116,11 +116,31 @@ TEST(ParserStatementsEntry, ParenthesisedForms) {
   expect_errors({{"(SELECT 1) AS t", D::Generic, "Invalid expression / Unexpected token"}});
 }
 
+// The tokens of `sql` with the first one turned into an optimizer hint whose text is `hint`.
+std::vector<std::string> hinted_statements(std::string_view sql, std::string_view hint) {
+  auto tokens = tokenize(std::make_shared<const std::string>(sql), test::test_tokenizer_config(D::Generic));
+  EXPECT_TRUE(tokens.ok());
+  if (!tokens.ok()) return {};
+  std::vector<Token> copy(tokens->begin(), tokens->end());
+  copy[0].token_type = TokenType::Hint;
+  copy[0].text_data = hint.data();
+  copy[0].text_size = static_cast<uint32_t>(hint.size());
+  Parser p(std::span<Token>(copy), D::Generic, GuardOptions::standard());
+  auto r = p.parse_statements();
+  if (!r.ok()) return {"error: " + to_string(r.error())};
+  std::vector<std::string> out;
+  for (const Expression& e : *r) out.push_back(debug_text(e));
+  return out;
+}
+
 TEST(ParserStatementsEntry, HintsGoToTheStatementsLeadingComments) {
-  const std::string hinted = one("/*+ full(t) */ UPDATE t SET a = 1", D::Oracle);
-  if (hinted.rfind("Update(", 0) == 0) {
-    EXPECT_NE(hinted.find("leading_comments: [\"/* + full(t) */\""), std::string::npos) << hinted;
-  }
+  std::vector<std::string> update = hinted_statements("h UPDATE t SET a = 1", "  full(t) ");
+  ASSERT_EQ(update.size(), 1u);
+  EXPECT_NE(update[0].find("leading_comments: [\"/* + full(t) */\"]"), std::string::npos) << update[0];
+  // Any other statement kind drops the hint.
+  std::vector<std::string> show = hinted_statements("h SHOW TABLES", "x");
+  ASSERT_EQ(show.size(), 1u);
+  EXPECT_EQ(show[0].find("/* + x */"), std::string::npos) << show[0];
 }
 
 TEST(ParserStatementsEntry, ClickHouseWithShortcut) {
@@ -612,6 +632,7 @@ TEST(ParserStatementsText, CommandsRebuiltFromTokens) {
       {"OPTIMIZE `t`", D::MySQL, command("OPTIMIZE `t`").c_str()},
       {"OPTIMIZE \"t\"", kParserNoDialect, command("OPTIMIZE \"t\"").c_str()},
       {"USING x", D::Generic, command("USING x").c_str()},
+      {"EXECUTE IMMEDIATE $$ SELECT 1 $$", D::Snowflake, command("EXECUTE IMMEDIATE $$ SELECT 1 $$").c_str()},
   });
   // Statements after a word-led or keyword-led command stay statements of their own.
   std::vector<std::string> all = statements("VACUUM; LOCK TABLES t READ; SELECT 1", D::MySQL);
