@@ -81,7 +81,8 @@ Result<Expression> Parser::parse_create_routing() {
   if (dialect_is(DialectType::Teradata)) {
     std::string collected;
     for (;;) {
-      if (check(T::Set) || check_word("MULTISET") || check_word("VOLATILE") || check_word("GLOBAL") ||
+      // VOLATILE and GLOBAL may arrive as keyword tokens; they count as the modifier words all the same.
+      if (check(T::Set) || check_word("MULTISET") || check_text("VOLATILE") || check_text("GLOBAL") ||
           check(T::Temporary)) {
         if (!collected.empty()) collected += ' ';
         collected += upper(advance_text());
@@ -277,7 +278,7 @@ Result<Expression> Parser::parse_drop_routing() {
   std::string message =
       "Expected TABLE, VIEW, INDEX, SCHEMA, DATABASE, FUNCTION, PROCEDURE, SEQUENCE, TRIGGER, TYPE, or NAMESPACE after "
       "DROP, got ";
-  message += at_end() ? std::string_view("end of input") : token_type_name(token_list[current].token_type);
+  message += token_type_name(peek_token().token_type);
   return error_at_current_with_string(std::move(message));
 }
 
@@ -409,8 +410,7 @@ Result<Expression> Parser::parse_alter_table_statement(std::optional<std::string
       if (check(T::With) && check_next(T::Check)) {
         current += 2;
         node.with_check = "WITH CHECK";
-      } else if (check(T::With) && peek_nth(1) && peek_nth(1)->token_type == T::Var &&
-                 iequals(peek_nth(1)->text(), "NOCHECK")) {
+      } else if (check(T::With) && check_next_word("NOCHECK")) {
         current += 2;
         node.with_check = "WITH NOCHECK";
       }

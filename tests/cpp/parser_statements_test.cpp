@@ -315,7 +315,7 @@ TEST(ParserStatementsRouting, Drop) {
        "DROP, got Var"},
       {"DROP FILE f", D::Snowflake, "after DROP, got"},
       {"DROP DATABASE db SYNC", D::PostgreSQL, "Invalid expression"},
-      {"DROP", D::Generic, "after DROP, got end of input"},
+      {"DROP", D::Generic, "after DROP, got Drop"},
   });
 }
 
