@@ -680,6 +680,87 @@ TEST(ParserStatementsText, SettingsList) {
 
 // ---- pending readers of other areas ----
 
+// A statement handed to a reader of another area: once that reader exists the statement parses to
+// `kind`; until then the failure is that reader's "not available" answer and nothing else.
+struct RouteCase {
+  const char* sql;
+  D dialect;
+  const char* reader;
+  const char* kind;  // the node kind the reader builds
+};
+
+TEST(ParserStatementsRouting, StatementsReachTheReadersOfOtherAreas) {
+  const std::vector<RouteCase> cases = {
+      {"INSERT INTO t VALUES (1)", D::Generic, "parse_insert", "Insert("},
+      {"MERGE INTO t USING s ON t.a = s.a WHEN MATCHED THEN DELETE", D::Generic, "parse_merge", "Merge("},
+      {"LOAD DATA INPATH 'x' INTO TABLE t", D::Hive, "parse_load_data", "LoadData("},
+      {"EXPORT DATA OPTIONS (uri = 'x') AS SELECT 1", D::BigQuery, "parse_export_data", "Export("},
+      {"PUT file:///tmp/x @s", D::Snowflake, "parse_put", "Put("},
+      {"CREATE OR REPLACE STAGE s URL = 'x'", D::Snowflake, "parse_create_stage_raw", "Raw("},
+      {"PREPARE p FROM SELECT 1", D::Generic, "parse_prepare", "Prepare"},
+      {"EXECUTE p", D::Generic, "parse_execute", "Execute"},
+      {"CACHE TABLE t", D::Spark, "parse_cache", "Cache("},
+      {"SUMMARIZE t", D::DuckDB, "parse_summarize", "Summarize("},
+      {"COPY t FROM 'x'", D::PostgreSQL, "parse_copy", "Copy("},
+      {"CREATE TABLE t (a INT)", D::Generic, "parse_create_table", "CreateTable("},
+      {"CREATE TRANSIENT TABLE t (a INT)", D::Snowflake, "parse_create_table", "CreateTable("},
+      {"CREATE DICTIONARY d (a Int32) PRIMARY KEY a", D::ClickHouse, "parse_create_table", "CreateTable("},
+      {"CREATE MULTISET VOLATILE TABLE t (a INT)", D::Teradata, "parse_create_table", "CreateTable("},
+      {"CREATE OR REPLACE TEMPORARY VIEW v AS SELECT 1", D::Generic, "parse_create_view", "Create"},
+      {"CREATE ALGORITHM = merge DEFINER = CURRENT_USER SQL SECURITY INVOKER VIEW v AS SELECT 1", D::MySQL,
+       "parse_create_view", "Create"},
+      {"REPLACE VIEW v AS SELECT 1", D::Teradata, "parse_create_view", "Create"},
+      {"CREATE TABLE FUNCTION f() AS SELECT 1", D::Generic, "parse_create_function", "Create"},
+      {"CREATE FUNCTION f() RETURNS INT AS 'x'", D::Generic, "parse_create_function", "Create"},
+      {"CREATE OR ALTER PROCEDURE p AS SELECT 1", D::TSQL, "parse_create_procedure", "Create"},
+      {"CREATE SEQUENCE s", D::Generic, "parse_create_sequence", "Create"},
+      {"CREATE TRIGGER tr AFTER INSERT ON t FOR EACH ROW EXECUTE FUNCTION f()", D::PostgreSQL,
+       "parse_create_trigger", ""},
+      {"CREATE UNIQUE NONCLUSTERED INDEX ix ON t (a)", D::TSQL, "parse_create_index", "Create"},
+      {"CREATE CLUSTERED COLUMNSTORE INDEX ix ON t", D::TSQL, "parse_create_index", "Create"},
+      {"CREATE COLUMNSTORE INDEX ix ON t (a)", D::TSQL, "parse_create_index", "Create"},
+      {"CREATE DATABASE d", D::Generic, "parse_create_database", "CreateDatabase("},
+      {"CREATE SCHEMA s", D::Generic, "parse_create_schema", "CreateSchema("},
+      {"CREATE TYPE t AS ENUM ('a')", D::PostgreSQL, "parse_create_type", "Create"},
+      {"CREATE DOMAIN d AS INT", D::PostgreSQL, "parse_create_domain", "Create"},
+      {"CREATE TAG t", D::Snowflake, "parse_create_tag", ""},
+      {"CREATE STREAM s ON TABLE t", D::Snowflake, "parse_create_stream", ""},
+      {"CREATE TASK t AS SELECT 1", D::Snowflake, "parse_create_task", "Create"},
+      {"DROP TABLE t", D::Generic, "parse_drop_table", "DropTable("},
+      {"DROP ICEBERG TABLE t", D::Snowflake, "parse_drop_table", "DropTable("},
+      {"DROP TEMPORARY TABLE t", D::ClickHouse, "parse_drop_table", "DropTable("},
+      {"DROP SCHEMA s", D::Generic, "parse_drop_schema", "Drop"},
+      {"DROP INDEX i", D::Generic, "parse_drop_index", "Drop"},
+      {"DROP FUNCTION f", D::Generic, "parse_drop_function", "Drop"},
+      {"DROP PROCEDURE p", D::Generic, "parse_drop_procedure", "Drop"},
+      {"DROP SEQUENCE s", D::Generic, "parse_drop_sequence", "Drop"},
+      {"DROP TRIGGER t", D::Generic, "parse_drop_trigger", "Drop"},
+      {"DROP TYPE t", D::Generic, "parse_drop_type", "DropType("},
+      {"ALTER TABLE t ADD COLUMN a INT", D::Generic, "parse_alter_table", "AlterTable("},
+      {"ALTER VIEW v AS SELECT 1", D::Generic, "parse_alter_view", "AlterView("},
+      {"ALTER ALGORITHM = MERGE VIEW v AS SELECT 1", D::MySQL, "parse_alter_view", "AlterView("},
+      {"ALTER INDEX i RENAME TO j", D::PostgreSQL, "parse_alter_index", ""},
+      {"ALTER SEQUENCE s RESTART", D::PostgreSQL, "parse_alter_sequence", ""},
+      {"ATTACH DATABASE 'x' AS d", D::DuckDB, "parse_attach_detach_database", "Attach("},
+      {"DETACH DATABASE d", D::DuckDB, "parse_attach_detach_database", "Detach("},
+      {"GET @s file:///tmp", D::Snowflake, "parse_get_file", "Command("},
+      {"REMOVE @s", D::Snowflake, "parse_remove_file", "Command("},
+      {"rm @s", D::Snowflake, "parse_remove_file", "Command("},
+      {"REFRESH TABLE t", D::Spark, "parse_refresh", "Refresh("},
+      {"UNCACHE TABLE t", D::Spark, "parse_uncache", "Uncache("},
+  };
+  for (const RouteCase& c : cases) {
+    const std::string got = one(c.sql, c.dialect);
+    const std::string pending = std::string(c.reader) + " is not available yet";
+    if (got.rfind("error: ", 0) == 0) {
+      EXPECT_NE(got.find(pending), std::string::npos) << c.sql << "\n  got: " << got;
+    } else {
+      EXPECT_EQ(got.rfind(c.kind, 0), 0u) << c.sql << "\n  got: " << got;
+    }
+  }
+}
+
+
 TEST(ParserStatementsRouting, TpchQuery15ParsesOnceViewsDo) {
   // CREATE VIEW and DROP VIEW route to their readers; the SELECT between them parses on its own.
   const std::string script = R"(create view revenue0 (supplier_no, total_revenue) as select l_suppkey from lineitem;
