@@ -177,7 +177,8 @@ Expression Parser::parse_unload_command() {
       out += t.text();
       out += '[';
       current += 2;
-      while (!at_end() && !check(T::RBracket)) {
+      // The group ends at its bracket; a group left open still ends at the statement's semicolon.
+      while (!at_end() && !check(T::RBracket) && !check(T::Semicolon)) {
         const Token& element = token_list[current++];
         if (element.token_type == T::String) stmt::append_sql_string(out, element.text());
         else out += element.text();

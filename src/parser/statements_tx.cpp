@@ -61,7 +61,8 @@ Result<Expression> Parser::parse_commit() {
         TRY(expect_token(T::RParen));
         node.durability = qn::boolean_node(value);
       } else {
-        while (!at_end() && !match_token(T::RParen)) advance();
+        // Skipped up to the closing parenthesis, but never past the statement's semicolon.
+        while (!at_end() && !check(T::Semicolon) && !match_token(T::RParen)) advance();
       }
     }
   }

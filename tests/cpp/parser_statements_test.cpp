@@ -634,6 +634,13 @@ TEST(ParserStatementsText, CommandsRebuiltFromTokens) {
       {"USING x", D::Generic, command("USING x").c_str()},
       {"EXECUTE IMMEDIATE $$ SELECT 1 $$", D::Snowflake, command("EXECUTE IMMEDIATE $$ SELECT 1 $$").c_str()},
   });
+  // An array group left open and a skipped COMMIT option list end at the statement's semicolon.
+  std::vector<std::string> open_array = statements("UNLOAD ARRAY['a'; SELECT 1", D::Generic);
+  ASSERT_EQ(open_array.size(), 2u);
+  EXPECT_EQ(open_array[0], command("UNLOAD ARRAY['a'"));
+  std::vector<std::string> open_options = statements("COMMIT WITH (X = 1; SELECT 1", D::TSQL);
+  ASSERT_EQ(open_options.size(), 2u);
+  EXPECT_EQ(open_options[1].rfind("Select(", 0), 0u);
   // Statements after a word-led or keyword-led command stay statements of their own.
   std::vector<std::string> all = statements("VACUUM; LOCK TABLES t READ; SELECT 1", D::MySQL);
   ASSERT_EQ(all.size(), 3u);
