@@ -921,10 +921,9 @@ class Parser {
   Result<Expression> parse_create_trigger(bool or_replace, bool or_alter, bool constraint, std::size_t statement_start);
   Result<Expression> parse_create_type();
   Result<Expression> parse_create_domain();
-  // `sql_security`: "DEFINER", "INVOKER" or none.
   Result<Expression> parse_create_view(bool or_replace, bool or_alter, bool materialized, bool temporary,
-                                       std::optional<std::string> definer, std::optional<std::string> algorithm,
-                                       std::optional<std::string> sql_security, bool secure);
+                                       std::optional<std::string> algorithm, std::optional<std::string> definer,
+                                       std::optional<SecurityKind> security, bool secure);
   Result<Expression> parse_drop_table(std::vector<std::string> drop_comments, bool iceberg);
   Result<Expression> parse_drop_index();
   Result<Expression> parse_drop_trigger();

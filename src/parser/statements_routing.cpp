@@ -39,7 +39,8 @@ Result<Expression> Parser::parse_create_routing() {
   TRY_ASSIGN(Token create_token, expect_token(T::Create));
   std::vector<std::string> comments = qn::texts(create_token.comments());
   bool or_replace = false, or_alter = false, temporary = false, materialized = false, secure = false;
-  std::optional<std::string> algorithm, definer, sql_security, table_modifier;
+  std::optional<std::string> algorithm, definer, table_modifier;
+  std::optional<SecurityKind> security;
   if (check(T::Or) && check_next(T::Replace)) {
     current += 2;
     or_replace = true;
@@ -65,8 +66,8 @@ Result<Expression> Parser::parse_create_routing() {
       }
     } else if (match_word("SQL")) {
       match_word("SECURITY");
-      if (match_word("DEFINER")) sql_security = "DEFINER";
-      else if (match_word("INVOKER")) sql_security = "INVOKER";
+      if (match_word("DEFINER")) security = SecurityKind::Definer;
+      else if (match_word("INVOKER")) security = SecurityKind::Invoker;
     } else {
       break;
     }
@@ -106,8 +107,8 @@ Result<Expression> Parser::parse_create_routing() {
         }
         return create_table(materialized ? std::optional<std::string>("MATERIALIZED") : std::move(table_modifier));
       case T::View:
-        return parse_create_view(or_replace, or_alter, materialized, temporary, std::move(definer),
-                                 std::move(algorithm), std::move(sql_security), secure);
+        return parse_create_view(or_replace, or_alter, materialized, temporary, std::move(algorithm),
+                                 std::move(definer), security, secure);
       case T::Function: return parse_create_function(or_replace, or_alter, temporary, false);
       case T::Procedure: return parse_create_procedure(or_replace, or_alter);
       case T::Sequence: return parse_create_sequence(temporary, or_replace);

@@ -32,7 +32,7 @@ Result<Expression> Parser::parse_create_type() { return CoreError::internal("par
 Result<Expression> Parser::parse_create_domain() { return CoreError::internal("parse_create_domain is not available yet"); }
 
 Result<Expression> Parser::parse_create_view(bool, bool, bool, bool, std::optional<std::string>, std::optional<std::string>,
-                                             std::optional<std::string>, bool) { return CoreError::internal("parse_create_view is not available yet"); }
+                                             std::optional<SecurityKind>, bool) { return CoreError::internal("parse_create_view is not available yet"); }
 
 Result<Expression> Parser::parse_drop_table(std::vector<std::string>, bool) { return CoreError::internal("parse_drop_table is not available yet"); }
 
