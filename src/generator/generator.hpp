@@ -235,6 +235,117 @@ class Generator {
   Status generate_ordered(const Ordered& ordered);
   Status generate_table_ref(const TableRef& table);
   Status generate_two_argument_call(std::string_view name, const BinaryFunc& payload);
+  Status generate_window_frame(const WindowFrame& frame);
+
+  // ---- SELECT (query_select.cpp) ----
+  Status generate_select(const Select& select);
+  // The statement itself, after the whole-query rewrites were tried.
+  Status write_select_body(const Select& select);
+  Status write_select_top(const Select& select);
+  Status write_select_group_by(const GroupBy& group_by);
+  Status write_select_limits(const Select& select);
+  Status write_select_fetch(const Select& select);
+  Status write_ordered_clause(std::string_view keyword, std::span<const Ordered> items);
+  Status write_window_clause(std::span<const NamedWindow> windows);
+  Status write_limit_value(const Expression& value);
+  static bool limit_is_null_or_all(const Expression& value);
+  static std::string unique_generated_alias(std::string_view base, std::size_t number, std::vector<std::string>& taken);
+  Status generate_into_clause(const IntoClause& node);
+  Status write_clause_condition(std::string_view keyword, const Expression& condition);
+  Status write_distribute_by(std::span<const Expression> expressions);
+  Status write_for_xml_json_option(const Expression& option);
+  Status write_join_list_pretty(std::span<const Join> joins);
+  Status write_deferred_join_condition(const Join& join);
+  Status write_join_condition_pretty(const Expression& condition);
+  Status write_column_alias_list(std::span<const Identifier> identifiers);
+  // The comments written after a FROM item: those that stood before its table.
+  static std::span<const std::string> from_item_trailing_comments(const Expression& item);
+  static std::optional<int64_t> fold_integer_expression(const Expression& value);
+  Status write_select_sample(const Sample& sample);
+
+  // ---- clauses (query_clauses.cpp) ----
+  Status generate_where(const Where& node);
+  Status generate_having(const Having& node);
+  Status generate_qualify(const Qualify& node);
+  Status generate_having_max(const HavingMax& node);
+  Status generate_limit(const Limit& node);
+  Status generate_offset(const Offset& node);
+  Status generate_fetch(const Fetch& node);
+  Status generate_lock(const Lock& node);
+  Status generate_connect(const Connect& node);
+  Status generate_prior(const Prior& node);
+  Status generate_group(const Group& node);
+  Status generate_group_by(const GroupBy& node);
+  Status generate_rollup(const Rollup& node);
+  Status generate_cube(const Cube& node);
+  Status generate_grouping_sets(const GroupingSets& node);
+  Status generate_distribute_by(const DistributeBy& node);
+  Status generate_order_by(const OrderBy& node);
+  Status generate_sort_by(const SortBy& node);
+  Status generate_cluster_by(const ClusterBy& node);
+  Status generate_with_fill(const WithFill& node);
+  Status write_interpolate_items(const Expression& items);
+  Status generate_limit_options(const LimitOptions& node);
+  Status generate_pipe_operator(const PipeOperator& node);
+  Status generate_with_table_hint(const WithTableHint& node);
+  Status generate_index_table_hint(const IndexTableHint& node);
+  Status generate_query_option(const QueryOption& node);
+  Status generate_query_transform(const QueryTransform& node);
+  Status generate_unpivot_columns(const UnpivotColumns& node);
+  Status generate_table_from_rows(const TableFromRows& node);
+  Status generate_recursive_with_search(const RecursiveWithSearch& node);
+  Status generate_braced_wildcard(const Expression& inner);
+  Status generate_connect_by_root(const ConnectByRoot& node);
+  Status generate_historical_data(const HistoricalData& node);
+  Status generate_pseudocolumn(const Pseudocolumn& node);
+  Status generate_window_spec(const WindowSpec& spec);
+  Status generate_frame_bound(const WindowFrameBound& bound, const std::optional<std::string>& side_text);
+  Status generate_within_group(const WithinGroup& node);
+  Status generate_match_recognize(const MatchRecognize& node);
+  Status generate_match_recognize_measure(const MatchRecognizeMeasure& node);
+
+  // ---- set operations (query_set_ops.cpp) ----
+  // Union, Intersect and Except share one payload layout and one writer.
+  template <class P>
+  Status generate_set_operation_chain(NodeKind kind, const P& node);
+  Status generate_set_operation(const SetOperation& node);
+  Status write_set_operation_as_subquery(Expression node, OptBox<With> with, OptBox<OrderBy> order_by,
+                                      std::optional<Expression> limit, std::optional<Expression> offset);
+
+  // ---- subqueries, CTEs, VALUES, star, WITH, hints (query_parts.cpp) ----
+  Status generate_subquery(const Subquery& node);
+  Status generate_cte(const Cte& node);
+  Status generate_values(const Values& node);
+  Status generate_star(const Star& node);
+  Status generate_with(const With& with);
+  Status generate_hints(std::span<const HintExpression> hints);
+
+  // ---- FROM, joins, tables (query_from.cpp) ----
+  Status generate_from(const From& node);
+  Status write_from_item(const Expression& item, bool parenthesised_values);
+  Status generate_join(const Join& join);
+  Status generate_join_hint(const JoinHint& node);
+  Status generate_column(const Column& node);
+  Status generate_table_alias(const TableAlias& node);
+  Status generate_version(const Version& node);
+  Status generate_changes(const Changes& node);
+  Status generate_rows_from(const RowsFrom& node);
+  Status generate_lateral(const Lateral& node);
+  Status generate_lateral_view(const LateralView& view, std::size_t position);
+  Status generate_joined_table(const JoinedTable& node);
+  Status generate_table_ref_sample(const TableRef& table);
+  Status write_sample_spec(const Sample& sample);
+  Status generate_table_sample(const TableSample& node);
+  Status generate_pivot(const Pivot& node);
+  Status generate_unpivot(const Unpivot& node);
+  Status generate_pivot_any(const PivotAny& node);
+  Status generate_pivot_alias(const PivotAlias& node);
+  // A call held as its name and arguments: the name as written, then the parenthesised arguments.
+  Status generate_anonymous_call(const Expression& name, std::span<const Expression> arguments);
+
+  // ---- ORDER BY rewrites for T-SQL and Fabric (query_rewrites.cpp) ----
+  std::optional<Select> rewrite_tsql_order_by(const Select& select) const;
+  static std::optional<Select> wrap_distinct_for_null_ordering(const Select& select);
   // ==== end query ====
 
   // ==== dml ====
@@ -273,6 +384,8 @@ class Generator {
   Status generate_date_format_call(std::string_view name, const DateFormatFunc& payload);
   // The unit's name (YEAR, ..., NANOSECOND; with S when plural) in keyword case.
   void write_interval_unit(IntervalUnit unit, bool plural);
+  // The body of an OVER (...) window or of a named window of the WINDOW clause.
+  Status generate_window_spec(const Over& over);
   // ==== end functions ====
 
  private:

@@ -2,6 +2,7 @@
 // (a table), then the shared writer that writes the node with it.
 #include <array>
 
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 
 namespace zsql {
@@ -9,6 +10,7 @@ namespace zsql {
 namespace {
 
 using D = DialectType;
+using namespace gen_groups;
 using K = NodeKind;
 
 // One text of a kind: for the dialects in `only`, or for every other target when `only` is
@@ -19,9 +21,6 @@ struct FormText {
   std::string_view text;
 };
 
-constexpr DialectSet kTrinoPresto = {D::Trino, D::Presto};
-constexpr DialectSet kTrinoFamily = {D::Trino, D::Presto, D::Athena};
-constexpr DialectSet kSparkFamily = {D::Spark, D::Databricks};
 constexpr DialectSet kMinMaxBoolAggs = {D::MySQL, D::SQLite, D::Oracle};
 
 constexpr FormText kFormTexts[] = {
@@ -130,7 +129,7 @@ constexpr FormText kFormTexts[] = {
     // Unary functions that keep their written name.
     {K::Upper, {}, "UPPER"},
     {K::Lower, {}, "LOWER"},
-    {K::Length, {D::TSQL, D::Fabric}, "LEN"},
+    {K::Length, kTSQLFamily, "LEN"},
     {K::Length, {}, "LENGTH"},
 
     // Two-argument functions.
@@ -337,7 +336,7 @@ Status Generator::generate_operator_form(const Expression& e) {
         write_raw(" // ");
         return generate_expression_guarded(f.expression);
       }
-      if (target_in({D::Hive, D::Spark, D::Databricks})) {
+      if (target_in(kHiveFamily)) {
         TRY(generate_expression_guarded(f.this_));
         write_space();
         write_keyword("DIV");

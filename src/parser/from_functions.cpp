@@ -203,8 +203,7 @@ MaybeExpr Parser::parse_xmltable() {
   if (match_text_sequence({"RETURNING", "SEQUENCE", "BY", "REF"})) table.by_ref = qn::boolean_node(true);
   if (match_text_sequence({"COLUMNS"})) {
     for (;;) {
-      while (match_token(T::Comma)) {
-      }
+      while (match_token(T::Comma)) continue;  // stray commas are skipped
       if (check(T::RParen)) break;
       TRY_ASSIGN(std::optional<Expression> column, parse_column_options());
       if (!column) break;
@@ -330,7 +329,7 @@ Result<Expression> Parser::parse_stage_reference() {
     }
   } else {
     TRY(expect_token(T::DAt));
-    stage.name = "@";
+    stage.name.assign(1, '@');
     if (match_token(T::Tilde)) {
       stage.name += '~';
     } else if (match_token(T::Percent)) {

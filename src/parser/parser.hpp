@@ -324,6 +324,8 @@ class Parser {
   // Whether the current token's text names one of the common data types (nothing consumed).
   bool current_is_type_name() const;
   Result<Expression> parse_primary();
+  // The primary dispatcher itself (parse_primary runs it behind the stack guard).
+  Result<Expression> parse_primary_dispatch();
   // A NUMBER token as a number literal (a `::type` written inside the token becomes a cast);
   // nothing at any other token. Never an error.
   MaybeExpr parse_number();
@@ -375,7 +377,7 @@ class Parser {
   Result<std::vector<Expression>> parse_function_arguments();
   // Arguments that may carry their own suffix (TABLE / MODEL arguments, Oracle DEFAULT ... ON
   // CONVERSION ERROR, AS aliases); an immediate `)` gives an empty list.
-  // (Some callers know this as `parse_plain_call_arguments` or `parse_cast_body`.)
+  // (Some callers know this as `parse_plain_call_arguments`.)
   Result<std::vector<Expression>> parse_suffixed_arguments();
   // One argument: plain, named (=> / :=), lambda, TABLE / MODEL, ClickHouse alias.
   Result<Expression> parse_call_argument();
@@ -747,6 +749,18 @@ class Parser {
   bool current_is_interval_unit() const;
   bool at_expression_end() const;
   bool at_function_start() const;
+
+  // ---- the same readers under the names other parser areas know them by ----
+  Result<Expression> parse_call_suffixes(Expression expr) { return parse_analytic_suffixes(std::move(expr)); }
+  MaybeExpr parse_select_if_present() { return parse_select_or_expression(); }
+  Maybe<Ordered> parse_ordered_items() { return parse_ordered_item(); }
+  std::optional<Expression> parse_group_clause() { return parse_pivot_group_by(); }
+  bool join_starts_here() const { return at_join_keyword(); }
+  std::optional<JoinKeywords> parse_join_kind() { return parse_join_keywords(); }
+  Result<From> parse_from_items() {
+    TRY_ASSIGN(std::vector<Expression> items, parse_from_list());
+    return From{std::move(items)};
+  }
   // The interval unit a text names (Y, YY, MONTH, mins, ...), trimmed, ASCII case-insensitive; a final
   // "S" is tried away once; nothing when no unit is named.
   static std::optional<IntervalUnit> interval_unit_from_text(std::string_view text);

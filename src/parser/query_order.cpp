@@ -86,7 +86,7 @@ Result<Expression> Parser::parse_clickhouse_collate(Expression expr) {
       is_keyword(tok.token_type)) {
     collation = tok.text_to_string();
   } else if (tok.token_type == T::String) {
-    collation = "'";
+    collation.assign(1, '\'');
     for (char c : tok.text()) {
       if (c == '\'') collation += '\'';
       collation += c;

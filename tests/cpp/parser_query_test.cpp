@@ -124,6 +124,30 @@ TEST(ParserQuerySelect, ClausesFillTheirFields) {
   });
 }
 
+TEST(ParserQuerySelect, HeadWordsThatAreNames) {
+  expect_cases({
+      {"SELECT top.a FROM t AS top", D::TSQL, {R"(table: Some(Identifier { name: "top" }))"}},
+      {"SELECT a FROM t LIMIT 10 %", D::Generic, {R"(Limit { this: Literal(Number("10")), percent: true })"}},
+      {"SELECT a, b exclude c FROM t", D::Redshift,
+       {R"(expressions: [Column(Column { name: Identifier { name: "a" } }), Column(Column { name: Identifier { name: "b" } })])",
+        R"(exclude: Some([Column(Column { name: Identifier { name: "c" } })]))"}},
+      {"SELECT a, b EXCLUDE (c, d) FROM t", D::Redshift, {"exclude: Some([Column(", "}), Column("}},
+      {"SELECT a BULK COLLECT INTO p, q FROM t", D::Oracle, {"into: Some(SelectInto { this: Null(Null), bulk_collect: true"}},
+      {"SELECT UNIQUE a FROM t", D::Oracle, {"distinct: true"}},
+      {"SELECT * FROM t window", D::Generic, {R"(alias: Some(Identifier { name: "window" }), alias_explicit_as: true)"}},
+      {"SELECT * FROM t limit", D::Hive, {R"(alias: Some(Identifier { name: "limit" }))"}},
+  });
+  expect_errors({{"SELECT * FROM t x ()", D::Generic, "Expected identifier, got "}});
+}
+
+TEST(ParserQuerySelect, CommentBeforeLimitIsKeptOnce) {
+  for (const char* sql : {"SELECT a FROM t WHERE a = b /* c */ LIMIT 1", "SELECT a FROM t WHERE a = 1 /* c */ LIMIT 1"}) {
+    std::string tree = statement(sql);
+    EXPECT_NE(tree.find(R"(limit: Some(Limit { this: Literal(Number("1")), comments: ["/* c */"] }))"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("/* c */"), tree.rfind("/* c */")) << tree;
+  }
+}
+
 TEST(ParserQuerySelect, GroupByForms) {
   expect_cases({
       {"SELECT 1 FROM t GROUP BY ALL", D::DuckDB, {"group_by: Some(GroupBy { all: Some(true) })"}},
@@ -150,6 +174,8 @@ TEST(ParserQuerySelect, HierarchicalClauses) {
        {"connect: Or(BinaryOp { left: And(BinaryOp { left: Eq("}},
   });
   expect_errors({
+      {"SELECT a FROM t LIMIT 2 BY", D::ClickHouse, "Expected expression after LIMIT BY"},
+      {"SELECT a FROM t LIMIT 2 BY;", D::ClickHouse, "Expected expression after LIMIT BY"},
       {"SELECT a FROM t START WITH a = 1 GROUP BY a", D::Oracle, "START WITH without CONNECT BY"},
       {"SELECT a FROM t START WITH a = 1", D::Oracle, "START WITH without CONNECT BY"},
   });
@@ -253,8 +279,41 @@ TEST(ParserQueryFrom, ParenthesisedAndLateral) {
       {"SELECT * FROM ${hivevar:db}", D::Hive, {R"(name: Some("hivevar"), style: DollarBrace)", R"(expression: Some("db"))"}},
   });
   expect_errors({
+      {"SELECT * FROM t AT TIMESTAMP", D::Dremio, "Expected Dremio time travel expression"},
+      {"SELECT * FROM {}", D::Generic, "Expected identifier after {"},
+      {"SELECT * FROM ${a:}", D::Hive, "Expected identifier after : in ${...}"},
+      {"SELECT 1 FROM t GROUP BY CUBE a", D::Generic, "Expected LParen, got Var ('a')"},
+      {"SELECT * FROM (SELECT 1", D::Generic, "Expected RParen, got end of input"},
       {"SELECT * FROM UNNEST()", D::Generic, "Expected expression in UNNEST"},
       {"SELECT * FROM ${}", D::Hive, "Expected identifier after ${"},
+  });
+}
+
+TEST(ParserQueryFrom, TableFunctionsWithTheirOwnArguments) {
+  expect_cases({
+      {"SELECT * FROM OPENJSON(j, '$.items') WITH (id INT '$.id', doc NVARCHAR(MAX) '$.doc' AS JSON)", D::TSQL,
+       {R"(OpenJSON(OpenJSON { this: Column(Column { name: Identifier { name: "j" } }), path: Some(Literal(String("$.items"))))",
+        "as_json: Some(Boolean(BooleanLiteral { value: true }))"}},
+      {"SELECT * FROM OPENJSON(j) WITH ()", D::TSQL, {R"(OpenJSON(OpenJSON { this: Column(Column { name: Identifier { name: "j" } }) }))"}},
+      {"SELECT * FROM XMLTABLE(XMLNAMESPACES('urn:a' AS a, DEFAULT 'urn:d'), '/r' PASSING BY VALUE x RETURNING SEQUENCE BY REF)",
+       D::Oracle,
+       {R"(namespaces: Some(Tuple(Tuple { expressions: [Alias(Alias { this: Literal(String("urn:a")), alias: Identifier { name: "a" }, alias_explicit_as: true, alias_keyword: Some("AS") }), Literal(String("urn:d"))] })))",
+        "passing: Some(Tuple(", "by_ref: Some(Boolean("}},
+      {"SELECT * FROM SEMANTIC_VIEW(sv METRICS total_sales, orders.cnt AS c DIMENSIONS region FACTS f WHERE region = 'EU')",
+       D::Snowflake,
+       {"SemanticView(SemanticView { this: Column(", "metrics: Some(Tuple(", "dimensions: Some(Tuple(", "facts: Some(Tuple(",
+        "where_: Some(Eq("}},
+      {"SELECT * FROM SEMANTIC_VIEW(sv METRICS a, DIMENSIONS b)", D::Snowflake, {"metrics: Some(", "dimensions: Some("}},
+      {"SELECT * FROM view(SELECT 1)", D::ClickHouse, {R"(Function(Function { name: "view", args: [Select()"}},
+      {"SELECT * FROM t LATERAL VIEW OUTER explode(m) t2 AS k, v WHERE x = 1", D::Hive,
+       {R"(table_alias: Some(Identifier { name: "t2" }), column_aliases: [Identifier { name: "k" }, Identifier { name: "v" }], outer: true)",
+        "where_clause: Some("}},
+      {"SELECT * FROM t LATERAL VIEW explode(a) AS x LATERAL VIEW explode(b) y AS (p, q)", D::Spark,
+       {R"(column_aliases: [Identifier { name: "x" }] }, LateralView)", R"(column_aliases: [Identifier { name: "p" }, Identifier { name: "q" }])"}},
+  });
+  expect_errors({
+      {"SELECT * FROM XMLTABLE(x)", D::Oracle, "Failed to parse XMLTABLE"},
+      {"SELECT * FROM SEMANTIC_VIEW(sv METRICS)", D::Snowflake, "Expected expression in SEMANTIC_VIEW clause"},
   });
 }
 
@@ -383,6 +442,20 @@ TEST(ParserQuerySetOperations, DeeplyNestedSubqueriesDoNotCrash) {
   for (int i = 0; i < 1000; ++i) sql += ") AS t";
   auto r = test::parse_statements(sql, D::Generic, GuardOptions::none());
   EXPECT_TRUE(r.ok()) << r.error().message;
+}
+
+TEST(ParserQuerySetOperations, DeeplyParenthesisedOperandsAndJoinGroupsDoNotCrash) {
+  const int depth = 3000;
+  std::string operand = "SELECT 1 UNION " + std::string(depth, '(') + "SELECT 1" + std::string(depth, ')');
+  std::string groups = "SELECT * FROM " + std::string(depth, '(') + "a JOIN b ON TRUE" + std::string(depth, ')');
+  std::string ctes;
+  for (int i = 0; i < 500; ++i) ctes += "WITH c AS (";
+  ctes += "SELECT 1";
+  for (int i = 0; i < 500; ++i) ctes += ") SELECT * FROM c";
+  for (const std::string& sql : {operand, groups, ctes}) {
+    auto r = test::parse_statements(sql, D::Generic, GuardOptions::none());
+    EXPECT_TRUE(r.ok()) << sql.substr(0, 60) << ": " << (r.ok() ? "" : r.error().message);
+  }
 }
 
 // ---- WITH ----
@@ -589,6 +662,12 @@ TEST(ParserQueryInterval, Forms) {
       {"INTERVAL '1' 'day'", D::Generic, "unit: Some(Simple { unit: Day })"},
       {"INTERVAL '1' YEAR '2' MONTH", D::Generic, "Add(BinaryOp { left: Interval("},
       {"INTERVAL '1' YEAR + '2' MONTH + '3' DAY", D::Generic, "right: Add(BinaryOp { left: Interval("},
+      {"INTERVAL '1' GETDATE", D::Generic, R"(unit: Some(Expr(Function(Function { name: "GETDATE")"},
+      {"INTERVAL 1 f(x) TO HOUR", D::Generic, R"(unit: Some(ExprSpan(IntervalSpanExpr { this: Function(Function { name: "f")"},
+      {"INTERVAL 1 DAY TO f(x)", D::Generic, R"(unit: Some(ExprSpan(IntervalSpanExpr { this: Var(Var { this: "DAY" }), expression: Function()"},
+      {"INTERVAL '1' DAY TO x", D::Generic, "unit: Some(Simple { unit: Day })"},
+      {"INTERVAL x DAY", D::Generic, R"(this: Some(Column(Column { name: Identifier { name: "x" } })), unit: Some(Simple { unit: Day }))"},
+      {"INTERVAL 1 + 2 DAY", D::Generic, "this: Some(Add("},
       {"INTERVAL = 1", D::Generic, "not an interval at 0"},
       {"INTERVAL", D::Generic, "not an interval at 0"},
       {"INTERVAL x", D::Generic, "not an interval at 0"},
@@ -607,6 +686,44 @@ TEST(ParserQueryInterval, UnitWords) {
   EXPECT_FALSE(interval_unit_from_text("").has_value());
   EXPECT_TRUE(interval_unit_is_plural("hours"));
   EXPECT_FALSE(interval_unit_is_plural("DDS"));
+}
+
+// ---- cut-off input ----
+
+TEST(ParserQueryRobustness, EveryPrefixOfLongQueriesEndsInAResult) {
+  const char* texts[] = {
+      "SELECT TOP (10) PERCENT WITH TIES DISTINCT ON (a) a INTO TEMP x FROM s.t AS x (p, q) TABLESAMPLE BERNOULLI "
+      "(10 PERCENT) REPEATABLE (1) LEFT OUTER HASH JOIN LATERAL f(1) WITH ORDINALITY AS g (k) ON TRUE FULL JOIN (b "
+      "NATURAL JOIN c USING (k)) ON x LATERAL VIEW OUTER explode(y) z AS w WHERE 1 START WITH a CONNECT BY NOCYCLE "
+      "PRIOR a = b GROUP BY GROUPING SETS ((a), CUBE (b), ROLLUP (c)) WITH ROLLUP HAVING 1 QUALIFY 1 WINDOW w AS "
+      "(PARTITION BY a ORDER BY b RANGE BETWEEN UNBOUNDED PRECEDING AND 1 FOLLOWING EXCLUDE NO OTHERS) DISTRIBUTE BY "
+      "a CLUSTER BY b SORT BY c ORDER SIBLINGS BY d NULLS FIRST LIMIT 10 PERCENT WITH TIES OFFSET 2 ROWS FETCH NEXT "
+      "5 ROWS ONLY USING SAMPLE 10 PERCENT (bernoulli, 42) FOR UPDATE OF t NOWAIT FOR XML PATH('r'), ROOT('x') "
+      "OPTION (MAXDOP 1)",
+      "SELECT * FROM t PIVOT (SUM(a) AS s FOR b IN (1 AS x, 2) DEFAULT ON NULL (0) GROUP BY ALL c WITH TOTALS) AS "
+      "p (x, y) UNPIVOT INCLUDE NULLS ((a, b) FOR n IN ((c, d) AS 'x')) AS u, t2 MATCH_RECOGNIZE (PARTITION BY a ORDER "
+      "BY ts MEASURES FINAL COUNT(*) AS cnt ALL ROWS PER MATCH AFTER MATCH SKIP TO LAST b PATTERN (A (B C)*) "
+      "DEFINE B AS x > 0) AS m, u FOR SYSTEM_TIME CONTAINED IN (a, (b)) AS x, v CHANGES(INFORMATION => DEFAULT) "
+      "AT(TIMESTAMP => 1), w FOR VERSION AS OF 3 UNION ALL BY NAME (SELECT 1) ORDER BY 1 LIMIT 1",
+      "WITH RECURSIVE t (a) AS NOT MATERIALIZED (SELECT 1 UNION ALL SELECT a + 1 FROM t) CYCLE a SET c USING p "
+      "SELECT x, INTERVAL '1' DAY TO SECOND, INTERVAL '1' YEAR + '2' MONTH '3' DAY, SUM(a) WITHIN GROUP (ORDER BY "
+      "b) FILTER (WHERE c) KEEP (DENSE_RANK FIRST ORDER BY d) OVER w FROM t",
+  };
+  for (const char* text : texts) {
+    std::string full(text);
+    for (D d : {D::Generic, D::ClickHouse, D::TSQL}) {
+      for (std::size_t n = 1; n <= full.size(); ++n) {
+        auto tokens = tokenize(std::make_shared<const std::string>(full.substr(0, n)), test::test_tokenizer_config(d));
+        if (!tokens.ok()) continue;  // a cut inside a string literal
+        Parser p(std::move(*tokens), d, GuardOptions::standard());
+        auto r = p.parse_statements();
+        if (!r.ok()) {
+          EXPECT_FALSE(r.error().message.empty());
+        }
+      }
+    }
+    EXPECT_TRUE(test::parse_statements(full, D::Generic).ok()) << text;
+  }
 }
 
 // ---- TPC-H ----

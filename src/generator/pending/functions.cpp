@@ -1,12 +1,11 @@
 // Writers of the functions area that other areas call and that are not built yet: each
 // fails with a Generate error naming itself. Delete an entry when its writer is built.
-// write_interval_unit is complete (the interval writers of the core need it).
+// Complete already, because the core's dispatch and interval writers need them:
+// generate_unary_function, generate_named_unary_function and write_interval_unit (at the end).
 #include "generator/generator.hpp"
 
 namespace zsql {
 
-Status Generator::generate_unary_function(std::string_view name, const UnaryFunc& payload) { return CoreError::generate("generate_unary_function is not available yet"); }
-Status Generator::generate_named_unary_function(std::string_view name, const UnaryFunc& payload) { return CoreError::generate("generate_named_unary_function is not available yet"); }
 Status Generator::generate_variadic_function(std::string_view name, const VarArgFunc& payload) { return CoreError::generate("generate_variadic_function is not available yet"); }
 Status Generator::generate_aggregate_call(std::string_view name, const AggFunc& payload) { return CoreError::generate("generate_aggregate_call is not available yet"); }
 Status Generator::generate_first_last(std::string_view name, const AggFunc& payload) { return CoreError::generate("generate_first_last is not available yet"); }
@@ -24,6 +23,19 @@ Status Generator::generate_pad_call(std::string_view name, const PadFunc& payloa
 Status Generator::generate_root_call(std::string_view name, const UnaryFunc& payload) { return CoreError::generate("generate_root_call is not available yet"); }
 Status Generator::generate_date_add_sub(std::string_view name, const DateAddFunc& payload) { return CoreError::generate("generate_date_add_sub is not available yet"); }
 Status Generator::generate_date_format_call(std::string_view name, const DateFormatFunc& payload) { return CoreError::generate("generate_date_format_call is not available yet"); }
+Status Generator::generate_window_spec(const Over& over) { return CoreError::generate("generate_window_spec is not available yet"); }
+
+Status Generator::generate_unary_function(std::string_view name, const UnaryFunc& payload) {
+  write_keyword(name);
+  write_raw('(');
+  TRY(generate_expression_guarded(payload.this_));
+  write_raw(')');
+  return ok_status();
+}
+
+Status Generator::generate_named_unary_function(std::string_view name, const UnaryFunc& payload) {
+  return generate_unary_function(payload.original_name ? std::string_view(*payload.original_name) : name, payload);
+}
 
 void Generator::write_interval_unit(IntervalUnit unit, bool plural) {
   static constexpr std::string_view kNames[] = {"YEAR",   "QUARTER", "MONTH",       "WEEK",        "DAY",       "HOUR",
