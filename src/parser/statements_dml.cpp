@@ -341,7 +341,10 @@ Result<Expression> Parser::parse_replace() {
     if (match_token(T::Values)) {
       do {
         TRY(expect_token(T::LParen));
-        TRY_ASSIGN(std::vector<Expression> row, parse_expression_list());
+        std::vector<Expression> row;
+        if (!check(T::RParen)) {
+          TRY_ASSIGN(row, parse_expression_list());
+        }
         TRY(expect_token(T::RParen));
         node.values.push_back(std::move(row));
       } while (match_token(T::Comma));

@@ -334,6 +334,35 @@ TEST(ParserStatementsRouting, AlterKeptAsTextAndSession) {
   });
 }
 
+TEST(ParserStatementsRouting, AlterTableHeadAndOptions) {
+  expect_parts({
+      {"ALTER TABLE IF EXISTS ONLY t ALGORITHM = inplace, LOCK = none", D::MySQL,
+       {"AlterTable(AlterTable { name: TableRef { name: Identifier { name: \"t\"", "only: true", "actions: [], if_exists: true",
+        "algorithm: Some(\"INPLACE\"), lock: Some(\"NONE\")"}},
+      {"ALTER ICEBERG TABLE t ALGORITHM = copy", D::Snowflake, {"table_modifier: Some(\"ICEBERG\")"}},
+      {"ALTER TABLE t ON CLUSTER c ALGORITHM = x SETTINGS a = 1", D::ClickHouse, {"on_cluster: Some("}},
+  });
+}
+
+TEST(ParserStatementsDml, ReplaceAndUndrop) {
+  expect_parts({
+      {"REPLACE INTO t (a, b) VALUES (1, 2), (3, 4)", D::MySQL,
+       {"Insert(Insert {", "columns: [Identifier { name: \"a\"", "name: \"b\"", "values: [[Literal(Number(\"1\"))",
+        "[Literal(Number(\"3\"))", "is_replace: true"}},
+      {"REPLACE t SELECT * FROM s", D::MySQL, {"query: Some(Select(", "is_replace: true"}},
+      {"REPLACE INTO db.t () VALUES ()", D::MySQL, {"name: \"t\"", "schema: Some(Identifier { name: \"db\"", "values: [[]]"}},
+      {"REPLACE('abc', 'b', 'x')", D::Generic, {"Function(Function { name: \"REPLACE\", args: [Literal(String(\"abc\"))"}},
+      {"UNDROP TABLE t", D::Snowflake, {"Undrop(Undrop { kind: \"TABLE\""}},
+      {"UNDROP DYNAMIC TABLE t", D::Snowflake, {"kind: \"DYNAMIC TABLE\""}},
+      {"undrop streamlit s", D::Snowflake, {"kind: \"STREAMLIT\""}},
+      {"UNDROP SCHEMA IF EXISTS s RENAME TO s2", D::Snowflake, {"if_exists: true", "rename_to: Some(TableRef { name: Identifier { name: \"s2\""}},
+  });
+  expect_errors({{"UNDROP VIEW v", D::Snowflake, "Expected TABLE, SCHEMA, DATABASE, or Snowflake object kind after UNDROP"},
+                 {"REPLACE INTO t (a VALUES (1)", D::MySQL, "Expected RParen"}});
+  // UNDROP is a statement only in Snowflake.
+  EXPECT_EQ(one("UNDROP t", D::Generic).rfind("Undrop(", 0), std::string::npos);
+}
+
 // ---- SET ----
 
 TEST(ParserStatementsSet, Items) {
