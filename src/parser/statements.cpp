@@ -332,6 +332,9 @@ bool databricks_flow_ahead(const Parser& p) {
 
 bool next_is(const Parser& p, T t) { return p.check_next(t); }
 
+// Dialects whose RENAME statement is kept as a command.
+constexpr DialectSet kRenameCommandDialects{DialectType::ClickHouse, DialectType::Teradata};
+
 // The routes by leading token type. Token types without a row are expression statements.
 struct KeywordRoute {
   T token;
@@ -422,8 +425,7 @@ constexpr KeywordRoute kKeywordRoutes[] = {
      }},
     {T::Rename,
      [](Parser& p) {
-       return p.dialect_in({DialectType::ClickHouse, DialectType::Teradata}) ? keyword_command_route(p)
-                                                                              : expression_route(p);
+       return p.dialect_in(kRenameCommandDialects) ? keyword_command_route(p) : expression_route(p);
      }},
     {T::Revoke, [](Parser& p) { return clickhouse(p) ? raw_route(p) : p.parse_revoke(); }},
     {T::Rollback, [](Parser& p) { return p.parse_rollback(); }},

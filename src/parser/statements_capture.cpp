@@ -18,6 +18,10 @@ std::string captured_text(const Parser& p, std::size_t first, std::size_t stop) 
   return p.tokens_to_text(first, stop);
 }
 
+// Dialects whose quoted identifiers are written between backquotes when a command is rebuilt.
+constexpr DialectSet kBackquoteIdentifierDialects{DialectType::MySQL, DialectType::Doris, DialectType::StarRocks,
+                                                  DialectType::SingleStore};
+
 std::size_t advance_to_semicolon(Parser& p) {
   const std::size_t first = p.current;
   p.current = stmt::next_semicolon(p);
@@ -104,8 +108,7 @@ bool Parser::declare_block_ahead() const {
 Expression Parser::parse_keyword_command() {
   std::vector<std::pair<std::string, TokenType>> pieces;
   pieces.emplace_back(stmt::upper(previous_text()), T::Var);
-  const bool backquotes =
-      dialect_in({DialectType::MySQL, DialectType::Doris, DialectType::StarRocks, DialectType::SingleStore});
+  const bool backquotes = dialect_in(kBackquoteIdentifierDialects);
   while (!at_end() && !check(T::Semicolon)) {
     const Token& t = token_list[current++];
     std::string text;
