@@ -714,6 +714,61 @@ TEST(ParserStatementsText, SettingsList) {
   EXPECT_EQ(debug_text(*settings), "SettingsProperty(SettingsProperty { expressions: [] })");
 }
 
+// ---- readers called directly ----
+
+TEST(ParserStatementsReaders, DescribeNeedsItsLeadingWord) {
+  for (const char* sql : {"explains t", "x"}) {
+    Parser p = test::make_parser(sql);
+    auto r = p.parse_describe();
+    ASSERT_FALSE(r.ok()) << sql;
+    EXPECT_EQ(r.error().message, "Expected DESCRIBE, DESC, or EXPLAIN") << sql;
+  }
+}
+
+TEST(ParserStatementsReaders, PartitionClause) {
+  struct C {
+    const char* sql;
+    const char* expected;  // debug text, or "" for nothing
+  };
+  const C cases[] = {
+      {"PARTITION", "Partition(Partition { expressions: [], subpartition: false })"},
+      {"subpartition (x", "Partition(Partition { expressions: [Column(Column { name: Identifier { name: \"x\", quoted: "
+                          "false, trailing_comments: [], span: None }, table: None, join_mark: false, trailing_comments: "
+                          "[], span: None, inferred_type: None })], subpartition: true })"},
+      {"PARTITION (a = 1, b = 2)", nullptr},
+      {"PARTITIONS (a)", ""},
+  };
+  for (const C& c : cases) {
+    Parser p = test::make_parser(c.sql);
+    std::optional<Expression> partition = p.parse_partition_clause();
+    if (c.expected && std::string_view(c.expected).empty()) {
+      EXPECT_FALSE(partition) << c.sql;
+      EXPECT_EQ(p.current, 0u) << c.sql;
+    } else if (c.expected) {
+      ASSERT_TRUE(partition) << c.sql;
+      EXPECT_EQ(debug_text(*partition), c.expected);
+    } else {
+      ASSERT_TRUE(partition) << c.sql;
+      EXPECT_EQ(partition->as<Partition>().expressions.size(), 2u);
+      EXPECT_TRUE(p.at_end());
+    }
+  }
+}
+
+TEST(ParserStatementsReaders, DeclareBlockLookAheadIsBounded) {
+  auto sql_with_begin_at = [](int offset) {
+    std::string sql = "DECLARE";
+    for (int i = 1; i < offset; ++i) sql += " x";
+    return sql + " BEGIN";
+  };
+  Parser at_128 = test::make_parser(sql_with_begin_at(128), D::Snowflake);
+  EXPECT_TRUE(at_128.declare_block_ahead());
+  Parser at_129 = test::make_parser(sql_with_begin_at(129), D::Snowflake);
+  EXPECT_FALSE(at_129.declare_block_ahead());
+  Parser alone = test::make_parser("DECLARE", D::Snowflake);
+  EXPECT_FALSE(alone.declare_block_ahead());
+}
+
 // ---- pending readers of other areas ----
 
 // A statement handed to a reader of another area: once that reader exists the statement parses to
