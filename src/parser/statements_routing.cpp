@@ -513,7 +513,9 @@ MaybeExpr Parser::parse_alter_session_item() {
     if (!name) {
       Result<std::optional<Expression>> value = parse_option_value_expression();
       if (value.ok() && *value) {
-        name = std::move(**value);
+        // The value continued as a dotted name (the qualified-name reader is `parse_value_suffixes`).
+        Result<Expression> qualified = parse_value_suffixes(std::move(**value));
+        if (qualified.ok()) name = std::move(*qualified);
       } else if (value.ok()) {
         Result<std::optional<Expression>> bracket = parse_bracket_expression(std::nullopt);
         if (bracket.ok() && *bracket) name = std::move(**bracket);
