@@ -914,6 +914,8 @@ class Parser {
                                         std::optional<std::string> table_modifier);
   // One column definition (name, type, constraints).
   Result<ColumnDef> parse_column_def();
+  // TiDB: removes the ALTER-context executable comments from a comment list (in place).
+  static void drop_tidb_alter_comments(std::vector<std::string>& comments);
   // ==== end create_table ====
 
 

@@ -391,6 +391,7 @@ Result<Expression> Parser::parse_alter_table_statement(std::optional<std::string
   const bool only = match_token(T::Only);
   TRY_ASSIGN(node.name, parse_table_name());
   node.name.only = only;
+  if (dialect_is(DialectType::TiDB)) drop_tidb_alter_comments(node.name.trailing_comments);
   TRY_ASSIGN(std::optional<OnCluster> cluster, parse_on_cluster());
   if (cluster) node.on_cluster = std::move(*cluster);
   if (match_token(T::Partition)) {

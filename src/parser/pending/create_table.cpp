@@ -17,4 +17,7 @@ Result<Expression> Parser::parse_create_table(bool, bool, std::vector<std::strin
 
 Result<ColumnDef> Parser::parse_column_def() { return CoreError::internal("parse_column_def is not available yet"); }
 
+// Until the TiDB comment reader lands the comments stay as they are.
+void Parser::drop_tidb_alter_comments(std::vector<std::string>&) {}
+
 }  // namespace zsql
