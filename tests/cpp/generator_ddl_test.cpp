@@ -4,9 +4,12 @@
 // Trees are built by hand; each is written for several targets.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "dialects/dialect.hpp"
 #include "generator_test_util.hpp"
 #include "lib/parse_stage.hpp"
+#include "lib/transpile.hpp"
 
 namespace zsql {
 namespace {
@@ -1244,6 +1247,34 @@ TEST(GeneratorDdl, DeepQueryInsideCreateView) {
   auto r = run(D::Generic, node<K::CreateView>(std::move(v)), [](GeneratorConfig& c) { c.limits = GuardOptions::none(); });
   ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(r->size(), std::string("CREATE VIEW v AS ").size() + 20000 * 2 + 1);
+}
+
+// ---- round trips through the parser ----
+
+TEST(GeneratorDdlRoundTrip, StatementsReadBackInTheirDialect) {
+  std::ifstream in(std::string(ZALVORIN_TEST_DATA_DIR) + "/roundtrip/ddl.txt");
+  ASSERT_TRUE(in.good()) << "tests/data/roundtrip/ddl.txt is missing";
+  std::string text;
+  for (int n = 1; std::getline(in, text); ++n) {
+    if (text.empty() || text[0] == '#') continue;
+    D dialect = D::Generic;
+    if (text[0] == '[') {
+      const std::size_t close = text.find("] ");
+      ASSERT_NE(close, std::string::npos) << "ddl.txt line " << n;
+      auto found = dialect_type_from_name(text.substr(1, close - 1));
+      ASSERT_TRUE(found.ok()) << "ddl.txt line " << n;
+      dialect = *found;
+      text.erase(0, close + 2);
+    }
+    const std::size_t arrow = text.find(" ==> ");
+    std::string input = arrow == std::string::npos ? text : text.substr(0, arrow);
+    std::string expected = arrow == std::string::npos ? text : text.substr(arrow + 5);
+    auto r = run_transpile(dialect_for_type(dialect), input, dialect_for_type(dialect), TranspileOptions{});
+    std::string out = r.ok() ? ((*r).size() == 1 ? (*r)[0] : "several statements") : "ERROR: " + r.error().message;
+    // A reader or writer of an area not built yet: the line cannot be judged now.
+    if (out.rfind("ERROR: ", 0) == 0 && out.find("not available yet") != std::string::npos) continue;
+    EXPECT_EQ(out, expected) << "ddl.txt line " << n;
+  }
 }
 
 }  // namespace
