@@ -1,5 +1,4 @@
-// Kind dispatch of the ddl area. Each kind not built yet fails with a Generate error that
-// names it; replace an entry by the call of its writer when the writer exists.
+// Kind dispatch of the ddl area: each DDL statement kind to its writer.
 #include "generator/generator.hpp"
 
 namespace zsql {
@@ -46,8 +45,7 @@ Status Generator::dispatch_ddl(const Expression& e) {
     case K::DropPartition: return generate_drop_partition(e.as<DropPartition>());
     case K::ReplacePartition: return generate_replace_partition(e.as<ReplacePartition>());
     // A ClickHouse projection is written with the table clauses of the columns area.
-    case K::ProjectionDef:
-      return not_available(e);
+    case K::ProjectionDef: return generate_projection_def(e.as<ProjectionDef>());
     default:
       return CoreError::internal("node kind routed to the wrong generator area");
   }

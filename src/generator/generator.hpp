@@ -447,6 +447,7 @@ class Generator {
   Status generate_rollup_property(const RollupProperty& node);
   Status generate_refresh_trigger_property(const RefreshTriggerProperty& node);
   Status generate_space_separated_list(const Expression& expression);
+  Status generate_projection_def(const ProjectionDef& node);
   // ==== end columns ====
 
   // ==== functions ====

@@ -13,5 +13,6 @@ Status Generator::generate_tblproperties_list(std::span<const Expression>) { ret
 Status Generator::generate_rollup_property(const RollupProperty&) { return CoreError::generate("generate_rollup_property is not available yet"); }
 Status Generator::generate_refresh_trigger_property(const RefreshTriggerProperty&) { return CoreError::generate("generate_refresh_trigger_property is not available yet"); }
 Status Generator::generate_space_separated_list(const Expression&) { return CoreError::generate("generate_space_separated_list is not available yet"); }
+Status Generator::generate_projection_def(const ProjectionDef&) { return CoreError::generate("generate_projection_def is not available yet"); }
 
 }  // namespace zsql
