@@ -1249,6 +1249,16 @@ TEST(GeneratorDdl, DeepQueryInsideCreateView) {
   EXPECT_EQ(r->size(), std::string("CREATE VIEW v AS ").size() + 20000 * 2 + 1);
 }
 
+// The T-SQL SELECT INTO form copies and rewrites the query; a deeply wrapped one survives.
+TEST(GeneratorDdl, DeepQueryInsideSelectInto) {
+  Expression inner = query("SELECT a FROM x");
+  for (int i = 0; i < 20000; ++i) inner = paren(std::move(inner));
+  Expression e = create_table([&](CreateTable& c) { c.as_select = std::move(inner); });
+  auto r = run(D::TSQL, e, [](GeneratorConfig& c) { c.limits = GuardOptions::none(); });
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_NE(r->find("(SELECT a AS a FROM x)"), std::string::npos);
+}
+
 // ---- round trips through the parser ----
 
 TEST(GeneratorDdlRoundTrip, StatementsReadBackInTheirDialect) {
