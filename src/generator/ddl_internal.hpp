@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers shared by the DDL writers (ddl*.cpp).
+#include <charconv>
+#include <cstdint>
 #include <string_view>
 
 #include "generator/generator.hpp"
@@ -33,6 +35,13 @@ inline bool iequals(std::string_view a, std::string_view b) noexcept {
 inline bool is_custom_type_named(const DataType& type, std::string_view name) {
   const auto* custom = type.get_if<DataType::Custom>();
   return custom != nullptr && iequals(custom->name, name);
+}
+
+// The decimal text of a signed integer, "-" first when negative.
+inline void write_i64(Generator& g, int64_t value) {
+  char buffer[24];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  g.write_raw(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 // "SECURITY" mode words.

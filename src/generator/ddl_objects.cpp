@@ -345,7 +345,7 @@ Status Generator::generate_create_type(const CreateType& node) {
       write_raw(", ");
       write_keyword("INTERNALLENGTH");
       write_raw(" = ");
-      write_raw(std::to_string(*base->internallength));
+      ddl::write_i64(*this, *base->internallength);
     }
     write_raw(')');
     return ok_status();

@@ -12,7 +12,7 @@ namespace {
 using D = DialectType;
 using K = NodeKind;
 
-void write_i64(Generator& g, int64_t value) { g.write_raw(std::to_string(value)); }
+using ddl::write_i64;
 
 // " ", the keywords and, when given, " " and the integer.
 void sequence_option(Generator& g, std::string_view keywords, std::optional<int64_t> value = std::nullopt) {
