@@ -455,5 +455,375 @@ TEST(GeneratorDml, MultitableInsert) {
   });
 }
 
+
+// ---- UPDATE and DELETE ----
+
+Update update_of(TableRef target) {
+  Update u;
+  u.table = std::move(target);
+  return u;
+}
+From from_of(std::string_view name) {
+  From f;
+  f.expressions.push_back(table(name));
+  return f;
+}
+Expression update_node(Update u) { return Expression::make<K::Update>(std::move(u)); }
+
+Expression update_from(TableRef target, std::string_view set_column) {
+  Update u = update_of(std::move(target));
+  u.set.emplace_back(identifier_new(set_column), qcol("s", "b"));
+  u.from_clause = from_of("s");
+  u.where_clause = Where{eq(qcol("t", "id"), qcol("s", "id"))};
+  return update_node(std::move(u));
+}
+
+TEST(GeneratorDml, UpdateFromPerDialect) {
+  auto plain = [] { return update_from(tref("t"), "a"); };
+  auto aliased = [] { return update_from(tref("t", "x", true), "a"); };
+  auto qualified = [] { return update_from(tref("t"), "t.a"); };
+  check({
+      {"postgres", D::PostgreSQL, plain, "UPDATE t SET a = s.b FROM s WHERE t.id = s.id"},
+      {"teradata", D::Teradata, plain, "UPDATE t FROM s SET a = s.b WHERE t.id = s.id"},
+      {"mysql", D::MySQL, plain, "UPDATE t JOIN s ON TRUE SET t.a = s.b WHERE t.id = s.id"},
+      {"singlestore, alias", D::SingleStore, aliased, "UPDATE t AS x JOIN s ON TRUE SET x.a = s.b WHERE t.id = s.id"},
+      {"mysql, already qualified", D::MySQL, qualified, "UPDATE t JOIN s ON TRUE SET t.a = s.b WHERE t.id = s.id"},
+      // A quoted column stays one quoted name after its qualifier.
+      {"mysql, quoted column", D::MySQL,
+       [] {
+         Update u = update_of(tref("t"));
+         u.set.emplace_back(identifier_new_quoted("a b"), num("1"));
+         u.from_clause = from_of("s");
+         return update_node(std::move(u));
+       },
+       "UPDATE t JOIN s ON TRUE SET t.`a b` = 1"},
+      {"mysql, no FROM: nothing qualified", D::MySQL,
+       [] {
+         Update u = update_of(tref("t"));
+         u.set.emplace_back(identifier_new("a"), num("1"));
+         return update_node(std::move(u));
+       },
+       "UPDATE t SET a = 1"},
+      {"mysql, FROM joins without condition get ON TRUE", D::MySQL,
+       [] {
+         Update u = update_of(tref("t"));
+         u.set.emplace_back(identifier_new("a"), num("1"));
+         u.from_clause = from_of("s");
+         Join bare;
+         bare.this_ = table("r");
+         Join with_on;
+         with_on.this_ = table("q");
+         with_on.kind = JoinKind::Left;
+         with_on.on = eq(qcol("q", "id"), qcol("s", "id"));
+         u.from_joins.push_back(std::move(bare));
+         u.from_joins.push_back(std::move(with_on));
+         return update_node(std::move(u));
+       },
+       "UPDATE t JOIN s ON TRUE JOIN r ON TRUE LEFT JOIN q ON q.id = s.id SET t.a = 1"},
+      {"teradata writes FROM joins before SET without a FROM list", D::Teradata,
+       [] {
+         Update u = update_of(tref("t"));
+         u.set.emplace_back(identifier_new("a"), num("1"));
+         Join j;
+         j.this_ = table("r");
+         j.on = boolean(true);
+         u.from_joins.push_back(std::move(j));
+         return update_node(std::move(u));
+       },
+       "UPDATE t JOIN r ON TRUE SET a = 1"},
+  });
+}
+
+TEST(GeneratorDml, UpdateClauseOrder) {
+  check({
+      {"comments, WITH, hint, extra tables, OUTPUT, RETURNING, ORDER BY, LIMIT", D::Generic,
+       [] {
+         Update u = update_of(tref("t"));
+         u.leading_comments = {"c"};
+         u.with = with_cte("w", select_node(list(num("1"))));
+         u.extra_tables.push_back(tref("t2"));
+         u.set.emplace_back(identifier_new("a"), num("1"));
+         u.set.emplace_back(identifier_new("b"), num("2"));
+         OutputClause o;
+         o.columns = list(qcol("inserted", "a"));
+         u.output = std::move(o);
+         u.from_clause = from_of("s");
+         u.returning = list(col("a"));
+         OrderBy ob;
+         ob.expressions.push_back(Ordered{col("a")});
+         u.order_by = std::move(ob);
+         u.limit = num("5");
+         return update_node(std::move(u));
+       },
+       "/* c */ WITH w AS (SELECT 1) UPDATE t, t2 SET a = 1, b = 2 OUTPUT inserted.a FROM s RETURNING a ORDER BY a "
+       "LIMIT 5"},
+  });
+}
+
+Delete delete_from(std::string_view name) {
+  Delete d;
+  d.table = tref(name);
+  return d;
+}
+Expression delete_node(Delete d) { return Expression::make<K::Delete>(std::move(d)); }
+
+TEST(GeneratorDml, DeleteForms) {
+  auto no_from = [] {
+    Delete d = delete_from("t");
+    d.no_from = true;
+    d.alias = identifier_new("x");
+    d.where_clause = Where{boolean(true)};
+    return delete_node(std::move(d));
+  };
+  check({
+      {"bigquery without FROM, alias with AS", D::BigQuery, no_from, "DELETE t AS x WHERE TRUE"},
+      {"others get FROM", D::PostgreSQL, no_from, "DELETE FROM t x WHERE TRUE"},
+      {"targets before FROM, OUTPUT there only", D::TSQL,
+       [] {
+         Delete d = delete_from("t1");
+         d.tables.push_back(tref("t1")); d.tables.push_back(tref("t2"));
+         OutputClause o;
+         o.columns = list(qcol("deleted", "a"));
+         d.output = std::move(o);
+         Join j;
+         j.this_ = table("t2");
+         j.on = eq(qcol("t1", "id"), qcol("t2", "id"));
+         d.joins.push_back(std::move(j));
+         d.where_clause = Where{gt(qcol("t1", "a"), num("0"))};
+         return delete_node(std::move(d));
+       },
+       "DELETE t1, t2 OUTPUT deleted.a FROM t1 JOIN t2 ON t1.id = t2.id WHERE t1.a > 0"},
+      {"targets after FROM, sources after USING; the table itself not written", D::MySQL,
+       [] {
+         Delete d = delete_from("unused");
+         d.tables.push_back(tref("t1")); d.tables.push_back(tref("t2"));
+         d.tables_from_using = true;
+         d.using_.push_back(tref("t1")); d.using_.push_back(tref("t3"));
+         Join j;
+         j.this_ = table("t4");
+         j.on = boolean(true);
+         d.joins.push_back(std::move(j));
+         return delete_node(std::move(d));
+       },
+       "DELETE FROM t1, t2 USING t1, t3 JOIN t4 ON TRUE"},
+      {"joins before USING otherwise", D::PostgreSQL,
+       [] {
+         Delete d = delete_from("t");
+         d.using_.push_back(tref("a")); d.using_.push_back(tref("b"));
+         Join j;
+         j.this_ = table("c");
+         j.on = boolean(true);
+         d.joins.push_back(std::move(j));
+         return delete_node(std::move(d));
+       },
+       "DELETE FROM t JOIN c ON TRUE USING a, b"},
+      {"derived table in USING", D::PostgreSQL,
+       [] {
+         Delete d = delete_from("t");
+         TableRef derived;
+         Subquery sq;
+         sq.this_ = select_node(list(num("1")));
+         derived.hints.push_back(Expression::make<K::Subquery>(std::move(sq)));
+         derived.alias = identifier_new("s");
+         derived.alias_explicit_as = true;
+         derived.column_aliases = idents({"a", "b"});
+         d.using_.push_back(std::move(derived));
+         d.where_clause = Where{eq(qcol("t", "a"), qcol("s", "a"))};
+         return delete_node(std::move(d));
+       },
+       "DELETE FROM t USING (SELECT 1) AS s(a, b) WHERE t.a = s.a"},
+      {"ON CLUSTER and FORCE INDEX precede the alias", D::Generic,
+       [] {
+         Delete d = delete_from("t");
+         d.on_cluster = OnCluster{ident("c")};
+         d.force_index = "i";
+         d.alias = identifier_new("x");
+         d.alias_explicit_as = true;
+         return delete_node(std::move(d));
+       },
+       "DELETE FROM t ON CLUSTER c FORCE INDEX (i) AS x"},
+      {"WITH before comments; ORDER BY, LIMIT, then RETURNING", D::Generic,
+       [] {
+         Delete d = delete_from("t");
+         d.with = with_cte("w", select_node(list(num("1"))));
+         d.leading_comments = {"c"};
+         d.where_clause = Where{boolean(true)};
+         OrderBy ob;
+         ob.expressions.push_back(Ordered{col("a")});
+         d.order_by = std::move(ob);
+         d.limit = num("1");
+         d.returning = list(col("a"));
+         return delete_node(std::move(d));
+       },
+       "WITH w AS (SELECT 1) /* c */ DELETE FROM t WHERE TRUE ORDER BY a LIMIT 1 RETURNING a"},
+  });
+}
+
+// ---- MERGE ----
+
+Expression when_node(std::optional<Expression> matched, std::optional<Expression> source,
+                     std::optional<Expression> condition, Expression then) {
+  When w;
+  w.matched = std::move(matched);
+  w.source = std::move(source);
+  w.condition = std::move(condition);
+  w.then = std::move(then);
+  return Expression::make<K::When>(std::move(w));
+}
+
+// MERGE INTO <target> USING s ON t.id = s.id, an UPDATE of t.v and an INSERT of (t.id, t.v).
+Expression merge_node(Expression target, std::string_view q = "t") {
+  Merge m;
+  m.this_ = std::move(target);
+  m.using_ = table("s");
+  m.on = eq(qcol(q, "id"), qcol("s", "id"));
+  Whens whens;
+  whens.expressions.push_back(when_node(boolean(true), std::nullopt, std::nullopt,
+                                        tuple(list(var("UPDATE"), tuple(list(eq(qcol(q, "v"), qcol("s", "v"))))))));
+  whens.expressions.push_back(
+      when_node(boolean(false), std::nullopt, std::nullopt,
+                tuple(list(var("INSERT"), tuple(list(qcol(q, "id"), qcol(q, "v"))),
+                           tuple(list(qcol("s", "id"), qcol("s", "v")))))));
+  m.whens = Expression::make<K::Whens>(std::move(whens));
+  return Expression::make<K::Merge>(std::move(m));
+}
+
+Expression aliased(Expression e, std::string_view alias) {
+  Alias a;
+  a.this_ = std::move(e);
+  a.alias = identifier_new(alias);
+  a.alias_explicit_as = true;
+  return Expression::make<K::Alias>(std::move(a));
+}
+
+TEST(GeneratorDml, MergeTargetQualifiers) {
+  auto plain = [] { return merge_node(table("t")); };
+  check({
+      {"postgres drops the target qualifier", D::PostgreSQL, plain,
+       "MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET v = s.v WHEN NOT MATCHED THEN INSERT (id, v) "
+       "VALUES (s.id, s.v)"},
+      {"trino too", D::Trino, plain,
+       "MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET v = s.v WHEN NOT MATCHED THEN INSERT (id, v) "
+       "VALUES (s.id, s.v)"},
+      {"snowflake keeps it", D::Snowflake, plain,
+       "MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET t.v = s.v WHEN NOT MATCHED THEN INSERT (t.id, "
+       "t.v) VALUES (s.id, s.v)"},
+      {"generic keeps it", D::Generic, plain,
+       "MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET t.v = s.v WHEN NOT MATCHED THEN INSERT (t.id, "
+       "t.v) VALUES (s.id, s.v)"},
+      {"alias compared without case", D::PostgreSQL, [] { return merge_node(aliased(table("t"), "x"), "X"); },
+       "MERGE INTO t AS x USING s ON X.id = s.id WHEN MATCHED THEN UPDATE SET v = s.v WHEN NOT MATCHED THEN INSERT "
+       "(id, v) VALUES (s.id, s.v)"},
+      {"oracle writes an aliased target without AS", D::Oracle, [] { return merge_node(aliased(table("t"), "x"), "x"); },
+       "MERGE INTO t x USING s ON x.id = s.id WHEN MATCHED THEN UPDATE SET x.v = s.v WHEN NOT MATCHED THEN INSERT "
+       "(x.id, x.v) VALUES (s.id, s.v)"},
+  });
+}
+
+TEST(GeneratorDml, MergeBranches) {
+  auto merge_with = [](Expression when) {
+    Merge m;
+    m.this_ = table("t");
+    m.using_ = table("s");
+    m.using_cond = tuple(list(col("id")));
+    Whens whens;
+    whens.expressions.push_back(std::move(when));
+    m.whens = Expression::make<K::Whens>(std::move(whens));
+    return Expression::make<K::Merge>(std::move(m));
+  };
+  auto by_source = [merge_with] {
+    return merge_with(when_node(boolean(false), boolean(true), gt(qcol("t", "a"), num("0")), var("DELETE")));
+  };
+  check({
+      {"BY SOURCE", D::TSQL, by_source,
+       "MERGE INTO t USING s USING (id) WHEN NOT MATCHED BY SOURCE AND t.a > 0 THEN DELETE"},
+      {"snowflake drops BY SOURCE", D::Snowflake, by_source,
+       "MERGE INTO t USING s USING (id) WHEN NOT MATCHED AND t.a > 0 THEN DELETE"},
+      {"BY TARGET is never written", D::TSQL,
+       [merge_with] { return merge_with(when_node(std::nullopt, boolean(false), std::nullopt, var("DO NOTHING"))); },
+       "merge into t using s using (id) when not matched then do nothing", lower_keywords()},
+      {"INSERT ROW", D::BigQuery,
+       [merge_with] {
+         return merge_with(when_node(std::nullopt, std::nullopt, std::nullopt, tuple(list(var("INSERT"), var("ROW")))));
+       },
+       "MERGE INTO t USING s USING (id) WHEN NOT MATCHED THEN INSERT ROW"},
+      {"INSERT values only", D::Generic,
+       [merge_with] {
+         return merge_with(
+             when_node(std::nullopt, std::nullopt, std::nullopt, tuple(list(var("INSERT"), tuple(list(num("1")))))));
+       },
+       "MERGE INTO t USING s USING (id) WHEN NOT MATCHED THEN INSERT VALUES (1)"},
+      {"INSERT columns, values, then WHERE", D::Oracle,
+       [merge_with] {
+         return merge_with(when_node(std::nullopt, std::nullopt, std::nullopt,
+                                     tuple(list(var("INSERT"), tuple(list(col("a"))), tuple(list(num("1"))),
+                                                where_node(gt(col("a"), num("0")))))));
+       },
+       "MERGE INTO t USING s USING (id) WHEN NOT MATCHED THEN INSERT (a) VALUES (1) WHERE a > 0"},
+      {"a column tuple with a WHERE in the values place", D::Generic,
+       [merge_with] {
+         return merge_with(when_node(std::nullopt, std::nullopt, std::nullopt,
+                                     tuple(list(var("INSERT"), tuple(list(col("a"))), where_node(boolean(true))))));
+       },
+       "MERGE INTO t USING s USING (id) WHEN NOT MATCHED THEN INSERT (a) WHERE TRUE"},
+      {"INSERT * and UPDATE *", D::Databricks,
+       [merge_with] {
+         return merge_with(when_node(boolean(true), std::nullopt, std::nullopt, tuple(list(var("UPDATE"), star()))));
+       },
+       "MERGE INTO t USING s USING (id) WHEN MATCHED THEN UPDATE *"},
+      {"DELETE with WHERE", D::Generic,
+       [merge_with] {
+         return merge_with(
+             when_node(boolean(true), std::nullopt, std::nullopt, tuple(list(var("DELETE"), where_node(boolean(true))))));
+       },
+       "MERGE INTO t USING s USING (id) WHEN MATCHED THEN DELETE WHERE TRUE"},
+      {"an unknown action is written as it is", D::Generic,
+       [merge_with] { return merge_with(when_node(boolean(true), std::nullopt, std::nullopt, var("NOOP"))); },
+       "MERGE INTO t USING s USING (id) WHEN MATCHED THEN NOOP"},
+  });
+}
+
+TEST(GeneratorDml, MergeWithReturningAndPretty) {
+  auto full = [] {
+    Expression m = merge_node(table("t"));
+    Merge& p = m.as<Merge>();
+    p.with_ = Expression::make<K::With>(with_cte("w", select_node(list(num("1")))));
+    Returning r;
+    r.expressions = list(col("v"));
+    p.returning = Expression::make<K::Returning>(std::move(r));
+    return m;
+  };
+  check({
+      {"WITH and RETURNING", D::PostgreSQL, full,
+       "WITH w AS (SELECT 1) MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET v = s.v WHEN NOT MATCHED "
+       "THEN INSERT (id, v) VALUES (s.id, s.v) RETURNING v"},
+      {"pretty", D::Generic,
+       [] {
+         Merge m;
+         m.this_ = table("t");
+         m.using_ = table("s");
+         m.on = boolean(true);
+         Whens whens;
+         whens.expressions.push_back(when_node(
+             boolean(true), std::nullopt, std::nullopt,
+             tuple(list(var("UPDATE"), tuple(list(eq(col("a"), num("1")), eq(col("b"), num("2"))))))));
+         whens.expressions.push_back(when_node(std::nullopt, std::nullopt, std::nullopt, var("INSERT")));
+         m.whens = Expression::make<K::Whens>(std::move(whens));
+         return Expression::make<K::Merge>(std::move(m));
+       },
+       "MERGE INTO t\nUSING s\nON TRUE\nWHEN MATCHED THEN UPDATE SET\n  a = 1,\n  b = 2\nWHEN NOT MATCHED THEN INSERT",
+       pretty()},
+  });
+}
+
+TEST(GeneratorDml, MergeRestoresTargetNames) {
+  Generator g(settings_for(D::PostgreSQL));
+  g.merge_target_names = {"outer"};
+  Expression m = merge_node(table("t"));
+  ASSERT_TRUE(g.generate_expression(m).ok());
+  EXPECT_EQ(g.merge_target_names, std::vector<std::string>{"outer"});
+  EXPECT_NE(g.output.find("SET v = s.v"), std::string::npos) << g.output;
+}
+
 }  // namespace
 }  // namespace zsql
