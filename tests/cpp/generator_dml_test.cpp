@@ -825,5 +825,425 @@ TEST(GeneratorDml, MergeRestoresTargetNames) {
   EXPECT_NE(g.output.find("SET v = s.v"), std::string::npos) << g.output;
 }
 
+
+// ---- transactions ----
+
+Expression transaction(std::optional<Expression> this_, std::optional<Expression> modes,
+                       std::optional<Expression> mark) {
+  Transaction t;
+  t.this_ = std::move(this_);
+  t.modes = std::move(modes);
+  t.mark = std::move(mark);
+  return Expression::make<K::Transaction>(std::move(t));
+}
+
+TEST(GeneratorDml, TransactionStatements) {
+  auto bare = [] { return transaction(std::nullopt, std::nullopt, std::nullopt); };
+  auto begin_transaction = [] { return transaction(std::nullopt, std::nullopt, ident("TRANSACTION")); };
+  auto sqlite_mode = [] { return transaction(ident("Immediate"), std::nullopt, ident("TRANSACTION")); };
+  auto marked = [](std::string_view description) {
+    return [description] { return transaction(ident("t1"), std::nullopt, str(description)); };
+  };
+  check({
+      {"BEGIN", D::PostgreSQL, bare, "BEGIN"},
+      {"START TRANSACTION for trino", D::Trino, bare, "START TRANSACTION"},
+      {"START TRANSACTION for athena, modes kept, name dropped", D::Athena,
+       [] { return transaction(ident("t1"), ident("READ ONLY"), std::nullopt); }, "START TRANSACTION READ ONLY"},
+      {"BEGIN TRANSACTION to postgres", D::PostgreSQL, begin_transaction, "BEGIN"},
+      {"BEGIN TRANSACTION to tsql", D::TSQL, begin_transaction, "BEGIN TRANSACTION"},
+      {"BEGIN TRANSACTION to sqlite", D::SQLite, begin_transaction, "BEGIN TRANSACTION"},
+      {"BEGIN TRANSACTION to generic", D::Generic, begin_transaction, "BEGIN TRANSACTION"},
+      {"mode before TRANSACTION", D::SQLite, sqlite_mode, "BEGIN Immediate TRANSACTION"},
+      {"mode in lower case", D::SQLite, sqlite_mode, "begin immediate transaction", lower_keywords()},
+      {"a name that is no mode", D::SQLite,
+       [] { return transaction(ident("Deferred2"), std::nullopt, ident("TRANSACTION")); },
+       "BEGIN TRANSACTION Deferred2"},
+      {"START mark wins even for tsql", D::TSQL, [] { return transaction(ident("t1"), ident("ISOLATION LEVEL SERIALIZABLE"), ident("START")); },
+       "START TRANSACTION ISOLATION LEVEL SERIALIZABLE"},
+      {"WITH MARK", D::TSQL, marked("m"), "BEGIN TRANSACTION t1 WITH MARK 'm'"},
+      {"WITH MARK, empty description", D::TSQL, marked(""), "BEGIN TRANSACTION t1 WITH MARK"},
+      {"WITH MARK, quote escaped", D::TSQL, marked("it's"), "BEGIN TRANSACTION t1 WITH MARK 'it''s'"},
+  });
+}
+
+TEST(GeneratorDml, CommitAndRollback) {
+  auto commit = [](std::optional<Expression> this_, std::optional<Expression> chain,
+                   std::optional<Expression> durability) {
+    Commit c;
+    c.this_ = std::move(this_);
+    c.chain = std::move(chain);
+    c.durability = std::move(durability);
+    return Expression::make<K::Commit>(std::move(c));
+  };
+  auto rollback = [](std::optional<Expression> this_, std::optional<Expression> savepoint) {
+    Rollback r;
+    r.this_ = std::move(this_);
+    r.savepoint = std::move(savepoint);
+    return Expression::make<K::Rollback>(std::move(r));
+  };
+  auto options = [commit] { return commit(std::nullopt, boolean(false), boolean(false)); };
+  check({
+      {"COMMIT", D::PostgreSQL, [commit] { return commit(std::nullopt, std::nullopt, std::nullopt); }, "COMMIT"},
+      {"COMMIT for tsql", D::TSQL, [commit] { return commit(std::nullopt, std::nullopt, std::nullopt); },
+       "COMMIT TRANSACTION"},
+      {"COMMIT WORK kept as TRANSACTION", D::MySQL, [commit] { return commit(ident("TRANSACTION"), std::nullopt, std::nullopt); },
+       "COMMIT TRANSACTION"},
+      {"named", D::TSQL, [commit] { return commit(ident("t1"), std::nullopt, std::nullopt); }, "COMMIT TRANSACTION t1"},
+      {"durability and chain", D::Generic, options, "COMMIT WITH (DELAYED_DURABILITY = OFF) AND NO CHAIN"},
+      {"lower case", D::Generic, options, "commit with (delayed_durability = off) and no chain", lower_keywords()},
+      {"AND CHAIN, durability on", D::Generic, [commit] { return commit(std::nullopt, boolean(true), boolean(true)); },
+       "COMMIT WITH (DELAYED_DURABILITY = ON) AND CHAIN"},
+      {"ROLLBACK", D::Generic, [rollback] { return rollback(std::nullopt, std::nullopt); }, "ROLLBACK"},
+      {"ROLLBACK for fabric", D::Fabric, [rollback] { return rollback(std::nullopt, std::nullopt); },
+       "ROLLBACK TRANSACTION"},
+      {"savepoint", D::Generic, [rollback] { return rollback(ident("TRANSACTION"), ident("s1")); },
+       "ROLLBACK TRANSACTION TO s1"},
+  });
+}
+
+// ---- SET, USE, sessions ----
+
+SetItem set_item(Expression name, Expression value, std::optional<std::string> kind = std::nullopt,
+                 bool no_equals = false) {
+  SetItem item;
+  item.name = std::move(name);
+  item.value = std::move(value);
+  item.kind = std::move(kind);
+  item.no_equals = no_equals;
+  return item;
+}
+Expression set_statement(SetItem item) {
+  SetStatement s;
+  s.items.push_back(std::move(item));
+  return Expression::make<K::SetStatement>(std::move(s));
+}
+
+TEST(GeneratorDml, SetStatements) {
+  auto variable = [] { return set_statement(set_item(ident("x"), num("1"), "VARIABLE")); };
+  auto global = [] { return set_statement(set_item(ident("sql_mode"), str(""), "GLOBAL")); };
+  auto nocount = [] { return set_statement(set_item(ident("NOCOUNT"), ident("ON"), std::nullopt, true)); };
+  check({
+      {"two items", D::Generic,
+       [] {
+         SetStatement s;
+         s.items.push_back(set_item(ident("a"), num("1")));
+         s.items.push_back(set_item(ident("b"), num("2")));
+         return Expression::make<K::SetStatement>(std::move(s));
+       },
+       "SET a = 1, b = 2"},
+      {"no items", D::Generic, [] { return Expression::make<K::SetStatement>(SetStatement{}); }, "SET"},
+      {"VARIABLE for duckdb", D::DuckDB, variable, "SET VARIABLE x = 1"},
+      {"VARIABLE dropped for postgres", D::PostgreSQL, variable, "SET x = 1"},
+      {"scope word", D::MySQL, global, "SET GLOBAL sql_mode = ''"},
+      {"scope word lower case", D::MySQL, global, "set global sql_mode = ''", lower_keywords()},
+      {"NAMES", D::MySQL, [] { return set_statement(set_item(ident("NAMES"), ident("utf8"))); }, "SET NAMES utf8"},
+      {"names in lower case is a plain name", D::MySQL,
+       [] { return set_statement(set_item(ident("names"), ident("utf8"))); }, "SET names = utf8"},
+      {"TRANSACTION", D::MySQL,
+       [] { return set_statement(set_item(ident("TRANSACTION"), ident("ISOLATION LEVEL READ COMMITTED"))); },
+       "SET TRANSACTION ISOLATION LEVEL READ COMMITTED"},
+      {"TRANSACTION without a word value", D::MySQL,
+       [] { return set_statement(set_item(ident("TRANSACTION"), num("1"))); }, "SET TRANSACTION"},
+      {"no equals for tsql", D::TSQL, nocount, "SET NOCOUNT ON"},
+      {"no equals ignored for mysql", D::MySQL, nocount, "SET NOCOUNT = ON"},
+      {"value keyword lower case", D::TSQL, nocount, "set NOCOUNT on", lower_keywords()},
+      {"IDENTITY_INSERT", D::TSQL,
+       [] { return set_statement(set_item(ident("IDENTITY_INSERT"), tuple(list(table("t"), ident("ON"))), std::nullopt, true)); },
+       "SET IDENTITY_INSERT t ON"},
+      {"DEFAULT never quoted", D::PostgreSQL, [] { return set_statement(set_item(ident("search_path"), ident("DEFAULT"))); },
+       "SET search_path = DEFAULT"},
+      {"a name alone", D::Generic, [] { return set_statement(set_item(ident("autocommit"), ident(""))); },
+       "SET autocommit"},
+      {"SESSION AUTHORIZATION", D::PostgreSQL,
+       [] { return set_statement(set_item(ident("SESSION AUTHORIZATION"), str("u"))); }, "SET SESSION AUTHORIZATION 'u'"},
+      // The stand-alone item knows no value keywords: ON is an identifier like any other.
+      {"stand-alone item, any kind", D::PostgreSQL,
+       [] { return Expression::make<K::SetItem>(set_item(ident("x"), ident("ON"), "VARIABLE")); },
+       "VARIABLE x = \"ON\""},
+      {"UNSET TAG", D::Snowflake,
+       [] {
+         Set s;
+         s.expressions = list(col("a"), col("b"));
+         s.unset = boolean(true);
+         s.tag = boolean(true);
+         return Expression::make<K::Set>(std::move(s));
+       },
+       "UNSET TAG a, b"},
+  });
+}
+
+TEST(GeneratorDml, UseSessionAndQueryBand) {
+  auto use = [](std::optional<UseKind> kind, Identifier name) {
+    return [kind, name = std::move(name)] {
+      Use u;
+      u.kind = kind;
+      u.this_ = clone(name);
+      return Expression::make<K::Use>(std::move(u));
+    };
+  };
+  auto band = [] {
+    QueryBand q;
+    q.this_ = str("a=1;");
+    q.update = boolean(true);
+    q.scope = ident("SESSION");
+    return Expression::make<K::QueryBand>(std::move(q));
+  };
+  check({
+      {"USE", D::Snowflake, use(std::nullopt, identifier_new("db1")), "USE db1"},
+      {"DATABASE for teradata", D::Teradata, use(UseKind::Warehouse, identifier_new("wh")), "DATABASE wh"},
+      {"WAREHOUSE", D::Snowflake, use(UseKind::Warehouse, identifier_new("wh")), "USE WAREHOUSE wh"},
+      {"SECONDARY ROLES never quoted", D::Snowflake, use(UseKind::SecondaryRoles, identifier_new_quoted("All")),
+       "use secondary roles All", lower_keywords()},
+      {"quoted name", D::Snowflake, use(UseKind::Schema, identifier_new_quoted("my db")), "USE SCHEMA \"my db\""},
+      {"ALTER SESSION UNSET", D::Snowflake,
+       [] {
+         AlterSession a;
+         a.expressions = list(col("a"), col("b"));
+         a.unset = boolean(true);
+         return Expression::make<K::AlterSession>(std::move(a));
+       },
+       "ALTER SESSION UNSET a, b"},
+      {"ALTER SESSION SET", D::Snowflake,
+       [] {
+         AlterSession a;
+         a.expressions = list(eq(col("a"), num("1")));
+         return Expression::make<K::AlterSession>(std::move(a));
+       },
+       "ALTER SESSION SET a = 1"},
+      {"QUERY_BAND for teradata", D::Teradata, band, "SET QUERY_BAND = 'a=1;' UPDATE FOR SESSION"},
+      {"QUERY_BAND elsewhere", D::Generic, band, "QUERY_BAND = 'a=1;' UPDATE FOR SESSION"},
+  });
+}
+
+// ---- SHOW and DESCRIBE ----
+
+TEST(GeneratorDml, ShowStatement) {
+  auto show = [](auto fill) {
+    return [fill] {
+      Show s;
+      fill(s);
+      return Expression::make<K::Show>(std::move(s));
+    };
+  };
+  auto tables_in_schema = show([](Show& s) {
+    s.this_ = "TABLES";
+    s.scope_kind = "SCHEMA";
+    s.scope = ident("db1");
+  });
+  auto columns_from = show([](Show& s) {
+    s.this_ = "COLUMNS";
+    s.from = ident("t");
+    s.db = ident("d");
+    s.like = str("a%");
+  });
+  auto snowflake_all = show([](Show& s) {
+    s.this_ = "TABLES";
+    s.terse = true;
+    s.like = str("a%");
+    s.scope_kind = "SCHEMA";
+    s.scope = ident("db1");
+    s.starts_with = str("x");
+    Limit l;
+    l.this_ = num("5");
+    s.limit = std::move(l);
+    s.from = str("k");
+    s.db = ident("never");
+  });
+  check({
+      {"TERSE dropped for key lists", D::Snowflake, show([](Show& s) {
+         s.this_ = "PRIMARY KEYS";
+         s.terse = true;
+       }),
+       "SHOW PRIMARY KEYS"},
+      {"TERSE compared exactly", D::Snowflake, show([](Show& s) {
+         s.this_ = "primary keys";
+         s.terse = true;
+       }),
+       "SHOW TERSE primary keys"},
+      {"mysql FROM for a schema scope", D::MySQL, tables_in_schema, "SHOW TABLES FROM db1"},
+      {"postgres IN SCHEMA", D::PostgreSQL, tables_in_schema, "SHOW TABLES IN SCHEMA db1"},
+      {"mysql, kind in lower case", D::MySQL, show([](Show& s) {
+         s.this_ = "TABLES";
+         s.scope_kind = "schema";
+         s.scope = ident("db1");
+       }),
+       "SHOW TABLES IN schema db1"},
+      {"mysql FROM form, LIKE last", D::MySQL, columns_from, "SHOW COLUMNS FROM t FROM d LIKE 'a%'"},
+      {"snowflake order; FROM after LIMIT; db never", D::Snowflake, snowflake_all,
+       "SHOW TERSE TABLES LIKE 'a%' IN SCHEMA db1 STARTS WITH 'x' LIMIT 5 FROM 'k'"},
+      {"target, HISTORY, FOR, WHERE, STATUS, privileges", D::Generic, show([](Show& s) {
+         s.this_ = "GRANTS";
+         s.target = ident("x");
+         s.history = true;
+         s.for_target = ident("u");
+         s.where_clause = gt(col("a"), num("1"));
+         s.mutex = false;
+         s.privileges = {"SELECT", "Usage"};
+       }),
+       "SHOW GRANTS x HISTORY FOR u WHERE a > 1 STATUS WITH PRIVILEGES SELECT, Usage"},
+      {"lower case", D::Generic, show([](Show& s) {
+         s.this_ = "TABLES";
+         s.terse = true;
+         s.like = str("A");
+         s.mutex = true;
+       }),
+       "show terse tables like 'A' mutex", lower_keywords()},
+  });
+}
+
+TEST(GeneratorDml, DescribeStatement) {
+  auto describe = [](auto fill) {
+    return [fill] {
+      Describe d;
+      d.target = table("t");
+      fill(d);
+      return Expression::make<K::Describe>(std::move(d));
+    };
+  };
+  auto none = describe([](Describe&) {});
+  auto extended_table = describe([](Describe& d) {
+    d.kind = "TABLE";
+    d.extended = true;
+    d.formatted = true;
+  });
+  check({
+      {"snowflake names TABLE", D::Snowflake, none, "DESCRIBE TABLE t"},
+      {"postgres names nothing", D::PostgreSQL, none, "DESCRIBE t"},
+      {"hive drops the kind", D::Hive, extended_table, "DESCRIBE EXTENDED t"},
+      {"spark drops the kind", D::Spark, extended_table, "DESCRIBE EXTENDED t"},
+      {"duckdb keeps it", D::DuckDB, extended_table, "DESCRIBE EXTENDED TABLE t"},
+      {"function signature", D::Snowflake, [] {
+         Describe d;
+         d.target = ident("f");
+         d.kind = "FUNCTION";
+         d.params = {"INT", "VARCHAR"};
+         return Expression::make<K::Describe>(std::move(d));
+       },
+       "DESCRIBE FUNCTION f(INT, VARCHAR)"},
+      {"comments, style, partition, AS JSON, properties", D::Generic, describe([](Describe& d) {
+         d.leading_comments = {"a", "b"};
+         d.formatted = true;
+         d.style = "Analyze";
+         d.partition = ident("p");
+         d.as_json = true;
+         d.properties.emplace_back("TYPE", "Columns");
+       }),
+       "/* a */ /* b */ DESCRIBE FORMATTED Analyze t p AS JSON TYPE=Columns"},
+      {"lower case keeps property texts", D::Generic, describe([](Describe& d) {
+         d.kind = "View";
+         d.properties.emplace_back("TYPE", "COLUMNS");
+       }),
+       "describe view t TYPE=COLUMNS", lower_keywords()},
+  });
+}
+
+TEST(GeneratorDml, DescribeUsesHiveQuotingForAthena) {
+  Describe d;
+  d.target = Expression::make<K::Table>(TableRef{.name = identifier_new_quoted("my t")});
+  Expression e = Expression::make<K::Describe>(std::move(d));
+  Generator g(settings_for(D::Athena));
+  ASSERT_TRUE(g.generate_expression(e).ok());
+  EXPECT_EQ(g.output, "DESCRIBE `my t`");
+  EXPECT_FALSE(g.in_ddl_context);
+}
+
+// ---- GRANT and REVOKE ----
+
+Grant grant_of(std::string_view securable, std::optional<std::string> kind) {
+  Grant g;
+  g.privileges.push_back(Privilege{"SELECT", {"a", "b"}});
+  g.kind = std::move(kind);
+  g.securable = identifier_new(securable);
+  GrantPrincipal role;
+  role.name = identifier_new("r");
+  role.is_role = true;
+  g.principals.push_back(std::move(role));
+  return g;
+}
+
+TEST(GeneratorDml, GrantAndRevoke) {
+  auto routine = [](std::string kind) {
+    return [kind] {
+      Grant g = grant_of("my_fn", kind);
+      g.privileges = {Privilege{"EXECUTE", {}}};
+      g.function_params = {"INT"};
+      return Expression::make<K::Grant>(std::move(g));
+    };
+  };
+  auto table_grant = [] { return Expression::make<K::Grant>(grant_of("t", "TABLE")); };
+  check({
+      {"columns, kind, role", D::Generic, table_grant, "GRANT SELECT(a, b) ON TABLE t TO ROLE r"},
+      {"lower case", D::Generic, table_grant, "grant select(a, b) on table t to role r", lower_keywords()},
+      {"no kind", D::Generic,
+       [] {
+         Grant g = grant_of("t", std::nullopt);
+         g.privileges[0].columns.clear();
+         g.principals[0].is_role = false;
+         g.grant_option = true;
+         g.as_principal = identifier_new("x");
+         return Expression::make<K::Grant>(std::move(g));
+       },
+       "GRANT SELECT ON t TO r WITH GRANT OPTION AS x"},
+      // An empty kind text writes no second blank after ON.
+      {"empty kind", D::Generic, [] { return Expression::make<K::Grant>(grant_of("t", std::string())); },
+       "GRANT SELECT(a, b) ON t TO ROLE r"},
+      {"postgres upper-cases routine names", D::PostgreSQL, routine("FUNCTION"), "GRANT EXECUTE ON FUNCTION MY_FN(INT) TO ROLE r"},
+      {"mysql does not", D::MySQL, routine("FUNCTION"), "GRANT EXECUTE ON FUNCTION my_fn(INT) TO ROLE r"},
+      {"the kind is compared exactly", D::PostgreSQL, routine("function"), "GRANT EXECUTE ON function my_fn(INT) TO ROLE r"},
+      {"REVOKE: CASCADE wins, principals", D::Generic,
+       [] {
+         Revoke r;
+         r.privileges.push_back(Privilege{"INSERT", {}});
+         r.securable = identifier_new("t");
+         GrantPrincipal g;
+         g.name = identifier_new("g");
+         g.is_group = true;
+         r.principals.push_back(std::move(g));
+         GrantPrincipal u;
+         u.name = identifier_new("u");
+         r.principals.push_back(std::move(u));
+         r.grant_option = r.cascade = r.restrict = true;
+         return Expression::make<K::Revoke>(std::move(r));
+       },
+       "REVOKE GRANT OPTION FOR INSERT ON t FROM GROUP g, u CASCADE"},
+      {"REVOKE RESTRICT", D::Generic,
+       [] {
+         Revoke r;
+         r.privileges.push_back(Privilege{"ALL", {}});
+         r.securable = identifier_new("t");
+         GrantPrincipal s;
+         s.name = identifier_new("sh");
+         s.is_share = true;
+         r.principals.push_back(std::move(s));
+         r.restrict = true;
+         return Expression::make<K::Revoke>(std::move(r));
+       },
+       "REVOKE ALL ON t FROM SHARE sh RESTRICT"},
+      {"stand-alone principal is never quoted", D::PostgreSQL,
+       [] {
+         GrantPrincipal p;
+         p.name = identifier_new_quoted("my role");
+         p.is_role = true;
+         return Expression::make<K::GrantPrincipal>(std::move(p));
+       },
+       "ROLE my role"},
+      {"principal inside GRANT is quoted", D::PostgreSQL,
+       [] {
+         Grant g = grant_of("t", std::nullopt);
+         g.principals[0].name = identifier_new_quoted("my role");
+         return Expression::make<K::Grant>(std::move(g));
+       },
+       "GRANT SELECT(a, b) ON t TO ROLE \"my role\""},
+      {"stand-alone privilege", D::Generic,
+       [] {
+         GrantPrivilege p;
+         p.this_ = var("SELECT");
+         p.expressions = list(col("a"));
+         return Expression::make<K::GrantPrivilege>(std::move(p));
+       },
+       "SELECT(a)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
