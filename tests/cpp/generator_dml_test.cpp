@@ -1245,5 +1245,519 @@ TEST(GeneratorDml, GrantAndRevoke) {
   });
 }
 
+
+// ---- COPY, stages, GET and PUT ----
+
+CopyParameter param(std::string_view name, std::optional<Expression> value, std::vector<Expression> values = {},
+                    bool with_eq = true) {
+  CopyParameter p;
+  p.name = std::string(name);
+  p.value = std::move(value);
+  p.values = std::move(values);
+  p.eq = with_eq;
+  return p;
+}
+
+TEST(GeneratorDml, CopyStatements) {
+  auto snowflake_load = [] {
+    CopyStmt c;
+    c.this_ = table("t");
+    c.kind = true;
+    c.is_into = true;
+    c.files = list(str("@stage/f.csv"));
+    c.params.push_back(param("FILE_FORMAT", std::nullopt, list(eq(col("TYPE"), str("CSV")), eq(col("SKIP_HEADER"), num("1")))));
+    return Expression::make<K::Copy>(std::move(c));
+  };
+  auto postgres = [] {
+    CopyStmt c;
+    c.this_ = table("t");
+    c.kind = true;
+    c.files = list(str("f.csv"));
+    c.params.push_back(param("FORMAT", ident("csv"), {}, false));
+    c.params.push_back(param("HEADER", std::nullopt));
+    c.with_wrapped = true;
+    Credentials cred;
+    cred.storage = "dropped";
+    c.credentials = std::move(cred);
+    return Expression::make<K::Copy>(std::move(c));
+  };
+  auto credentials_copy = [](std::vector<std::pair<std::string, std::string>> entries) {
+    return [entries] {
+      CopyStmt c;
+      c.this_ = table("t");
+      c.kind = true;
+      c.files = list(str("s3://b/k"));
+      Credentials cred;
+      cred.credentials = entries;
+      cred.storage = "si";
+      cred.encryption = "(TYPE='AWS_SSE_S3')";
+      c.credentials = std::move(cred);
+      c.params.push_back(param("IAM_ROLE", str("arn:x'y")));
+      c.params.push_back(param("FORMAT", col("CSV"), {}, false));
+      c.params.push_back(param("DELIMITER", ident("d q\"", true)));
+      return Expression::make<K::Copy>(std::move(c));
+    };
+  };
+  check({
+      {"stage load, nested file format", D::Snowflake, snowflake_load,
+       "COPY INTO t FROM @stage/f.csv FILE_FORMAT = (TYPE='CSV' SKIP_HEADER=1)"},
+      {"pretty puts FROM and options on their own lines", D::Snowflake, snowflake_load,
+       "COPY INTO t\nFROM @stage/f.csv\nFILE_FORMAT = (TYPE='CSV' SKIP_HEADER=1)", pretty()},
+      {"WITH list; credentials dropped", D::PostgreSQL, postgres, "COPY t FROM 'f.csv' WITH (FORMAT csv, HEADER)"},
+      {"WITH list, lower case", D::PostgreSQL, postgres, "copy t from 'f.csv' with (format csv, header)", lower_keywords()},
+      {"unload without files writes no TO", D::Snowflake,
+       [] {
+         CopyStmt c;
+         c.this_ = str("@s/out");
+         c.params.push_back(param("HEADER", boolean(true)));
+         return Expression::make<K::Copy>(std::move(c));
+       },
+       "COPY @s/out HEADER = TRUE"},
+      {"load with an empty file list keeps FROM and its blank", D::Snowflake,
+       [] {
+         CopyStmt c;
+         c.this_ = table("t");
+         c.kind = true;
+         return Expression::make<K::Copy>(std::move(c));
+       },
+       "COPY t FROM "},
+      {"one bare credentials string, quotes escaped", D::Redshift, credentials_copy({{"", "aws_iam_role=x'y"}}),
+       "COPY t FROM 's3://b/k' STORAGE_INTEGRATION = si CREDENTIALS 'aws_iam_role=x\\'y' ENCRYPTION = "
+       "(TYPE='AWS_SSE_S3') IAM_ROLE = 'arn:x\\'y' FORMAT CSV DELIMITER = \"d q\"\"\""},
+      {"credential entries", D::Snowflake, credentials_copy({{"AWS_KEY_ID", "k"}, {"AWS_SECRET_KEY", "s"}}),
+       "COPY t FROM 's3://b/k' STORAGE_INTEGRATION = si CREDENTIALS = (AWS_KEY_ID='k' AWS_SECRET_KEY='s') ENCRYPTION = "
+       "(TYPE='AWS_SSE_S3') IAM_ROLE = 'arn:x\\'y' FORMAT CSV DELIMITER = \"d q\"\"\""},
+      {"no credential entries", D::Snowflake, credentials_copy({}),
+       "COPY t FROM 's3://b/k' STORAGE_INTEGRATION = si CREDENTIALS = () ENCRYPTION = (TYPE='AWS_SSE_S3') IAM_ROLE = "
+       "'arn:x\\'y' FORMAT CSV DELIMITER = \"d q\"\"\""},
+      {"quoted identifier file in backquotes, value lists", D::Generic,
+       [] {
+         CopyStmt c;
+         c.this_ = table("t");
+         c.kind = true;
+         c.files = list(ident("a`b", true), ident("plain"));
+         c.params.push_back(param("FORCE_NULL", std::nullopt, list(col("a"), col("b")), false));
+         c.params.push_back(param("COLS", num("0"), list(col("x"), col("y"))));
+         return Expression::make<K::Copy>(std::move(c));
+       },
+       "COPY t FROM `a``b` plain FORCE_NULL (a, b) COLS = (x y)"},
+      {"stand-alone parameter and credentials", D::Snowflake,
+       [] { return Expression::make<K::CopyParameter>(param("Format", ident("csv"), list(num("1"), num("2")))); },
+       "Format = csv = (1, 2)"},
+      {"stand-alone credentials separate entries by a comma", D::Snowflake,
+       [] {
+         Credentials c;
+         c.credentials = {{"A", "1"}, {"B", "2"}};
+         c.storage = "ignored";
+         return Expression::make<K::Credentials>(std::move(c));
+       },
+       "CREDENTIALS (A='1', B='2')"},
+  });
+}
+
+TEST(GeneratorDml, CopyNestedOptionsPretty) {
+  CopyStmt c;
+  c.this_ = table("t");
+  c.kind = true;
+  c.files = list(str("@s"));
+  c.params.push_back(param("FILE_FORMAT", std::nullopt, list(eq(col("NULL_IF"), tuple(list(str("a"), str("b")))))));
+  EXPECT_EQ(sql(D::Snowflake, Expression::make<K::Copy>(std::move(c)), pretty()),
+            "COPY t\nFROM @s\nFILE_FORMAT = (NULL_IF=(\n  'a',\n  'b'\n))");
+}
+
+TEST(GeneratorDml, StagesGetAndPut) {
+  auto stage = [](bool quoted, bool settings) {
+    return [quoted, settings] {
+      StageReference s;
+      s.name = "@st";
+      s.path = "/dir";
+      s.quoted = quoted;
+      if (settings) {
+        s.file_format = ident("fmt");
+        s.pattern = ".*'x";
+      }
+      return Expression::make<K::StageReference>(std::move(s));
+    };
+  };
+  check({
+      {"with both settings", D::Snowflake, stage(false, true), "@st/dir (FILE_FORMAT => fmt, PATTERN => '.*\\'x')"},
+      {"quoted, no settings", D::Snowflake, stage(true, false), "'@st/dir'"},
+      {"GET", D::Snowflake,
+       [] {
+         Get g;
+         g.this_ = ident("@s");
+         g.properties = list(eq(col("a"), num("1")), eq(col("b"), num("2")));
+         return Expression::make<K::Get>(std::move(g));
+       },
+       "GET @s a = 1 b = 2"},
+      {"PUT", D::Snowflake,
+       [] {
+         PutStmt p;
+         p.source = "file:///tmp/a b";
+         p.source_quoted = true;
+         p.target = str("@st");
+         p.params.push_back(param("PARALLEL", num("4")));
+         p.params.push_back(param("OVERWRITE", std::nullopt));
+         return Expression::make<K::Put>(std::move(p));
+       },
+       "PUT 'file:///tmp/a b' @st PARALLEL=4 OVERWRITE"},
+  });
+}
+
+// ---- LOAD DATA, EXPORT DATA, caching ----
+
+TEST(GeneratorDml, LoadExportAndCache) {
+  check({
+      {"LOAD DATA, everything", D::Hive,
+       [] {
+         LoadData l;
+         l.local = l.overwrite = true;
+         l.inpath = "/p'x";
+         l.table = table("t");
+         l.partition.emplace_back(identifier_new("ds"), str("1"));
+         l.partition.emplace_back(identifier_new("hr"), num("2"));
+         l.input_format = "In";
+         l.serde = "Se";
+         return Expression::make<K::LoadData>(std::move(l));
+       },
+       "LOAD DATA LOCAL INPATH '/p\\'x' OVERWRITE INTO TABLE t PARTITION(ds = '1', hr = 2) INPUTFORMAT 'In' SERDE 'Se'"},
+      {"LOAD DATA, minimal", D::Generic,
+       [] {
+         LoadData l;
+         l.inpath = "/p";
+         l.table = table("t");
+         return Expression::make<K::LoadData>(std::move(l));
+       },
+       "LOAD DATA INPATH '/p' INTO TABLE t"},
+      {"EXPORT DATA", D::BigQuery,
+       [] {
+         Export e;
+         e.this_ = select_node(list(num("1")));
+         e.connection = ident("conn");
+         return Expression::make<K::Export>(std::move(e));
+       },
+       "export data with connection conn as select 1", lower_keywords()},
+      {"CACHE", D::Spark,
+       [] {
+         Cache c;
+         c.table = identifier_new("t");
+         c.lazy = true;
+         c.options.emplace_back(str("storageLevel"), str("DISK_ONLY"));
+         c.options.emplace_back(str("k"), num("1"));
+         c.query = select_node(list(num("1")));
+         return Expression::make<K::Cache>(std::move(c));
+       },
+       "CACHE LAZY TABLE t OPTIONS('storageLevel' = 'DISK_ONLY', 'k' = 1) AS SELECT 1"},
+      {"CACHE, quoted name", D::Spark,
+       [] {
+         Cache c;
+         c.table = identifier_new_quoted("my t");
+         return Expression::make<K::Cache>(std::move(c));
+       },
+       "CACHE TABLE `my t`"},
+      {"UNCACHE", D::Spark,
+       [] {
+         Uncache u;
+         u.table = identifier_new("t");
+         u.if_exists = true;
+         return Expression::make<K::Uncache>(std::move(u));
+       },
+       "UNCACHE TABLE IF EXISTS t"},
+      {"REFRESH without kind", D::Spark,
+       [] { return Expression::make<K::Refresh>(Refresh{table("t"), ""}); }, "REFRESH t"},
+      {"REFRESH kind lower case", D::Spark,
+       [] { return Expression::make<K::Refresh>(Refresh{table("t"), "TABLE"}); }, "refresh table t", lower_keywords()},
+  });
+}
+
+// ---- ANALYZE ----
+
+TEST(GeneratorDml, AnalyzeStatements) {
+  auto analyze_table = [](Expression action) {
+    Analyze a;
+    a.kind = "TABLE";
+    a.this_ = table("t");
+    a.expression = std::move(action);
+    return Expression::make<K::Analyze>(std::move(a));
+  };
+  auto with_properties = [] {
+    Analyze a;
+    a.this_ = table("t");
+    a.properties = list(eq(str("a"), str("1")), eq(str("b"), str("2")));
+    return Expression::make<K::Analyze>(std::move(a));
+  };
+  check({
+      {"empty", D::Generic, [] { return Expression::make<K::Analyze>(Analyze{}); }, "ANALYZE"},
+      {"options as words, columns as held", D::PostgreSQL,
+       [] {
+         Analyze a;
+         a.options = list(ident("Verbose", true), ident("SKIP_LOCKED"));
+         a.this_ = table("t");
+         a.columns = {"Mixed Case", "b"};
+         return Expression::make<K::Analyze>(std::move(a));
+       },
+       "ANALYZE Verbose SKIP_LOCKED t(Mixed Case, b)"},
+      {"option words lower case", D::PostgreSQL,
+       [] {
+         Analyze a;
+         a.options = list(ident("Verbose"));
+         return Expression::make<K::Analyze>(std::move(a));
+       },
+       "analyze verbose", lower_keywords()},
+      {"partition and mode", D::Spark,
+       [] {
+         Analyze a;
+         a.this_ = table("t");
+         a.partition = ident("p");
+         a.mode = ident("m");
+         return Expression::make<K::Analyze>(std::move(a));
+       },
+       "ANALYZE t p m"},
+      {"properties, doris", D::Doris, with_properties, "ANALYZE t PROPERTIES ('a' = '1', 'b' = '2')"},
+      {"properties, bigquery", D::BigQuery, with_properties, "ANALYZE t OPTIONS ('a' = '1', 'b' = '2')"},
+      {"properties, generic", D::Generic, with_properties, "ANALYZE t WITH ('a' = '1', 'b' = '2')"},
+      {"COMPUTE STATISTICS FOR COLUMNS", D::Spark,
+       [analyze_table] {
+         AnalyzeStatistics s;
+         s.kind = "COMPUTE";
+         s.this_ = var("FOR COLUMNS");
+         s.expressions = list(col("a"), col("b"));
+         return analyze_table(Expression::make<K::AnalyzeStatistics>(std::move(s)));
+       },
+       "ANALYZE TABLE t COMPUTE STATISTICS FOR COLUMNS a, b"},
+      {"histogram", D::MySQL,
+       [analyze_table] {
+         AnalyzeHistogram h;
+         h.this_ = ident("UPDATE");
+         h.expressions = list(col("c"));
+         h.expression = var("WITH 10 BUCKETS");
+         h.update_options = var("AUTO");
+         return analyze_table(Expression::make<K::AnalyzeHistogram>(std::move(h)));
+       },
+       "ANALYZE TABLE t UPDATE HISTOGRAM ON c WITH 10 BUCKETS AUTO UPDATE"},
+      {"histogram without columns keeps one blank", D::MySQL,
+       [analyze_table] {
+         AnalyzeHistogram h;
+         h.this_ = ident("DROP");
+         return analyze_table(Expression::make<K::AnalyzeHistogram>(std::move(h)));
+       },
+       "ANALYZE TABLE t DROP HISTOGRAM ON "},
+      // No doubled blank between ON and the next piece.
+      {"histogram without columns, with a piece after it", D::MySQL,
+       [analyze_table] {
+         AnalyzeHistogram h;
+         h.this_ = ident("UPDATE");
+         h.expression = var("WITH 2 BUCKETS");
+         return analyze_table(Expression::make<K::AnalyzeHistogram>(std::move(h)));
+       },
+       "ANALYZE TABLE t UPDATE HISTOGRAM ON WITH 2 BUCKETS"},
+      {"ESTIMATE with a sample", D::Oracle,
+       [analyze_table] {
+         AnalyzeSample smp;
+         smp.kind = "PERCENT";
+         smp.sample = num("10");
+         AnalyzeStatistics s;
+         s.kind = "ESTIMATE";
+         s.this_ = Expression::make<K::AnalyzeSample>(std::move(smp));
+         return analyze_table(Expression::make<K::AnalyzeStatistics>(std::move(s)));
+       },
+       "ANALYZE TABLE t ESTIMATE STATISTICS SAMPLE 10 PERCENT"},
+      {"sample without amount", D::Oracle, [] { return Expression::make<K::AnalyzeSample>(AnalyzeSample{"ROWS", std::nullopt}); },
+       "SAMPLE ROWS"},
+      {"VALIDATE", D::Oracle,
+       [analyze_table] {
+         AnalyzeValidate v;
+         v.kind = "STRUCTURE";
+         v.this_ = ident("CASCADE");
+         v.expression = table("r");
+         return analyze_table(Expression::make<K::AnalyzeValidate>(std::move(v)));
+       },
+       "ANALYZE TABLE t VALIDATE STRUCTURE CASCADE INTO r"},
+      {"LIST CHAINED ROWS", D::Oracle,
+       [analyze_table] {
+         return analyze_table(Expression::make<K::AnalyzeListChainedRows>(AnalyzeListChainedRows{table("c")}));
+       },
+       "ANALYZE TABLE t LIST CHAINED ROWS INTO c"},
+      {"DELETE SYSTEM STATISTICS", D::Oracle,
+       [analyze_table] { return analyze_table(Expression::make<K::AnalyzeDelete>(AnalyzeDelete{"SYSTEM"})); },
+       "ANALYZE TABLE t DELETE SYSTEM STATISTICS"},
+      {"DELETE STATISTICS", D::Oracle, [] { return Expression::make<K::AnalyzeDelete>(AnalyzeDelete{}); },
+       "DELETE STATISTICS"},
+  });
+}
+
+// ---- procedural, file and extension statements, COMMENT ON, pairs ----
+
+TEST(GeneratorDml, ProceduralStatements) {
+  auto declare = [] {
+    Declare d;
+    d.replace = true;
+    d.expressions = list(ident("a"), ident("b"));
+    return Expression::make<K::Declare>(std::move(d));
+  };
+  auto try_catch = [] {
+    TryCatch t;
+    t.try_body = list(select_node(list(num("1"))));
+    t.catch_body = list(select_node(list(num("2"))));
+    return Expression::make<K::TryCatch>(std::move(t));
+  };
+  auto heredoc = [](bool tagged, bool string_body) {
+    return [tagged, string_body] {
+      Heredoc h;
+      h.this_ = string_body ? str("body") : ident("body");
+      if (tagged) h.tag = ident("fn");
+      return Expression::make<K::Heredoc>(std::move(h));
+    };
+  };
+  check({
+      {"DECLARE OR REPLACE", D::Generic, declare, "DECLARE OR REPLACE a, b"},
+      {"lower case", D::Generic, declare, "declare or replace a, b", lower_keywords()},
+      {"empty DECLARE keeps its blank", D::Generic, [] { return Expression::make<K::Declare>(Declare{}); }, "DECLARE "},
+      {"empty TRY", D::TSQL, [] { return Expression::make<K::TryCatch>(TryCatch{}); }, "BEGIN TRY END TRY"},
+      {"TRY and CATCH", D::TSQL, try_catch, "BEGIN TRY SELECT 1; END TRY BEGIN CATCH SELECT 2; END CATCH"},
+      {"TRY and CATCH, pretty", D::TSQL, try_catch,
+       "BEGIN TRY\n  SELECT\n    1;\nEND TRY\nBEGIN CATCH\n  SELECT\n    2;\nEND CATCH", pretty()},
+      {"empty CATCH", D::TSQL,
+       [] {
+         TryCatch t;
+         t.catch_body.emplace();
+         return Expression::make<K::TryCatch>(std::move(t));
+       },
+       "BEGIN TRY END TRY BEGIN CATCH END CATCH"},
+      {"FOR", D::Generic,
+       [] { return Expression::make<K::ForIn>(ForIn{ident("r"), ident("body")}); }, "FOR r DO body"},
+      {"PREPARE", D::PostgreSQL,
+       [] {
+         PrepareStatement p;
+         p.name = identifier_new("q");
+         p.statement = select_node(list(num("1")));
+         return Expression::make<K::Prepare>(std::move(p));
+       },
+       "PREPARE q AS SELECT 1"},
+      {"PREPARE with types", D::PostgreSQL,
+       [] {
+         PrepareStatement p;
+         p.name = identifier_new("q");
+         p.parameter_types.push_back(DataType(DataType::Int{}));
+         p.parameter_types.push_back(DataType(DataType::Text{}));
+         p.statement = select_node(list(num("1")));
+         return Expression::make<K::Prepare>(std::move(p));
+       },
+       "PREPARE q (INT, TEXT) AS SELECT 1"},
+      {"heredoc with tag", D::PostgreSQL, heredoc(true, false), "$fn$body$fn$"},
+      {"heredoc without tag", D::PostgreSQL, heredoc(false, false), "$$body$$"},
+      {"duckdb string body becomes a literal", D::DuckDB, heredoc(true, true), "'body'"},
+      {"duckdb other body keeps the markers", D::DuckDB, heredoc(true, false), "$fn$body$fn$"},
+  });
+}
+
+TEST(GeneratorDml, FileAndExtensionStatements) {
+  check({
+      {"ATTACH", D::DuckDB,
+       [] {
+         Attach a;
+         a.this_ = str("f.db");
+         a.exists = true;
+         a.expressions = list(ident("READ_ONLY"));
+         return Expression::make<K::Attach>(std::move(a));
+       },
+       "ATTACH IF NOT EXISTS 'f.db' (READ_ONLY)"},
+      {"DETACH", D::DuckDB, [] { return Expression::make<K::Detach>(Detach{ident("d"), false}); }, "DETACH d"},
+      {"DETACH DATABASE IF EXISTS", D::DuckDB, [] { return Expression::make<K::Detach>(Detach{ident("d"), true}); },
+       "detach database if exists d", lower_keywords()},
+      {"FORCE INSTALL FROM", D::DuckDB,
+       [] { return Expression::make<K::Install>(Install{ident("ext"), ident("repo"), boolean(true)}); },
+       "FORCE INSTALL ext FROM repo"},
+      {"PRAGMA call with schema", D::SQLite,
+       [] {
+         Pragma p;
+         p.schema = identifier_new("main");
+         p.name = identifier_new("table_info");
+         p.args = list(ident("t"));
+         return Expression::make<K::Pragma>(std::move(p));
+       },
+       "PRAGMA main.table_info(t)"},
+      {"PRAGMA assignment", D::SQLite,
+       [] {
+         Pragma p;
+         p.name = identifier_new("cache_size");
+         p.value = num("100");
+         p.use_assignment_syntax = true;
+         return Expression::make<K::Pragma>(std::move(p));
+       },
+       "PRAGMA cache_size = 100"},
+      {"PRAGMA assignment from the first argument", D::SQLite,
+       [] {
+         Pragma p;
+         p.name = identifier_new("x");
+         p.args = list(num("1"), num("2"));
+         p.use_assignment_syntax = true;
+         return Expression::make<K::Pragma>(std::move(p));
+       },
+       "PRAGMA x = 1"},
+      {"PRAGMA without arguments", D::SQLite,
+       [] {
+         Pragma p;
+         p.name = identifier_new("optimize");
+         return Expression::make<K::Pragma>(std::move(p));
+       },
+       "PRAGMA optimize"},
+      {"SUMMARIZE TABLE, whatever the marker holds", D::DuckDB,
+       [] { return Expression::make<K::Summarize>(Summarize{table("t"), boolean(false)}); }, "SUMMARIZE TABLE t"},
+      {"SUMMARIZE query", D::DuckDB,
+       [] { return Expression::make<K::Summarize>(Summarize{select_node(list(num("1"))), std::nullopt}); },
+       "SUMMARIZE SELECT 1"},
+  });
+}
+
+TEST(GeneratorDml, CommentOnAndPairs) {
+  auto comment = [](std::string kind, bool exists, bool materialized) {
+    return [kind, exists, materialized] {
+      return Expression::make<K::Comment>(Comment{table("v"), kind, str("text"), exists, materialized});
+    };
+  };
+  check({
+      {"IF EXISTS, MATERIALIZED", D::PostgreSQL, comment("VIEW", true, true),
+       "COMMENT IF EXISTS ON MATERIALIZED VIEW v IS 'text'"},
+      {"plain", D::PostgreSQL, comment("VIEW", false, false), "COMMENT ON VIEW v IS 'text'"},
+      {"kind as held", D::PostgreSQL, comment("table", false, false), "COMMENT ON table v IS 'text'"},
+      {"kind lower-cased with the keywords", D::PostgreSQL, comment("TABLE", false, false),
+       "comment on table v is 'text'", lower_keywords()},
+      // An empty kind leaves one blank between ON and the object.
+      {"empty kind", D::PostgreSQL, comment("", false, false), "COMMENT ON v IS 'text'"},
+      {"introducer", D::MySQL,
+       [] { return Expression::make<K::Introducer>(Introducer{var("_utf8mb4"), str("x")}); }, "_utf8mb4 'x'"},
+      {"operator class", D::PostgreSQL,
+       [] { return Expression::make<K::Opclass>(Opclass{col("a"), var("text_pattern_ops")}); }, "a text_pattern_ops"},
+      {"locking statement", D::Teradata,
+       [] {
+         return Expression::make<K::LockingStatement>(
+             LockingStatement{var("LOCKING ROW FOR ACCESS"), select_node(list(num("1")))});
+       },
+       "LOCKING ROW FOR ACCESS SELECT 1"},
+  });
+}
+
+// ---- size and depth ----
+
+TEST(GeneratorDml, LargeValuesInsert) {
+  Insert i = insert_into("t");
+  i.columns = idents({"a", "b"});
+  for (int r = 0; r < 10000; ++r) i.values.push_back(list(num(std::to_string(r)), str("x")));
+  std::string out = sql(D::PostgreSQL, insert_node(std::move(i)));
+  EXPECT_EQ(out.substr(0, 40), "INSERT INTO t (a, b) VALUES (0, 'x'), (1");
+  EXPECT_TRUE(out.ends_with(", (9999, 'x')")) << out.substr(out.size() - 40);
+}
+
+TEST(GeneratorDml, ChildErrorsEndTheStatement) {
+  // A child without a writer of its own fails the statement with that child's error.
+  Insert i = insert_into("t");
+  i.values.push_back(list(Expression::make<K::With>(With{})));
+  EXPECT_EQ(sql(D::Generic, insert_node(std::move(i)), [](GeneratorConfig& c) {
+              c.unsupported_level = UnsupportedLevel::Immediate;
+            }),
+            "ERROR: unsupported expression");
+}
+
 }  // namespace
 }  // namespace zsql
