@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "generator_test_util.hpp"
+#include "parser_test_util.hpp"
 
 namespace zsql {
 namespace {
@@ -1757,6 +1758,93 @@ TEST(GeneratorDml, ChildErrorsEndTheStatement) {
               c.unsupported_level = UnsupportedLevel::Immediate;
             }),
             "ERROR: unsupported expression");
+}
+
+
+// ---- statements read by the statement readers and written back ----
+
+// The statement read by the reader its first word names (positioned as the statement
+// dispatcher hands over), written for `write`; "ERROR: " and the message on failure.
+std::string reparse(std::string_view text, D read, D write) {
+  Parser p = test::make_parser(text, read);
+  const std::string_view first = text.substr(0, text.find(' '));
+  Result<Expression> e = CoreError::internal("no reader for the statement");
+  if (first == "INSERT") {
+    e = p.parse_insert();
+  } else if (first == "MERGE") {
+    p.advance();
+    e = p.parse_merge();
+  } else if (first == "SUMMARIZE") {
+    p.advance();
+    e = p.parse_summarize();
+  } else if (first == "LOAD") {
+    e = p.parse_load_data();
+  } else if (first == "PUT") {
+    e = p.parse_put();
+  } else if (first == "PREPARE") {
+    e = p.parse_prepare();
+  } else if (first == "CACHE") {
+    e = p.parse_cache();
+  }
+  if (!e.ok()) return "ERROR: " + e.error().message;
+  return sql(write, *e);
+}
+
+struct Reparse {
+  std::string text;
+  D read;
+  D write;
+  std::string expected;  // empty: the text itself
+};
+
+TEST(GeneratorDml, ReadStatementsWrittenBack) {
+  const std::vector<Reparse> cases = {
+      {"INSERT INTO t (a, b) VALUES (1, 2), (3, 4) ON DUPLICATE KEY UPDATE a = VALUES(a)", D::MySQL, D::MySQL, ""},
+      {"INSERT INTO t (a) VALUES (1) ON CONFLICT (a) DO UPDATE SET a = excluded.a WHERE t.a > 0 RETURNING a",
+       D::PostgreSQL, D::PostgreSQL,
+       "INSERT INTO t (a) VALUES (1) ON CONFLICT(a) DO UPDATE SET a = excluded.a WHERE t.a > 0 RETURNING a"},
+      {"INSERT INTO t (a) VALUES (1) ON CONFLICT DO NOTHING", D::PostgreSQL, D::PostgreSQL, ""},
+      {"INSERT INTO t (a) VALUES (1) ON CONFLICT DO NOTHING", D::PostgreSQL, D::Materialize,
+       "INSERT INTO t (a) VALUES (1)"},
+      {"INSERT OVERWRITE TABLE t PARTITION (ds = '1', hr) SELECT a FROM s", D::Hive, D::Hive,
+       "INSERT OVERWRITE TABLE t PARTITION(ds = '1', hr) SELECT a FROM s"},
+      {"INSERT OVERWRITE TABLE t SELECT a FROM s", D::Spark, D::Spark, ""},
+      {"INSERT INTO t WITH c AS (SELECT 1) SELECT * FROM c", D::Spark, D::Spark,
+       "WITH c AS (SELECT 1) INSERT INTO t SELECT * FROM c"},
+      {"INSERT INTO t WITH c AS (SELECT 1) SELECT * FROM c", D::PostgreSQL, D::PostgreSQL, ""},
+      {"INSERT OVERWRITE INTO t SELECT a FROM s", D::Snowflake, D::Snowflake, ""},
+      {"INSERT INTO t (a) OUTPUT inserted.a VALUES (1)", D::TSQL, D::TSQL, ""},
+      {"INSERT OR REPLACE INTO t VALUES (1)", D::SQLite, D::SQLite, ""},
+      {"INSERT IGNORE INTO t VALUES (1)", D::MySQL, D::MySQL, ""},
+      {"INSERT INTO t DEFAULT VALUES", D::PostgreSQL, D::PostgreSQL, ""},
+      {"INSERT OVERWRITE LOCAL DIRECTORY '/tmp/x' ROW FORMAT DELIMITED FIELDS TERMINATED BY ',' SELECT a FROM s",
+       D::Hive, D::Hive, ""},
+      {"INSERT ALL WHEN a > 1 THEN INTO t1 VALUES (a) ELSE INTO t2 SELECT a FROM s", D::Snowflake, D::Snowflake, ""},
+      {"INSERT ALL INTO t1 (a) VALUES (a) INTO t2 SELECT a FROM s", D::Snowflake, D::Snowflake, ""},
+      {"MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET t.v = s.v WHEN NOT MATCHED THEN INSERT (id, v) "
+       "VALUES (s.id, s.v) WHEN NOT MATCHED BY SOURCE THEN DELETE",
+       D::TSQL, D::TSQL, ""},
+      {"MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET t.v = s.v WHEN NOT MATCHED THEN INSERT (id, v) "
+       "VALUES (s.id, s.v)",
+       D::TSQL, D::PostgreSQL,
+       "MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE SET v = s.v WHEN NOT MATCHED THEN INSERT (id, v) "
+       "VALUES (s.id, s.v)"},
+      {"MERGE INTO t USING s ON t.id = s.id WHEN NOT MATCHED BY SOURCE THEN DELETE", D::TSQL, D::Snowflake,
+       "MERGE INTO t USING s ON t.id = s.id WHEN NOT MATCHED THEN DELETE"},
+      {"MERGE INTO t AS x USING s ON x.id = s.id WHEN MATCHED THEN DO NOTHING", D::PostgreSQL, D::PostgreSQL, ""},
+      {"MERGE INTO t USING s ON t.id = s.id WHEN MATCHED THEN UPDATE * WHEN NOT MATCHED THEN INSERT *", D::Databricks,
+       D::Databricks, ""},
+      {"LOAD DATA LOCAL INPATH '/p' OVERWRITE INTO TABLE t PARTITION (ds = '1')", D::Hive, D::Hive,
+       "LOAD DATA LOCAL INPATH '/p' OVERWRITE INTO TABLE t PARTITION(ds = '1')"},
+      {"CACHE LAZY TABLE t OPTIONS ('storageLevel' = 'DISK_ONLY') AS SELECT 1", D::Spark, D::Spark,
+       "CACHE LAZY TABLE t OPTIONS('storageLevel' = 'DISK_ONLY') AS SELECT 1"},
+      {"SUMMARIZE TABLE t", D::DuckDB, D::DuckDB, ""},
+      {"PUT 'file:///tmp/a' @st PARALLEL = 4", D::Snowflake, D::Snowflake, "PUT 'file:///tmp/a' @st PARALLEL=4"},
+      {"PREPARE q AS SELECT 1", D::PostgreSQL, D::PostgreSQL, ""},
+  };
+  for (const Reparse& c : cases)
+    EXPECT_EQ(reparse(c.text, c.read, c.write), c.expected.empty() ? c.text : c.expected)
+        << c.text << " (" << dialect_type_to_string(c.read) << " -> " << dialect_type_to_string(c.write) << ")";
 }
 
 }  // namespace
