@@ -236,7 +236,8 @@ Status Generator::generate_when(const When& node) {
       TRY(assignment(items[i]));
     }
   } else {
-    TRY(generate_expression_guarded(p[1]));
+    // A single assignment not held in a tuple loses the target qualifier the same way.
+    TRY(assignment(p[1]));
   }
   if (pretty) --indent_level;
   return where_at(2);

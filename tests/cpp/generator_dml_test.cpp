@@ -772,6 +772,12 @@ TEST(GeneratorDml, MergeBranches) {
          return merge_with(when_node(boolean(true), std::nullopt, std::nullopt, tuple(list(var("UPDATE"), star()))));
        },
        "MERGE INTO t USING s USING (id) WHEN MATCHED THEN UPDATE *"},
+      {"a single assignment outside a tuple is unqualified too", D::PostgreSQL,
+       [merge_with] {
+         return merge_with(when_node(boolean(true), std::nullopt, std::nullopt,
+                                     tuple(list(var("UPDATE"), eq(qcol("T", "v"), qcol("t", "w"))))));
+       },
+       "MERGE INTO t USING s USING (id) WHEN MATCHED THEN UPDATE SET v = t.w"},
       {"DELETE with WHERE", D::Generic,
        [merge_with] {
          return merge_with(
