@@ -6,7 +6,9 @@
 
 #include <functional>
 
+#include "dialects/dialect.hpp"
 #include "generator_test_util.hpp"
+#include "lib/transpile.hpp"
 #include "parser_test_util.hpp"
 
 namespace zsql {
@@ -1850,6 +1852,75 @@ TEST(GeneratorDml, ReadStatementsWrittenBack) {
   };
   for (const Reparse& c : cases)
     EXPECT_EQ(reparse(c.text, c.read, c.write), c.expected.empty() ? c.text : c.expected)
+        << c.text << " (" << dialect_type_to_string(c.read) << " -> " << dialect_type_to_string(c.write) << ")";
+}
+
+
+// ---- whole statements through transpile ----
+
+std::string transpile(std::string_view text, D read, D write) {
+  auto r = run_transpile(dialect_for_type(read), text, dialect_for_type(write), TranspileOptions{});
+  if (!r.ok()) return "ERROR: " + r.error().message;
+  std::string out;
+  for (std::size_t i = 0; i < r->size(); ++i) out += (i ? "; " : "") + (*r)[i];
+  return out;
+}
+
+TEST(GeneratorDml, StatementsPerDialect) {
+  const std::vector<Reparse> cases = {
+      {"BEGIN TRANSACTION", D::TSQL, D::PostgreSQL, "BEGIN"},
+      {"BEGIN TRANSACTION", D::TSQL, D::TSQL, ""},
+      {"BEGIN", D::Generic, D::Trino, "START TRANSACTION"},
+      {"BEGIN TRAN t1 WITH MARK 'm'", D::TSQL, D::TSQL, "BEGIN TRANSACTION t1 WITH MARK 'm'"},
+      {"BEGIN IMMEDIATE TRANSACTION", D::SQLite, D::SQLite, ""},
+      {"START TRANSACTION ISOLATION LEVEL SERIALIZABLE", D::PostgreSQL, D::PostgreSQL, ""},
+      {"BEGIN TRANSACTION; INSERT INTO t VALUES (1); COMMIT", D::TSQL, D::PostgreSQL,
+       "BEGIN; INSERT INTO t VALUES (1); COMMIT"},
+      {"COMMIT", D::TSQL, D::TSQL, "COMMIT TRANSACTION"},
+      {"COMMIT TRANSACTION t1 WITH (DELAYED_DURABILITY = ON)", D::TSQL, D::TSQL, ""},
+      {"COMMIT AND NO CHAIN", D::PostgreSQL, D::PostgreSQL, ""},
+      {"ROLLBACK TO SAVEPOINT s1", D::PostgreSQL, D::PostgreSQL, "ROLLBACK TO s1"},
+      {"REPLACE INTO t VALUES (1)", D::MySQL, D::MySQL, ""},
+      {"INSERT INTO t (a, b) VALUES (1, 2) ON DUPLICATE KEY UPDATE a = VALUES(a)", D::MySQL, D::MySQL, ""},
+      {"INSERT INTO t WITH c AS (SELECT 1) SELECT * FROM c", D::Databricks, D::Databricks,
+       "WITH c AS (SELECT 1) INSERT INTO t SELECT * FROM c"},
+      {"MERGE INTO t USING s ON t.id = s.id WHEN NOT MATCHED BY SOURCE THEN DELETE", D::TSQL, D::TSQL, ""},
+      {"UPDATE t SET a = s.b FROM s WHERE t.id = s.id", D::PostgreSQL, D::MySQL,
+       "UPDATE t JOIN s ON TRUE SET t.a = s.b WHERE t.id = s.id"},
+      {"UPDATE t SET a = s.b FROM s WHERE t.id = s.id", D::PostgreSQL, D::Teradata,
+       "UPDATE t FROM s SET a = s.b WHERE t.id = s.id"},
+      {"UPDATE t SET a = 1 ORDER BY b LIMIT 2", D::MySQL, D::MySQL, ""},
+      {"UPDATE t SET a = 1 OUTPUT inserted.a WHERE b = 2", D::TSQL, D::TSQL, ""},
+      {"DELETE FROM t OUTPUT deleted.a WHERE a = 1", D::TSQL, D::TSQL, ""},
+      {"DELETE t1, t2 FROM t1 JOIN t2 ON t1.id = t2.id", D::MySQL, D::MySQL, ""},
+      {"DELETE t WHERE TRUE", D::BigQuery, D::BigQuery, ""},
+      {"DELETE FROM t ON CLUSTER c WHERE a = 1", D::ClickHouse, D::ClickHouse, ""},
+      {"SET IDENTITY_INSERT t ON", D::TSQL, D::TSQL, ""},
+      {"SET NOCOUNT ON", D::TSQL, D::TSQL, ""},
+      {"SET GLOBAL sql_mode = ''", D::MySQL, D::MySQL, ""},
+      {"SET VARIABLE x = 1", D::DuckDB, D::DuckDB, ""},
+      {"SET TRANSACTION ISOLATION LEVEL READ COMMITTED", D::MySQL, D::MySQL, ""},
+      {"SHOW TERSE TABLES LIKE 'a%' IN SCHEMA db1 STARTS WITH 'x' LIMIT 5 FROM 'k'", D::Snowflake, D::Snowflake, ""},
+      {"SHOW COLUMNS FROM t FROM d LIKE 'a%'", D::MySQL, D::MySQL, ""},
+      {"DESCRIBE FUNCTION f(INT, VARCHAR)", D::Snowflake, D::Snowflake, ""},
+      {"DESCRIBE EXTENDED t", D::Hive, D::Hive, ""},
+      {"USE SECONDARY ROLES ALL", D::Snowflake, D::Snowflake, ""},
+      {"DATABASE db1", D::Teradata, D::Teradata, ""},
+      {"ALTER SESSION SET QUERY_TAG = 'x'", D::Snowflake, D::Snowflake, ""},
+      {"SET QUERY_BAND = 'a=1;' UPDATE FOR SESSION", D::Teradata, D::Teradata, ""},
+      {"GRANT EXECUTE ON FUNCTION my_fn(INT) TO r", D::PostgreSQL, D::PostgreSQL,
+       "GRANT EXECUTE ON FUNCTION MY_FN(INT) TO r"},
+      {"REVOKE GRANT OPTION FOR SELECT ON t FROM u CASCADE", D::PostgreSQL, D::PostgreSQL, ""},
+      {"ANALYZE TABLE t COMPUTE STATISTICS FOR COLUMNS a, b", D::Spark, D::Spark, ""},
+      {"ANALYZE TABLE t UPDATE HISTOGRAM ON c WITH 10 BUCKETS", D::MySQL, D::MySQL, ""},
+      {"BEGIN TRY SELECT 1; END TRY BEGIN CATCH SELECT 2; END CATCH", D::TSQL, D::TSQL, ""},
+      {"FORCE INSTALL httpfs FROM community", D::DuckDB, D::DuckDB, ""},
+      {"PRAGMA main.table_info(t)", D::SQLite, D::SQLite, ""},
+      {"PRAGMA cache_size = 100", D::SQLite, D::SQLite, ""},
+      {"COMMENT ON COLUMN t.a IS 'x'", D::PostgreSQL, D::PostgreSQL, ""},
+  };
+  for (const Reparse& c : cases)
+    EXPECT_EQ(transpile(c.text, c.read, c.write), c.expected.empty() ? c.text : c.expected)
         << c.text << " (" << dialect_type_to_string(c.read) << " -> " << dialect_type_to_string(c.write) << ")";
 }
 
