@@ -780,6 +780,14 @@ TEST(GeneratorDml, MergeBranches) {
                                      tuple(list(var("UPDATE"), eq(qcol("T", "v"), qcol("t", "w"))))));
        },
        "MERGE INTO t USING s USING (id) WHEN MATCHED THEN UPDATE SET v = t.w"},
+      {"a target field access loses its qualifier", D::PostgreSQL,
+       [merge_with] {
+         Expression target = Expression::make<K::Dot>(DotAccess{ident("T"), identifier_new("v")});
+         Expression other = Expression::make<K::Dot>(DotAccess{ident("s"), identifier_new("w")});
+         return merge_with(when_node(boolean(true), std::nullopt, std::nullopt,
+                                     tuple(list(var("UPDATE"), tuple(list(eq(std::move(target), std::move(other))))))));
+       },
+       "MERGE INTO t USING s USING (id) WHEN MATCHED THEN UPDATE SET v = s.w"},
       {"DELETE with WHERE", D::Generic,
        [merge_with] {
          return merge_with(
@@ -1922,6 +1930,44 @@ TEST(GeneratorDml, StatementsPerDialect) {
   for (const Reparse& c : cases)
     EXPECT_EQ(transpile(c.text, c.read, c.write), c.expected.empty() ? c.text : c.expected)
         << c.text << " (" << dialect_type_to_string(c.read) << " -> " << dialect_type_to_string(c.write) << ")";
+}
+
+
+// Empty keyword texts held in a node write nothing, so no doubled blank appears.
+TEST(GeneratorDml, EmptyKeywordTextsLeaveNoDoubledBlank) {
+  check({
+      {"DESCRIBE kind and style", D::DuckDB,
+       [] {
+         Describe d;
+         d.target = table("t");
+         d.kind = "";
+         d.style = "";
+         return Expression::make<K::Describe>(std::move(d));
+       },
+       "DESCRIBE t"},
+      {"SHOW scope kind", D::PostgreSQL,
+       [] {
+         Show s;
+         s.this_ = "TABLES";
+         s.scope_kind = "";
+         s.scope = ident("db1");
+         return Expression::make<K::Show>(std::move(s));
+       },
+       "SHOW TABLES IN db1"},
+      {"SET kind", D::PostgreSQL, [] { return set_statement(set_item(ident("a"), num("1"), "")); }, "SET a = 1"},
+      {"REVOKE kind", D::PostgreSQL,
+       [] {
+         Revoke r;
+         r.privileges.push_back(Privilege{"SELECT", {}});
+         r.kind = "";
+         r.securable = identifier_new("t");
+         GrantPrincipal u;
+         u.name = identifier_new("u");
+         r.principals.push_back(std::move(u));
+         return Expression::make<K::Revoke>(std::move(r));
+       },
+       "REVOKE SELECT ON t FROM u"},
+  });
 }
 
 }  // namespace
