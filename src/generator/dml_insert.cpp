@@ -339,8 +339,10 @@ Status Generator::generate_multitable_inserts(const MultitableInserts& node) {
     write_space();
     write_keyword("OVERWRITE");
   }
-  write_space();
-  write_raw(node.kind);
+  if (!node.kind.empty()) {
+    write_space();
+    write_raw(node.kind);
+  }
   if (pretty) ++indent_level;
   for (const Expression& branch : node.expressions) {
     if (pretty) line_break();

@@ -252,8 +252,10 @@ Status Generator::generate_analyze_delete(const AnalyzeDelete& node) {
 
 Status Generator::generate_analyze_validate(const AnalyzeValidate& node) {
   write_keyword("VALIDATE");
-  write_space();
-  write_keyword(node.kind);
+  if (!node.kind.empty()) {
+    write_space();
+    write_keyword(node.kind);
+  }
   if (node.this_) {
     write_space();
     TRY(write_word(*this, *node.this_));
