@@ -18,11 +18,6 @@ Status Generator::generate_map_transform_call(std::string_view name, const Trans
 Status Generator::generate_json_extract_call(std::string_view name, const JsonExtractFunc& payload) { return CoreError::generate("generate_json_extract_call is not available yet"); }
 Status Generator::generate_json_path_call(std::string_view name, const JsonPathFunc& payload) { return CoreError::generate("generate_json_path_call is not available yet"); }
 Status Generator::generate_json_modify_call(std::string_view name, const JsonModifyFunc& payload) { return CoreError::generate("generate_json_modify_call is not available yet"); }
-Status Generator::generate_left_right(std::string_view name, const LeftRightFunc& payload) { return CoreError::generate("generate_left_right is not available yet"); }
-Status Generator::generate_pad_call(std::string_view name, const PadFunc& payload) { return CoreError::generate("generate_pad_call is not available yet"); }
-Status Generator::generate_root_call(std::string_view name, const UnaryFunc& payload) { return CoreError::generate("generate_root_call is not available yet"); }
-Status Generator::generate_date_add_sub(std::string_view name, const DateAddFunc& payload) { return CoreError::generate("generate_date_add_sub is not available yet"); }
-Status Generator::generate_date_format_call(std::string_view name, const DateFormatFunc& payload) { return CoreError::generate("generate_date_format_call is not available yet"); }
 
 Status Generator::generate_unary_function(std::string_view name, const UnaryFunc& payload) {
   write_keyword(name);
