@@ -236,7 +236,8 @@ Status generate_timestamp_sub(Generator& g, const TimestampSub& p) {
 }
 
 Status generate_make_interval(Generator& g, const MakeInterval& p) {
-  g.write_raw("MAKE_INTERVAL(");
+  g.write_keyword("MAKE_INTERVAL");
+  g.write_raw('(');
   struct Part {
     const std::optional<Expression>* value;
     std::string_view label;

@@ -141,8 +141,9 @@ Status generate_trim(Generator& g, const TrimFunc& p) {
   }
   g.write_keyword("TRIM");
   g.write_raw('(');
-  if (p.characters && (p.sql_standard_syntax || g.target_in(kTrimFromForm))) {
-    if (p.position_explicit) {
+  // A one-sided trim of named characters keeps its side: the function form would trim both.
+  if (p.characters && (p.sql_standard_syntax || g.target_in(kTrimFromForm) || one_sided)) {
+    if (p.position_explicit || one_sided) {
       static constexpr std::string_view kWords[] = {"BOTH ", "LEADING ", "TRAILING "};
       g.write_keyword(kWords[static_cast<std::size_t>(p.position)]);
     }
