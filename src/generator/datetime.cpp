@@ -49,11 +49,14 @@ std::string keyword_text(const Generator& g, std::string_view keyword) {
   return text;
 }
 
-// The unit of a date/time field as `write_date_time_field` spells it, as one text.
+// The unit of a date/time field as `write_date_time_field` spells it, as one text (for a
+// string literal).
 std::string field_text(const Generator& g, const DateTimeField& field) {
-  Generator probe(g.config);
-  probe.write_date_time_field(field);
-  return std::move(probe.output);
+  const Generator::FieldSpelling spelling = g.date_time_field_spelling(field);
+  if (spelling.keyword.empty()) return std::string(spelling.text);
+  std::string text = keyword_text(g, spelling.keyword);
+  if (field.tag() == DateTimeField::Tag::WeekWithModifier) text.append("(").append(spelling.text).append(")");
+  return text;
 }
 
 using PartUnit = Generator::DatePartUnit;
@@ -274,13 +277,11 @@ Status generate_extract(Generator& g, const ExtractFunc& p) {
         g.write_raw(')');
         break;
       case T::Custom: g.write_raw(p.field.get_if<DateTimeField::Custom>()->value); break;
-      default: {
-        std::size_t at = g.output.size();
-        g.write_date_time_field(p.field);
-        for (std::size_t i = at; i < g.output.size(); ++i)
-          if (g.output[i] >= 'A' && g.output[i] <= 'Z') g.output[i] = static_cast<char>(g.output[i] - 'A' + 'a');
+      default:
+        // The keyword in small letters whatever the keyword case.
+        for (char ch : g.date_time_field_spelling(p.field).keyword)
+          g.write_raw(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
         break;
-      }
     }
   } else {
     g.write_date_time_field(p.field);

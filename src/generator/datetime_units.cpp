@@ -203,40 +203,47 @@ bool Generator::is_integral_expression(const Expression& e) {
   return true;
 }
 
-void Generator::write_date_time_field(const DateTimeField& field) {
+Generator::FieldSpelling Generator::date_time_field_spelling(const DateTimeField& field) const {
   using T = DateTimeField::Tag;
   switch (field.tag()) {
-    case T::Year: write_keyword("YEAR"); return;
-    case T::Month: write_keyword("MONTH"); return;
-    case T::Day: write_keyword("DAY"); return;
-    case T::Hour: write_keyword("HOUR"); return;
-    case T::Minute: write_keyword("MINUTE"); return;
-    case T::Second: write_keyword("SECOND"); return;
-    case T::Millisecond: write_keyword("MILLISECOND"); return;
-    case T::Microsecond: write_keyword("MICROSECOND"); return;
+    case T::Year: return {"YEAR"};
+    case T::Month: return {"MONTH"};
+    case T::Day: return {"DAY"};
+    case T::Hour: return {"HOUR"};
+    case T::Minute: return {"MINUTE"};
+    case T::Second: return {"SECOND"};
+    case T::Millisecond: return {"MILLISECOND"};
+    case T::Microsecond: return {"MICROSECOND"};
     case T::DayOfWeek:
-      if (target_in({D::Snowflake, D::DuckDB})) write_keyword("DAYOFWEEK");
-      else if (target_in(gen_groups::kTSQLFamily)) write_keyword("WEEKDAY");
-      else write_keyword("DOW");
-      return;
-    case T::DayOfYear:
-      write_keyword(target_in({D::Snowflake, D::DuckDB}) ? "DAYOFYEAR" : "DOY");
-      return;
-    case T::Week: write_keyword("WEEK"); return;
-    case T::WeekWithModifier:
-      write_keyword("WEEK");
-      write_raw('(');
-      write_raw(field.get_if<DateTimeField::WeekWithModifier>()->value);
-      write_raw(')');
-      return;
-    case T::Quarter: write_keyword("QUARTER"); return;
-    case T::Epoch: write_keyword("EPOCH"); return;
-    case T::Timezone: write_keyword("TIMEZONE"); return;
-    case T::TimezoneHour: write_keyword("TIMEZONE_HOUR"); return;
-    case T::TimezoneMinute: write_keyword("TIMEZONE_MINUTE"); return;
-    case T::Date: write_keyword("DATE"); return;
-    case T::Time: write_keyword("TIME"); return;
-    case T::Custom: write_raw(field.get_if<DateTimeField::Custom>()->value); return;
+      if (target_in({D::Snowflake, D::DuckDB})) return {"DAYOFWEEK"};
+      if (target_in(gen_groups::kTSQLFamily)) return {"WEEKDAY"};
+      return {"DOW"};
+    case T::DayOfYear: return {target_in({D::Snowflake, D::DuckDB}) ? "DAYOFYEAR" : "DOY"};
+    case T::Week: return {"WEEK"};
+    case T::WeekWithModifier: return {"WEEK", field.get_if<DateTimeField::WeekWithModifier>()->value};
+    case T::Quarter: return {"QUARTER"};
+    case T::Epoch: return {"EPOCH"};
+    case T::Timezone: return {"TIMEZONE"};
+    case T::TimezoneHour: return {"TIMEZONE_HOUR"};
+    case T::TimezoneMinute: return {"TIMEZONE_MINUTE"};
+    case T::Date: return {"DATE"};
+    case T::Time: return {"TIME"};
+    case T::Custom: return {"", field.get_if<DateTimeField::Custom>()->value};
+  }
+  return {};
+}
+
+void Generator::write_date_time_field(const DateTimeField& field) {
+  const FieldSpelling spelling = date_time_field_spelling(field);
+  if (spelling.keyword.empty()) {  // a custom unit, as written
+    write_raw(spelling.text);
+    return;
+  }
+  write_keyword(spelling.keyword);
+  if (field.tag() == DateTimeField::Tag::WeekWithModifier) {
+    write_raw('(');
+    write_raw(spelling.text);
+    write_raw(')');
   }
 }
 

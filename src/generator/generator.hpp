@@ -294,6 +294,13 @@ class Generator {
   static DatePartUnit canonicalize_trunc_unit(std::string_view unit);
   // The expression is known to yield an integer.
   static bool is_integral_expression(const Expression& expression);
+  // A field as a unit keyword: the keyword (empty for a custom unit) and the text the field
+  // carries (the week modifier, written in parentheses after WEEK, or the custom unit).
+  struct FieldSpelling {
+    std::string_view keyword;
+    std::string_view text;
+  };
+  FieldSpelling date_time_field_spelling(const DateTimeField& field) const;
   void write_date_time_field(const DateTimeField& field);
   // DATEPART and its replacements, DATETRUNC (T-SQL and Fabric).
   Status write_tsql_date_part(DatePartUnit unit, const Expression& date);
