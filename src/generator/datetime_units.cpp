@@ -282,6 +282,15 @@ Status Generator::write_tsql_date_part(DatePartUnit unit, const Expression& date
   return ok_status();
 }
 
+// The generic call writer's forms: a unit written by the user, canonicalised first.
+Status Generator::write_tsql_date_part(std::string_view unit_text, const Expression& date) {
+  return write_tsql_date_part(canonicalize_date_part_unit(unit_text), date);
+}
+
+Status Generator::write_tsql_date_trunc(std::string_view unit_text, const Expression& date) {
+  return write_tsql_date_trunc(canonicalize_trunc_unit(unit_text), date);
+}
+
 Status Generator::write_tsql_date_trunc(DatePartUnit unit, const Expression& date) {
   if (unit.kind != DatePartUnit::Kind::Named) return write_tsql_date_trunc_unsupported(unit.text, date);
   write_keyword("DATETRUNC");

@@ -476,9 +476,21 @@ template <class ReadOperand>
 static Result<bool> multiplicative_step(Parser& p, Expression& left, bool with_mod, ReadOperand read_operand) {
   if (p.at_end()) return false;
   const Token& current = p.peek_token();
-  // The words MOD and DIV are three letters long; any other word ends the level at once.
-  if ((current.token_type == TokenType::Identifier || current.token_type == TokenType::Var) && current.text_size != 3)
-    return false;
+  switch (current.token_type) {
+    case TokenType::Star:
+    case TokenType::Slash:
+    case TokenType::Percent:
+    case TokenType::Mod:
+    case TokenType::Div:
+      break;
+    case TokenType::Identifier:
+    case TokenType::Var:
+      // The words MOD and DIV are three letters long; any other word ends the level at once.
+      if (current.text_size != 3) return false;
+      break;
+    default:
+      return false;
+  }
   for (const auto& [token, kind] : kMultiplicativeSymbols) {
     if (!p.match_token(token)) continue;
     TRY_ASSIGN(Expression right, read_operand());

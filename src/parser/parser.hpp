@@ -668,6 +668,9 @@ class Parser {
   Result<Expression> parse_named_table_branch();
   Result<Expression> parse_prefix_alias_item();
   Result<Expression> parse_named_table();
+  // A BigQuery dashed name part ended in a number token that also held the separating dot.
+  bool pending_name_dot = false;
+  bool match_name_dot();
   Result<Expression> parse_parenthesized_factor();
   Result<Expression> parse_parenthesized_query();
   Result<Expression> parse_join_group();
@@ -782,6 +785,34 @@ class Parser {
   // ==== dml ====
   // INSERT, MERGE, LOAD DATA, EXPORT DATA, PUT, CREATE STAGE kept as text, query modifiers,
   // PREPARE, EXECUTE, CACHE TABLE, SUMMARIZE (dml*.cpp).
+  Result<Expression> parse_insert();
+  Result<Expression> parse_merge();
+  Result<Expression> parse_load_data();
+  Result<Expression> parse_export_data();
+  Result<Expression> parse_put();
+  Result<Expression> parse_create_stage_raw(bool or_replace, bool temporary);
+  Result<Expression> parse_prepare();
+  Result<Expression> parse_execute();
+  Result<Expression> parse_cache();
+  Result<Expression> parse_summarize();
+  Result<OutputClause> parse_output_clause();
+  // ORDER BY / LIMIT / OFFSET and DISTRIBUTE / SORT / CLUSTER BY after a statement-level query; `query`
+  // unchanged when none follows, else a `Subquery` carrying them.
+  Result<Expression> parse_query_modifiers(Expression query);
+  // After ON CONFLICT: the rest of the clause as an `OnConflict` node.
+  Result<Expression> parse_on_conflict();
+  // After INSERT [OVERWRITE] FIRST / ALL: the branches and the source as a `MultitableInserts` node.
+  Result<Expression> parse_multitable_insert(bool overwrite, std::vector<std::string> leading_comments);
+  // The WHEN clauses of MERGE as a `Whens` node; nothing when no WHEN follows.
+  MaybeExpr parse_merge_whens();
+  // After VALUES of a MERGE INSERT action: the row as a `Tuple`; nothing when none can be read.
+  std::optional<Expression> parse_merge_insert_values();
+  // RETURNING list as a `Returning` node; nothing at any other token.
+  MaybeExpr parse_returning();
+  // Whether a token's text is "columns" (any letter case, any token kind).
+  static bool token_is_columns_word(const Token& token);
+  // Whether a token is a word (IDENTIFIER / VAR) other than "values" that can name an input format.
+  static bool token_is_format_name(const Token& token);
   // ==== end dml ====
 
 

@@ -391,7 +391,7 @@ Result<Expression> Parser::parse_primary_dispatch() {
   }
 
   // 9.1 BINARY operand
-  if (t == TokenType::Var && check_word("BINARY")) {
+  if (t == TokenType::Var && text_size == 6 && check_word("BINARY")) {
     const Token* next = peek_nth(1);
     if (next != nullptr && !contains(kBinaryNotOperandFollowers, next->token_type)) {
       advance();

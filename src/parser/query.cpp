@@ -551,6 +551,7 @@ Result<Expression> Parser::parse_select_body() {
   }
   if (dialect_is(DialectType::ClickHouse) && sel.limit && check(T::By)) {
     advance();
+    if (at_expression_end()) return error_at_current("Expected expression after LIMIT BY");
     TRY_ASSIGN(std::vector<Expression> by, parse_expression_list(0));
     if (by.empty()) return error_at_current("Expected expression after LIMIT BY");
     sel.limit_by = std::move(by);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,16 @@ std::string shape(const Expression& e) {
   switch (e.kind()) {
     case NodeKind::Column: {
       const auto& c = e.as<Column>();
-      return (c.table ? c.table->name + "." : std::string()) + c.name.name;
+      std::string out;
+      if (c.table) {
+        out = c.table->name;
+        out += ".";
+      }
+      out += c.name.name;
+      return out;
     }
     case NodeKind::Identifier:
-      return "id:" + e.as<Identifier>().name;
+      return std::string("id:").append(e.as<Identifier>().name);
     case NodeKind::Null:
       return "NULL";
     case NodeKind::Boolean:
@@ -64,8 +71,17 @@ std::string shape(const Expression& e) {
       const auto& p = e.as<Parameter>();
       static constexpr const char* kStyles[] = {"Question", "Dollar", "DollarBrace", "Brace", "Colon",
                                                 "At",       "DoubleAt", "DoubleDollar", "Percent"};
-      std::string style = kStyles[static_cast<int>(p.style)];
-      return "Param(" + style + "," + (p.name ? *p.name : p.index ? "#" + std::to_string(*p.index) : "") + ")";
+      std::string out = "Param(";
+      out += kStyles[static_cast<int>(p.style)];
+      out += ",";
+      if (p.name) {
+        out += *p.name;
+      } else if (p.index) {
+        out += "#";
+        out += std::to_string(*p.index);
+      }
+      out += ")";
+      return out;
     }
     case NodeKind::Placeholder:
       return "?";
@@ -309,7 +325,8 @@ TEST(ParserExpr, LongChainsParseInLinearTimeWithShallowTrees) {
   sql.reserve(kTerms * 10);
   for (int i = 0; i < kTerms; ++i) {
     if (i) sql += " AND ";
-    sql += "a" + std::to_string(i);
+    sql += 'a';
+    sql += std::to_string(i);
   }
   auto start = std::chrono::steady_clock::now();
   auto r = parse_expression(sql, D::Generic);
@@ -610,6 +627,44 @@ TEST(ParserExpr, Parameters) {
   expect_shapes(cases);
 }
 
+TEST(ParserExpr, ParameterAndCommentFields) {
+  auto string_quoted = parse_expression("@'x'", D::MySQL);
+  ASSERT_TRUE(string_quoted.ok());
+  EXPECT_TRUE(string_quoted->as<Parameter>().string_quoted);
+  auto quoted = parse_expression("@\"x\"", D::Generic);
+  ASSERT_TRUE(quoted.ok());
+  EXPECT_TRUE(quoted->as<Parameter>().quoted);
+  auto keyword = parse_expression("@ select", D::MySQL);
+  ASSERT_TRUE(keyword.ok());
+  EXPECT_EQ(keyword->as<Parameter>().name, std::optional<std::string>("select"));
+
+  // A string whose token carries trailing comments keeps them on an Annotated wrapper.
+  auto annotated = parse_expression("'a' /* c */");
+  ASSERT_TRUE(annotated.ok());
+  EXPECT_EQ(shape(*annotated), "Annotated('a')");
+  // A leading comment before a call that a comparison follows wraps the call.
+  auto call = parse_expression("/* c */ f(x) = 1");
+  ASSERT_TRUE(call.ok());
+  EXPECT_EQ(shape(*call), "Eq(Annotated(f(x)),1)");
+}
+
+TEST(ParserExpr, KeywordsAsNames) {
+  const ShapeCase cases[] = {
+      {"except.a", D::ClickHouse, "except.a"},
+      {"left.1", D::Generic, "Dot(left)"},
+      {"left.^x", D::ClickHouse, "Dot(left)"},
+      {"top.x", D::TSQL, "top.x"},
+      {"FIRST", D::Generic, "FIRST"},
+  };
+  expect_shapes(cases);
+  Partial from = partial("from, 1", D::ClickHouse);
+  EXPECT_EQ(from.shape, "from");
+  EXPECT_EQ(from.rest, ",");
+  auto dot = parse_expression("left.^x", D::ClickHouse);
+  ASSERT_TRUE(dot.ok());
+  EXPECT_EQ(dot->as<DotAccess>().field.name, "^x");
+}
+
 TEST(ParserExpr, StarsBracesAndConstructors) {
   const ShapeCase cases[] = {
       {"{}", D::DuckDB, "MapFunc()"},
@@ -807,7 +862,9 @@ TEST(ParserExpr, SinglePredicate) {
     auto r = p.parse_single_predicate();
     std::string got = !r.ok() ? "error: " + r.error().message : (*r ? shape(**r) : "nothing");
     EXPECT_EQ(got, c.shape) << c.sql;
-    if (r.ok()) EXPECT_EQ(p.at_end() ? "" : std::string(p.current_text()), c.rest) << c.sql;
+    if (r.ok()) {
+      EXPECT_EQ(p.at_end() ? "" : std::string(p.current_text()), c.rest) << c.sql;
+    }
   }
 }
 
@@ -878,6 +935,9 @@ TEST(ParserExpr, ErrorsAndPositions) {
       {"CASE WHEN a THEN 1 AS one END", D::Generic, "Expected End, got As ('AS') near [a THEN 1 AS one END]", 19},
       {"{'a' 1}", D::DuckDB, "Expected Colon, got Number ('1') near [{'a' 1}]", 5},
       {"MAP {1 + 1: 2}", D::DuckDB, "Expected Colon, got Plus ('+') near [MAP {1 + 1: 2]", 7},
+      {"CAST(x AS INT DEFAULT 0)", D::Oracle, "Expected ON CONVERSION ERROR", 23},
+      {"CAST(c ? : 2 AS UInt8)", D::ClickHouse, "Expected true expression after ? in ClickHouse ternary", 9},
+      {"TRY_CAST(x, INT)", D::Snowflake, "Expected As, got Comma (',') near [TRY_CAST(x, INT)]", 10},
   };
   for (const auto& c : cases) {
     auto r = parse_expression(c.sql, c.dialect);
@@ -928,6 +988,45 @@ TEST(ParserExpr, EveryPrefixEndsInAResultOrAParseError) {
         EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << prefix << ": " << r.error().message;
       }
     }
+  }
+}
+
+// Random token sequences (seeded, so every run reads the same texts): the expression entry and the
+// loop-head predicate answer with a tree or a Parse error, never with another error or a crash.
+// (Statement kinds whose readers are not built into this tree answer that they are not available.)
+TEST(ParserExpr, RandomTokenSequencesGiveTreesOrParseErrors) {
+  auto acceptable = [](const CoreError& e) {
+    return e.kind == CoreError::Kind::Parse || e.message.find("is not available yet") != std::string::npos;
+  };
+  const char* vocab[] = {"a", "b", "1", "'x'", "+", "-", "*", "/", "(", ")", ",", "AND", "OR", "NOT", "IN", "IS", "NULL",
+    "BETWEEN", "LIKE", "ESCAPE", "CASE", "WHEN", "THEN", "ELSE", "END", "CAST", "AS", "INT", "::", "[", "]", "{", "}",
+    ":", "@", "@@", "$", "?", "%", "TRUE", "DATE", "TIMESTAMP", "INTERVAL", "EXISTS", "SELECT", "ALL", "ANY", ".", "MAP",
+    "ARRAY", "<", ">", "=", "||", "^", "#", "~", "|/", "DISTINCT", "FROM", "AT", "TIME", "ZONE", "DIV", "MOD", "LAMBDA",
+    "TRY_CAST", "FORMAT", "DEFAULT", "ON", "SOME", "UNNEST", "GLOBAL", "MEMBER", "OF", "OPERATOR", "SIMILAR", "TO",
+    "SOUNDS", "RLIKE", "ISNULL", "NOTNULL", "OVERLAPS", "APPROXIMATE", "COUNT", "PRIOR", "BINARY", "ROW", "IF", "NEXT",
+    "VALUE", "FOR", "fn", "d", "ts", "*", "COLUMNS", "EXCEPT", "REPLACE", "STRUCT", "JSON", "UNIQUE", "KEYS", "WITH",
+    "LOCAL", "TIMESTAMPTZ", "_utf8mb4", "VARIADIC", "APPLY", "?", ":=", "<=>", "@>", "&&", "->", "->>", "x'AB'", "$1", ":1"};
+  const DialectType dialects[] = {DialectType::Generic, DialectType::PostgreSQL, DialectType::MySQL, DialectType::ClickHouse,
+                                  DialectType::Snowflake, DialectType::DuckDB, DialectType::Oracle, DialectType::TSQL,
+                                  DialectType::BigQuery, DialectType::SQLite, DialectType::Teradata, DialectType::Exasol};
+  std::mt19937 rng(12345);
+  for (int i = 0; i < 30000; ++i) {
+    std::string sql;
+    const int n = 1 + static_cast<int>(rng() % 12);
+    for (int k = 0; k < n; ++k) {
+      if (k) sql += " ";
+      sql += vocab[rng() % std::size(vocab)];
+    }
+    const DialectType d = dialects[rng() % std::size(dialects)];
+    auto tokens = tokenize(std::string_view(sql), test_tokenizer_config(d));
+    if (!tokens.ok()) continue;
+    Parser p(std::move(*tokens), d, GuardOptions::standard());
+    auto r = p.parse_expression_guarded();
+    if (!r.ok() && !acceptable(r.error()))
+      ADD_FAILURE() << dialect_type_to_string(d) << ": " << sql << " -> " << r.error().message;
+    auto single = p.parse_single_predicate();
+    if (!single.ok() && !acceptable(single.error()))
+      ADD_FAILURE() << "loop head: " << sql << " -> " << single.error().message;
   }
 }
 

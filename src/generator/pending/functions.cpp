@@ -6,18 +6,6 @@
 
 namespace zsql {
 
-Status Generator::generate_variadic_function(std::string_view name, const VarArgFunc& payload) { return CoreError::generate("generate_variadic_function is not available yet"); }
-Status Generator::generate_aggregate_call(std::string_view name, const AggFunc& payload) { return CoreError::generate("generate_aggregate_call is not available yet"); }
-Status Generator::generate_first_last(std::string_view name, const AggFunc& payload) { return CoreError::generate("generate_first_last is not available yet"); }
-Status Generator::generate_percentile_call(std::string_view name, const PercentileFunc& payload) { return CoreError::generate("generate_percentile_call is not available yet"); }
-Status Generator::generate_lead_lag(std::string_view name, const LeadLagFunc& payload) { return CoreError::generate("generate_lead_lag is not available yet"); }
-Status Generator::generate_first_last_value(std::string_view name, const ValueFunc& payload) { return CoreError::generate("generate_first_last_value is not available yet"); }
-Status Generator::generate_array_join_call(std::string_view name, const ArrayJoinFunc& payload) { return CoreError::generate("generate_array_join_call is not available yet"); }
-Status Generator::generate_series_call(std::string_view name, const SequenceFunc& payload) { return CoreError::generate("generate_series_call is not available yet"); }
-Status Generator::generate_map_transform_call(std::string_view name, const TransformFunc& payload) { return CoreError::generate("generate_map_transform_call is not available yet"); }
-Status Generator::generate_json_extract_call(std::string_view name, const JsonExtractFunc& payload) { return CoreError::generate("generate_json_extract_call is not available yet"); }
-Status Generator::generate_json_path_call(std::string_view name, const JsonPathFunc& payload) { return CoreError::generate("generate_json_path_call is not available yet"); }
-Status Generator::generate_json_modify_call(std::string_view name, const JsonModifyFunc& payload) { return CoreError::generate("generate_json_modify_call is not available yet"); }
 
 Status Generator::generate_unary_function(std::string_view name, const UnaryFunc& payload) {
   write_keyword(name);
