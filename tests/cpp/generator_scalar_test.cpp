@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "generator_test_util.hpp"
+#include "parser_test_util.hpp"
 
 namespace zsql {
 namespace {
@@ -1233,6 +1234,45 @@ TEST(GeneratorDatetime, TimeZonesAndSeries) {
       (D::BigQuery, node<K::GapFill>(GapFill{.this_ = ident("t"), .ts_column = c(), .bucket_width = ident("w"),
                                             .value_columns = ident("v"), .origin = ident("o"), .ignore_nulls = boolean(true)}),
        "GAP_FILL(t, c, w, v)");
+}
+
+// ---- read by the parser, written for other targets ----
+
+TEST(GeneratorScalar, ParsedAcrossDialects) {
+  struct Case {
+    D read;
+    std::string_view sql;
+    D write;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {D::MySQL, "IF(c, t)", D::Generic, "CASE WHEN c THEN t END"},
+      {D::MySQL, "IF(c, t)", D::TSQL, "IIF(c, t)"},
+      {D::MySQL, "IF(c, t)", D::Snowflake, "IFF(c, t)"},
+      {D::PostgreSQL, "x ~ 'a.*'", D::Spark, "x RLIKE 'a.*'"},
+      {D::Spark, "x RLIKE 'a.*'", D::PostgreSQL, "x ~ 'a.*'"},
+      {D::MySQL, "x REGEXP 'a.*'", D::ClickHouse, "match(x, 'a.*')"},
+      {D::PostgreSQL, "EXTRACT(DOW FROM d)", D::TSQL, "DATEPART(WEEKDAY, d)"},
+      {D::PostgreSQL, "EXTRACT(DOW FROM d)", D::Spark, "EXTRACT(dow FROM d)"},
+      {D::TSQL, "DATEPART(yy, d)", D::TSQL, "DATEPART(YEAR, d)"},
+      {D::TSQL, "DATETRUNC(wk, d)", D::TSQL, "DATETRUNC(WEEK, d)"},
+      {D::PostgreSQL, "SUBSTRING(s FROM 2 FOR 3)", D::TSQL, "SUBSTRING(s, 2, 3)"},
+      {D::Generic, "LOG(10, x)", D::BigQuery, "LOG(x, 10)"},
+      {D::Snowflake, "DATEDIFF(day, a, b)", D::Snowflake, "DATEDIFF(DAY, a, b)"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = test::parse_expression(c.sql, c.read);
+    ASSERT_TRUE(parsed.ok()) << c.sql << ": " << parsed.error().message;
+    EXPECT_EQ(sql(c.write, *parsed, from_source(c.read)), c.expected)
+        << c.sql << " -> " << dialect_type_to_string(c.write) << "\n" << debug_text(*parsed);
+  }
+  // A DATEPART unit that T-SQL lacks is recorded, and fails at the immediate level.
+  auto parsed = test::parse_expression("DATEPART(decade, d)", D::TSQL);
+  ASSERT_TRUE(parsed.ok());
+  auto [text, messages] = with_messages(D::TSQL, *parsed);
+  EXPECT_EQ(text, "DATEPART(DECADE, d)");
+  EXPECT_EQ(messages, std::vector<std::string>{"DATEPART DECADE is not supported by T-SQL/Fabric"});
+  EXPECT_EQ(sql(D::TSQL, *parsed, immediate()), "ERROR: DATEPART DECADE is not supported by T-SQL/Fabric");
 }
 
 }  // namespace
