@@ -493,10 +493,18 @@ Status generate_unix_to_time(Generator& g, const UnixToTime& p) {
 }
 
 Status generate_time_to_unix(Generator& g, const UnaryFunc& p) {
+  struct Name {
+    DialectSet targets;
+    std::string_view name;
+  };
+  static constexpr Name kNames[] = {
+      {{D::Hive, D::Spark, D::Databricks, D::Doris, D::StarRocks, D::Drill}, "UNIX_TIMESTAMP"},
+      {kTrinoPresto, "TO_UNIXTIME"},
+      {{D::DuckDB}, "EPOCH"},
+  };
   std::string_view name = "TIME_TO_UNIX";
-  if (g.target_in({D::Hive, D::Spark, D::Databricks, D::Doris, D::StarRocks, D::Drill})) name = "UNIX_TIMESTAMP";
-  else if (g.target_in(kTrinoPresto)) name = "TO_UNIXTIME";
-  else if (g.is(D::DuckDB)) name = "EPOCH";
+  for (const Name& row : kNames)
+    if (g.target_in(row.targets)) name = row.name;
   return call1(g, name, p.this_);
 }
 

@@ -519,6 +519,8 @@ TEST(GeneratorScalar, ConversionFunctions) {
        "FORMAT(x, 'N2', 'de-de')")
       (D::ClickHouse, node<K::CastToStrType>(CastToStrType{.this_ = x(), .to = str("String")}), "CAST(x, 'String')")
       (D::DuckDB, node<K::CastToStrType>(CastToStrType{.this_ = x(), .to = str("String")}), "CAST(x AS 'String')")
+      // Without a type name no separator is left dangling.
+      (D::DuckDB, node<K::CastToStrType>(CastToStrType{.this_ = x()}), "CAST(x)")
       (D::MySQL, node<K::ConvertToCharset>(ConvertToCharset{.this_ = x(), .dest = ident("utf8")}), "CONVERT(x USING utf8)")
       (D::Generic, node<K::OnCondition>(OnCondition{.null = null_node()}), "NULL ON NULL")
       (D::Generic, node<K::OnCondition>(OnCondition{.error = ident("ERROR"), .empty = null_node()}),
