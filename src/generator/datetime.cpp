@@ -49,14 +49,22 @@ std::string keyword_text(const Generator& g, std::string_view keyword) {
   return text;
 }
 
-// The unit of a date/time field as `write_date_time_field` spells it, as one text (for a
-// string literal).
-std::string field_text(const Generator& g, const DateTimeField& field) {
+// The unit of a date/time field as `write_date_time_field` spells it, as one string literal
+// (escaped piece by piece, which is the same as escaping the whole text).
+void write_field_literal(Generator& g, const DateTimeField& field) {
   const Generator::FieldSpelling spelling = g.date_time_field_spelling(field);
-  if (spelling.keyword.empty()) return std::string(spelling.text);
-  std::string text = keyword_text(g, spelling.keyword);
-  if (field.tag() == DateTimeField::Tag::WeekWithModifier) text.append("(").append(spelling.text).append(")");
-  return text;
+  g.write_raw('\'');
+  if (spelling.keyword.empty()) {
+    g.write_string_escaped(spelling.text);
+  } else {
+    g.write_keyword(spelling.keyword);
+    if (field.tag() == DateTimeField::Tag::WeekWithModifier) {
+      g.write_raw('(');
+      g.write_string_escaped(spelling.text);
+      g.write_raw(')');
+    }
+  }
+  g.write_raw('\'');
 }
 
 using PartUnit = Generator::DatePartUnit;
@@ -299,7 +307,7 @@ Status generate_date_trunc(Generator& g, const DateTruncFunc& p) {
     g.write_keyword("DATE_TRUNC");
     g.write_raw('(');
   }
-  TRY(g.write_string_literal(field_text(g, p.unit)));
+  write_field_literal(g, p.unit);
   g.write_raw(", ");
   TRY(g.generate_expression_guarded(p.this_));
   g.write_raw(')');
