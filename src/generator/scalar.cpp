@@ -201,9 +201,45 @@ Status generate_position(Generator& g, const PositionFunc& p) {
   return ok_status();
 }
 
+namespace {
+// POSITION ... IN has no start argument: the search runs on the text from the start on, and
+// a match is counted from the start of the whole text again (0 stays "not found").
+Status position_in_from(Generator& g, const StrPosition& p) {
+  auto search = [&]() -> Status {
+    g.write_keyword("POSITION");
+    g.write_raw('(');
+    TRY(g.generate_expression_guarded(*p.substr));
+    g.write_raw(" IN ");
+    g.write_keyword("SUBSTRING");
+    g.write_raw('(');
+    TRY(g.generate_expression_guarded(p.this_));
+    g.write_keyword(" FROM ");
+    TRY(g.generate_expression_guarded(*p.position));
+    g.write_raw("))");
+    return ok_status();
+  };
+  g.write_keyword("CASE WHEN ");
+  TRY(search());
+  g.write_raw(" = 0 ");
+  g.write_keyword("THEN");
+  g.write_raw(" 0 ");
+  g.write_keyword("ELSE ");
+  TRY(search());
+  g.write_raw(" + ");
+  const bool wrap = !p.position->is(K::Literal) && !p.position->is(K::Identifier) && !p.position->is(K::Column);
+  if (wrap) g.write_raw('(');
+  TRY(g.generate_expression_guarded(*p.position));
+  if (wrap) g.write_raw(')');
+  g.write_raw(" - 1 ");
+  g.write_keyword("END");
+  return ok_status();
+}
+}  // namespace
+
 Status generate_str_position(Generator& g, const StrPosition& p) {
   switch (str_position_form(g)) {
     case StrPositionForm::PositionIn:
+      if (p.substr && p.position) return position_in_from(g, p);
       g.write_keyword("POSITION");
       g.write_raw('(');
       if (p.substr) {

@@ -247,7 +247,13 @@ TEST(GeneratorScalar, PositionForms) {
       (D::DuckDB, str_position(true, true, false), "STRPOS(s, 'a', 3)")
       (D::Generic, str_position(true, true, false), "STRPOS(s, 'a', 3)")
       (D::ClickHouse, str_position(true, true, false), "POSITION(s, 'a', 3)")
-      (D::PostgreSQL, str_position(true, true, false), "POSITION('a' IN s)")
+      // A start position is kept: the search runs from there and counts from the start again.
+      (D::PostgreSQL, str_position(true, true, false),
+       "CASE WHEN POSITION('a' IN SUBSTRING(s FROM 3)) = 0 THEN 0 ELSE POSITION('a' IN SUBSTRING(s FROM 3)) + 3 - 1 END")
+      (D::Redshift, str_position(true, true, false),
+       "case when position('a' IN substring(s from 3)) = 0 then 0 else position('a' IN substring(s from 3)) + 3 - 1 end",
+       lower_keywords())
+      (D::PostgreSQL, str_position(true, false, false), "POSITION('a' IN s)")
       (D::Oracle, str_position(true, false, true), "INSTR(s, 'a', 1, 2)")
       (D::DuckDB, str_position(true, false, true), "STRPOS(s, 'a', 2)")
       (D::MySQL, str_position(true, false, true), "LOCATE('a', s)")
