@@ -1,14 +1,21 @@
-// Generation throughput: bytes of SQL written per second for hand-built expression trees
-// (predicates, literals, casts, CASE, IN lists, arithmetic and string concatenation), per
-// target dialect and with pretty printing.
+// Generation throughput: bytes of SQL written per second, generation only. Two sources of
+// trees: hand-built expression trees (predicates, literals, casts, CASE, IN lists, arithmetic
+// and string concatenation), per target dialect and with pretty printing; and the statements
+// of the .sql files under bench/data, parsed once before timing (statements whose kinds cannot
+// be written yet are left out and counted).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ast/accessors.hpp"
 #include "ast/ast.hpp"
 #include "generator/generator.hpp"
+#include "lib/parse_stage.hpp"
 
 namespace zsql {
 namespace {
@@ -118,6 +125,57 @@ BENCHMARK(BM_GenerateMySQL)->Args({1000, 8});
 BENCHMARK(BM_GenerateBigQuery)->Args({1000, 8});
 BENCHMARK(BM_GenerateClickHouse)->Args({1000, 8});
 BENCHMARK(BM_GeneratePrettyPostgres)->Args({1000, 8});
+
+// The parsed statements of every .sql file under the data directory (generic dialect).
+std::vector<Expression> parsed_corpus() {
+  std::vector<Expression> statements;
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(ZALVORIN_BENCH_DATA_DIR, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".sql") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  const Dialect generic = dialect_for_type(DialectType::Generic);
+  for (const auto& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = parse_sql_text(generic, text.str(), GuardOptions::none());
+    if (!parsed.ok()) continue;
+    for (Expression& e : *parsed) statements.push_back(std::move(e));
+  }
+  return statements;
+}
+
+void BM_GenerateParsedCorpus(benchmark::State& state) {
+  static const std::vector<Expression> corpus = parsed_corpus();
+  Generator generator(builtin_generator_config(static_cast<DialectType>(state.range(0))));
+  // Only the statements that can be written are timed.
+  std::vector<const Expression*> writable;
+  std::string first_error;
+  for (const Expression& e : corpus) {
+    auto sql = generator.generate(e);
+    if (sql.ok()) writable.push_back(&e);
+    else if (first_error.empty()) first_error = sql.error().message;
+  }
+  if (writable.empty()) {
+    state.SkipWithError(corpus.empty() ? "no parsed statements" : first_error.c_str());
+    return;
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    for (const Expression* e : writable) {
+      auto sql = generator.generate(*e);
+      bytes += sql->size();
+      benchmark::DoNotOptimize(sql->data());
+    }
+  }
+  state.counters["statements"] = static_cast<double>(writable.size());
+  state.counters["left_out"] = static_cast<double>(corpus.size() - writable.size());
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_GenerateParsedCorpus)
+    ->Arg(static_cast<int>(DialectType::PostgreSQL))
+    ->Arg(static_cast<int>(DialectType::Snowflake));
 
 }  // namespace
 }  // namespace zsql

@@ -1,4 +1,5 @@
 // Custom type names (types the parser keeps as written) translated into the target's spelling.
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 
 namespace zsql {
@@ -6,10 +7,8 @@ namespace zsql {
 namespace {
 
 using D = DialectType;
+using namespace gen_groups;
 
-constexpr DialectSet kSparkFamily = {D::Spark, D::Databricks};
-constexpr DialectSet kHiveFamily = {D::Hive, D::Spark, D::Databricks};
-constexpr DialectSet kMySQLFamily = {D::MySQL, D::SingleStore, D::TiDB};
 constexpr DialectSet kTextAsText = {D::DuckDB, D::SQLite};
 
 struct Rename {

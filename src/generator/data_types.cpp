@@ -1,5 +1,6 @@
 // Data type spelling per target dialect.
 #include "core/stack_guard.hpp"
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 
 namespace zsql {
@@ -7,12 +8,9 @@ namespace zsql {
 namespace {
 
 using D = DialectType;
+using namespace gen_groups;
 using T = DataType;
 
-constexpr DialectSet kSparkFamily = {D::Spark, D::Databricks};
-constexpr DialectSet kHiveFamily = {D::Hive, D::Spark, D::Databricks};
-constexpr DialectSet kTSQLFamily = {D::TSQL, D::Fabric};
-constexpr DialectSet kPostgresBytea = {D::PostgreSQL, D::Materialize};
 constexpr DialectSet kBlobBinaries = {D::DuckDB, D::SQLite, D::Oracle};
 constexpr DialectSet kNoFloatPrecision = {D::Hive, D::Spark, D::Trino, D::Presto, D::Databricks};
 constexpr DialectSet kBitAsBoolean = {D::BigQuery, D::Snowflake, D::Hive,       D::Spark,      D::Trino,
@@ -252,7 +250,7 @@ Status Generator::write_data_type(const DataType& type) {
         if (wrap) write_raw(')');
         return ok_status();
       }
-      if (target_in(kPostgresBytea)) write_keyword("BYTEA");
+      if (target_in(kPostgresFamily)) write_keyword("BYTEA");
       else if (target_in(kBlobBinaries)) write_keyword("BLOB");
       else if (target_in({D::Trino, D::Presto, D::Athena, D::Drill, D::Dremio})) write_keyword("VARBINARY");
       else if (is(D::Redshift)) write_keyword("VARBYTE");
@@ -264,7 +262,7 @@ Status Generator::write_data_type(const DataType& type) {
       auto n = type.as<T::VarBinary>().length;
       if (is(D::ClickHouse)) return write_nullable_wrapped("String"), ok_status();
       if (is(D::Exasol)) return write_keyword("VARCHAR"), ok_status();
-      if (target_in(kPostgresBytea)) write_keyword("BYTEA");
+      if (target_in(kPostgresFamily)) write_keyword("BYTEA");
       else if (target_in(kBlobBinaries)) write_keyword("BLOB");
       else if (target_in(kHiveFamily)) write_keyword("BINARY");
       else if (is(D::Redshift)) write_keyword("VARBYTE");
@@ -610,7 +608,7 @@ Status Generator::write_struct_type(const DataType::Struct& s) {
   std::string_view open;
   if (is(D::Snowflake)) open = "OBJECT(";
   else if (is(D::DuckDB)) open = "STRUCT(";
-  else if (target_in({D::Trino, D::Presto})) open = "ROW(";
+  else if (target_in(kTrinoPresto)) open = "ROW(";
   else if (is(D::SingleStore)) open = "RECORD(";
   if (!open.empty() || is(D::ClickHouse) || (s.nested && !target_in(kAngleStructs))) {
     if (is(D::ClickHouse)) write_raw("Tuple(");

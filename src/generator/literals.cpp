@@ -2,6 +2,7 @@
 #include <array>
 #include <charconv>
 
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 
 namespace zsql {
@@ -9,6 +10,7 @@ namespace zsql {
 namespace {
 
 using D = DialectType;
+using namespace gen_groups;
 
 // How the characters of a string literal are escaped: one row per dialect group, giving the
 // replacement of each ASCII character below 0x60 that differs from itself (empty: copied).
@@ -98,14 +100,12 @@ constexpr std::array<EscapeTable, 8> kEscapeTables = {
     make_table(EscapeRow::Snowflake), make_table(EscapeRow::ClickHouse),
 };
 
-constexpr DialectSet kMySQLEscapes = {D::MySQL, D::SingleStore, D::TiDB};
-constexpr DialectSet kHiveEscapes = {D::Hive, D::Spark, D::Databricks};
 
 EscapeRow escape_row(const Generator& g) {
   auto t = g.target();
   if (!t) return EscapeRow::Default;
-  if (in(*t, kMySQLEscapes)) return EscapeRow::MySQL;
-  if (in(*t, kHiveEscapes) || (*t == D::Athena && g.in_ddl_context)) return EscapeRow::Hive;
+  if (in(*t, kMySQLFamily)) return EscapeRow::MySQL;
+  if (in(*t, kHiveFamily) || (*t == D::Athena && g.in_ddl_context)) return EscapeRow::Hive;
   switch (*t) {
     case D::Redshift: return EscapeRow::Redshift;
     case D::Drill: return EscapeRow::Drill;
@@ -159,7 +159,6 @@ std::optional<uint64_t> parse_hex_u64(std::string_view v) {
 
 constexpr DialectSet kKeepDigitSeparators = {D::PostgreSQL, D::DuckDB, D::Hive, D::Spark, D::ClickHouse, D::Databricks};
 constexpr DialectSet kUpperHexString = {D::Spark, D::Databricks, D::Teradata};
-constexpr DialectSet kTSQLFamily = {D::TSQL, D::Fabric};
 constexpr DialectSet kHexNumberPrefixed = {D::BigQuery, D::TSQL, D::ClickHouse, D::Fabric};
 constexpr DialectSet kNationalPrefix = {D::MySQL, D::TSQL, D::Oracle};
 constexpr DialectSet kDateAsCast = {D::PostgreSQL, D::MySQL,      D::BigQuery, D::Snowflake, D::DuckDB, D::Hive,
@@ -361,7 +360,7 @@ Status Generator::generate_literal(const Literal& literal) {
         cast_form(v, "Nullable(DateTime)");
       } else if (is(D::Databricks)) {
         cast_form(v, "TIMESTAMP_NTZ");
-      } else if (target_in({D::Trino, D::Presto})) {
+      } else if (target_in(kTrinoPresto)) {
         cast_form(v, timestamp_has_zone(v) ? "TIMESTAMP WITH TIME ZONE" : "TIMESTAMP");
       } else {
         typed("TIMESTAMP", v);

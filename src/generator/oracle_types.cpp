@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 
 namespace zsql {
@@ -11,13 +12,11 @@ namespace zsql {
 namespace {
 
 using D = DialectType;
+using namespace gen_groups;
 using O = OracleDataType;
 
 enum class Family : uint8_t { Oracle, MySQL, TSQL, Postgres, Other };
 
-constexpr DialectSet kMySQLFamily = {D::MySQL, D::SingleStore, D::TiDB};
-constexpr DialectSet kTSQLFamily = {D::TSQL, D::Fabric};
-constexpr DialectSet kPostgresFamily = {D::PostgreSQL, D::Materialize};
 // Targets whose character types cannot keep BYTE length semantics.
 constexpr DialectSet kCharSemanticsTargets = {D::PostgreSQL, D::MySQL, D::Materialize, D::SingleStore, D::TiDB};
 

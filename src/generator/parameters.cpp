@@ -1,4 +1,5 @@
 // Query parameters, positional placeholders and session variables.
+#include "generator/dialect_groups.hpp"
 #include "generator/generator.hpp"
 
 namespace zsql {
@@ -13,7 +14,7 @@ Status Generator::generate_parameter(const Parameter& p) {
       break;
     case ParameterStyle::Dollar:
       if (p.index) {
-        write_raw(target_in({DialectType::TSQL, DialectType::Fabric}) ? "@P" : "$");
+        write_raw(target_in(gen_groups::kTSQLFamily) ? "@P" : "$");
         write_u64(*p.index);
       } else {
         write_raw('$');

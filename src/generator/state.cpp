@@ -1,6 +1,8 @@
 // Generator state, the entry points, the unsupported-construct policy and the stack check.
 #include <fmt/format.h>
 
+#include <array>
+
 #include "ast/accessors.hpp"
 #include "core/stack_guard.hpp"
 #include "generator/generator.hpp"
@@ -102,20 +104,37 @@ Status Generator::generate_logical_operand(bool is_or, const Expression& express
   });
 }
 
+namespace {
+
+// The settings of measuring generators: the defaults with only the target dialect set; one
+// shared record per dialect, built on first use.
+std::shared_ptr<const GeneratorConfig> measuring_settings(DialectType dialect) {
+  static const auto records = [] {
+    std::array<std::shared_ptr<const GeneratorConfig>, kDialectCount + 1> out;
+    for (std::size_t i = 0; i <= kDialectCount; ++i) {
+      GeneratorConfig c;
+      c.dialect = i == kDialectCount ? kNoDialectType : static_cast<DialectType>(i);
+      out[i] = std::make_shared<const GeneratorConfig>(c);
+    }
+    return out;
+  }();
+  auto index = static_cast<std::size_t>(dialect);
+  return records[index < kDialectCount ? index : kDialectCount];
+}
+
+}  // namespace
+
 Result<std::string> Generator::measure_expression_text(const Expression& expression) {
-  auto fresh = std::make_shared<GeneratorConfig>();
-  fresh->dialect = cfg_->dialect;
-  Generator measure(std::move(fresh));
+  Generator measure(measuring_settings(cfg_->dialect));
   TRY(measure.generate_expression_guarded(expression));
   return std::move(measure.output);
 }
 
 Result<std::optional<std::size_t>> Generator::measure_expression_width(const Expression& expression,
                                                                        std::size_t budget) {
-  auto fresh = std::make_shared<GeneratorConfig>();
-  fresh->dialect = cfg_->dialect;
-  Generator measure(std::move(fresh));
+  Generator measure(measuring_settings(cfg_->dialect));
   measure.measure_budget_ = budget;
+  measure.stack_floor_ = stack_floor_;
   Status written = measure.generate_expression_guarded(expression);
   if (measure.measure_overflow_ || measure.output.size() > budget) return std::optional<std::size_t>();
   TRY(std::move(written));

@@ -1,5 +1,5 @@
 // Names and calls: the forms that begin with a name (columns, dotted names, calls, t.*, x -> body),
-// call argument lists and single arguments, the ClickHouse bit-function chains, parametric calls
+// call argument lists and single arguments, the ClickHouse bit-function chains and parametric calls,
 // the IF forms, NEXT VALUE FOR and CONNECT_BY_ROOT.
 #include <array>
 #include <string>
@@ -24,23 +24,6 @@ constexpr std::size_t kMaxNiladicNameSize = 32;
 
 constexpr std::string_view kBitFunctionNames[] = {"BITAND", "BITOR",  "BITXOR",       "BIT_AND",
                                                   "BIT_OR", "BIT_XOR", "BITSHIFTLEFT", "BITSHIFTRIGHT"};
-
-// Words that make `name <word>` inside a call a typed lambda parameter.
-constexpr std::string_view kTypeWords[] = {
-    "INT",    "MAP",     "REAL",    "CHAR",     "TEXT",     "BOOL",     "DATE",     "TIME",    "BLOB",
-    "JSON",   "FLOAT",   "NCHAR",   "ARRAY",    "BIGINT",   "DOUBLE",   "STRING",   "BINARY",  "STRUCT",
-    "OBJECT", "NUMBER",  "INTEGER", "TINYINT",  "DECIMAL",  "NUMERIC",  "VARCHAR",  "BOOLEAN", "VARIANT",
-    "SMALLINT", "NVARCHAR", "DATETIME", "INTERVAL", "VARCHAR2", "TIMESTAMP", "VARBINARY",
-};
-static_assert(std::size(kTypeWords) == 34);
-
-bool current_is_type_word(const Parser& p) {
-  if (p.at_end()) return false;
-  std::string_view text = p.current_text();
-  for (std::string_view w : kTypeWords)
-    if (equals_upper(text, w)) return true;
-  return false;
-}
 
 // Tokens after which a ClickHouse bare alias may stand.
 bool is_alias_follower(const Token* t) {
@@ -602,7 +585,7 @@ Result<Expression> Parser::parse_call_argument() {
     advance();
     if (dialect_in(kNoLambdaArrow) && equals_upper(name, "VARIADIC")) {
       current = start;
-    } else if (current_is_type_word(*this)) {
+    } else if (current_is_type_name()) {
       TRY_ASSIGN(DataType type, parse_type());
       if (match_token(TokenType::Arrow)) {
         TRY_ASSIGN(Expression body, parse_expression_guarded());

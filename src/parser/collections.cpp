@@ -71,8 +71,9 @@ Result<Expression> Parser::parse_array_literal() {
     if (pending) {
       if (dialect_is(DialectType::ClickHouse) && check(TokenType::As) && !check_next(TokenType::RBracket)) {
         advance();
+        const bool quoted = check(TokenType::QuotedIdentifier);
         TRY_ASSIGN(std::string name, expect_identifier_name());
-        pending = alias_node(std::move(*pending), make_identifier(std::move(name)));
+        pending = alias_node(std::move(*pending), make_identifier(std::move(name), quoted));
       }
       TRY_ASSIGN(Expression element, parse_postfix_operators(std::move(*pending)));
       pending.reset();
@@ -176,7 +177,15 @@ MaybeExpr Parser::parse_bracket_expression(std::optional<Expression> base) {
     return std::optional<Expression>(Expression::make<NodeKind::Array>(Array{}));
   }
   Expression first;
-  if (check(TokenType::Colon)) {
+  if (match_token(TokenType::DColon)) {
+    // [::step]: the two colons come as one token.
+    Slice slice;
+    if (!check(TokenType::RBracket)) {
+      TRY_ASSIGN(Expression step, parse_unary());
+      slice.step = std::move(step);
+    }
+    first = Expression::make<NodeKind::Slice>(std::move(slice));
+  } else if (check(TokenType::Colon)) {
     TRY_ASSIGN(std::optional<Expression> slice, parse_slice_rest(std::nullopt));
     first = std::move(*slice);
   } else if (std::optional<Expression> kv = parse_key_value_entry()) {

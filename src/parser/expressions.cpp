@@ -38,6 +38,19 @@ constexpr std::array<TokenKindPair, 3> kMultiplicativeSymbols{{
     {TokenType::Percent, NodeKind::Mod},
 }};
 
+// The additive operators; `||` only where it is not logical OR.
+struct AdditiveOperator {
+  TokenType token;
+  NodeKind kind;
+  bool keeps_comments;
+};
+constexpr std::array<AdditiveOperator, 4> kAdditiveOperators{{
+    {TokenType::Dash, NodeKind::Sub, true},
+    {TokenType::Plus, NodeKind::Add, true},
+    {TokenType::DPipe, NodeKind::Concat, true},
+    {TokenType::DQMark, NodeKind::Coalesce, false},
+}};
+
 // Connector kinds (and their relatives) whose right operand `clear_rightmost_trailing_comments`
 // follows.
 constexpr std::array<NodeKind, 12> kRightDescendKinds{
@@ -289,12 +302,29 @@ static Result<Expression> join_connector(Parser& p, Expression left, NodeKind co
   return Expression(connector, std::move(op));
 }
 
+// The operands of a connector level never are bare connectors of the same kind (a nested chain
+// comes back in parentheses), so the chain that rebalancing would walk is exactly the connectors
+// this loop built: with fewer than two of them, or with comments on one, it stays as it is.
+static bool chain_needs_rebalancing(const Expression& chain, NodeKind connector, std::size_t connectors) {
+  if (connectors < 2) return false;
+  const Expression* node = &chain;
+  while (node->is(connector)) {
+    const auto& op = node->as<BinaryOp>();
+    if (!op.left_comments.empty() || !op.operator_comments.empty() || !op.trailing_comments.empty()) return false;
+    node = &op.left;
+  }
+  return true;
+}
+
 Result<Expression> Parser::parse_or() {
   TRY_ASSIGN(Expression left, parse_xor());
   const bool pipe_is_or = dialect_in(kDoublePipeIsOr);
+  std::size_t connectors = 0;
   while (check(TokenType::Or) || (pipe_is_or && check(TokenType::DPipe))) {
     TRY_ASSIGN(left, join_connector(*this, std::move(left), NodeKind::Or, [this] { return parse_xor(); }));
+    ++connectors;
   }
+  if (!chain_needs_rebalancing(left, NodeKind::Or, connectors)) return left;
   return rebalance_connector_chain(std::move(left), NodeKind::Or);
 }
 
@@ -312,9 +342,12 @@ Result<Expression> Parser::parse_xor() {
 
 Result<Expression> Parser::parse_and() {
   TRY_ASSIGN(Expression left, parse_not());
+  std::size_t connectors = 0;
   while (check(TokenType::And)) {
     TRY_ASSIGN(left, join_connector(*this, std::move(left), NodeKind::And, [this] { return parse_not(); }));
+    ++connectors;
   }
+  if (!chain_needs_rebalancing(left, NodeKind::And, connectors)) return left;
   return rebalance_connector_chain(std::move(left), NodeKind::And);
 }
 
@@ -402,14 +435,13 @@ Result<Expression> Parser::parse_shift() {
 // token is no additive operator here.
 template <class ReadOperand>
 static Result<bool> additive_step(Parser& p, Expression& left, bool pipe_is_concat, ReadOperand read_operand) {
-  NodeKind kind;
-  if (p.check(TokenType::Dash)) kind = NodeKind::Sub;
-  else if (p.check(TokenType::Plus)) kind = NodeKind::Add;
-  else if (pipe_is_concat && p.check(TokenType::DPipe)) kind = NodeKind::Concat;
-  else if (p.check(TokenType::DQMark)) kind = NodeKind::Coalesce;
-  else return false;
+  const AdditiveOperator* op_entry = nullptr;
+  for (const auto& entry : kAdditiveOperators)
+    if (p.check(entry.token) && (entry.token != TokenType::DPipe || pipe_is_concat)) op_entry = &entry;
+  if (op_entry == nullptr) return false;
+  const NodeKind kind = op_entry->kind;
 
-  if (kind == NodeKind::Coalesce) {
+  if (!op_entry->keeps_comments) {
     p.advance();
     TRY_ASSIGN(Expression right, read_operand());
     left = make_coalesce(std::move(left), std::move(right));
@@ -442,6 +474,23 @@ Result<Expression> Parser::parse_additive() {
 // keyword) and, when `with_mod`, MOD. False when none applies (a DIV that is a name is given back).
 template <class ReadOperand>
 static Result<bool> multiplicative_step(Parser& p, Expression& left, bool with_mod, ReadOperand read_operand) {
+  if (p.at_end()) return false;
+  const Token& current = p.peek_token();
+  switch (current.token_type) {
+    case TokenType::Star:
+    case TokenType::Slash:
+    case TokenType::Percent:
+    case TokenType::Mod:
+    case TokenType::Div:
+      break;
+    case TokenType::Identifier:
+    case TokenType::Var:
+      // The words MOD and DIV are three letters long; any other word ends the level at once.
+      if (current.text_size != 3) return false;
+      break;
+    default:
+      return false;
+  }
   for (const auto& [token, kind] : kMultiplicativeSymbols) {
     if (!p.match_token(token)) continue;
     TRY_ASSIGN(Expression right, read_operand());

@@ -58,10 +58,11 @@ Result<Expression> Parser::parse_table_function(Identifier first) {
   }
   Expression fn = qn::function_node(std::move(name), std::move(args), qn::texts(close.trailing_comments()));
   if (!match_token(T::Dot)) return fn;
+  pending_name_dot = false;
   std::vector<Identifier> parts;
   TRY_ASSIGN(Identifier p1, parse_table_name_part());
   parts.push_back(std::move(p1));
-  for (int i = 0; i < 2 && match_token(T::Dot); ++i) {
+  for (int i = 0; i < 2 && match_name_dot(); ++i) {
     TRY_ASSIGN(Identifier p, parse_table_name_part());
     parts.push_back(std::move(p));
   }
@@ -203,8 +204,7 @@ MaybeExpr Parser::parse_xmltable() {
   if (match_text_sequence({"RETURNING", "SEQUENCE", "BY", "REF"})) table.by_ref = qn::boolean_node(true);
   if (match_text_sequence({"COLUMNS"})) {
     for (;;) {
-      while (match_token(T::Comma)) {
-      }
+      while (match_token(T::Comma)) continue;  // stray commas are skipped
       if (check(T::RParen)) break;
       TRY_ASSIGN(std::optional<Expression> column, parse_column_options());
       if (!column) break;
@@ -330,7 +330,7 @@ Result<Expression> Parser::parse_stage_reference() {
     }
   } else {
     TRY(expect_token(T::DAt));
-    stage.name = "@";
+    stage.name.assign(1, '@');
     if (match_token(T::Tilde)) {
       stage.name += '~';
     } else if (match_token(T::Percent)) {

@@ -58,14 +58,13 @@ Status read_seed(Parser& p, Sample& s) {
 
 Maybe<Sample> Parser::parse_select_sample() {
   Sample s;
-  if (match_token(T::TableSample)) {
-  } else if (match_token(T::Sample)) {
+  if (match_token(T::Sample)) {
     s.use_sample_keyword = true;
   } else if (check(T::Using) && check_next(T::Sample)) {
     current += 2;
     s.use_sample_keyword = true;
     s.is_using_sample = true;
-  } else {
+  } else if (!match_token(T::TableSample)) {
     return std::optional<Sample>();
   }
   std::optional<SampleMethod> method_word = match_method_word(*this);

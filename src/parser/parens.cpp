@@ -127,8 +127,9 @@ Result<Expression> tuple_item(Parser& p, bool keyword_name_reader) {
   TRY_ASSIGN(Expression item, p.parse_expression_guarded());
   if (p.match_token(TokenType::As)) {
     if (keyword_name_reader) {
+      const bool quoted = p.check(TokenType::QuotedIdentifier);
       TRY_ASSIGN(std::string name, p.expect_identifier_or_keyword_name());
-      return alias_node(std::move(item), make_identifier(std::move(name)));
+      return alias_node(std::move(item), make_identifier(std::move(name), quoted));
     }
     TRY_ASSIGN(Identifier name, p.expect_identifier_or_keyword());
     return alias_node(std::move(item), std::move(name));
@@ -166,7 +167,8 @@ Result<Expression> Parser::parse_paren_form(std::vector<std::string> paren_trail
   if (dialect_is(DialectType::ClickHouse) && at_clickhouse_parameter_list(*this)) {
     std::vector<Identifier> params;
     do {
-      params.push_back(make_identifier(advance_text()));
+      const bool quoted = check(TokenType::QuotedIdentifier);
+      params.push_back(make_identifier(advance_text(), quoted));
     } while (match_token(TokenType::Comma));
     TRY(expect_token(TokenType::RParen));
     TRY(expect_token(TokenType::Arrow));
@@ -266,8 +268,9 @@ Result<Expression> Parser::parse_paren_form(std::vector<std::string> paren_trail
     Expression tuple = tuple_node(std::move(items));
     if (check(TokenType::As) && !as_belongs_to_cast(*this)) {
       advance();
+      const bool quoted = check(TokenType::QuotedIdentifier);
       TRY_ASSIGN(std::string name, expect_identifier_name());
-      tuple = alias_node(std::move(tuple), make_identifier(std::move(name)));
+      tuple = alias_node(std::move(tuple), make_identifier(std::move(name), quoted));
     }
     return parse_postfix_operators(std::move(tuple));
   }
@@ -369,8 +372,9 @@ Result<Expression> Parser::parse_values(bool allow_set_operations) {
   if (check(TokenType::Var)) {
     values.alias = make_identifier(advance_text());
   } else if (match_token(TokenType::As)) {
+    const bool quoted = check(TokenType::QuotedIdentifier);
     TRY_ASSIGN(std::string name, expect_identifier_name());
-    values.alias = make_identifier(std::move(name));
+    values.alias = make_identifier(std::move(name), quoted);
   }
   if (values.alias && match_token(TokenType::LParen)) {
     TRY_ASSIGN(values.column_aliases, parse_identifier_list());

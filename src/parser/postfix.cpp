@@ -263,6 +263,10 @@ Result<Expression> subscript_or_slice(Parser& p, Expression expr) {
   };
   if (p.match_token(TokenType::Colon)) {
     TRY(read_rest());
+  } else if (p.match_token(TokenType::DColon)) {
+    // x[::2]: the two colons come as one token.
+    sliced = true;
+    TRY_ASSIGN(step, p.parse_slice_bound());
   } else {
     TRY_ASSIGN(start, p.parse_slice_bound());
     if (p.match_token(TokenType::Colon)) TRY(read_rest());

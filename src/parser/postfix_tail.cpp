@@ -12,6 +12,9 @@ using namespace postfix_detail;
 
 namespace {
 
+// Dialects where `expr:key` is never a JSON path.
+constexpr DialectSet kNoColonJsonPaths{DialectType::ClickHouse, DialectType::DuckDB};
+
 // Token kinds accepted as keys and field names of a colon path although they are reserved.
 constexpr TokenType kReservedKeywordKinds[] = {
     TokenType::Not,    TokenType::And,        TokenType::Or,         TokenType::Table,    TokenType::Alter,
@@ -137,7 +140,7 @@ bool Parser::current_is_reserved_keyword() const {
 }
 
 Result<Expression> Parser::parse_colon_json_path(Expression expr) {
-  if (dialect_in({DialectType::ClickHouse, DialectType::DuckDB})) return expr;
+  if (dialect_in(kNoColonJsonPaths)) return expr;
   if (!starts_colon_path(expr) || !at_path_colon(*this)) return expr;
   std::string path;
   while (at_path_colon(*this)) {

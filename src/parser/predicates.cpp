@@ -101,6 +101,23 @@ constexpr bool contains(const Array& a, T v) {
   return false;
 }
 
+// The token kinds at which some predicate form may start (words: SOUNDS, SIMILAR, REGEXP_LIKE and
+// MEMBER arrive as identifiers); at any other token the predicate loop ends at once.
+constexpr std::array<bool, kTokenTypeCount> kPredicateStarts = [] {
+  std::array<bool, kTokenTypeCount> table{};
+  auto mark = [&](TokenType t) { table[static_cast<std::size_t>(t)] = true; };
+  for (const auto& c : kComparisons) mark(c.token);
+  for (const auto& op : kPlainBinaryPredicates) mark(op.token);
+  for (const auto& op : kNamedBinaryPredicates) mark(op.token);
+  for (TokenType t : {TokenType::NullsafeEq, TokenType::ILike, TokenType::Like, TokenType::Tilde, TokenType::RLike,
+                      TokenType::Not, TokenType::Between, TokenType::In, TokenType::IRLike, TokenType::Is,
+                      TokenType::IsNull, TokenType::NotNull, TokenType::NotLike, TokenType::NotILike,
+                      TokenType::NotRLike, TokenType::NotIRLike, TokenType::Overlaps, TokenType::LrArrow,
+                      TokenType::Operator, TokenType::Identifier, TokenType::Var})
+    mark(t);
+  return table;
+}();
+
 Expression make_binary(NodeKind kind, Expression left, Expression right) {
   BinaryOp op;
   op.left = std::move(left);
@@ -145,6 +162,7 @@ class PredicateForms {
 
   Result<bool> step(Expression& left, bool global) {
     const TokenType t = p_.peek_token().token_type;
+    if (!kPredicateStarts[static_cast<std::size_t>(t)]) return false;
     for (const auto& c : kComparisons)
       if (t == c.token) return comparison(left, c);
     if (t == TokenType::NullsafeEq) {

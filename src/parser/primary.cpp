@@ -104,6 +104,11 @@ const PrefixOperator* prefix_operator_at(const Parser& p) {
   return nullptr;
 }
 
+// A type name followed by a number or string is a cast of that literal only in the generic
+// dialect and without a dialect.
+constexpr DialectSet kTypeNameLiteralDialects{DialectType::Generic};
+bool reads_type_name_literals(const Parser& p) { return !p.has_dialect() || p.dialect_in(kTypeNameLiteralDialects); }
+
 bool is_word_kind(TokenType t) { return t == TokenType::Identifier || t == TokenType::Var; }
 
 // The unary level after its prefix operators: the absolute-value and PRIOR forms, typed literals,
@@ -168,8 +173,8 @@ Result<Expression> unary_operand(Parser& p) {
   }
 
   // INT '5', STRING 'x' and the like, in the generic dialect (or without one).
-  if ((!p.has_dialect() || p.dialect_is(DialectType::Generic)) && p.current_is_type_name() &&
-      (p.check_next(TokenType::Number) || p.check_next(TokenType::String))) {
+  if ((p.check_next(TokenType::Number) || p.check_next(TokenType::String)) && reads_type_name_literals(p) &&
+      p.current_is_type_name()) {
     const std::string upper = ascii_upper(p.current_text());
     for (const auto& entry : kGenericTypedLiterals) {
       if (entry.name != upper) continue;
@@ -199,8 +204,9 @@ Result<Expression> Parser::parse_unary() {
     advance();
     prefixes.push_back(op);
   }
-  // The operand may recurse back into the expression grammar (parentheses, CASE, ...).
-  TRY_ASSIGN(Expression operand, stack_guard::run([this] { return unary_operand(*this); }));
+  // Recursion back into the expression grammar (parentheses, CASE, ...) passes through
+  // parse_primary, which runs behind the stack guard.
+  TRY_ASSIGN(Expression operand, unary_operand(*this));
   for (auto it = prefixes.rbegin(); it != prefixes.rend(); ++it) operand = make_prefix(**it, std::move(operand));
   return operand;
 }
@@ -208,9 +214,12 @@ Result<Expression> Parser::parse_unary() {
 bool Parser::current_is_type_name() const {
   if (at_end()) return false;
   std::string_view text = current_text();
-  if (text.size() > 9) return false;
+  // Every name is 3 to 9 letters long (digits only after the first letter).
+  if (text.size() < 3 || text.size() > 9) return false;
+  const char first = ascii_upper_char(text[0]);
+  if (first < 'A' || first > 'Z') return false;
   for (std::string_view name : kTypeNames)
-    if (equals_ignore_ascii_case(text, name)) return true;
+    if (name.size() == text.size() && name[0] == first && equals_ignore_ascii_case(text, name)) return true;
   return false;
 }
 
@@ -250,14 +259,21 @@ bool is_name_kind(TokenType t) {
 
 }  // namespace
 
+// Some primaries nest primaries directly (APPROXIMATE, MAP {...} keys, UESCAPE, BINARY), so the
+// dispatcher runs behind the stack guard itself.
 Result<Expression> Parser::parse_primary() {
+  return stack_guard::run([this] { return parse_primary_dispatch(); });
+}
+
+Result<Expression> Parser::parse_primary_dispatch() {
   // 1. APPROXIMATE COUNT(DISTINCT x) and APPROXIMATE PERCENTILE_...
-  if (check(TokenType::Var) && check_word("APPROXIMATE")) {
+  const std::size_t text_size = at_end() ? 0 : peek_token().text_size;
+  if (text_size == 11 && check(TokenType::Var) && check_word("APPROXIMATE")) {
     TRY_ASSIGN(std::optional<Expression> node, parse_approximate(*this));
     if (node) return std::move(*node);
   }
   // 2. CONNECT_BY_ROOT operand
-  if (check(TokenType::Var) && equals_ignore_ascii_case(current_text(), "CONNECT_BY_ROOT")) {
+  if (text_size == 15 && check(TokenType::Var) && equals_ignore_ascii_case(current_text(), "CONNECT_BY_ROOT")) {
     TRY_ASSIGN(std::optional<Expression> node, parse_connect_by_root());
     if (node) return std::move(*node);
   }
@@ -344,7 +360,8 @@ Result<Expression> Parser::parse_primary() {
   }
 
   // 6. TIMESTAMPTZ / TIMESTAMP_TZ written as a word.
-  if (check_text("TIMESTAMPTZ") || check_text("TIMESTAMP_TZ")) return parse_zoned_timestamp(*this);
+  if ((text_size == 11 || text_size == 12) && (check_text("TIMESTAMPTZ") || check_text("TIMESTAMP_TZ")))
+    return parse_zoned_timestamp(*this);
 
   // 7. Stars, literal tokens, TIMESTAMP and DATETIME, names, ROW(...).
   bool try_constructors = false;
@@ -374,7 +391,7 @@ Result<Expression> Parser::parse_primary() {
   }
 
   // 9.1 BINARY operand
-  if (t == TokenType::Var && check_word("BINARY")) {
+  if (t == TokenType::Var && text_size == 6 && check_word("BINARY")) {
     const Token* next = peek_nth(1);
     if (next != nullptr && !contains(kBinaryNotOperandFollowers, next->token_type)) {
       advance();

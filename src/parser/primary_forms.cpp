@@ -185,10 +185,12 @@ Result<Expression> parse_brace_form(Parser& p) {
 }
 
 MaybeExpr parse_collection_constructor(Parser& p) {
-  if (p.at_end()) return std::optional<Expression>();
-  const std::string upper = ascii_upper(p.current_text());
-  const bool is_array = upper == "ARRAY", is_struct = upper == "STRUCT", is_map = upper == "MAP";
+  if (p.at_end() || !(p.check_next(TokenType::Lt) || p.check_next(TokenType::LBrace))) return std::optional<Expression>();
+  const std::string_view text = p.current_text();
+  const bool is_array = equals_ignore_ascii_case(text, "ARRAY"), is_struct = equals_ignore_ascii_case(text, "STRUCT"),
+             is_map = equals_ignore_ascii_case(text, "MAP");
   if (!is_array && !is_struct && !is_map) return std::optional<Expression>();
+  const std::string upper = ascii_upper(text);
 
   if (p.check_next(TokenType::Lt)) {
     p.advance();

@@ -115,6 +115,7 @@ bool trailing_comma_ends_list(const Parser& p) {
     case TokenType::Semicolon:
       return true;
     case TokenType::Except:
+      if (p.dialect_is(DialectType::ClickHouse) && clickhouse_keyword_item(p, false)) return false;
       return !(p.check_next(TokenType::LParen) || p.check_next(TokenType::Comma));
     case TokenType::Format:
       return !p.check_next(TokenType::LParen);

@@ -14,17 +14,21 @@ namespace {
 
 using T = TokenType;
 
-// Removes the trailing comments of the last operand of a chain of binary operators, so that a
-// comment read again by a later clause is not kept twice.
+// Removes the trailing comments at the right end of a condition (the last operand of a chain of
+// binary operators, and the operators on the way there, which hold a comment written after the
+// whole condition), so that a comment read again by a later clause is not kept twice.
 void clear_rightmost_comments(Expression& node) {
   Expression* cur = &node;
   for (;;) {
     switch (cur->kind()) {
       case NodeKind::And: case NodeKind::Or: case NodeKind::Add: case NodeKind::Sub:
       case NodeKind::Mul: case NodeKind::Div: case NodeKind::Eq: case NodeKind::Neq:
-      case NodeKind::Lt: case NodeKind::Lte: case NodeKind::Gt: case NodeKind::Gte:
-        cur = &cur->as<BinaryOp>().right;
+      case NodeKind::Lt: case NodeKind::Lte: case NodeKind::Gt: case NodeKind::Gte: {
+        BinaryOp& op = cur->as<BinaryOp>();
+        op.trailing_comments.clear();
+        cur = &op.right;
         continue;
+      }
       case NodeKind::Not:
         cur = &cur->as<UnaryOp>().this_;
         continue;
@@ -547,6 +551,7 @@ Result<Expression> Parser::parse_select_body() {
   }
   if (dialect_is(DialectType::ClickHouse) && sel.limit && check(T::By)) {
     advance();
+    if (at_expression_end()) return error_at_current("Expected expression after LIMIT BY");
     TRY_ASSIGN(std::vector<Expression> by, parse_expression_list(0));
     if (by.empty()) return error_at_current("Expected expression after LIMIT BY");
     sel.limit_by = std::move(by);

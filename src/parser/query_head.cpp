@@ -121,8 +121,7 @@ Result<Parser::SelectModifiers> Parser::parse_select_modifiers() {
     }
     if (read_list) {
       std::vector<Expression> items;
-      if (at_end()) {
-      } else if (match_token(T::LParen)) {
+      if (match_token(T::LParen)) {
         do {
           TRY_ASSIGN(Expression e, parse_expression_guarded());
           items.push_back(std::move(e));

@@ -31,11 +31,6 @@ bool set_operator_here(const Parser& p, std::size_t at) {
   return first == T::Select || first == T::Values || first == T::With || first == T::From;
 }
 
-template <class Op>
-Expression make_set_operation(NodeKind kind, Op op) {
-  return Expression(kind, std::move(op));
-}
-
 // The fields shared by the three set-operation records.
 template <class Op>
 Op build_set_operation(Expression left, Expression right, bool all, bool distinct,
@@ -477,8 +472,7 @@ Result<Expression> Parser::parse_with_statement() {
       }
       if (match_token(T::Comma)) {
         if (clickhouse && check(T::Select)) break;
-        if (match_token(T::With)) {
-        }
+        match_token(T::With);  // WITH a AS (...), WITH b AS (...)
         continue;
       }
       break;

@@ -38,7 +38,7 @@ Result<Expression> read_oracle_unit(Parser& p) {
 }  // namespace
 
 Result<Expression> Parser::parse_analytic_suffixes(Expression expr) {
-  TRY_ASSIGN(expr, parse_postfix_chain(std::move(expr)));
+  TRY_ASSIGN(expr, parse_postfix_operators(std::move(expr)));
   if (dialect_is(DialectType::Oracle) && !at_end() && is_oracle_unit_word(qn::upper(current_text()))) {
     std::size_t p0 = current;
     TRY_ASSIGN(Expression first, read_oracle_unit(*this));

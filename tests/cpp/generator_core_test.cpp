@@ -106,34 +106,56 @@ Expression nested_parens(std::size_t levels) {
   return e;
 }
 
+// A name inside `levels` CASE expressions (CASE WHEN c THEN ... END), written pretty.
+Expression nested_cases(std::size_t levels) {
+  Expression e = ident("x");
+  for (std::size_t i = 0; i < levels; ++i) {
+    Case c;
+    c.whens.emplace_back(ident("c"), std::move(e));
+    e = Expression::make<K::Case>(std::move(c));
+  }
+  return e;
+}
+
 struct DeepRun {
   D dialect;
   std::size_t levels;
+  Expression (*build)(std::size_t);
+  bool pretty = false;
   bool ok = false;
   std::size_t length = 0;
 };
 
 void* deep_on_thread(void* arg) {
   auto* run_arg = static_cast<DeepRun*>(arg);
-  Expression tree = nested_parens(run_arg->levels);
-  auto r = run(run_arg->dialect, tree);
+  Expression tree = run_arg->build(run_arg->levels);
+  bool pretty_on = run_arg->pretty;
+  auto r = run(run_arg->dialect, tree, [pretty_on](GeneratorConfig& c) { c.pretty = pretty_on; });
   run_arg->ok = r.ok();
   if (r.ok()) run_arg->length = r->size();
   return nullptr;
 }
 
+void run_on_small_stack(DeepRun& arg) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t t;
+  ASSERT_EQ(pthread_create(&t, &attr, deep_on_thread, &arg), 0);
+  pthread_join(t, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
 TEST(GeneratorCore, TreeAtTheDepthLimitGeneratesOnASmallStack) {
   for (auto [dialect, limit] : {std::pair{D::PostgreSQL, std::size_t{512}}, std::pair{D::ClickHouse, std::size_t{4096}}}) {
-    DeepRun arg{dialect, limit};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t t;
-    ASSERT_EQ(pthread_create(&t, &attr, deep_on_thread, &arg), 0);
-    pthread_join(t, nullptr);
-    pthread_attr_destroy(&attr);
+    DeepRun arg{dialect, limit, nested_parens};
+    run_on_small_stack(arg);
     EXPECT_TRUE(arg.ok) << dialect_type_to_string(dialect);
     EXPECT_EQ(arg.length, 2 * limit + 1);
+
+    DeepRun cases{dialect, limit, nested_cases, true};
+    run_on_small_stack(cases);
+    EXPECT_TRUE(cases.ok) << dialect_type_to_string(dialect);
 
     auto too_deep = run(dialect, nested_parens(limit + 1));
     ASSERT_FALSE(too_deep.ok());
@@ -233,6 +255,28 @@ TEST(GeneratorCore, PipelineStageAppliesTheCallOptions) {
   auto pretty = pipeline::generate_pretty(dialect_for_type(D::PostgreSQL), paren(ident("x")));
   ASSERT_TRUE(pretty.ok());
   EXPECT_EQ(*pretty, "(\n  x\n)");
+}
+
+TEST(GeneratorCore, EntryPointsChooseTheirSettings) {
+  Expression reserved = ident("select");
+  auto plain = generate_sql(dialect_for_type(D::MySQL), reserved);
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(*plain, "`select`");
+  // Athena's settings come from its per-statement selector: double quotes outside DDL.
+  auto athena = generate_sql(dialect_for_type(D::Athena), reserved);
+  ASSERT_TRUE(athena.ok());
+  EXPECT_EQ(*athena, "\"select\"");
+  auto fallback = generate_sql_default(reserved);
+  ASSERT_TRUE(fallback.ok());
+  EXPECT_EQ(*fallback, "select");
+  // A reused generator starts each generation with an empty text and message list.
+  Generator g = new_default_generator();
+  ASSERT_TRUE(g.generate(Expression::make<K::Join>(Join{})).ok());
+  EXPECT_EQ(g.unsupported_messages.size(), 1u);
+  auto second = g.generate(reserved);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(*second, "select");
+  EXPECT_TRUE(g.unsupported_messages.empty());
 }
 
 // Every kind and variant, filled in generically, for a range of targets: the generator

@@ -454,7 +454,14 @@ TEST(GeneratorExpressions, FunctionFormsWrittenByTheDispatch) {
       (D::Trino, unary_fn(K::Initcap), "REGEXP_REPLACE(x, '(\\w)(\\w*)', x -> UPPER(x[1]) || LOWER(x[2]))")
       (D::DuckDB, unary_fn(K::ArrayCompact), "LIST_FILTER(x, _u -> NOT _u IS NULL)")
       (D::PostgreSQL, unary_fn(K::ParseJson), "CAST(x AS JSON)")
-      (D::MySQL, unary_fn(K::ParseJson), "x");
+      (D::MySQL, unary_fn(K::ParseJson), "x")
+      (D::DuckDB, unary_fn(K::DayOfWeek), "ISODOW(x)")
+      (D::Generic, unary_fn(K::ArrayFlatten), "flatten(x)", lower_keywords())
+      (D::TSQL, unary_fn(K::Length), "LEN(x)");
+  UnaryFunc named;
+  named.this_ = x();
+  named.original_name = "lcase";
+  Table()(D::Generic, Expression::make<K::Lower>(std::move(named)), "lcase(x)");
   AggFunc agg;
   agg.this_ = x();
   Table()(D::Redshift, Expression::make<K::ApproxDistinct>(std::move(agg)), "APPROXIMATE COUNT(DISTINCT x)");

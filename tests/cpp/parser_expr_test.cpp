@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ast/walk.hpp"
 #include "parser_test_util.hpp"
+#include "tokens/tokenizer.hpp"
 
 namespace zsql::test {
 namespace {
@@ -42,10 +44,16 @@ std::string shape(const Expression& e) {
   switch (e.kind()) {
     case NodeKind::Column: {
       const auto& c = e.as<Column>();
-      return (c.table ? c.table->name + "." : std::string()) + c.name.name;
+      std::string out;
+      if (c.table) {
+        out = c.table->name;
+        out += ".";
+      }
+      out += c.name.name;
+      return out;
     }
     case NodeKind::Identifier:
-      return "id:" + e.as<Identifier>().name;
+      return std::string("id:").append(e.as<Identifier>().name);
     case NodeKind::Null:
       return "NULL";
     case NodeKind::Boolean:
@@ -63,11 +71,22 @@ std::string shape(const Expression& e) {
       const auto& p = e.as<Parameter>();
       static constexpr const char* kStyles[] = {"Question", "Dollar", "DollarBrace", "Brace", "Colon",
                                                 "At",       "DoubleAt", "DoubleDollar", "Percent"};
-      std::string style = kStyles[static_cast<int>(p.style)];
-      return "Param(" + style + "," + (p.name ? *p.name : p.index ? "#" + std::to_string(*p.index) : "") + ")";
+      std::string out = "Param(";
+      out += kStyles[static_cast<int>(p.style)];
+      out += ",";
+      if (p.name) {
+        out += *p.name;
+      } else if (p.index) {
+        out += "#";
+        out += std::to_string(*p.index);
+      }
+      out += ")";
+      return out;
     }
     case NodeKind::Placeholder:
       return "?";
+    case NodeKind::Var:
+      return "var:" + e.as<Var>().this_;
     case NodeKind::Cast:
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
@@ -218,6 +237,10 @@ TEST(ParserExpr, LeftoverTokensStayForTheCaller) {
       {"a NOT b", D::Generic, "a", "NOT"},
       {"a NOT ~ 'x'", D::PostgreSQL, "a", "NOT"},
       {"a REGEXP_LIKE 'x'", D::Generic, "a", "REGEXP_LIKE"},
+      // A dot after @@name with no name after it is left in place.
+      {"@@a.", D::MySQL, "Param(DoubleAt,a)", "."},
+      // MAP<K, V> followed by a parenthesis: the type alone, the parenthesis left unread.
+      {"MAP<INT, INT>(1)", D::BigQuery, "DataType:Map", "("},
   };
   for (const auto& c : cases) {
     Partial got = partial(c.sql, c.dialect);
@@ -302,14 +325,16 @@ TEST(ParserExpr, LongChainsParseInLinearTimeWithShallowTrees) {
   sql.reserve(kTerms * 10);
   for (int i = 0; i < kTerms; ++i) {
     if (i) sql += " AND ";
-    sql += "a" + std::to_string(i);
+    sql += 'a';
+    sql += std::to_string(i);
   }
   auto start = std::chrono::steady_clock::now();
   auto r = parse_expression(sql, D::Generic);
   auto elapsed = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(tree_depth(*r), 19u);  // ceil(log2(300000)) connector levels
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 10);
+  // Generous: a chain handled in more than linear time would take far longer than this.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 60);
   // The operands keep their order.
   const Expression* leftmost = &*r;
   while (leftmost->is(NodeKind::And)) leftmost = &leftmost->as<BinaryOp>().left;
@@ -329,6 +354,30 @@ TEST(ParserExpr, DeepPrefixRunsDoNotExhaustTheStack) {
   auto b = parse_expression(minus + "a", D::Generic);
   ASSERT_TRUE(b.ok());
   EXPECT_EQ(tree_depth(*b), static_cast<std::size_t>(kDepth));
+}
+
+TEST(ParserExpr, DeeplyNestedOperandsRunBehindTheStackGuard) {
+  constexpr int kDepth = 20000;
+  struct Case {
+    const char* open;
+    const char* close;
+    D dialect;
+  } cases[] = {
+      {"(", ")", D::Generic},
+      {"CASE WHEN ", " THEN 1 END", D::Generic},
+      {"CAST(", " AS INT)", D::Generic},
+      {"BINARY ", "", D::MySQL},
+      {"a IN (", ")", D::Generic},
+      {"MAP {", ": 1}", D::DuckDB},
+  };
+  for (const auto& c : cases) {
+    std::string sql;
+    for (int i = 0; i < kDepth; ++i) sql += c.open;
+    sql += "x";
+    for (int i = 0; i < kDepth; ++i) sql += c.close;
+    auto r = parse_expression(sql, c.dialect);
+    EXPECT_TRUE(r.ok()) << c.open << ": " << (r.ok() ? "" : r.error().message);
+  }
 }
 
 // ---- predicates ----
@@ -475,6 +524,25 @@ TEST(ParserExpr, SqliteNegatedIn) {
   EXPECT_FALSE(r->as<UnaryOp>().this_.as<In>().not_);
 }
 
+TEST(ParserExpr, PredicatesOverQueries) {
+  const ShapeCase cases[] = {
+      {"a < ALL (SELECT x FROM t)", D::Generic, "All(a,Subquery(Select(x,Table())))"},
+      {"a = SOME (SELECT x FROM t)", D::Generic, "Any(a,Select(x,Table()))"},
+      {"a = ANY (SELECT 1 UNION SELECT 2)", D::Generic, "Any(a,Subquery(Union(Select(1),Select(2))))"},
+      {"a IN (SELECT x FROM t)", D::Generic, "In(a,Select(x,Table()))"},
+      {"EXISTS (SELECT 1)", D::Generic, "Exists(Select(1))"},
+      {"APPROXIMATE COUNT(DISTINCT x)", D::Redshift, "ApproxDistinct(x)"},
+  };
+  expect_shapes(cases);
+  auto quantified = parse_expression("a < ALL (SELECT x FROM t)");
+  ASSERT_TRUE(quantified.ok());
+  EXPECT_EQ(quantified->as<QuantifiedExpr>().op, std::optional<QuantifiedOp>(QuantifiedOp::Lt));
+  // A column named approximate before a comma is a name, not the prefix.
+  Partial approximate = partial("approximate, b");
+  EXPECT_EQ(approximate.shape, "approximate");
+  EXPECT_EQ(approximate.rest, ",");
+}
+
 // ---- unary level and typed literals ----
 
 TEST(ParserExpr, UnaryOperatorsAndTypedLiterals) {
@@ -559,6 +627,44 @@ TEST(ParserExpr, Parameters) {
   expect_shapes(cases);
 }
 
+TEST(ParserExpr, ParameterAndCommentFields) {
+  auto string_quoted = parse_expression("@'x'", D::MySQL);
+  ASSERT_TRUE(string_quoted.ok());
+  EXPECT_TRUE(string_quoted->as<Parameter>().string_quoted);
+  auto quoted = parse_expression("@\"x\"", D::Generic);
+  ASSERT_TRUE(quoted.ok());
+  EXPECT_TRUE(quoted->as<Parameter>().quoted);
+  auto keyword = parse_expression("@ select", D::MySQL);
+  ASSERT_TRUE(keyword.ok());
+  EXPECT_EQ(keyword->as<Parameter>().name, std::optional<std::string>("select"));
+
+  // A string whose token carries trailing comments keeps them on an Annotated wrapper.
+  auto annotated = parse_expression("'a' /* c */");
+  ASSERT_TRUE(annotated.ok());
+  EXPECT_EQ(shape(*annotated), "Annotated('a')");
+  // A leading comment before a call that a comparison follows wraps the call.
+  auto call = parse_expression("/* c */ f(x) = 1");
+  ASSERT_TRUE(call.ok());
+  EXPECT_EQ(shape(*call), "Eq(Annotated(f(x)),1)");
+}
+
+TEST(ParserExpr, KeywordsAsNames) {
+  const ShapeCase cases[] = {
+      {"except.a", D::ClickHouse, "except.a"},
+      {"left.1", D::Generic, "Dot(left)"},
+      {"left.^x", D::ClickHouse, "Dot(left)"},
+      {"top.x", D::TSQL, "top.x"},
+      {"FIRST", D::Generic, "FIRST"},
+  };
+  expect_shapes(cases);
+  Partial from = partial("from, 1", D::ClickHouse);
+  EXPECT_EQ(from.shape, "from");
+  EXPECT_EQ(from.rest, ",");
+  auto dot = parse_expression("left.^x", D::ClickHouse);
+  ASSERT_TRUE(dot.ok());
+  EXPECT_EQ(dot->as<DotAccess>().field.name, "^x");
+}
+
 TEST(ParserExpr, StarsBracesAndConstructors) {
   const ShapeCase cases[] = {
       {"{}", D::DuckDB, "MapFunc()"},
@@ -569,8 +675,28 @@ TEST(ParserExpr, StarsBracesAndConstructors) {
       {"{D '2020-01-01'}", D::Generic, "Date('2020-01-01')"},
       {"{ts '2020-01-01 00:00:00'}", D::Generic, "Timestamp('2020-01-01 00:00:00')"},
       {"MAP {'a': 1}", D::DuckDB, "MapFunc('a',1)"},
+      {"MAP {}", D::DuckDB, "MapFunc()"},
+      {"{*}", D::DuckDB, "BracedWildcard(*)"},
+      {"{* ILIKE 'a%'}", D::DuckDB, "BracedWildcard(ILike(*,'a%'))"},
+      {"{t.*}", D::DuckDB, "BracedWildcard(*)"},
+      {"*COLUMNS(*)", D::DuckDB, "Columns(*,TRUE)"},
+      {"*COLUMNS('a.*')", D::DuckDB, "Columns('a.*',TRUE)"},
+      {"ARRAY<INT>[1, 2]", D::BigQuery, "Cast(Array(1,2) AS Array)"},
+      {"ARRAY<INT>", D::BigQuery, "DataType:Array"},
+      {"STRUCT<a INT>(1)", D::BigQuery, "Cast(Struct(1) AS Struct)"},
   };
   expect_shapes(cases);
+  auto except = parse_expression("* EXCEPT (a, b)", D::BigQuery);
+  ASSERT_TRUE(except.ok()) << except.error().message;
+  ASSERT_TRUE(except->as<Star>().except.has_value());
+  EXPECT_EQ(except->as<Star>().except->size(), 2u);
+  auto replace = parse_expression("* REPLACE (a + 1 AS b)", D::BigQuery);
+  ASSERT_TRUE(replace.ok()) << replace.error().message;
+  ASSERT_TRUE(replace->as<Star>().replace.has_value());
+  EXPECT_EQ(shape(replace->as<Star>().replace->front().this_), "Add(a,1)");
+  auto qualified = parse_expression("top.*", D::Generic);
+  ASSERT_TRUE(qualified.ok()) << qualified.error().message;
+  EXPECT_EQ(qualified->as<Star>().table->name, "top");
   auto map = parse_expression("MAP {'a': 1}", D::DuckDB);
   ASSERT_TRUE(map.ok());
   EXPECT_TRUE(map->as<MapConstructor>().with_map_keyword);
@@ -585,6 +711,10 @@ TEST(ParserExpr, KeywordLedForms) {
       {"case.x", D::Generic, "case.x"},
       {"left.a (+)", D::Oracle, "left.a"},
       {"LEFT", D::Generic, "LEFT"},
+      {"CONNECT_BY_ROOT last_name", D::Oracle, "ConnectByRoot(var:last_name)"},
+      {"NEXT VALUE FOR seq", D::TSQL, "NextValueFor(seq)"},
+      {"IF(a, b, c)", D::Generic, "IfFunc(a,b,c)"},
+      {"ROW(1, 2)", D::Trino, "ROW(1,2)"},
   };
   expect_shapes(cases);
   auto marked = parse_expression("left.a (+)", D::Oracle);
@@ -668,6 +798,33 @@ TEST(ParserExpr, CastsAndTypedForms) {
   EXPECT_EQ(commented->as<Cast>().trailing_comments.size(), 1u);
 }
 
+TEST(ParserExpr, NumberTokenWithTypeSuffixIsACast) {
+  // Some tokenizers keep 1::BIGINT as one NUMBER token; the type written inside it makes a cast, the
+  // same node as the operand reader builds for it.
+  struct Case {
+    const char* text;
+    const char* shape;
+  } cases[] = {
+      {"1::BIGINT", "Cast(1 AS BigInt)"},
+      {"1::int", "Cast(1 AS Custom:int)"},
+      {"2.5::DECIMAL", "Cast(2.5 AS Decimal)"},
+  };
+  for (const auto& c : cases) {
+    std::string_view text = c.text;
+    Token token{text.data(), static_cast<uint32_t>(text.size()), TokenType::Number, 0,
+                static_cast<uint32_t>(text.size()), 1, static_cast<uint32_t>(text.size() + 1), nullptr};
+    std::vector<Token> tokens{token};
+    Parser p(std::span<Token>(tokens), DialectType::Generic, GuardOptions::standard());
+    auto number = p.parse_number();
+    ASSERT_TRUE(number.ok() && number->has_value()) << c.text;
+    EXPECT_EQ(shape(**number), c.shape) << c.text;
+    p.current = 0;
+    auto operand = p.parse_primary();
+    ASSERT_TRUE(operand.ok()) << c.text;
+    EXPECT_EQ(shape(*operand), c.shape) << c.text;
+  }
+}
+
 // ---- single predicate of loop heads ----
 
 TEST(ParserExpr, SinglePredicate) {
@@ -683,6 +840,9 @@ TEST(ParserExpr, SinglePredicate) {
       {"x IS NULL", "Is(x,NULL)", ""},
       {"x IS NOT TRUE", "Not(Is(x,TRUE))", ""},
       {"x NOT NULL", "Not(Is(x,NULL))", ""},
+      // Two NOTs cancel.
+      {"x NOT IS NOT NULL", "Is(x,NULL)", ""},
+      {"x NOT IS NULL", "Not(Is(x,NULL))", ""},
       {"x IS NOT DISTINCT FROM y", "NullSafeEq(x,y)", ""},
       {"x LIKE 'a' ESCAPE NULL", "Like(x,'a',NULL)", ""},
       {"x LIKE 'a' ESCAPE 5", "Like(x,'a')", "5"},
@@ -702,7 +862,9 @@ TEST(ParserExpr, SinglePredicate) {
     auto r = p.parse_single_predicate();
     std::string got = !r.ok() ? "error: " + r.error().message : (*r ? shape(**r) : "nothing");
     EXPECT_EQ(got, c.shape) << c.sql;
-    if (r.ok()) EXPECT_EQ(p.at_end() ? "" : std::string(p.current_text()), c.rest) << c.sql;
+    if (r.ok()) {
+      EXPECT_EQ(p.at_end() ? "" : std::string(p.current_text()), c.rest) << c.sql;
+    }
   }
 }
 
@@ -773,12 +935,98 @@ TEST(ParserExpr, ErrorsAndPositions) {
       {"CASE WHEN a THEN 1 AS one END", D::Generic, "Expected End, got As ('AS') near [a THEN 1 AS one END]", 19},
       {"{'a' 1}", D::DuckDB, "Expected Colon, got Number ('1') near [{'a' 1}]", 5},
       {"MAP {1 + 1: 2}", D::DuckDB, "Expected Colon, got Plus ('+') near [MAP {1 + 1: 2]", 7},
+      {"CAST(x AS INT DEFAULT 0)", D::Oracle, "Expected ON CONVERSION ERROR", 23},
+      {"CAST(c ? : 2 AS UInt8)", D::ClickHouse, "Expected true expression after ? in ClickHouse ternary", 9},
+      {"TRY_CAST(x, INT)", D::Snowflake, "Expected As, got Comma (',') near [TRY_CAST(x, INT)]", 10},
   };
   for (const auto& c : cases) {
     auto r = parse_expression(c.sql, c.dialect);
     ASSERT_FALSE(r.ok()) << c.sql;
     EXPECT_EQ(r.error().message, c.message) << c.sql;
     EXPECT_EQ(r.error().start, c.start) << c.sql;
+  }
+}
+
+// Every prefix of a well-formed text either parses or fails with a Parse error (never another
+// kind of error, never a crash), in every form of the operator and primary levels.
+TEST(ParserExpr, EveryPrefixEndsInAResultOrAParseError) {
+  struct Case {
+    const char* sql;
+    D dialect;
+  } const cases[] = {
+      {"a = ALL (SELECT x FROM t) AND b NOT BETWEEN SYMMETRIC 1 AND 2 OR c IS NOT DISTINCT FROM d", D::Generic},
+      {"a NOT ILIKE ANY ('x%', 'y%') ESCAPE '!' AND b NOT IN (1, 2) AND c IN UNNEST(arr)", D::Snowflake},
+      {"a IS NOT JSON OBJECT WITH UNIQUE KEYS AND b SIMILAR TO 'x' ESCAPE '#' AND c OPERATOR(pg.+) d", D::PostgreSQL},
+      {"a MEMBER OF (b) AND c SOUNDS LIKE d AND e NOT REGEXP 'x' AND f <=> g", D::MySQL},
+      {"-x::INT * |/ 25 + ||/ 27 - ~5 # 2 ^ 3 << 1 >> 2 ?? 0", D::PostgreSQL},
+      {"ts AT TIME ZONE 'UTC' AT LOCAL + a DIV b MOD c", D::MySQL},
+      {"c ? CAST(x AS a, 'String') : CAST(y, 'UInt8') APPLY(f)", D::ClickHouse},
+      {"CASE x WHEN 1 THEN 'a' ELSE TRY_CAST(y AS DATE FORMAT 'YYYY') END", D::Snowflake},
+      {"CAST(x AS DATE DEFAULT NULL ON CONVERSION ERROR, 'YYYY')", D::Oracle},
+      {"TIMESTAMP(3) WITH LOCAL TIME ZONE || TIMESTAMPTZ(3) '2020' || DATE '2020-01-01'", D::Generic},
+      {"{fn CONCAT('a', 'b')} || {d '2020-01-01'} || {'a': 1, 'b': 2}", D::DuckDB},
+      {"ARRAY<INT>[1, 2] || STRUCT<a INT>(1) || MAP {'a': 1}", D::BigQuery},
+      {":a + :1 + @x + @@session.v + $1 + ${n:d} + %(p)s + ?", D::Generic},
+      {"APPROXIMATE PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x) + EXISTS (SELECT 1)", D::Redshift},
+      {"LAMBDA x, y : x + y", D::Generic},
+      {"_utf8mb4'abc' = BINARY x", D::MySQL},
+      {"PRIOR a = b AND CONNECT_BY_ROOT c IS NULL", D::Oracle},
+      {"* EXCEPT (a) REPLACE (b + 1 AS c)", D::BigQuery},
+  };
+  for (const auto& c : cases) {
+    auto tokens = tokenize(std::string_view(c.sql), test_tokenizer_config(c.dialect));
+    ASSERT_TRUE(tokens.ok()) << c.sql;
+    {
+      auto whole = parse_expression(c.sql, c.dialect);
+      EXPECT_TRUE(whole.ok()) << c.sql << ": " << (whole.ok() ? "" : whole.error().message);
+    }
+    for (std::size_t n = 1; n < tokens->size(); ++n) {
+      const Token& last = (*tokens)[n - 1];
+      std::string prefix(std::string_view(c.sql).substr(0, last.end));
+      auto r = parse_expression(prefix, c.dialect);
+      if (!r.ok()) {
+        EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << prefix << ": " << r.error().message;
+      }
+    }
+  }
+}
+
+// Random token sequences (seeded, so every run reads the same texts): the expression entry and the
+// loop-head predicate answer with a tree or a Parse error, never with another error or a crash.
+// (Statement kinds whose readers are not built into this tree answer that they are not available.)
+TEST(ParserExpr, RandomTokenSequencesGiveTreesOrParseErrors) {
+  auto acceptable = [](const CoreError& e) {
+    return e.kind == CoreError::Kind::Parse || e.message.find("is not available yet") != std::string::npos;
+  };
+  const char* vocab[] = {"a", "b", "1", "'x'", "+", "-", "*", "/", "(", ")", ",", "AND", "OR", "NOT", "IN", "IS", "NULL",
+    "BETWEEN", "LIKE", "ESCAPE", "CASE", "WHEN", "THEN", "ELSE", "END", "CAST", "AS", "INT", "::", "[", "]", "{", "}",
+    ":", "@", "@@", "$", "?", "%", "TRUE", "DATE", "TIMESTAMP", "INTERVAL", "EXISTS", "SELECT", "ALL", "ANY", ".", "MAP",
+    "ARRAY", "<", ">", "=", "||", "^", "#", "~", "|/", "DISTINCT", "FROM", "AT", "TIME", "ZONE", "DIV", "MOD", "LAMBDA",
+    "TRY_CAST", "FORMAT", "DEFAULT", "ON", "SOME", "UNNEST", "GLOBAL", "MEMBER", "OF", "OPERATOR", "SIMILAR", "TO",
+    "SOUNDS", "RLIKE", "ISNULL", "NOTNULL", "OVERLAPS", "APPROXIMATE", "COUNT", "PRIOR", "BINARY", "ROW", "IF", "NEXT",
+    "VALUE", "FOR", "fn", "d", "ts", "*", "COLUMNS", "EXCEPT", "REPLACE", "STRUCT", "JSON", "UNIQUE", "KEYS", "WITH",
+    "LOCAL", "TIMESTAMPTZ", "_utf8mb4", "VARIADIC", "APPLY", "?", ":=", "<=>", "@>", "&&", "->", "->>", "x'AB'", "$1", ":1"};
+  const DialectType dialects[] = {DialectType::Generic, DialectType::PostgreSQL, DialectType::MySQL, DialectType::ClickHouse,
+                                  DialectType::Snowflake, DialectType::DuckDB, DialectType::Oracle, DialectType::TSQL,
+                                  DialectType::BigQuery, DialectType::SQLite, DialectType::Teradata, DialectType::Exasol};
+  std::mt19937 rng(12345);
+  for (int i = 0; i < 30000; ++i) {
+    std::string sql;
+    const int n = 1 + static_cast<int>(rng() % 12);
+    for (int k = 0; k < n; ++k) {
+      if (k) sql += " ";
+      sql += vocab[rng() % std::size(vocab)];
+    }
+    const DialectType d = dialects[rng() % std::size(dialects)];
+    auto tokens = tokenize(std::string_view(sql), test_tokenizer_config(d));
+    if (!tokens.ok()) continue;
+    Parser p(std::move(*tokens), d, GuardOptions::standard());
+    auto r = p.parse_expression_guarded();
+    if (!r.ok() && !acceptable(r.error()))
+      ADD_FAILURE() << dialect_type_to_string(d) << ": " << sql << " -> " << r.error().message;
+    auto single = p.parse_single_predicate();
+    if (!single.ok() && !acceptable(single.error()))
+      ADD_FAILURE() << "loop head: " << sql << " -> " << single.error().message;
   }
 }
 

@@ -148,6 +148,12 @@ std::pair<std::string, std::string> run_reader(std::string_view sql, D dialect, 
   return {result, p.at_end() ? std::string() : std::string(p.current_text())};
 }
 
+Expression column_node_for_test(std::string name) {
+  Column c;
+  c.name.name = std::move(name);
+  return Expression::make<NodeKind::Column>(std::move(c));
+}
+
 std::string maybe_shape(MaybeExpr r) {
   if (!r.ok()) return "error: " + r.error().message;
   return *r ? shape(**r) : "none";
@@ -198,8 +204,21 @@ TEST(ParserPostfix, CastOperators) {
       {"j::INT", D::SingleStore, "JSON_EXTRACT_JSON(j,'INT')"},
       {"j[]", D::ClickHouse, "JSONCast(j AS Array<Json>)"},
       {"j[][]", D::ClickHouse, "JSONCast(j AS Array<Array<Json>>)"},
+      {"j.:Int64", D::ClickHouse, "JSONCast(j AS Custom:Int64)"},
+      {"j.:`Array(Int64)`", D::ClickHouse, "JSONCast(j AS Array<Custom:Int64>)"},
+      {"j.:``", D::ClickHouse, "JSONCast(j AS Custom:)"},
   };
   expect_shapes(cases);
+}
+
+TEST(ParserPostfix, QuotedJsonSubcolumnTypeRestoresTheTokens) {
+  Parser p = make_parser("j.:`Array(` + 1", D::ClickHouse);
+  const auto outer = p.token_list;
+  auto r = p.parse_expression_guarded();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().kind, CoreError::Kind::Parse);
+  EXPECT_EQ(p.token_list.data(), outer.data());
+  EXPECT_EQ(p.current, 3u);  // just after the quoted type
 }
 
 TEST(ParserPostfix, SingleStoreJsonKeyFailures) {
@@ -274,6 +293,7 @@ TEST(ParserPostfix, SubscriptsSlicesAndConstructors) {
       {"x[1:2:]", D::DuckDB, "ArraySlice(x,1,2)"},
       {"x[1:2:3]", D::DuckDB, "Subscript(x,Slice(1,2,3))"},
       {"x[:-:2]", D::DuckDB, "Subscript(x,Slice(Neg(1),2))"},
+      {"x[::2]", D::DuckDB, "Subscript(x,Slice(2))"},
       {"x[1][2]", D::DuckDB, "Subscript(Subscript(x,1),2)"},
       {"ARRAY[1, 2]", D::PostgreSQL, "ArrayFunc(1,2)"},
       {"LIST[]", D::DuckDB, "ArrayFunc()"},
@@ -343,7 +363,10 @@ TEST(ParserPostfix, NamesAndCalls) {
       {"t.1", D::Generic, "Dot(t.1)"},
   };
   expect_shapes(cases);
-  EXPECT_EQ(expr_shape("CURRENT_TIMESTAMP", D::ClickHouse).find("Function"), std::string::npos);
+  // A name spelling CURRENT_TIMESTAMP is no call in ClickHouse.
+  auto name_or_call = [](Parser& p) { return result_shape(p.parse_name_or_call()); };
+  EXPECT_EQ(run_reader("`CURRENT_TIMESTAMP`", D::ClickHouse, name_or_call).first, "CURRENT_TIMESTAMP");
+  EXPECT_EQ(run_reader("`CURRENT_TIMESTAMP`", D::MySQL, name_or_call).first, "CURRENT_TIMESTAMP()");
 }
 
 TEST(ParserPostfix, QualifiedStarTransformersInClickHouse) {
@@ -412,6 +435,10 @@ TEST(ParserPostfix, ParenthesisedFormsAndLambdas) {
       {"((a))", D::Generic, "Paren(Paren(a))"},
       {"(x -> x * 2)", D::ClickHouse, "Paren(Lambda(x,->Mul(x,2)))"},
       {"(key, x) -> key", D::ClickHouse, "Lambda(key,x,->key)"},
+      {"(VALUES (1), (2))", D::Generic, "Subquery(Values(1,2))"},
+      {"(EXPLAIN AST SELECT 1)", D::ClickHouse, "Subquery(Command(EXPLAIN AST SELECT 1))"},
+      {"(explain + 1)", D::Generic, "Paren(Add(explain,1))"},
+      {"IDENTIFIER('f')(1, 2)", D::Snowflake, "IDENTIFIER('f')(1,2)"},
   };
   expect_shapes(cases);
   EXPECT_EQ(expr_shape("(1) -> 2", D::Generic), "error: Expected identifier as lambda parameter");
@@ -419,6 +446,21 @@ TEST(ParserPostfix, ParenthesisedFormsAndLambdas) {
   auto [shape1, rest1] = run_reader("(x) => 1", D::Generic, [](Parser& p) { return result_shape(p.parse_expression_guarded()); });
   EXPECT_EQ(shape1, "Paren(x)");
   EXPECT_EQ(rest1, "=>");
+}
+
+TEST(ParserPostfix, ParenthesisedQueries) {
+  auto sub = parse_expression("(SELECT 1)", D::Generic);
+  ASSERT_TRUE(sub.ok()) << sub.error().message;
+  ASSERT_TRUE(sub->is(NodeKind::Subquery));
+  EXPECT_FALSE(sub->as<Subquery>().modifiers_inside);
+  EXPECT_TRUE(sub->as<Subquery>().this_.is(NodeKind::Select));
+  // The inner subquery of ((SELECT 1)) UNION ... is unwrapped into the set operation.
+  auto set = parse_expression("((SELECT 1)) UNION SELECT 2", D::Generic);
+  ASSERT_TRUE(set.ok()) << set.error().message;
+  ASSERT_TRUE(set->is(NodeKind::Subquery));
+  const Expression& u = set->as<Subquery>().this_;
+  ASSERT_TRUE(u.is(NodeKind::Union));
+  EXPECT_EQ(shape(u).rfind("Union(Select(", 0), 0u) << shape(u);
 }
 
 TEST(ParserPostfix, ParenthesisComments) {
@@ -477,7 +519,8 @@ TEST(ParserPostfix, ValuesRows) {
       {"VALUES 1, 2", D::Generic, "(1)(2)"},
       {"VALUES (1), (2) AS t(a)", D::Generic, "(1)(2) AS t a"},
       {"VALUES (1) t", D::Generic, "(1) AS t"},
-      {"VALUES (1) AS \"T\"", D::Generic, "(1) AS T"},
+      // A quoted alias stays quoted: T and "T" name different things in most dialects.
+      {"VALUES (1) AS \"T\"", D::Generic, "(1) AS T(quoted)"},
       {"VALUES (1, 2,)", D::Generic, "(1,2)"},
       {"VALUES (1, DEFAULT)", D::Generic, "(1,Var())"},
       {"VALUES (1 AS a)", D::Generic, "(Alias(1 AS a))"},
@@ -525,8 +568,12 @@ TEST(ParserPostfix, ProjectionList) {
       {"*", D::Generic, "Star(*)", ""},
       {"* APPLY(sum)", D::ClickHouse, "Apply(Star(*),sum)", ""},
       {"* LIKE 'a%'", D::ClickHouse, "Like(Star(*),'a%')", ""},
+      {"* IS NOT NULL", D::ClickHouse, "Not(Is(Star(*),NULL))", ""},
+      {"* = 1, b", D::ClickHouse, "Eq(Star(*),1),b", ""},
+      {"* EXCEPT (a) APPLY(sum)", D::ClickHouse, "Apply(Star(*),sum)", ""},
       {"COLUMNS('a') EXCEPT b", D::ClickHouse, "COLUMNS('a')", ""},
       {"from, except FROM t", D::PostgreSQL, "", "from"},
+      {"from, except FROM t", D::ClickHouse, "from,except", "FROM"},
       {"a BULK COLLECT INTO x", D::Oracle, "a", "BULK"},
   };
   for (const auto& c : cases) {
@@ -788,6 +835,168 @@ TEST(ParserPostfix, EmptySelectItemIsAnError) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().kind, CoreError::Kind::Parse);
   EXPECT_EQ(r.error().start, 7u);  // the comma
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Aliases and parameters written as quoted identifiers keep their quoting (the quoted and the
+// unquoted name differ in most dialects).
+TEST(ParserPostfix, QuotedAliasesAndParametersStayQuoted) {
+  struct Case {
+    const char* sql;
+    D dialect;
+  } const cases[] = {
+      {"(a, b) AS \"T\"", D::ClickHouse},
+      {"[1 AS \"A\"]", D::ClickHouse},
+      {"(\"X\", y) -> 1", D::ClickHouse},
+  };
+  for (const auto& c : cases) {
+    auto r = parse_expression(c.sql, c.dialect);
+    ASSERT_TRUE(r.ok()) << c.sql << ": " << r.error().message;
+    const Identifier* name = nullptr;
+    if (r->is(NodeKind::Alias)) name = &r->as<Alias>().alias;
+    else if (r->is(NodeKind::ArrayFunc)) name = &r->as<ArrayConstructor>().expressions.at(0).as<Alias>().alias;
+    else if (r->is(NodeKind::Lambda)) name = &r->as<LambdaExpr>().parameters.at(0);
+    ASSERT_NE(name, nullptr) << c.sql;
+    EXPECT_TRUE(name->quoted) << c.sql;
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Nesting that recurses through the expression levels runs behind the stack guard.
+TEST(ParserPostfix, DeeplyNestedFormsDoNotExhaustTheStack) {
+  const int depth = 20'000;
+  struct Case {
+    std::string open;
+    std::string close;
+    D dialect;
+  } const cases[] = {
+      {"x[", "]", D::DuckDB},
+      {"(", ")", D::Generic},
+      {"f(", ")", D::Generic},
+      {"x -> ", "", D::DuckDB},
+      {"t.m(", ")", D::Generic},
+  };
+  for (const auto& c : cases) {
+    std::string sql;
+    for (int i = 0; i < depth; ++i) sql += c.open;
+    sql += "1";
+    for (int i = 0; i < depth; ++i) sql += c.close;
+    auto r = parse_expression(sql, c.dialect);
+    EXPECT_TRUE(r.ok()) << c.open << ": " << (r.ok() ? "" : r.error().message);
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Brackets and braces read as values (option values, JSON arguments, CONNECT_BY_ROOT operands).
+TEST(ParserPostfix, BracketExpressions) {
+  struct Case {
+    const char* sql;
+    bool with_base;
+    const char* expected;
+  } const cases[] = {
+      {"[]", false, "Array()"},
+      {"[1, 2]", false, "Array(1,2)"},
+      {"[]", true, "base"},
+      {"[1]", true, "Subscript(base,1)"},
+      {"[1, 2]", true, "Subscript(Subscript(base,1),2)"},
+      {"{'a': 1, 'b': 2}", false, "Struct(NamedArgument(a=>1),NamedArgument(b=>2))"},
+      {"{a: 1}", false, "Struct(NamedArgument(=>1))"},
+      {"{}", false, "Struct()"},
+      {"[1 => 2]", false, "Array(NamedArgument(=>2))"},
+      {"[1: 2]", false, "Array(NamedArgument(=>2))"},
+      {"[:2]", false, "Array(Slice(2))"},
+      {"[::2]", false, "Array(Slice(2))"},
+      {"[x + 1 : 3]", false, "Array(Slice(Add(x,1),3))"},
+      {"[x + 1 : -: 2]", false, "Array(Slice(Add(x,1),Neg(1),2))"},
+      {"[x + 1 : 3 :]", false, "Array(Slice(Add(x,1),3))"},
+      {"[x * 2 FOR x IN list IF x > 1]", false, "Comprehension(Mul(x,2),x,list,Gt(x,1))"},
+      {"[x FOR x, i IN list]", false, "Comprehension(x,x,i,list)"},
+      {"[x FOR x list]", false, "error: Expected IN in comprehension"},
+      {"x", false, "none"},
+      {"x", true, "base"},
+  };
+  for (const auto& c : cases) {
+    Parser p = make_parser(c.sql, D::DuckDB);
+    std::optional<Expression> base;
+    if (c.with_base) base = column_node_for_test("base");
+    EXPECT_EQ(maybe_shape(p.parse_bracket_expression(std::move(base))), c.expected) << c.sql;
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Every prefix of a well-formed text either parses or fails with a Parse error (never another
+// kind of error, never a crash).
+TEST(ParserPostfix, EveryPrefixEndsInAResultOrAParseError) {
+  struct Case {
+    const char* sql;
+    D dialect;
+  } const cases[] = {
+      {"v:a.b[0].c::INT", D::Snowflake},
+      {"v:a[b.c].d['x y']", D::Snowflake},
+      {"x -> 'a' ->> 'b' #> '{a}' #>> '{b}'", D::PostgreSQL},
+      {"x[1:2:3][:-:2][1]", D::DuckDB},
+      {"[[1, 2][1], [x FOR x, i IN xs IF x > 1]]", D::DuckDB},
+      {"(a, b) -> a + b", D::Generic},
+      {"f(a => 1, b := 2, x -> x, TABLE t, 1 /* c */)", D::Generic},
+      {"t.* APPLY(sum) EXCEPT (a) REPLACE (x AS y) APPLY length", D::ClickHouse},
+      {"bitAnd(bitOr(a, b), c) + quantile(0.5)(x)", D::ClickHouse},
+      {"SAFE.DIVIDE(a, b).c", D::BigQuery},
+      {"j::a::$b::%c::?d", D::SingleStore},
+      {"MAP[1 => 2, 3 => 4]", D::Materialize},
+      {"(SELECT 1) UNION (SELECT 2) ORDER BY 1 LIMIT 1", D::Generic},
+      {"((a AS x, b AS y), c) AS t", D::ClickHouse},
+      {"IF c THEN a ELSE b END", D::Generic},
+      {"NEXT VALUE FOR db.s.seq OVER (ORDER BY id)", D::TSQL},
+  };
+  for (const auto& c : cases) {
+    auto tokens = tokenize(std::string_view(c.sql), test_tokenizer_config(c.dialect));
+    ASSERT_TRUE(tokens.ok());
+    for (std::size_t n = 1; n <= tokens->size(); ++n) {
+      const Token& last = (*tokens)[n - 1];
+      std::string prefix(std::string_view(c.sql).substr(0, last.end));
+      auto r = parse_expression(prefix, c.dialect);
+      if (!r.ok()) {
+        EXPECT_EQ(r.error().kind, CoreError::Kind::Parse) << prefix << ": " << r.error().message;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// Through the statement entry the depth limit may refuse the tree, but with a clear error.
+TEST(ParserPostfix, DeepArrayLiteralThroughTheStatementEntry) {
+  const std::size_t depth = 100'000;
+  const std::string sql = "SELECT " + std::string(depth, '[') + "1" + std::string(depth, ']');
+  auto r = parse_statements(sql, D::DuckDB);
+  if (!r.ok()) {
+    EXPECT_EQ(r.error().kind, CoreError::Kind::Parse);
+    EXPECT_NE(r.error().message.find("E_GUARD_"), std::string::npos) << r.error().message;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -124,6 +125,30 @@ TEST(ParserQuerySelect, ClausesFillTheirFields) {
   });
 }
 
+TEST(ParserQuerySelect, HeadWordsThatAreNames) {
+  expect_cases({
+      {"SELECT top.a FROM t AS top", D::TSQL, {R"(table: Some(Identifier { name: "top" }))"}},
+      {"SELECT a FROM t LIMIT 10 %", D::Generic, {R"(Limit { this: Literal(Number("10")), percent: true })"}},
+      {"SELECT a, b exclude c FROM t", D::Redshift,
+       {R"(expressions: [Column(Column { name: Identifier { name: "a" } }), Column(Column { name: Identifier { name: "b" } })])",
+        R"(exclude: Some([Column(Column { name: Identifier { name: "c" } })]))"}},
+      {"SELECT a, b EXCLUDE (c, d) FROM t", D::Redshift, {"exclude: Some([Column(", "}), Column("}},
+      {"SELECT a BULK COLLECT INTO p, q FROM t", D::Oracle, {"into: Some(SelectInto { this: Null(Null), bulk_collect: true"}},
+      {"SELECT UNIQUE a FROM t", D::Oracle, {"distinct: true"}},
+      {"SELECT * FROM t window", D::Generic, {R"(alias: Some(Identifier { name: "window" }), alias_explicit_as: true)"}},
+      {"SELECT * FROM t limit", D::Hive, {R"(alias: Some(Identifier { name: "limit" }))"}},
+  });
+  expect_errors({{"SELECT * FROM t x ()", D::Generic, "Expected identifier, got "}});
+}
+
+TEST(ParserQuerySelect, CommentBeforeLimitIsKeptOnce) {
+  for (const char* sql : {"SELECT a FROM t WHERE a = b /* c */ LIMIT 1", "SELECT a FROM t WHERE a = 1 /* c */ LIMIT 1"}) {
+    std::string tree = statement(sql);
+    EXPECT_NE(tree.find(R"(limit: Some(Limit { this: Literal(Number("1")), comments: ["/* c */"] }))"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("/* c */"), tree.rfind("/* c */")) << tree;
+  }
+}
+
 TEST(ParserQuerySelect, GroupByForms) {
   expect_cases({
       {"SELECT 1 FROM t GROUP BY ALL", D::DuckDB, {"group_by: Some(GroupBy { all: Some(true) })"}},
@@ -150,6 +175,8 @@ TEST(ParserQuerySelect, HierarchicalClauses) {
        {"connect: Or(BinaryOp { left: And(BinaryOp { left: Eq("}},
   });
   expect_errors({
+      {"SELECT a FROM t LIMIT 2 BY", D::ClickHouse, "Expected expression after LIMIT BY"},
+      {"SELECT a FROM t LIMIT 2 BY;", D::ClickHouse, "Expected expression after LIMIT BY"},
       {"SELECT a FROM t START WITH a = 1 GROUP BY a", D::Oracle, "START WITH without CONNECT BY"},
       {"SELECT a FROM t START WITH a = 1", D::Oracle, "START WITH without CONNECT BY"},
   });
@@ -186,6 +213,10 @@ TEST(ParserQueryFrom, TableNames) {
       {"SELECT * FROM db..t", D::TSQL,
        {R"(name: Identifier { name: "t" }, schema: Some(Identifier { name: "" }), catalog: Some(Identifier { name: "db" }))"}},
       {"SELECT * FROM ds.events_*", D::BigQuery, {R"(name: Identifier { name: "events_*" })"}},
+      {"SELECT * FROM proj-1.dataset.events_*", D::BigQuery,
+       {R"(name: Identifier { name: "events_*" }, schema: Some(Identifier { name: "dataset" }), catalog: Some(Identifier { name: "proj-1" }))"}},
+      {"SELECT * FROM my-project-123.ds.t", D::BigQuery,
+       {R"(name: Identifier { name: "t" }, schema: Some(Identifier { name: "ds" }), catalog: Some(Identifier { name: "my-project-123" }))"}},
       {"SELECT * FROM ds.*", D::BigQuery, {R"(name: Identifier { name: "*" }, schema: Some(Identifier { name: "ds" }))"}},
       {"SELECT * FROM 1abc", D::MySQL, {R"(name: Identifier { name: "1abc")"}},
       {"SELECT * FROM 'data.csv'", D::DuckDB, {R"(name: Identifier { name: "data.csv", quoted: true })"}},
@@ -211,7 +242,7 @@ TEST(ParserQueryFrom, TableNames) {
   expect_errors({
       {"SELECT * FROM WHERE", D::Generic, "Expected table name or subquery, got Where"},
       {"SELECT * FROM 12", D::MySQL, "Expected table name or subquery, got Number"},
-      {"SELECT * FROM union (SELECT 1)", D::ClickHouse, "Expected table name or subquery, got Union"},
+      {"SELECT * FROM union (SELECT 1)", D::PostgreSQL, "Expected table name or subquery, got Union"},
   });
 }
 
@@ -253,8 +284,41 @@ TEST(ParserQueryFrom, ParenthesisedAndLateral) {
       {"SELECT * FROM ${hivevar:db}", D::Hive, {R"(name: Some("hivevar"), style: DollarBrace)", R"(expression: Some("db"))"}},
   });
   expect_errors({
+      {"SELECT * FROM t AT TIMESTAMP", D::Dremio, "Expected Dremio time travel expression"},
+      {"SELECT * FROM {}", D::Generic, "Expected identifier after {"},
+      {"SELECT * FROM ${a:}", D::Hive, "Expected identifier after : in ${...}"},
+      {"SELECT 1 FROM t GROUP BY CUBE a", D::Generic, "Expected LParen, got Var ('a')"},
+      {"SELECT * FROM (SELECT 1", D::Generic, "Expected RParen, got end of input"},
       {"SELECT * FROM UNNEST()", D::Generic, "Expected expression in UNNEST"},
       {"SELECT * FROM ${}", D::Hive, "Expected identifier after ${"},
+  });
+}
+
+TEST(ParserQueryFrom, TableFunctionsWithTheirOwnArguments) {
+  expect_cases({
+      {"SELECT * FROM OPENJSON(j, '$.items') WITH (id INT '$.id', doc NVARCHAR(MAX) '$.doc' AS JSON)", D::TSQL,
+       {R"(OpenJSON(OpenJSON { this: Column(Column { name: Identifier { name: "j" } }), path: Some(Literal(String("$.items"))))",
+        "as_json: Some(Boolean(BooleanLiteral { value: true }))"}},
+      {"SELECT * FROM OPENJSON(j) WITH ()", D::TSQL, {R"(OpenJSON(OpenJSON { this: Column(Column { name: Identifier { name: "j" } }) }))"}},
+      {"SELECT * FROM XMLTABLE(XMLNAMESPACES('urn:a' AS a, DEFAULT 'urn:d'), '/r' PASSING BY VALUE x RETURNING SEQUENCE BY REF)",
+       D::Oracle,
+       {R"(namespaces: Some(Tuple(Tuple { expressions: [Alias(Alias { this: Literal(String("urn:a")), alias: Identifier { name: "a" }, alias_explicit_as: true, alias_keyword: Some("AS") }), Literal(String("urn:d"))] })))",
+        "passing: Some(Tuple(", "by_ref: Some(Boolean("}},
+      {"SELECT * FROM SEMANTIC_VIEW(sv METRICS total_sales, orders.cnt AS c DIMENSIONS region FACTS f WHERE region = 'EU')",
+       D::Snowflake,
+       {"SemanticView(SemanticView { this: Column(", "metrics: Some(Tuple(", "dimensions: Some(Tuple(", "facts: Some(Tuple(",
+        "where_: Some(Eq("}},
+      {"SELECT * FROM SEMANTIC_VIEW(sv METRICS a, DIMENSIONS b)", D::Snowflake, {"metrics: Some(", "dimensions: Some("}},
+      {"SELECT * FROM view(SELECT 1)", D::ClickHouse, {R"(Function(Function { name: "view", args: [Select()"}},
+      {"SELECT * FROM t LATERAL VIEW OUTER explode(m) t2 AS k, v WHERE x = 1", D::Hive,
+       {R"(table_alias: Some(Identifier { name: "t2" }), column_aliases: [Identifier { name: "k" }, Identifier { name: "v" }], outer: true)",
+        "where_clause: Some("}},
+      {"SELECT * FROM t LATERAL VIEW explode(a) AS x LATERAL VIEW explode(b) y AS (p, q)", D::Spark,
+       {R"(column_aliases: [Identifier { name: "x" }] }, LateralView)", R"(column_aliases: [Identifier { name: "p" }, Identifier { name: "q" }])"}},
+  });
+  expect_errors({
+      {"SELECT * FROM XMLTABLE(x)", D::Oracle, "Failed to parse XMLTABLE"},
+      {"SELECT * FROM SEMANTIC_VIEW(sv METRICS)", D::Snowflake, "Expected expression in SEMANTIC_VIEW clause"},
   });
 }
 
@@ -322,6 +386,8 @@ TEST(ParserQueryJoins, KindsAndConditions) {
       {"SELECT * FROM a ARRAY JOIN b, c", D::ClickHouse, {"this: Tuple(", "kind: Array"}},
       {"SELECT * FROM t ASOF JOIN q MATCH_CONDITION (t.ts >= q.ts) ON t.id = q.id", D::Snowflake,
        {"match_condition: Some(Gte(", "kind: AsOf"}},
+      {"SELECT * FROM t ASOF JOIN q offset MATCH_CONDITION (t.ts >= q.ts) ON t.id = q.id", D::Snowflake,
+       {R"(joins: [Join { this: Alias(Alias { this: Table(TableRef { name: Identifier { name: "q" } }), alias: Identifier { name: "offset" } }))"}},
       {"SELECT * FROM a JOIN b USING (t.a, b)", D::Generic, {R"(using: [Identifier { name: "a" }, Identifier { name: "b" }])"}},
       {"SELECT * FROM a JOIN b ON p PIVOT (SUM(x) FOR y IN (1))", D::Snowflake, {"pivots: [Pivot(Pivot { this: Null"}},
   });
@@ -383,6 +449,20 @@ TEST(ParserQuerySetOperations, DeeplyNestedSubqueriesDoNotCrash) {
   for (int i = 0; i < 1000; ++i) sql += ") AS t";
   auto r = test::parse_statements(sql, D::Generic, GuardOptions::none());
   EXPECT_TRUE(r.ok()) << r.error().message;
+}
+
+TEST(ParserQuerySetOperations, DeeplyParenthesisedOperandsAndJoinGroupsDoNotCrash) {
+  const int depth = 3000;
+  std::string operand = "SELECT 1 UNION " + std::string(depth, '(') + "SELECT 1" + std::string(depth, ')');
+  std::string groups = "SELECT * FROM " + std::string(depth, '(') + "a JOIN b ON TRUE" + std::string(depth, ')');
+  std::string ctes;
+  for (int i = 0; i < 500; ++i) ctes += "WITH c AS (";
+  ctes += "SELECT 1";
+  for (int i = 0; i < 500; ++i) ctes += ") SELECT * FROM c";
+  for (const std::string& sql : {operand, groups, ctes}) {
+    auto r = test::parse_statements(sql, D::Generic, GuardOptions::none());
+    EXPECT_TRUE(r.ok()) << sql.substr(0, 60) << ": " << (r.ok() ? "" : r.error().message);
+  }
 }
 
 // ---- WITH ----
@@ -448,6 +528,10 @@ TEST(ParserQueryPivot, Clauses) {
       {"SELECT * FROM t PIVOT (SUM(a) FOR b IN (ANY ORDER BY x DESC))", D::Snowflake, {"PivotAny(PivotAny { this: Some(OrderBy("}},
       {"SELECT * FROM t PIVOT (SUM(a) FOR b IN (1 AS one, 2 AS 'two'))", D::Snowflake, {"PivotAlias(PivotAlias {"}},
       {"SELECT * FROM t PIVOT (SUM(a) FOR b IN my_values)", D::Snowflake, {"is_field: true"}},
+      {"SELECT * FROM t PIVOT (SUM(a) FOR b IN (SELECT x FROM u))", D::Snowflake, {"expressions: [Select(Select {"}},
+      {"SELECT * FROM t PIVOT (SUM(a) FOR b IN (1)) UNPIVOT (v FOR n IN (c))", D::Snowflake, {"Unpivot(Unpivot { this: Pivot(Pivot {"}},
+      {"SELECT * FROM t MATCH_RECOGNIZE (PATTERN (A)) AS m (a, b)", D::Snowflake,
+       {R"(pattern: Some("A"), alias: Some(Identifier { name: "m" }), alias_explicit_as: true })"}},
       {"SELECT * FROM t PIVOT (SUM(a) FOR b IN (1) DEFAULT ON NULL (0))", D::Snowflake, {"default_on_null: Some("}},
       {"SELECT * FROM t UNPIVOT (v FOR n IN (a, b)) AS u", D::Snowflake,
        {R"(Unpivot(Unpivot { this: Table()", R"(value_column: Identifier { name: "v" }, name_column: Identifier { name: "n" })",
@@ -551,6 +635,9 @@ TEST(ParserQueryOrder, WithFillAndCollate) {
       {"SELECT 1 ORDER BY d WITH FILL INTERPOLATE (x AS x + 1)", D::ClickHouse, {"interpolate: Some(Alias("}},
       {"SELECT 1 ORDER BY d WITH FILL INTERPOLATE (a, b)", D::ClickHouse, {"interpolate: Some(Tuple("}},
       {"SELECT 1 ORDER BY n AS m", D::ClickHouse, {"Ordered { this: Alias("}},
+      {"SELECT 1 ORDER BY s COLLATE 'de'", D::ClickHouse, {R"(Raw(Raw { sql: "s COLLATE 'de'" }))"}},
+      {"SELECT 1 ORDER BY s COLLATE de DESC", D::ClickHouse, {R"(Ordered { this: Raw(Raw { sql: "s COLLATE de" }), desc: true })"}},
+      {"SELECT 1 ORDER BY s COLLATE 'de'", D::PostgreSQL, {"Ordered { this: Collation("}},
       {"SELECT 1 ORDER BY a, b,", D::Generic, {"order_by: Some(OrderBy"}},
   });
 }
@@ -589,6 +676,12 @@ TEST(ParserQueryInterval, Forms) {
       {"INTERVAL '1' 'day'", D::Generic, "unit: Some(Simple { unit: Day })"},
       {"INTERVAL '1' YEAR '2' MONTH", D::Generic, "Add(BinaryOp { left: Interval("},
       {"INTERVAL '1' YEAR + '2' MONTH + '3' DAY", D::Generic, "right: Add(BinaryOp { left: Interval("},
+      {"INTERVAL '1' GETDATE", D::Generic, R"(unit: Some(Expr(Function(Function { name: "GETDATE")"},
+      {"INTERVAL 1 f(x) TO HOUR", D::Generic, R"(unit: Some(ExprSpan(IntervalSpanExpr { this: Function(Function { name: "f")"},
+      {"INTERVAL 1 DAY TO f(x)", D::Generic, R"(unit: Some(ExprSpan(IntervalSpanExpr { this: Var(Var { this: "DAY" }), expression: Function()"},
+      {"INTERVAL '1' DAY TO x", D::Generic, "unit: Some(Simple { unit: Day })"},
+      {"INTERVAL x DAY", D::Generic, R"(this: Some(Column(Column { name: Identifier { name: "x" } })), unit: Some(Simple { unit: Day }))"},
+      {"INTERVAL 1 + 2 DAY", D::Generic, "this: Some(Add("},
       {"INTERVAL = 1", D::Generic, "not an interval at 0"},
       {"INTERVAL", D::Generic, "not an interval at 0"},
       {"INTERVAL x", D::Generic, "not an interval at 0"},
@@ -608,6 +701,78 @@ TEST(ParserQueryInterval, UnitWords) {
   EXPECT_TRUE(interval_unit_is_plural("hours"));
   EXPECT_FALSE(interval_unit_is_plural("DDS"));
 }
+
+// ---- cut-off input ----
+
+TEST(ParserQueryRobustness, EveryPrefixOfLongQueriesEndsInAResult) {
+  const char* texts[] = {
+      "SELECT TOP (10) PERCENT WITH TIES DISTINCT ON (a) a INTO TEMP x FROM s.t AS x (p, q) TABLESAMPLE BERNOULLI "
+      "(10 PERCENT) REPEATABLE (1) LEFT OUTER HASH JOIN LATERAL f(1) WITH ORDINALITY AS g (k) ON TRUE FULL JOIN (b "
+      "NATURAL JOIN c USING (k)) ON x LATERAL VIEW OUTER explode(y) z AS w WHERE 1 START WITH a CONNECT BY NOCYCLE "
+      "PRIOR a = b GROUP BY GROUPING SETS ((a), CUBE (b), ROLLUP (c)) WITH ROLLUP HAVING 1 QUALIFY 1 WINDOW w AS "
+      "(PARTITION BY a ORDER BY b RANGE BETWEEN UNBOUNDED PRECEDING AND 1 FOLLOWING EXCLUDE NO OTHERS) DISTRIBUTE BY "
+      "a CLUSTER BY b SORT BY c ORDER SIBLINGS BY d NULLS FIRST LIMIT 10 PERCENT WITH TIES OFFSET 2 ROWS FETCH NEXT "
+      "5 ROWS ONLY USING SAMPLE 10 PERCENT (bernoulli, 42) FOR UPDATE OF t NOWAIT FOR XML PATH('r'), ROOT('x') "
+      "OPTION (MAXDOP 1)",
+      "SELECT * FROM t PIVOT (SUM(a) AS s FOR b IN (1 AS x, 2) DEFAULT ON NULL (0) GROUP BY ALL c WITH TOTALS) AS "
+      "p (x, y) UNPIVOT INCLUDE NULLS ((a, b) FOR n IN ((c, d) AS 'x')) AS u, t2 MATCH_RECOGNIZE (PARTITION BY a ORDER "
+      "BY ts MEASURES FINAL COUNT(*) AS cnt ALL ROWS PER MATCH AFTER MATCH SKIP TO LAST b PATTERN (A (B C)*) "
+      "DEFINE B AS x > 0) AS m, u FOR SYSTEM_TIME CONTAINED IN (a, (b)) AS x, v CHANGES(INFORMATION => DEFAULT) "
+      "AT(TIMESTAMP => 1), w FOR VERSION AS OF 3 UNION ALL BY NAME (SELECT 1) ORDER BY 1 LIMIT 1",
+      "WITH RECURSIVE t (a) AS NOT MATERIALIZED (SELECT 1 UNION ALL SELECT a + 1 FROM t) CYCLE a SET c USING p "
+      "SELECT x, INTERVAL '1' DAY TO SECOND, INTERVAL '1' YEAR + '2' MONTH '3' DAY, SUM(a) WITHIN GROUP (ORDER BY "
+      "b) FILTER (WHERE c) KEEP (DENSE_RANK FIRST ORDER BY d) OVER w FROM t",
+  };
+  for (const char* text : texts) {
+    std::string full(text);
+    for (D d : {D::Generic, D::ClickHouse, D::TSQL}) {
+      for (std::size_t n = 1; n <= full.size(); ++n) {
+        auto tokens = tokenize(std::make_shared<const std::string>(full.substr(0, n)), test::test_tokenizer_config(d));
+        if (!tokens.ok()) continue;  // a cut inside a string literal
+        Parser p(std::move(*tokens), d, GuardOptions::standard());
+        auto r = p.parse_statements();
+        if (!r.ok()) {
+          EXPECT_FALSE(r.error().message.empty());
+        }
+      }
+    }
+    EXPECT_TRUE(test::parse_statements(full, D::Generic).ok()) << text;
+  }
+}
+
+TEST(ParserQueryRobustness, RandomWordSequencesEndInAResult) {
+  const char* words[] = {"SELECT", "FROM", "WHERE", "(", ")", ",", "a", "b", "t", "1", "'x'", "JOIN", "ON", "USING",
+                         "UNION", "ALL", "ORDER", "BY", "GROUP", "LIMIT", "OFFSET", "WITH", "AS", "PIVOT", "UNPIVOT",
+                         "FOR", "IN", "LATERAL", "VIEW", "OVER", "PARTITION", "ROWS", "BETWEEN", "AND", "PRECEDING",
+                         "MATCH_RECOGNIZE", "PATTERN", "DEFINE", "TABLESAMPLE", "SAMPLE", "INTERVAL", "DAY", "TO",
+                         "FETCH", "FIRST", "TOP", "DISTINCT", "VALUES", "LEFT", "INNER", "CROSS", "APPLY", "AT",
+                         "CHANGES", "=>", "@", "{", "}", "$", "*", ".", "WINDOW", "QUALIFY", "HAVING", "CONNECT",
+                         "START", "PRIOR", "KEEP", "FILTER", "WITHIN", "UNNEST", "ORDINALITY", "OFFSET", "FINAL",
+                         "SETTINGS", "FORMAT", "OPTION", "EXCEPT", "INTERSECT", "CUBE", "ROLLUP", "GROUPING", "SETS",
+                         "NATURAL", "ASOF", "SEMI", "ANTI", "MEASURES", "ONE", "ROW", "PER", "MATCH", "AFTER", "SKIP",
+                         "NULLS", "LAST", "DESC", "FILL", "RECURSIVE", "CYCLE", "SEARCH", "SET", "INTO", "UPDATE", "XML"};
+  std::mt19937 rng(42);
+  const DialectType ds[] = {DialectType::Generic, DialectType::ClickHouse, DialectType::TSQL, DialectType::BigQuery,
+                            DialectType::Snowflake, DialectType::Oracle, DialectType::DuckDB, DialectType::MySQL};
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    std::string sql = "SELECT";
+    int len = 1 + rng() % 25;
+    for (int k = 0; k < len; ++k) {
+      sql += ' ';
+      sql += words[rng() % std::size(words)];
+    }
+    DialectType d = ds[rng() % std::size(ds)];
+    auto toks = tokenize(std::make_shared<const std::string>(sql), test::test_tokenizer_config(d));
+    if (!toks.ok()) continue;
+    Parser p(std::move(*toks), d, GuardOptions::standard());
+    auto r = p.parse_statements();
+    if (!r.ok()) {
+      EXPECT_FALSE(r.error().message.empty()) << sql;
+    }
+  }
+}
+
 
 // ---- TPC-H ----
 
