@@ -800,12 +800,118 @@ class Parser {
   MaybeExpr parse_column_options();
   // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
   MaybeExpr parse_table_function_columns();
+  // One column definition (name, type, constraints).
+  Result<ColumnDef> parse_column_def();
+  // One table constraint at its first keyword; `name` is the CONSTRAINT name already read.
+  Result<TableConstraint> parse_table_constraint(std::optional<Identifier> name);
+  // The options after a constraint or an index (never fails).
+  ConstraintModifiers parse_constraint_modifiers();
+  // After `(`: the key parts of an index.
+  Result<std::vector<IndexKeyPart>> parse_index_key_parts();
   // ==== end create_table ====
 
 
   // ==== ddl ====
   // At `*`: the star with its modifiers; nothing at any other token.
   MaybeExpr parse_star_with_modifiers();
+  // Object statements the CREATE, DROP and ALTER routing hands on (cursor on the object keyword).
+  Result<Expression> parse_copy();
+  Result<Expression> parse_create_database();
+  Result<Expression> parse_create_function(bool or_replace, bool or_alter, bool temporary, bool table_function);
+  Result<Expression> parse_create_index(bool unique, std::optional<std::string> index_kind);
+  Result<Expression> parse_create_procedure(bool or_replace, bool or_alter);
+  Result<Expression> parse_create_schema(std::vector<std::string> create_comments);
+  Result<Expression> parse_create_sequence(bool temporary, bool or_replace);
+  Result<Expression> parse_create_stream();
+  Result<Expression> parse_create_tag(bool or_replace);
+  Result<Expression> parse_create_task(bool or_replace);
+  // `statement_start`: the index of the CREATE token (for the raw form).
+  Result<Expression> parse_create_trigger(bool or_replace, bool or_alter, bool constraint, std::size_t statement_start);
+  Result<Expression> parse_create_type();
+  Result<Expression> parse_create_domain();
+  Result<Expression> parse_create_view(bool or_replace, bool or_alter, bool materialized, bool temporary,
+                                       std::optional<std::string> algorithm, std::optional<std::string> definer,
+                                       std::optional<SecurityKind> security, bool secure);
+  Result<Expression> parse_drop_table(std::vector<std::string> drop_comments, bool iceberg);
+  Result<Expression> parse_drop_index();
+  Result<Expression> parse_drop_trigger();
+  Result<Expression> parse_drop_type();
+  Result<Expression> parse_drop_sequence();
+  Result<Expression> parse_drop_schema();
+  Result<Expression> parse_drop_procedure();
+  Result<Expression> parse_drop_function();
+  Result<Expression> parse_alter_index();
+  Result<Expression> parse_alter_sequence();
+  Result<Expression> parse_alter_view(std::optional<std::string> algorithm, std::optional<std::string> definer,
+                                      std::optional<std::string> sql_security);
+  // One ALTER TABLE action (the same as parse_alter_table_action).
+  Result<AlterTableAction> parse_alter_table();
+  // ATTACH / DETACH consumed (the same as parse_attach_detach).
+  Result<Expression> parse_attach_detach_database(bool attach);
+  // GET / REMOVE file commands (the same as parse_get_command / parse_remove_command).
+  Result<Expression> parse_get_file();
+  Result<Expression> parse_remove_file();
+  // REFRESH consumed; the refresh node (never nothing).
+  MaybeExpr parse_refresh();
+  Result<Expression> parse_uncache();
+
+  // ---- ALTER TABLE actions (ddl_alter.cpp) ----
+  // One action of ALTER TABLE, cursor on its first token.
+  Result<AlterTableAction> parse_alter_table_action();
+  // What follows the column name of ALTER COLUMN.
+  Result<AlterColumnAction> parse_alter_column_action();
+  // At `(`: names or strings as a `Tuple` (closing `)` optional); nothing without `(` or for none.
+  MaybeExpr parse_paren_name_tuple();
+  // One expression below OR.
+  Result<Expression> parse_and_expression();
+  // [CONSTRAINT name] and a table constraint.
+  Result<TableConstraint> parse_optionally_named_constraint();
+  // [=] ( KEY = value ... ) of Snowflake stage options; nothing when there are none. Never fails.
+  std::optional<Expression> parse_stage_option_list();
+  std::optional<Expression> parse_stage_option_value();
+
+  // ---- views, ClickHouse clauses (ddl_view.cpp) ----
+  Result<std::vector<ViewColumn>> parse_view_columns();
+  // After REFRESH of a materialized view.
+  Result<RefreshTriggerProperty> parse_refresh_trigger();
+  // ClickHouse ENGINE / ORDER BY / ... / dictionary clauses appended to `properties`.
+  Status parse_clickhouse_engine_clauses(std::vector<Expression>& properties);
+  MaybeExpr parse_dictionary_property(std::string_view clause);
+  Result<Expression> parse_dictionary_range(std::string_view clause);
+  MaybeExpr parse_dictionary_value();
+  // After TTL: the `MergeTreeTTL` node.
+  Result<Expression> parse_clickhouse_ttl();
+  // WHERE expression; nothing without WHERE.
+  MaybeExpr parse_optional_where();
+  // ( 'k' = 'v', ... ) / ( 'k', ... ) at `(`.
+  Result<std::vector<std::pair<std::string, std::string>>> parse_string_pair_list();
+  Result<std::vector<std::string>> parse_paren_string_list();
+
+  // ---- functions, procedures, triggers, types, sequences (ddl_routines.cpp, ddl_objects.cpp) ----
+  // After `(`: the routine parameters, up to the closing `)` (not consumed).
+  Result<std::vector<FunctionParameter>> parse_function_parameters();
+  Status parse_function_characteristics(CreateFunction& function);
+  // IDENTIFIER, QUOTED_IDENTIFIER, VAR or any keyword at the cursor (the routine readers' name test).
+  bool current_is_routine_name_token() const;
+  Result<int64_t> parse_signed_integer();
+
+  // ---- indexes (ddl_index.cpp) ----
+  Result<std::vector<IndexColumn>> parse_index_columns();
+  std::string opclass_token_text(const Token& token) const;
+
+  // ---- databases, schemas, ATTACH / DETACH, COPY, text statements (ddl_objects.cpp, ddl_copy.cpp) ----
+  Result<std::vector<Identifier>> parse_schema_name_parts();
+  Result<Expression> parse_attach_detach(bool attach);
+  bool at_stage_reference() const;
+  Result<Expression> parse_file_location();
+  Result<CopyParameter> parse_copy_parameter();
+  Result<Expression> parse_copy_parameter_value();
+  Result<Expression> parse_get_command();
+  Result<Expression> parse_remove_command();
+
+  // ---- star modifiers (ddl_star.cpp) ----
+  std::optional<std::vector<Identifier>> parse_star_except_list();
+  std::optional<Identifier> match_identifier_or_var_token();
   // ==== end ddl ====
 
  private:

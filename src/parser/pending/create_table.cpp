@@ -13,4 +13,12 @@ Result<Expression> Parser::parse_row_format_body() { return CoreError::internal(
 
 MaybeExpr Parser::parse_table_function_columns() { return CoreError::internal("parse_table_function_columns is not available yet"); }
 
+Result<ColumnDef> Parser::parse_column_def() { return CoreError::internal("parse_column_def is not available yet"); }
+
+Result<TableConstraint> Parser::parse_table_constraint(std::optional<Identifier>) { return CoreError::internal("parse_table_constraint is not available yet"); }
+
+ConstraintModifiers Parser::parse_constraint_modifiers() { return {}; }
+
+Result<std::vector<IndexKeyPart>> Parser::parse_index_key_parts() { return CoreError::internal("parse_index_key_parts is not available yet"); }
+
 }  // namespace zsql

@@ -5,4 +5,132 @@ namespace zsql {
 
 MaybeExpr Parser::parse_star_with_modifiers() { return std::optional<Expression>(); }
 
+Result<Expression> Parser::parse_copy() { return CoreError::internal("parse_copy is not available yet"); }
+
+Result<Expression> Parser::parse_create_database() { return CoreError::internal("parse_create_database is not available yet"); }
+
+Result<Expression> Parser::parse_create_function(bool, bool, bool, bool) { return CoreError::internal("parse_create_function is not available yet"); }
+
+Result<Expression> Parser::parse_create_index(bool, std::optional<std::string>) { return CoreError::internal("parse_create_index is not available yet"); }
+
+Result<Expression> Parser::parse_create_procedure(bool, bool) { return CoreError::internal("parse_create_procedure is not available yet"); }
+
+Result<Expression> Parser::parse_create_schema(std::vector<std::string>) { return CoreError::internal("parse_create_schema is not available yet"); }
+
+Result<Expression> Parser::parse_create_sequence(bool, bool) { return CoreError::internal("parse_create_sequence is not available yet"); }
+
+Result<Expression> Parser::parse_create_stream() { return CoreError::internal("parse_create_stream is not available yet"); }
+
+Result<Expression> Parser::parse_create_tag(bool) { return CoreError::internal("parse_create_tag is not available yet"); }
+
+Result<Expression> Parser::parse_create_task(bool) { return CoreError::internal("parse_create_task is not available yet"); }
+
+Result<Expression> Parser::parse_create_trigger(bool, bool, bool, std::size_t) { return CoreError::internal("parse_create_trigger is not available yet"); }
+
+Result<Expression> Parser::parse_create_type() { return CoreError::internal("parse_create_type is not available yet"); }
+
+Result<Expression> Parser::parse_create_domain() { return CoreError::internal("parse_create_domain is not available yet"); }
+
+Result<Expression> Parser::parse_create_view(bool, bool, bool, bool, std::optional<std::string>, std::optional<std::string>, std::optional<SecurityKind>, bool) { return CoreError::internal("parse_create_view is not available yet"); }
+
+Result<Expression> Parser::parse_drop_table(std::vector<std::string>, bool) { return CoreError::internal("parse_drop_table is not available yet"); }
+
+Result<Expression> Parser::parse_drop_index() { return CoreError::internal("parse_drop_index is not available yet"); }
+
+Result<Expression> Parser::parse_drop_trigger() { return CoreError::internal("parse_drop_trigger is not available yet"); }
+
+Result<Expression> Parser::parse_drop_type() { return CoreError::internal("parse_drop_type is not available yet"); }
+
+Result<Expression> Parser::parse_drop_sequence() { return CoreError::internal("parse_drop_sequence is not available yet"); }
+
+Result<Expression> Parser::parse_drop_schema() { return CoreError::internal("parse_drop_schema is not available yet"); }
+
+Result<Expression> Parser::parse_drop_procedure() { return CoreError::internal("parse_drop_procedure is not available yet"); }
+
+Result<Expression> Parser::parse_drop_function() { return CoreError::internal("parse_drop_function is not available yet"); }
+
+Result<Expression> Parser::parse_alter_index() { return CoreError::internal("parse_alter_index is not available yet"); }
+
+Result<Expression> Parser::parse_alter_sequence() { return CoreError::internal("parse_alter_sequence is not available yet"); }
+
+Result<Expression> Parser::parse_alter_view(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>) { return CoreError::internal("parse_alter_view is not available yet"); }
+
+Result<AlterTableAction> Parser::parse_alter_table() { return CoreError::internal("parse_alter_table is not available yet"); }
+
+Result<Expression> Parser::parse_attach_detach_database(bool) { return CoreError::internal("parse_attach_detach_database is not available yet"); }
+
+Result<Expression> Parser::parse_get_file() { return CoreError::internal("parse_get_file is not available yet"); }
+
+Result<Expression> Parser::parse_remove_file() { return CoreError::internal("parse_remove_file is not available yet"); }
+
+MaybeExpr Parser::parse_refresh() { return CoreError::internal("parse_refresh is not available yet"); }
+
+Result<Expression> Parser::parse_uncache() { return CoreError::internal("parse_uncache is not available yet"); }
+
+Result<AlterTableAction> Parser::parse_alter_table_action() { return CoreError::internal("parse_alter_table_action is not available yet"); }
+
+Result<AlterColumnAction> Parser::parse_alter_column_action() { return CoreError::internal("parse_alter_column_action is not available yet"); }
+
+MaybeExpr Parser::parse_paren_name_tuple() { return CoreError::internal("parse_paren_name_tuple is not available yet"); }
+
+Result<Expression> Parser::parse_and_expression() { return CoreError::internal("parse_and_expression is not available yet"); }
+
+Result<TableConstraint> Parser::parse_optionally_named_constraint() { return CoreError::internal("parse_optionally_named_constraint is not available yet"); }
+
+std::optional<Expression> Parser::parse_stage_option_list() { return std::nullopt; }
+
+std::optional<Expression> Parser::parse_stage_option_value() { return std::nullopt; }
+
+Result<std::vector<ViewColumn>> Parser::parse_view_columns() { return CoreError::internal("parse_view_columns is not available yet"); }
+
+Result<RefreshTriggerProperty> Parser::parse_refresh_trigger() { return CoreError::internal("parse_refresh_trigger is not available yet"); }
+
+Status Parser::parse_clickhouse_engine_clauses(std::vector<Expression>&) { return CoreError::internal("parse_clickhouse_engine_clauses is not available yet"); }
+
+MaybeExpr Parser::parse_dictionary_property(std::string_view) { return CoreError::internal("parse_dictionary_property is not available yet"); }
+
+Result<Expression> Parser::parse_dictionary_range(std::string_view) { return CoreError::internal("parse_dictionary_range is not available yet"); }
+
+MaybeExpr Parser::parse_dictionary_value() { return CoreError::internal("parse_dictionary_value is not available yet"); }
+
+Result<Expression> Parser::parse_clickhouse_ttl() { return CoreError::internal("parse_clickhouse_ttl is not available yet"); }
+
+MaybeExpr Parser::parse_optional_where() { return CoreError::internal("parse_optional_where is not available yet"); }
+
+Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_string_pair_list() { return CoreError::internal("parse_string_pair_list is not available yet"); }
+
+Result<std::vector<std::string>> Parser::parse_paren_string_list() { return CoreError::internal("parse_paren_string_list is not available yet"); }
+
+Result<std::vector<FunctionParameter>> Parser::parse_function_parameters() { return CoreError::internal("parse_function_parameters is not available yet"); }
+
+Status Parser::parse_function_characteristics(CreateFunction&) { return CoreError::internal("parse_function_characteristics is not available yet"); }
+
+bool Parser::current_is_routine_name_token() const { return false; }
+
+Result<int64_t> Parser::parse_signed_integer() { return CoreError::internal("parse_signed_integer is not available yet"); }
+
+Result<std::vector<IndexColumn>> Parser::parse_index_columns() { return CoreError::internal("parse_index_columns is not available yet"); }
+
+std::string Parser::opclass_token_text(const Token&) const { return {}; }
+
+Result<std::vector<Identifier>> Parser::parse_schema_name_parts() { return CoreError::internal("parse_schema_name_parts is not available yet"); }
+
+Result<Expression> Parser::parse_attach_detach(bool) { return CoreError::internal("parse_attach_detach is not available yet"); }
+
+bool Parser::at_stage_reference() const { return false; }
+
+Result<Expression> Parser::parse_file_location() { return CoreError::internal("parse_file_location is not available yet"); }
+
+Result<CopyParameter> Parser::parse_copy_parameter() { return CoreError::internal("parse_copy_parameter is not available yet"); }
+
+Result<Expression> Parser::parse_copy_parameter_value() { return CoreError::internal("parse_copy_parameter_value is not available yet"); }
+
+Result<Expression> Parser::parse_get_command() { return CoreError::internal("parse_get_command is not available yet"); }
+
+Result<Expression> Parser::parse_remove_command() { return CoreError::internal("parse_remove_command is not available yet"); }
+
+std::optional<std::vector<Identifier>> Parser::parse_star_except_list() { return std::nullopt; }
+
+std::optional<Identifier> Parser::match_identifier_or_var_token() { return std::nullopt; }
+
 }  // namespace zsql
