@@ -55,8 +55,6 @@ Result<Expression> Parser::parse_alter_sequence() { return CoreError::internal("
 
 Result<Expression> Parser::parse_alter_view(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>) { return CoreError::internal("parse_alter_view is not available yet"); }
 
-Result<AlterTableAction> Parser::parse_alter_table() { return CoreError::internal("parse_alter_table is not available yet"); }
-
 Result<Expression> Parser::parse_attach_detach_database(bool) { return CoreError::internal("parse_attach_detach_database is not available yet"); }
 
 Result<Expression> Parser::parse_get_file() { return CoreError::internal("parse_get_file is not available yet"); }
@@ -66,20 +64,6 @@ Result<Expression> Parser::parse_remove_file() { return CoreError::internal("par
 MaybeExpr Parser::parse_refresh() { return CoreError::internal("parse_refresh is not available yet"); }
 
 Result<Expression> Parser::parse_uncache() { return CoreError::internal("parse_uncache is not available yet"); }
-
-Result<AlterTableAction> Parser::parse_alter_table_action() { return CoreError::internal("parse_alter_table_action is not available yet"); }
-
-Result<AlterColumnAction> Parser::parse_alter_column_action() { return CoreError::internal("parse_alter_column_action is not available yet"); }
-
-MaybeExpr Parser::parse_paren_name_tuple() { return CoreError::internal("parse_paren_name_tuple is not available yet"); }
-
-Result<Expression> Parser::parse_and_expression() { return CoreError::internal("parse_and_expression is not available yet"); }
-
-Result<TableConstraint> Parser::parse_optionally_named_constraint() { return CoreError::internal("parse_optionally_named_constraint is not available yet"); }
-
-std::optional<Expression> Parser::parse_stage_option_list() { return std::nullopt; }
-
-std::optional<Expression> Parser::parse_stage_option_value() { return std::nullopt; }
 
 Result<std::vector<ViewColumn>> Parser::parse_view_columns() { return CoreError::internal("parse_view_columns is not available yet"); }
 

@@ -1,0 +1,210 @@
+// DDL readers: ALTER TABLE actions, CREATE / ALTER / DROP of other objects, COPY.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ast/debug.hpp"
+#include "parser_test_util.hpp"
+
+namespace zsql {
+namespace {
+
+using test::make_parser;
+
+constexpr DialectType G = DialectType::Generic;
+
+// The debug text of one ALTER TABLE action read from `sql`, then " | rest: <next token>" when tokens
+// are left; "error: <message>" on failure.
+std::string action_text(std::string_view sql, DialectType d) {
+  Parser p = make_parser(sql, d);
+  auto r = p.parse_alter_table_action();
+  if (!r.ok()) return "error: " + r.error().message;
+  std::string out = debug_text(*r);
+  if (!p.at_end()) out += " | rest: " + std::string(p.current_text());
+  return out;
+}
+
+// A case: the text, the dialect and fragments that must all appear in the result's text.
+struct Case {
+  std::string_view sql;
+  DialectType dialect;
+  std::vector<std::string_view> fragments;
+};
+
+void expect_fragments(const Case& c, const std::string& got) {
+  for (std::string_view f : c.fragments)
+    EXPECT_NE(got.find(f), std::string::npos) << c.sql << "\n  wanted: " << f << "\n  got:    " << got;
+}
+
+TEST(ParserDdlAlterTable, ActionsAndRawTexts) {
+  const Case cases[] = {
+      {"RENAME a TO b", G, {"RenameColumn { old_name: Identifier { name: \"a\"", "new_name: Identifier { name: \"b\""}},
+      {"RENAME b", G, {"RenameTable(TableRef { name: Identifier { name: \"b\"", "schema: None"}},
+      {"RENAME TO s.t", G, {"RenameTable(", "name: \"t\"", "schema: Some(Identifier { name: \"s\""}},
+      {"RENAME COLUMN IF EXISTS a TO b", G, {"RenameColumn", "if_exists: true"}},
+      {"RENAME COLUMN n.a TO n.b", DialectType::ClickHouse, {"name: \"n.a\"", "name: \"n.b\""}},
+      {"DROP IF EXISTS PRIMARY KEY", G, {"Raw { sql: \"DROP PRIMARY KEY IF EXISTS\" }"}},
+      {"DROP PRIMARY KEY IF EXISTS", G, {"Raw { sql: \"DROP PRIMARY KEY IF EXISTS\" }"}},
+      {"DROP PRIMARY KEY", G, {"Raw { sql: \"DROP PRIMARY KEY\" }"}},
+      {"DROP INDEX \"my idx\"", G, {"Raw { sql: \"DROP INDEX `my idx`\" }"}},
+      {"DROP INDEX idx", G, {"Raw { sql: \"DROP INDEX idx\" }"}},
+      {"DROP CLUSTERING KEY x", G, {"Raw { sql: \"DROP CLUSTERING KEY\" } | rest: x"}},
+      {"DROP CONSTRAINT k", G, {"DropConstraint { name: Identifier { name: \"k\"", "if_exists: false"}},
+      {"DROP IF EXISTS CONSTRAINT k", G, {"DropConstraint", "if_exists: true"}},
+      {"DROP FOREIGN KEY fk", DialectType::MySQL, {"DropForeignKey { name: Identifier { name: \"fk\""}},
+      {"DROP PARTITION p1, PARTITION p2", G, {"[[(Identifier { name: \"__expr__\"", "name: \"p1\"", "name: \"p2\"", "]], if_exists"}},
+      {"DROP PARTITION p1, DROP COLUMN c", G, {"name: \"p1\"", "| rest: ,"}},
+      {"DROP PARTITION (dt = '2024-01-01', region = 'eu')", G,
+       {"(Identifier { name: \"dt\"", "Literal(String(\"2024-01-01\"))), (Identifier { name: \"region\""}},
+      {"DROP PARTITION ('2024-01-01', 'eu')", DialectType::ClickHouse, {"name: \"__expr__\"", "Tuple(Tuple { expressions: [Literal"}},
+      {"DROP PARTITION ALL", G, {"name: \"ALL\"", "Boolean(BooleanLiteral { value: true })"}},
+      {"DROP PARTITION ID 'x'", G, {"name: \"ID\"", "Literal(String(\"x\"))"}},
+      {"DROP COLUMNS (a, b)", G, {"DropColumns { names: [Identifier { name: \"a\"", "Identifier { name: \"b\""}},
+      {"DROP COLUMNS", G, {"DropColumn { name: Identifier { name: \"COLUMNS\""}},
+      {"DROP IF EXISTS COLUMN x", G, {"DropColumn { name: Identifier { name: \"x\"", "if_exists: true"}},
+      {"DROP COLUMN IF EXISTS n.x", DialectType::ClickHouse, {"name: \"n.x\"", "if_exists: true"}},
+      {"DROP COLUMN x CASCADE", G, {"cascade: true"}},
+      {"DROP x", G, {"DropColumn { name: Identifier { name: \"x\"", "if_exists: false"}},
+      {"REPLACE PARTITION ID 'p1' FROM t2", G, {"partition: Raw(Raw { sql: \"ID 'p1'\" })", "source: Some(Table(TableRef { name: Identifier { name: \"t2\""}},
+      {"REPLACE PARTITION ID 5", G, {"Raw { sql: \"ID ?\" }), source: None"}},
+      {"REPLACE PARTITION ALL", G, {"partition: Identifier(Identifier { name: \"ALL\""}},
+      {"RENAME KEY a TO b", G, {"Raw { sql: \"RENAME INDEX a TO b\" }"}},
+      {"ALTER INDEX i VISIBLE", G, {"AlterIndex { name: Identifier { name: \"i\"", "visible: true"}},
+      {"ALTER INDEX i INVISIBLE", G, {"visible: false"}},
+      {"ALTER SORTKEY auto", G, {"AlterSortKey { this: Some(\"auto\"), expressions: [], compound: false }"}},
+      {"ALTER SORTKEY ()", G, {"AlterSortKey { this: None, expressions: [], compound: false }"}},
+      {"ALTER SORTKEY (a, b)", G, {"this: None, expressions: [", "\"a\"", "\"b\"", "compound: false"}},
+      {"ALTER COMPOUND SORTKEY (a)", G, {"compound: true"}},
+      {"ALTER DISTSTYLE EVEN", G, {"AlterDistStyle { style: \"EVEN\", distkey: None }"}},
+      {"ALTER DISTSTYLE KEY DISTKEY c", G, {"style: \"KEY\", distkey: Some(Identifier { name: \"c\""}},
+      {"ALTER DISTKEY c", G, {"style: \"KEY\", distkey: Some(Identifier { name: \"c\""}},
+      {"CLUSTER BY NONE", G, {"Raw { sql: \"CLUSTER BY NONE\" }"}},
+      {"CLUSTER BY (a DESC, b)", G, {"ClusterBy { expressions: [Ordered(", "desc: true", "name: \"b\""}},
+      {"SWAP WITH db.other", G, {"SwapWith(TableRef { name: Identifier { name: \"other\"", "schema: Some(Identifier { name: \"db\""}},
+      {"DELETE WHERE x > 1", G, {"Delete { where_clause: Gt("}},
+      {"DELETE WHERE x = 1", DialectType::ClickHouse, {"Raw { sql: \"DELETE WHERE x=1\" }"}},
+      {"AUTO_INCREMENT = 100", G, {"Raw { sql: \"AUTO_INCREMENT=100\" }"}},
+      {"ADD SEARCH OPTIMIZATION ON EQUALITY(c), DROP x", G, {"Raw { sql: \"ADD SEARCH OPTIMIZATION ON EQUALITY(c)\" } | rest: ,"}},
+      {"ADD INDEX idx a TYPE minmax GRANULARITY 1, DROP COLUMN c", DialectType::ClickHouse,
+       {"Raw { sql: \"ADD INDEX idx a TYPE minmax GRANULARITY 1\" } | rest: ,"}},
+      {"ADD STATISTICS a, b TYPE tdigest", DialectType::ClickHouse, {"Raw { sql: \"ADD STATISTICS a, b TYPE tdigest\" }"}},
+      {"MODIFY x INT", DialectType::MySQL, {"Raw { sql: \"MODIFY COLUMN x INT\" }"}},
+      {"MODIFY COLUMN x INT", DialectType::MySQL, {"Raw { sql: \"MODIFY COLUMN x INT\" }"}},
+      {"MODIFY SETTING a = 1, b = 2", DialectType::ClickHouse, {"Raw { sql: \"MODIFY SETTING a = 1, b=2\" }"}},
+      {"CHANGE a b INT", DialectType::MySQL, {"Raw { sql: \"CHANGE COLUMN a b INT\" }"}},
+      {"CHANGE a b VARCHAR(20) COMMENT 'x' CASCADE", DialectType::PostgreSQL,
+       {"ChangeColumn { old_name: Identifier { name: \"a\"", "data_type: Some(", "comment: Some(\"x\"), cascade: true"}},
+      {"CHANGE a b", DialectType::PostgreSQL, {"data_type: None, comment: None, cascade: false"}},
+      {"REORGANIZE PARTITION p0 INTO (PARTITION p1 VALUES LESS THAN (10)))", DialectType::MySQL,
+       {"Raw { sql: \"REORGANIZE PARTITION p0 INTO(PARTITION p1 VALUES LESS THAN(10))\" }"}},
+      {"FREEZE PARTITION 'x', DROP c", DialectType::ClickHouse, {"Raw { sql: \"FREEZE PARTITION 'x'\" } | rest: ,"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, action_text(c.sql, c.dialect));
+}
+
+TEST(ParserDdlAlterTable, AlterColumnActions) {
+  const Case cases[] = {
+      {"ALTER c SET NOT NULL", G, {"AlterColumn { name: Identifier { name: \"c\"", "action: SetNotNull, use_modify_keyword: false"}},
+      {"ALTER COLUMN c SET NOT NULL", G, {"action: SetNotNull"}},
+      {"ALTER COLUMN c DROP NOT NULL", G, {"action: DropNotNull"}},
+      {"ALTER COLUMN c DROP DEFAULT", G, {"action: DropDefault"}},
+      {"ALTER COLUMN c SET DATA TYPE BIGINT", G, {"SetDataType { data_type: BigInt", "using: None, collate: None"}},
+      {"ALTER COLUMN c SET DATA BIGINT", G, {"SetDataType { data_type: BigInt"}},
+      {"ALTER COLUMN c TYPE BIGINT USING c + 1", DialectType::PostgreSQL, {"SetDataType { data_type: BigInt", "using: Some(Add("}},
+      {"ALTER COLUMN c SET DEFAULT 0 + 1", G, {"SetDefault(Literal(Number(\"0\")))", "| rest: +"}},
+      {"ALTER COLUMN c SET VISIBLE", G, {"action: SetVisible"}},
+      {"ALTER COLUMN c SET INVISIBLE", G, {"action: SetInvisible"}},
+      {"ALTER COLUMN c COMMENT 'hi'", G, {"action: Comment(\"hi\")"}},
+      {"ALTER COLUMN c my_type", G, {"SetDataType { data_type:"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, action_text(c.sql, c.dialect));
+}
+
+TEST(ParserDdlAlterTable, SetAndUnset) {
+  const Case cases[] = {
+      {"SET (fillfactor = 70, autovacuum_enabled = false)", G, {"SetOptions { expressions: [Eq(", "Boolean(BooleanLiteral { value: false })"}},
+      {"SET ()", G, {"SetOptions { expressions: [] }"}},
+      {"SET TAG db.sch.color = 'red', size = 'big'", G,
+       {"SetTag { expressions: [(\"db.sch.color\", Literal(String(\"red\"))), (\"size\", Literal(String(\"big\")))] }"}},
+      {"SET LOGGED", G, {"SetAttribute { attribute: \"LOGGED\" }"}},
+      {"SET UNLOGGED", G, {"SetAttribute { attribute: \"UNLOGGED\" }"}},
+      {"SET WITHOUT OIDS", G, {"SetAttribute { attribute: \"WITHOUT OIDS\" }"}},
+      {"SET ACCESS METHOD heap", G, {"SetAttribute { attribute: \"ACCESS METHOD heap\" }"}},
+      {"SET TABLESPACE fast", G, {"SetAttribute { attribute: \"TABLESPACE fast\" }"}},
+      {"SET AUTHORIZATION ROLE admin", G, {"SetAttribute { attribute: \"AUTHORIZATION ROLE admin\" }"}},
+      {"SET PROPERTIES 'replication_num' = '3', x = DEFAULT", G,
+       {"SetProperty { properties: [(\"replication_num\", Literal(String(\"3\"))), (\"x\", Var(Var { this: \"DEFAULT\" }))] }"}},
+      {"SET TABLE PROPERTIES ('a' = 'b')", G, {"SetTableProperties { properties: [(Literal(String(\"a\")), Literal(String(\"b\")))] }"}},
+      {"SET LOCATION 's3://bucket/path'", G, {"SetLocation { location: \"s3://bucket/path\" }"}},
+      {"SET FILE FORMAT PARQUET", G, {"SetFileFormat { format: \"PARQUET\" }"}},
+      {"SET a = 1, b = 'x'", G, {"SetProperty { properties: [(\"a\", Literal(Number(\"1\"))), (\"b\", Literal(String(\"x\")))] }"}},
+      {"SET SCHEMA other", G, {"Raw { sql: \"SET SCHEMA other\" }"}},
+      {"SET STAGE_FILE_FORMAT = (TYPE = CSV FIELD_DELIMITER = '|' NULL_IF = ('', 'NULL'))", G,
+       {"Property(Property { this: Var(Var { this: \"TYPE\" }), value: Some(Var(Var { this: \"CSV\" })) })",
+        "this: \"FIELD_DELIMITER\" }), value: Some(Literal(String(\"|\")))",
+        "value: Some(Tuple(Tuple { expressions: [Literal(String(\"\")), Literal(String(\"NULL\"))] }))"}},
+      {"SET STAGE_FILE_FORMAT = (TYPE = CSV, SKIP_HEADER = 1)", G, {"this: \"CSV\" })) })] })) } | rest: ,"}},
+      {"SET STAGE_COPY_OPTIONS = (ON_ERROR = CONTINUE)", G, {"SetStageCopyOptions { options: Some("}},
+      {"SET STAGE_COPY_OPTIONS = ()", G, {"SetStageCopyOptions { options: None }"}},
+      {"UNSET TAG t1, db.t2", G, {"UnsetTag { names: [\"t1\", \"db.t2\"] }"}},
+      {"UNSET a, b", G, {"UnsetProperty { properties: [\"a\", \"b\"] }"}},
+      {"UNSET DATA_RETENTION_TIME_IN_DAYS", G, {"UnsetProperty { properties: [\"DATA_RETENTION_TIME_IN_DAYS\"] }"}},
+      {"UNSET COMMENT 'x'", G, {"Raw { sql: \"UNSET COMMENT x\" }"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, action_text(c.sql, c.dialect));
+}
+
+TEST(ParserDdlAlterTable, Errors) {
+  const Case cases[] = {
+      {"RENAME", G, {"error: Expected COLUMN or TO after RENAME"}},
+      {"FOO bar", G, {"error: Expected ADD, DROP, RENAME, ALTER, SET, UNSET, SWAP, CLUSTER, or REPLACE in ALTER TABLE, got Var"}},
+      {"ALTER COMPOUND KEY", G, {"error: Expected SORTKEY after COMPOUND"}},
+      {"ALTER COMPOUND SORTKEY a", G, {"error: Expected (columns) after COMPOUND SORTKEY"}},
+      {"ALTER SORTKEY a", G, {"error: Expected AUTO, NONE, or (columns) after SORTKEY"}},
+      {"ALTER DISTSTYLE KEY c", G, {"error: Expected DISTKEY after DISTSTYLE KEY"}},
+      {"ALTER DISTSTYLE x", G, {"error: Expected ALL, EVEN, AUTO, or KEY after DISTSTYLE"}},
+      {"ALTER INDEX i x", G, {"error: Expected VISIBLE or INVISIBLE after ALTER INDEX name"}},
+      {"ALTER COLUMN c DROP NOT", G, {"error: Expected NOT NULL or DEFAULT after DROP"}},
+      {"ALTER COLUMN c SET x", G, {"error: Expected NOT NULL, DEFAULT, VISIBLE, or INVISIBLE after SET"}},
+      {"ALTER COLUMN c (", G, {"error: Expected SET, DROP, or TYPE in ALTER COLUMN"}},
+      {"SET ACCESS heap", G, {"error: Expected METHOD after ACCESS"}},
+      {"REPLACE x", G, {"error: Expected PARTITION after REPLACE in ALTER TABLE"}},
+      {"DELETE x > 1", G, {"error: Expected Where, got Var ('x')"}},
+      {"AUTO_INCREMENT 5", G, {"error: Expected Eq"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, action_text(c.sql, c.dialect));
+}
+
+// Random token soup after ALTER TABLE never hangs and never crashes: each call ends with an action
+// or an error, and the cursor never moves backwards.
+TEST(ParserDdlAlterTable, RandomInputEnds) {
+  const char* words[] = {"ADD", "DROP", "ALTER", "RENAME", "SET", "UNSET", "(", ")", ",", "=", "COLUMN", "PARTITION",
+                         "INDEX", "KEY", "IF", "EXISTS", "NOT", "TAG", "SORTKEY", "DISTSTYLE", "CLUSTER", "BY", "x",
+                         "'s'", "1", "MODIFY", "CHANGE", "SWAP", "WITH", "REPLACE", "STAGE_FILE_FORMAT", "ALL", "ID",
+                         "TO", ";", "REORGANIZE", "PRIMARY", "DELETE", "WHERE", "."};
+  std::mt19937 rng(20261217);
+  const DialectType dialects[] = {G, DialectType::ClickHouse, DialectType::MySQL, DialectType::Snowflake};
+  for (int round = 0; round < 3000; ++round) {
+    std::string sql;
+    const int n = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < n; ++i) {
+      sql += words[rng() % std::size(words)];
+      sql += ' ';
+    }
+    Parser p = make_parser(sql, dialects[round % 4]);
+    std::size_t guard = 0;
+    while (!p.at_end() && guard++ < 64) {
+      const std::size_t before = p.current;
+      auto r = p.parse_alter_table_action();
+      if (!r.ok()) break;
+      if (p.current == before) p.advance();
+    }
+    EXPECT_LT(guard, 64u) << sql;
+  }
+}
+
+}  // namespace
+}  // namespace zsql
