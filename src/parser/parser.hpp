@@ -808,6 +808,17 @@ class Parser {
   ConstraintModifiers parse_constraint_modifiers();
   // After `(`: the key parts of an index.
   Result<std::vector<IndexKeyPart>> parse_index_key_parts();
+  // ROW ACCESS POLICY ... kept as text; nothing (cursor restored) when absent. Never fails.
+  std::optional<std::string> parse_row_access_policy_text();
+  // The Snowflake table options that follow, as (key, value) texts (empty when none).
+  Result<std::vector<std::pair<std::string, std::string>>> parse_snowflake_table_options();
+  // At `(`: a parenthesised list of names.
+  Result<std::vector<Expression>> parse_paren_name_list();
+  // At `(` not opening a query: the table elements as a `Schema` node with `this`; otherwise `this`
+  // unchanged, nothing consumed.
+  MaybeExpr parse_paren_subquery_or_list(std::optional<Expression> this_);
+  // At `(`: key = value options as texts, through the closing `)`.
+  Result<std::vector<std::pair<std::string, std::string>>> parse_key_value_options();
   // ==== end create_table ====
 
 

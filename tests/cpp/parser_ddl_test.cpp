@@ -27,6 +27,19 @@ std::string action_text(std::string_view sql, DialectType d) {
   return out;
 }
 
+// The debug text of the node a reader builds from `sql` after skipping its first `skip` tokens (the
+// words the statement routing consumes), then " | rest: <next token>" when tokens are left.
+template <class F>
+std::string reader_text(std::string_view sql, DialectType d, std::size_t skip, F read) {
+  Parser p = make_parser(sql, d);
+  p.current = skip;
+  auto r = read(p);
+  if (!r.ok()) return "error: " + r.error().message;
+  std::string out = debug_text(*r);
+  if (!p.at_end()) out += " | rest: " + std::string(p.current_text());
+  return out;
+}
+
 // A case: the text, the dialect and fragments that must all appear in the result's text.
 struct Case {
   std::string_view sql;
@@ -176,6 +189,150 @@ TEST(ParserDdlAlterTable, Errors) {
       {"AUTO_INCREMENT 5", G, {"error: Expected Eq"}},
   };
   for (const Case& c : cases) expect_fragments(c, action_text(c.sql, c.dialect));
+}
+
+TEST(ParserDdlDrop, Statements) {
+  auto drop = [](std::string_view sql, DialectType d = G) {
+    return reader_text(sql, d, 1, [](Parser& p) -> Result<Expression> {
+      if (p.check(TokenType::Table)) return p.parse_drop_table({"c1"}, false);
+      if (p.check(TokenType::Index)) return p.parse_drop_index();
+      if (p.check(TokenType::Type)) return p.parse_drop_type();
+      if (p.check(TokenType::Sequence)) return p.parse_drop_sequence();
+      if (p.check(TokenType::Schema)) return p.parse_drop_schema();
+      if (p.check(TokenType::Trigger)) return p.parse_drop_trigger();
+      if (p.check(TokenType::Function)) return p.parse_drop_function();
+      return p.parse_drop_procedure();
+    });
+  };
+  const Case cases[] = {
+      {"DROP TABLE IF EXISTS a, b.c CASCADE", G,
+       {"DropTable { names: [TableRef { name: Identifier { name: \"a\"", "name: \"c\"", "schema: Some(Identifier { name: \"b\"",
+        "if_exists: true, cascade: true, cascade_constraints: false, purge: false, leading_comments: [\"c1\"]"}},
+      {"DROP TABLE t CASCADE CONSTRAINTS PURGE", G, {"cascade: false, cascade_constraints: true, purge: true"}},
+      {"DROP TABLE t RESTRICT", G, {"restrict: true"}},
+      {"DROP TABLE IF EMPTY db.t ON CLUSTER c SYNC", DialectType::ClickHouse, {"if_exists: false", "sync: true"}},
+      {"DROP INDEX CONCURRENTLY IF EXISTS s.i ON t", G,
+       {"DropIndex { name: TableRef { name: Identifier { name: \"i\"", "table: Some(TableRef { name: Identifier { name: \"t\"",
+        "if_exists: true, concurrently: true }"}},
+      {"DROP INDEX i CASCADE", G, {"| rest: CASCADE"}},
+      {"DROP TYPE t RESTRICT", G, {"DropType {", "cascade: false }"}},
+      {"DROP SEQUENCE IF EXISTS s CASCADE", G, {"DropSequence {", "if_exists: true, cascade: true }"}},
+      {"DROP FUNCTION f", G, {"parameters: None"}},
+      {"DROP FUNCTION f()", G, {"parameters: Some([])"}},
+      {"DROP FUNCTION IF EXISTS s.f(INT, VARCHAR(10))", G, {"parameters: Some([Int", "VarChar", "if_exists: true"}},
+      {"DROP PROCEDURE p(INT) CASCADE", G, {"DropProcedure {", "parameters: Some([Int", "cascade: true"}},
+      {"DROP TRIGGER IF EXISTS trg ON s.t CASCADE", G,
+       {"DropTrigger { name: Identifier { name: \"trg\"", "schema: Some(Identifier { name: \"s\"", "if_exists: true, cascade: true }"}},
+      {"DROP TRIGGER \"Trg\"", G, {"name: Identifier { name: \"Trg\", quoted: false"}},
+      {"DROP SCHEMA IF EXISTS s CASCADE", G, {"DropSchema { name: Identifier { name: \"s\"", "if_exists: true, cascade: true }"}},
+      {"DROP SCHEMA a.b", G, {"name: \"a\"", "| rest: ."}},
+  };
+  for (const Case& c : cases) expect_fragments(c, drop(c.sql, c.dialect));
+}
+
+TEST(ParserDdlDrop, UncacheAndRefresh) {
+  auto uncache = [](std::string_view sql) { return reader_text(sql, G, 0, [](Parser& p) { return p.parse_uncache(); }); };
+  auto refresh = [](std::string_view sql) {
+    return reader_text(sql, G, 1, [](Parser& p) -> Result<Expression> {
+      TRY_ASSIGN(std::optional<Expression> r, p.parse_refresh());
+      return std::move(*r);
+    });
+  };
+  EXPECT_NE(uncache("UNCACHE TABLE IF EXISTS t").find("Uncache { table: Identifier { name: \"t\""), std::string::npos);
+  EXPECT_NE(uncache("UNCACHE TABLE IF EXISTS t").find("if_exists: true"), std::string::npos);
+  EXPECT_NE(uncache("UNCACHE t").find("error: Expected Table"), std::string::npos);
+  EXPECT_NE(uncache("UNCACHE TABLE db.t").find("| rest: ."), std::string::npos);
+  EXPECT_NE(refresh("REFRESH TABLE s.t").find("kind: \"TABLE\""), std::string::npos);
+  EXPECT_NE(refresh("refresh materialized view mv").find("kind: \"MATERIALIZED VIEW\""), std::string::npos);
+  EXPECT_NE(refresh("REFRESH t").find("kind: \"\""), std::string::npos);
+  EXPECT_NE(refresh("REFRESH 'hdfs://path'").find("Refresh { this: Literal(String(\"hdfs://path\")), kind: \"\" }"), std::string::npos);
+}
+
+std::string view_text(std::string_view sql, DialectType d = G, bool materialized = false,
+                      std::optional<SecurityKind> security = std::nullopt) {
+  return reader_text(sql, d, 1, [&](Parser& p) {
+    return p.parse_create_view(false, false, materialized, false, std::nullopt, std::nullopt, security, false);
+  });
+}
+
+TEST(ParserDdlView, Clauses) {
+  const Case cases[] = {
+      {"CREATE VIEW v", G, {"query: Null"}},
+      {"CREATE VIEW v (a, b) AS SELECT 1, 2", G, {"columns: [ViewColumn { name: Identifier { name: \"a\", quoted: false", "name: \"b\"", "query: Select("}},
+      {"CREATE VIEW v (\"a\") AS SELECT 1", G, {"name: Identifier { name: \"a\", quoted: false"}},
+      {"CREATE VIEW v (a OPTIONS (x = 1) COMMENT 'c') AS SELECT 1", G, {"comment: Some(\"c\")", "options: [Eq("}},
+      {"CREATE VIEW IF NOT EXISTS v AS SELECT 1", G, {"if_not_exists: true"}},
+      {"CREATE VIEW v COMMENT = 'x' SQL SECURITY INVOKER AS SELECT 1", G,
+       {"security: Some(Invoker), security_sql_style: true, security_after_name: true", "comment: Some(\"x\")"}},
+      {"CREATE VIEW v SQL SECURITY INVOKER COMMENT = 'x' AS SELECT 1", G,
+       {"security: Some(Invoker), security_sql_style: true, security_after_name: true", "comment: Some(\"x\")"}},
+      {"CREATE VIEW v SECURITY DEFINER AS SELECT 1", G, {"security: Some(Definer), security_sql_style: false, security_after_name: false"}},
+      {"CREATE VIEW v TAG (t1 = 'a', t2) AS SELECT 1", G, {"tags: [(\"t1\", \"a\"), (\"t2\", \"\")]"}},
+      {"CREATE VIEW v BUILD deferred AS SELECT 1", G, {"build: Some(\"DEFERRED\")"}},
+      {"CREATE VIEW v BUILD manual AS SELECT 1", G, {"build: Some(\"MANUAL\")"}},
+      {"CREATE VIEW v REFRESH COMPLETE ON SCHEDULE EVERY 1 DAY STARTS '2024-01-01' AS SELECT 1", G,
+       {"method: \"COMPLETE\", kind: Some(\"SCHEDULE\"), every: Some(Literal(Number(\"1\"))), unit: Some(\"DAY\"), starts: Some(Literal(String(\"2024-01-01\")))"}},
+      {"CREATE VIEW v REFRESH auto ON commit AS SELECT 1", G, {"method: \"AUTO\", kind: Some(\"COMMIT\"), every: None, unit: None, starts: None"}},
+      {"CREATE VIEW v AS LOCKING ROW FOR ACCESS SELECT 1", G, {"locking_mode: Some(\"ROW\"), locking_access: Some(\"ACCESS\")"}},
+      {"CREATE VIEW v AS LOCKING FOR ACCESS SELECT 1", G, {"locking_mode: None, locking_access: Some(\"ACCESS\")"}},
+      {"CREATE VIEW v AS (SELECT 1)", G, {"query: Select(", "query_parenthesized: true"}},
+      {"CREATE VIEW v AS SELECT 1 WITH NO SCHEMA BINDING", G, {"no_schema_binding: true"}},
+      {"CREATE VIEW v AUTO REFRESH maybe AS SELECT 1", G, {"auto_refresh: None", "query: Null(Null)", "| rest: maybe"}},
+      {"CREATE VIEW v AUTO REFRESH YES AS SELECT 1", G, {"auto_refresh: Some(true)"}},
+      {"CREATE VIEW v COPY GRANTS AS SELECT 1", G, {"copy_grants: true"}},
+      {"CREATE VIEW v TO t AS SELECT 1", G, {"to_table: Some(TableRef { name: Identifier { name: \"t\""}},
+      {"CREATE VIEW v WITH x AS (SELECT 1) SELECT * FROM x", G, {"query: Select(", "with: Some("}},
+      {"CREATE VIEW v COMMENT 5", G, {"error: Expected string"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, view_text(c.sql, c.dialect));
+  // A security given before VIEW keeps the SQL style and stops the SECURITY clause after the name.
+  const std::string passed = view_text("CREATE VIEW v SECURITY INVOKER AS SELECT 1", G, false, SecurityKind::Definer);
+  EXPECT_NE(passed.find("security: Some(Definer), security_sql_style: true, security_after_name: false"), std::string::npos) << passed;
+  EXPECT_NE(passed.find("query: Null"), std::string::npos) << passed;
+}
+
+std::string index_text(std::string_view sql, DialectType d = G, bool unique = false,
+                       std::optional<std::string> clustered = std::nullopt, std::size_t skip = 1) {
+  return reader_text(sql, d, skip, [&](Parser& p) { return p.parse_create_index(unique, clustered); });
+}
+
+TEST(ParserDdlIndex, CreateIndex) {
+  const Case cases[] = {
+      {"CREATE INDEX IF NOT EXISTS ON t (a)", G, {"CreateIndex { name: Identifier { name: \"\"", "if_not_exists: true"}},
+      {"CREATE INDEX ON t (a)", G, {"error: Expected identifier"}},
+      {"CREATE INDEX CONCURRENTLY IF NOT EXISTS i ON t USING gin (a)", G,
+       {"if_not_exists: true, using: Some(\"gin\")", "concurrently: true"}},
+      {"CREATE INDEX i ON t (t.a)", G, {"columns: [IndexColumn { column: Identifier { name: \"a\""}},
+      {"CREATE INDEX i ON t (a text_pattern_ops DESC NULLS LAST)", G,
+       {"desc: true, asc: false, nulls_first: Some(false), opclass: Some(\"text_pattern_ops\")"}},
+      {"CREATE INDEX i ON t (a NULLS)", G, {"nulls_first: None"}},
+      {"CREATE INDEX i ON t (a s.ops)", G, {"opclass: Some(\"s.ops\")"}},
+      {"CREATE INDEX i ON t (a) INCLUDE (b, c) WHERE a > 0 ON fg1", G,
+       {"include_columns: [Identifier { name: \"b\"", "where_clause: Some(Gt(", "on_filegroup: Some(\"fg1\")"}},
+      {"CREATE INDEX i ON t (a) ON ps_scheme(col)", G, {"on_filegroup: Some(\"ps_scheme(col)\")"}},
+      {"CREATE INDEX i ON t (a) WHERE a > 0 INCLUDE (b)", G, {"include_columns: []", "| rest: INCLUDE"}},
+      {"CREATE INDEX i ON t", G, {"error: Expected LParen"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, index_text(c.sql, c.dialect));
+  const std::string columnstore = index_text("CREATE CLUSTERED COLUMNSTORE INDEX i ON t", DialectType::TSQL, false,
+                                             std::string("CLUSTERED COLUMNSTORE"), 3);
+  EXPECT_NE(columnstore.find("clustered: Some(\"CLUSTERED COLUMNSTORE\")"), std::string::npos) << columnstore;
+  EXPECT_NE(index_text("CREATE NONCLUSTERED INDEX i ON t", DialectType::TSQL, false, std::string("NONCLUSTERED"), 2)
+                .find("error: Expected LParen"),
+            std::string::npos);
+  EXPECT_EQ(index_text("CREATE UNIQUE INDEX i ON db.t x TYPE minmax;", DialectType::ClickHouse, true, std::nullopt, 2),
+            "Command(Command { this: \"CREATE UNIQUE INDEX i ON db.t x TYPE minmax\" }) | rest: ;");
+}
+
+TEST(ParserDdlIndex, AlterIndex) {
+  auto alter = [](std::string_view sql) { return reader_text(sql, G, 1, [](Parser& p) { return p.parse_alter_index(); }); };
+  EXPECT_NE(alter("ALTER INDEX i RENAME TO j").find("actions: [Rename(Identifier { name: \"j\""), std::string::npos);
+  EXPECT_NE(alter("ALTER INDEX i RENAME TO j").find("table: None"), std::string::npos);
+  EXPECT_NE(alter("ALTER INDEX i ON t RENAME TO j").find("table: Some(TableRef { name: Identifier { name: \"t\""), std::string::npos);
+  EXPECT_EQ(alter("ALTER INDEX i SET TABLESPACE fast"), alter("ALTER INDEX i SET fast"));
+  EXPECT_NE(alter("ALTER INDEX i INVISIBLE").find("actions: [Visible(false)]"), std::string::npos);
+  EXPECT_NE(alter("ALTER INDEX i VISIBLE").find("actions: [Visible(true)]"), std::string::npos);
+  EXPECT_NE(alter("ALTER INDEX i REBUILD").find("actions: [] }) | rest: REBUILD"), std::string::npos);
 }
 
 // Random token soup after ALTER TABLE never hangs and never crashes: each call ends with an action

@@ -21,4 +21,18 @@ ConstraintModifiers Parser::parse_constraint_modifiers() { return {}; }
 
 Result<std::vector<IndexKeyPart>> Parser::parse_index_key_parts() { return CoreError::internal("parse_index_key_parts is not available yet"); }
 
+std::optional<std::string> Parser::parse_row_access_policy_text() { return std::nullopt; }
+
+Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_snowflake_table_options() {
+  return std::vector<std::pair<std::string, std::string>>();
+}
+
+Result<std::vector<Expression>> Parser::parse_paren_name_list() { return CoreError::internal("parse_paren_name_list is not available yet"); }
+
+MaybeExpr Parser::parse_paren_subquery_or_list(std::optional<Expression>) { return CoreError::internal("parse_paren_subquery_or_list is not available yet"); }
+
+Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_key_value_options() {
+  return CoreError::internal("parse_key_value_options is not available yet");
+}
+
 }  // namespace zsql

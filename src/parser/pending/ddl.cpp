@@ -11,8 +11,6 @@ Result<Expression> Parser::parse_create_database() { return CoreError::internal(
 
 Result<Expression> Parser::parse_create_function(bool, bool, bool, bool) { return CoreError::internal("parse_create_function is not available yet"); }
 
-Result<Expression> Parser::parse_create_index(bool, std::optional<std::string>) { return CoreError::internal("parse_create_index is not available yet"); }
-
 Result<Expression> Parser::parse_create_procedure(bool, bool) { return CoreError::internal("parse_create_procedure is not available yet"); }
 
 Result<Expression> Parser::parse_create_schema(std::vector<std::string>) { return CoreError::internal("parse_create_schema is not available yet"); }
@@ -31,26 +29,6 @@ Result<Expression> Parser::parse_create_type() { return CoreError::internal("par
 
 Result<Expression> Parser::parse_create_domain() { return CoreError::internal("parse_create_domain is not available yet"); }
 
-Result<Expression> Parser::parse_create_view(bool, bool, bool, bool, std::optional<std::string>, std::optional<std::string>, std::optional<SecurityKind>, bool) { return CoreError::internal("parse_create_view is not available yet"); }
-
-Result<Expression> Parser::parse_drop_table(std::vector<std::string>, bool) { return CoreError::internal("parse_drop_table is not available yet"); }
-
-Result<Expression> Parser::parse_drop_index() { return CoreError::internal("parse_drop_index is not available yet"); }
-
-Result<Expression> Parser::parse_drop_trigger() { return CoreError::internal("parse_drop_trigger is not available yet"); }
-
-Result<Expression> Parser::parse_drop_type() { return CoreError::internal("parse_drop_type is not available yet"); }
-
-Result<Expression> Parser::parse_drop_sequence() { return CoreError::internal("parse_drop_sequence is not available yet"); }
-
-Result<Expression> Parser::parse_drop_schema() { return CoreError::internal("parse_drop_schema is not available yet"); }
-
-Result<Expression> Parser::parse_drop_procedure() { return CoreError::internal("parse_drop_procedure is not available yet"); }
-
-Result<Expression> Parser::parse_drop_function() { return CoreError::internal("parse_drop_function is not available yet"); }
-
-Result<Expression> Parser::parse_alter_index() { return CoreError::internal("parse_alter_index is not available yet"); }
-
 Result<Expression> Parser::parse_alter_sequence() { return CoreError::internal("parse_alter_sequence is not available yet"); }
 
 Result<Expression> Parser::parse_alter_view(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>) { return CoreError::internal("parse_alter_view is not available yet"); }
@@ -60,14 +38,6 @@ Result<Expression> Parser::parse_attach_detach_database(bool) { return CoreError
 Result<Expression> Parser::parse_get_file() { return CoreError::internal("parse_get_file is not available yet"); }
 
 Result<Expression> Parser::parse_remove_file() { return CoreError::internal("parse_remove_file is not available yet"); }
-
-MaybeExpr Parser::parse_refresh() { return CoreError::internal("parse_refresh is not available yet"); }
-
-Result<Expression> Parser::parse_uncache() { return CoreError::internal("parse_uncache is not available yet"); }
-
-Result<std::vector<ViewColumn>> Parser::parse_view_columns() { return CoreError::internal("parse_view_columns is not available yet"); }
-
-Result<RefreshTriggerProperty> Parser::parse_refresh_trigger() { return CoreError::internal("parse_refresh_trigger is not available yet"); }
 
 Status Parser::parse_clickhouse_engine_clauses(std::vector<Expression>&) { return CoreError::internal("parse_clickhouse_engine_clauses is not available yet"); }
 
@@ -92,10 +62,6 @@ Status Parser::parse_function_characteristics(CreateFunction&) { return CoreErro
 bool Parser::current_is_routine_name_token() const { return false; }
 
 Result<int64_t> Parser::parse_signed_integer() { return CoreError::internal("parse_signed_integer is not available yet"); }
-
-Result<std::vector<IndexColumn>> Parser::parse_index_columns() { return CoreError::internal("parse_index_columns is not available yet"); }
-
-std::string Parser::opclass_token_text(const Token&) const { return {}; }
 
 Result<std::vector<Identifier>> Parser::parse_schema_name_parts() { return CoreError::internal("parse_schema_name_parts is not available yet"); }
 
