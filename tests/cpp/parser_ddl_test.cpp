@@ -335,6 +335,104 @@ TEST(ParserDdlIndex, AlterIndex) {
   EXPECT_NE(alter("ALTER INDEX i REBUILD").find("actions: [] }) | rest: REBUILD"), std::string::npos);
 }
 
+std::string function_text(std::string_view sql, DialectType d = G, bool table_function = false) {
+  return reader_text(sql, d, table_function ? 2 : 1,
+                     [&](Parser& p) { return p.parse_create_function(false, false, false, table_function); });
+}
+
+TEST(ParserDdlFunction, HeadAndReturns) {
+  const Case cases[] = {
+      {"CREATE FUNCTION f LANGUAGE sql RETURNS INT RETURN 1", G,
+       {"has_parens: false", "language: Some(\"sql\")", "language_first: true", "return_type: Some(Custom { name: \"INT\" })"}},
+      {"CREATE FUNCTION f() RETURNS INT RETURN 1", DialectType::MySQL, {"return_type: Some(Int"}},
+      {"CREATE FUNCTION f() RETURNS DECIMAL(10, 2) RETURN 1", G, {"return_type: Some(Decimal"}},
+      {"CREATE FUNCTION f() RETURNS TABLE AS SELECT 1", G, {"return_type: Some(Custom { name: \"TABLE\" })", "returns_table_body: None"}},
+      {"CREATE FUNCTION f() RETURNS TABLE <x INT64, y STRING> AS 'x'", DialectType::BigQuery,
+       {"return_type: None", "returns_table_body: Some(\"TABLE <x INT64, y STRING>\")"}},
+      {"CREATE FUNCTION f() RETURNS TABLE <x INT64 AS 'x'", DialectType::BigQuery, {"error: Expected > after TABLE column definitions"}},
+      {"CREATE FUNCTION f() RETURNS @t TABLE (id INT, name VARCHAR(10)) AS BEGIN RETURN END", DialectType::TSQL,
+       {"return_type: Some(Custom { name: \"TABLE\" })", "returns_table_body: Some(\"@t TABLE (id INT, name VARCHAR(10))\")"}},
+      {"CREATE FUNCTION f() RETURNS @t TABLE", DialectType::TSQL, {"returns_table_body: Some(\"@t TABLE\")"}},
+      {"CREATE FUNCTION f() RETURNS @x INT", DialectType::TSQL, {"return_type: Some(Int", "returns_table_body: None"}},
+      {"CREATE FUNCTION f() RETURNS mytype AS 'x'", G, {"return_type: Some(Custom { name: \"mytype\" })"}},
+      {"CREATE FUNCTION IF NOT EXISTS s.f(a INT, b TEXT DEFAULT 'x', c INT = 3) RETURNS INT", G,
+       {"if_not_exists: true", "name: Some(Identifier { name: \"a\"", "default: Some(Literal(String(\"x\")))",
+        "default: Some(Literal(Number(\"3\")))", "has_parens: true"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, function_text(c.sql, c.dialect));
+  const std::string table_fn = function_text("CREATE TABLE FUNCTION f() RETURNS TABLE (a INT) AS SELECT 1", G, true);
+  for (std::string_view f : {"is_table_function: true", "has_parens: true", "parameters: []", "returns_table_body: Some(\"TABLE (a INT)\")",
+                             "return_type: None"})
+    EXPECT_NE(table_fn.find(f), std::string::npos) << f << "\n" << table_fn;
+}
+
+TEST(ParserDdlFunction, Parameters) {
+  auto params = [](std::string_view sql) {
+    return reader_text(sql, G, 1, [](Parser& p) -> Result<Expression> {
+      TRY_ASSIGN(std::vector<FunctionParameter> list, p.parse_function_parameters());
+      // Show the list through a function node holding nothing else.
+      CreateFunction f;
+      f.parameters = std::move(list);
+      return Expression::make<NodeKind::CreateFunction>(std::move(f));
+    });
+  };
+  const Case cases[] = {
+      {"()", G, {"parameters: []", "| rest: )"}},
+      {"(IN a INT, OUT b INT, INOUT c INT, IN out d INT, VARIADIC e INT[])", G,
+       {"mode: Some(In), default: None, mode_text: Some(\"IN\")", "mode: Some(Out), default: None, mode_text: Some(\"OUT\")",
+        "mode: Some(InOut), default: None, mode_text: Some(\"INOUT\")", "mode: Some(InOut), default: None, mode_text: Some(\"IN out\")",
+        "mode: Some(Variadic)"}},
+      {"(OUT INT)", G, {"FunctionParameter { name: None, data_type: Int", "mode: Some(Out)"}},
+      {"(IN INT DEFAULT 1)", G, {"name: None, data_type: Int", "default: Some(Literal(Number(\"1\")))"}},
+      {"(mytype, other)", G, {"name: None, data_type: Custom { name: \"mytype\" }", "name: None, data_type: Custom { name: \"other\" }"}},
+      {"(p AS INT)", G, {"name: Some(Identifier { name: \"p\"", "data_type: Int"}},
+      {"(input INT, output TEXT)", G, {"name: Some(Identifier { name: \"input\"", "name: Some(Identifier { name: \"output\""}},
+      {"(SELECT)", G, {"error: Expected identifier"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, params(c.sql));
+}
+
+TEST(ParserDdlFunction, CharacteristicsAndBodies) {
+  const Case cases[] = {
+      {"CREATE FUNCTION f() RETURNS INT LANGUAGE plpgsql IMMUTABLE STRICT AS $$ select 1 $$", DialectType::PostgreSQL,
+       {"deterministic: Some(true), returns_null_on_null_input: Some(true)", "strict: true",
+        "property_order: [Language, Determinism, NullInput, As]", "body: Some(DollarQuoted { content: \" select 1 \""}},
+      {"CREATE FUNCTION f() VOLATILE STABLE", G, {"deterministic: Some(false)", "property_order: [Determinism]"}},
+      {"CREATE FUNCTION f() DETERMINISTIC NOT DETERMINISTIC", G, {"deterministic: Some(false)"}},
+      {"CREATE FUNCTION f() NOT IMMUTABLE", G, {"deterministic: Some(true)"}},
+      {"CREATE FUNCTION f() RETURNS mytype RETURNS NULL ON NULL INPUT", G, {"returns_null_on_null_input: Some(true)", "return_type: Some(Custom { name: \"mytype\" })"}},
+      {"CREATE FUNCTION f() CALLED ON NULL INPUT", G, {"returns_null_on_null_input: Some(false)"}},
+      {"CREATE FUNCTION f() RETURNS x RETURNS NULL INPUT", G, {"returns_null_on_null_input: Some(true)"}},
+      {"CREATE FUNCTION f() SET search_path = public SET x TO 'a' SET y FROM CURRENT", G,
+       {"set_options: [FunctionSetOption { name: \"search_path\", value: Value { value: \"public\", use_to: false } }, "
+        "FunctionSetOption { name: \"x\", value: Value { value: \"'a'\", use_to: true } }, FunctionSetOption { name: \"y\", value: FromCurrent }]",
+        "property_order: [Set]"}},
+      {"CREATE FUNCTION f() SET x 1", G, {"error: Expected = or TO after SET key"}},
+      {"CREATE FUNCTION f() SET x FROM y", G, {"error: Expected CURRENT after FROM in SET option"}},
+      {"CREATE FUNCTION f() USING JAR 'a.jar', FILE 'b.txt'", G,
+       {"using_resources: [FunctionUsingResource { kind: \"JAR\", uri: \"a.jar\" }, FunctionUsingResource { kind: \"FILE\", uri: \"b.txt\" }]"}},
+      {"CREATE FUNCTION f() USING JAR x", G, {"error: Expected string"}},
+      {"CREATE FUNCTION f() HANDLER = 'main' PACKAGES = ('numpy', 'pandas') RUNTIME_VERSION = '3.10'", DialectType::Snowflake,
+       {"handler: Some(\"main\"), handler_uses_eq: true, runtime_version: Some(\"3.10\"), packages: Some([\"numpy\", \"pandas\"])",
+        "property_order: [Handler, Packages, RuntimeVersion]"}},
+      {"CREATE FUNCTION f() PACKAGES", G, {"packages: Some([])"}},
+      {"CREATE FUNCTION f() RETURNS INT SELECT 1", G, {"body: Some(Expression(Select(", "property_order: [As]"}},
+      {"CREATE FUNCTION f() AS BEGIN RETURN 1; END", G, {"body: Some(Block(\"RETURN 1 ;\"))"}},
+      {"CREATE FUNCTION f() AS 'select 1'", G, {"body: Some(StringLiteral(\"select 1\"))"}},
+      {"CREATE FUNCTION f() AS RETURN 1 + 2", G, {"body: Some(Return(Add("}},
+      {"CREATE FUNCTION f() RETURN 1", G, {"body: Some(Return(Literal(Number(\"1\"))))", "property_order: []"}},
+      {"CREATE FUNCTION f() EXTERNAL NAME 'lib.fn'", G, {"body: Some(External(\"lib.fn\"))"}},
+      {"CREATE FUNCTION f() SQL SECURITY INVOKER CONTAINS SQL", G,
+       {"security: Some(Invoker)", "sql_data_access: Some(ContainsSql)", "property_order: [Security, SqlDataAccess]"}},
+      {"CREATE FUNCTION f() NO SQL READS SQL DATA", G, {"sql_data_access: Some(ReadsSqlData)"}},
+      {"CREATE FUNCTION f() PARAMETER STYLE GENERAL", G, {"parameter_style: Some(\"GENERAL\")"}},
+      {"CREATE FUNCTION f() AS TABLE SELECT 1", G, {"return_type: Some(Custom { name: \"TABLE\" })", "body: Some(Return(Select("}},
+      {"CREATE FUNCTION f() IMMUTABLE frobnicate", G, {"| rest: frobnicate"}},
+      {"CREATE FUNCTION f() IMMUTABLE; SELECT 1", G, {"| rest: ;"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, function_text(c.sql, c.dialect));
+}
+
 // Random token soup after ALTER TABLE never hangs and never crashes: each call ends with an action
 // or an error, and the cursor never moves backwards.
 TEST(ParserDdlAlterTable, RandomInputEnds) {

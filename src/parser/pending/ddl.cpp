@@ -9,8 +9,6 @@ Result<Expression> Parser::parse_copy() { return CoreError::internal("parse_copy
 
 Result<Expression> Parser::parse_create_database() { return CoreError::internal("parse_create_database is not available yet"); }
 
-Result<Expression> Parser::parse_create_function(bool, bool, bool, bool) { return CoreError::internal("parse_create_function is not available yet"); }
-
 Result<Expression> Parser::parse_create_procedure(bool, bool) { return CoreError::internal("parse_create_procedure is not available yet"); }
 
 Result<Expression> Parser::parse_create_schema(std::vector<std::string>) { return CoreError::internal("parse_create_schema is not available yet"); }
@@ -54,12 +52,6 @@ MaybeExpr Parser::parse_optional_where() { return CoreError::internal("parse_opt
 Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_string_pair_list() { return CoreError::internal("parse_string_pair_list is not available yet"); }
 
 Result<std::vector<std::string>> Parser::parse_paren_string_list() { return CoreError::internal("parse_paren_string_list is not available yet"); }
-
-Result<std::vector<FunctionParameter>> Parser::parse_function_parameters() { return CoreError::internal("parse_function_parameters is not available yet"); }
-
-Status Parser::parse_function_characteristics(CreateFunction&) { return CoreError::internal("parse_function_characteristics is not available yet"); }
-
-bool Parser::current_is_routine_name_token() const { return false; }
 
 Result<int64_t> Parser::parse_signed_integer() { return CoreError::internal("parse_signed_integer is not available yet"); }
 
