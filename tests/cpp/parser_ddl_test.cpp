@@ -433,6 +433,92 @@ TEST(ParserDdlFunction, CharacteristicsAndBodies) {
   for (const Case& c : cases) expect_fragments(c, function_text(c.sql, c.dialect));
 }
 
+TEST(ParserDdlObjects, DatabaseSchemaAttach) {
+  auto database = [](std::string_view sql) { return reader_text(sql, G, 1, [](Parser& p) { return p.parse_create_database(); }); };
+  auto schema = [](std::string_view sql) { return reader_text(sql, G, 1, [](Parser& p) { return p.parse_create_schema({"c"}); }); };
+  auto attach = [](std::string_view sql, bool is_attach) {
+    return reader_text(sql, G, 1, [&](Parser& p) { return p.parse_attach_detach(is_attach); });
+  };
+  const Case db_cases[] = {
+      {"CREATE DATABASE IF NOT EXISTS db", G, {"CreateDatabase { name: Identifier { name: \"db\"", "if_not_exists: true"}},
+      {"CREATE DATABASE IF EXISTS db", G, {"error: Expected identifier"}},
+      {"CREATE DATABASE d OWNER = admin TEMPLATE template0 ENCODING 'UTF8' LOCATION '/data'", G,
+       {"options: [Owner(Identifier { name: \"admin\"", "Template(Identifier { name: \"template0\"", "Encoding(\"UTF8\"), Location(\"/data\")]"}},
+      {"CREATE DATABASE d = admin", G, {"options: [Owner(Identifier { name: \"admin\""}},
+      {"CREATE DATABASE d CHARACTER SET = latin1", G, {"options: [CharacterSet(\"latin1\")]"}},
+      {"CREATE DATABASE d CHARACTER latin1", G, {"options: [CharacterSet(\"latin1\")]"}},
+      {"CREATE DATABASE d COLLATE = 'C'", G, {"options: [Collate(\"C\")]"}},
+      {"CREATE DATABASE d ENCODING '''x'''", G, {"Encoding(\"x\")"}},
+      {"CREATE DATABASE d COMMENT 'x'", G, {"options: []", "| rest: COMMENT"}},
+      {"CREATE DATABASE d2 CLONE d1 AT (TIMESTAMP => '2024-01-01'::TIMESTAMP)", G,
+       {"clone_from: Some(Identifier { name: \"d1\"", "at_clause: Some(Raw(Raw { sql: \"AT (TIMESTAMP => '2024-01-01' :: TIMESTAMP)\" }))"}},
+      {"CREATE DATABASE d at(timestamp=>'it''s')", G, {"sql: \"AT (timestamp => 'it''s')\""}},
+      {"CREATE DATABASE d BEFORE (STATEMENT => 'q1')", G, {"sql: \"BEFORE (STATEMENT => 'q1')\""}},
+      {"CREATE DATABASE d AT (OFFSET => -60*5)", G, {"sql: \"AT (OFFSET => -60 * 5)\""}},
+      {"CREATE DATABASE d AT (OFFSET => 1", G, {"sql: \"AT (OFFSET => 1)\""}},
+      {"CREATE DATABASE d AT x", G, {"error: Expected LParen"}},
+  };
+  for (const Case& c : db_cases) expect_fragments(c, database(c.sql));
+  EXPECT_NE(reader_text("CREATE DATABASE d ON CLUSTER c", DialectType::ClickHouse, 1, [](Parser& p) { return p.parse_create_database(); })
+                .find("options: [], clone_from: None, at_clause: None })"),
+            std::string::npos);
+  const Case schema_cases[] = {
+      {"CREATE SCHEMA IF NOT EXISTS db.s CLONE db.t", G,
+       {"name: [Identifier { name: \"db\"", "Identifier { name: \"s\"", "if_not_exists: true", "clone_from: Some([Identifier { name: \"db\"",
+        "leading_comments: [\"c\"]"}},
+      {"CREATE SCHEMA s AUTHORIZATION joe WITH (replicas = 3, 'owner' = 'x') DEFAULT COLLATE \"C\"", G,
+       {"authorization: Some(Identifier { name: \"joe\"",
+        "properties: [Property(Property { this: Identifier(Identifier { name: \"replicas\"", "value: Some(Literal(Number(\"3\")))",
+        "Property(Property { this: Literal(String(\"owner\")), value: Some(Literal(String(\"x\"))) })",
+        "CollateProperty(CollateProperty { this: ", "default: Some(Boolean(BooleanLiteral { value: true }))"}},
+      {"CREATE SCHEMA s DEFAULT", G, {"properties: []"}},
+  };
+  for (const Case& c : schema_cases) expect_fragments(c, schema(c.sql));
+  EXPECT_NE(attach("ATTACH DATABASE IF NOT EXISTS 'x.db'", true).find("Attach(Attach { this: Literal(String(\"x.db\")), exists: true"), std::string::npos);
+  EXPECT_NE(attach("ATTACH 'x.db'", true).find("exists: false"), std::string::npos);
+  EXPECT_NE(attach("DETACH DATABASE IF EXISTS lake", false).find("Detach(Detach {"), std::string::npos);
+  EXPECT_NE(attach("DETACH DATABASE IF EXISTS lake", false).find("exists: true"), std::string::npos);
+  const std::string lake = attach("ATTACH 'lake.db' AS lake (type sqlite, READ_ONLY)", true);
+  for (std::string_view f : {"this: Alias(Alias { this: Literal(String(\"lake.db\")), alias: Identifier { name: \"lake\"",
+                             "AttachOption(AttachOption { this: Identifier(Identifier { name: \"TYPE\"",
+                             "expression: Some(Identifier(Identifier { name: \"sqlite\"",
+                             "this: Identifier(Identifier { name: \"READ_ONLY\"", "expression: None"})
+    EXPECT_NE(lake.find(f), std::string::npos) << f << "\n" << lake;
+}
+
+TEST(ParserDdlSequence, CreateAndAlter) {
+  auto create = [](std::string_view sql, DialectType d = G) {
+    return reader_text(sql, d, 1, [](Parser& p) { return p.parse_create_sequence(false, false); });
+  };
+  auto alter = [](std::string_view sql) { return reader_text(sql, G, 1, [](Parser& p) { return p.parse_alter_sequence(); }); };
+  const Case cases[] = {
+      {"CREATE SEQUENCE s START WITH 10 INCREMENT BY 2 NO MAXVALUE CACHE 20 CYCLE", G,
+       {"increment: Some(2)", "maxvalue: Some(None)", "start: Some(10), cache: Some(20), cycle: true",
+        "property_order: [Start, Increment, Maxvalue, Cache, Cycle]"}},
+      {"CREATE SEQUENCE s INCREMENT BY -5", G, {"increment: Some(-5)"}},
+      {"CREATE SEQUENCE s INCREMENT = 5", G, {"increment: Some(5)"}},
+      {"CREATE SEQUENCE s INCREMENT 99999999999999999999", G, {"error: Invalid integer: 99999999999999999999"}},
+      {"CREATE SEQUENCE s MINVALUE -9223372036854775807", G, {"minvalue: Some(Value(-9223372036854775807))"}},
+      {"CREATE SEQUENCE s NOCACHE NOCYCLE NOORDER NOKEEP NOSCALE", DialectType::Oracle,
+       {"property_order: [NoCacheWord, NoCycleWord, NoOrder, NoKeep, NoScale]"}},
+      {"CREATE SEQUENCE s START 1, INCREMENT 1", G, {"property_order: [Start, Increment]"}},
+      {"CREATE SEQUENCE s SCALE EXTEND SHARD", G, {"scale_modifier: Some(\"EXTEND\"), shard_modifier: Some(\"\")"}},
+      {"CREATE SEQUENCE s OWNED BY NONE", G, {"owned_by: None, owned_by_none: true"}},
+      {"CREATE SEQUENCE s OWNED BY t.c", G, {"owned_by: Some(TableRef { name: Identifier { name: \"c\""}},
+      {"CREATE SEQUENCE s CACHE 5 CACHE 6", G, {"cache: Some(6)", "property_order: [Cache, Cache]"}},
+      {"CREATE SEQUENCE s COMMENT 'x'", G, {"error: Expected Eq"}},
+      {"CREATE SEQUENCE s COMMENT = 'x' SHARING = metadata", G, {"comment: Some(\"x\"), sharing: Some(\"metadata\")"}},
+      {"CREATE SEQUENCE s AS BIGINT NO frob", G, {"as_type: Some(BigInt", "| rest: frob"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, create(c.sql, c.dialect));
+  EXPECT_NE(alter("ALTER SEQUENCE IF EXISTS s RESTART").find("restart: Some(None)"), std::string::npos);
+  EXPECT_NE(alter("ALTER SEQUENCE s RESTART WITH 5").find("restart: Some(Some(5))"), std::string::npos);
+  EXPECT_NE(alter("ALTER SEQUENCE s RESTART 5").find("restart: Some(Some(5))"), std::string::npos);
+  EXPECT_NE(alter("ALTER SEQUENCE s START 1, INCREMENT 1").find("| rest: ,"), std::string::npos);
+  EXPECT_NE(alter("ALTER SEQUENCE s OWNED BY NONE").find("owned_by: Some(None)"), std::string::npos);
+  EXPECT_NE(alter("ALTER SEQUENCE s NO CYCLE").find("| rest: NO"), std::string::npos);
+}
+
 // Random token soup after ALTER TABLE never hangs and never crashes: each call ends with an action
 // or an error, and the cursor never moves backwards.
 TEST(ParserDdlAlterTable, RandomInputEnds) {

@@ -7,13 +7,7 @@ MaybeExpr Parser::parse_star_with_modifiers() { return std::optional<Expression>
 
 Result<Expression> Parser::parse_copy() { return CoreError::internal("parse_copy is not available yet"); }
 
-Result<Expression> Parser::parse_create_database() { return CoreError::internal("parse_create_database is not available yet"); }
-
 Result<Expression> Parser::parse_create_procedure(bool, bool) { return CoreError::internal("parse_create_procedure is not available yet"); }
-
-Result<Expression> Parser::parse_create_schema(std::vector<std::string>) { return CoreError::internal("parse_create_schema is not available yet"); }
-
-Result<Expression> Parser::parse_create_sequence(bool, bool) { return CoreError::internal("parse_create_sequence is not available yet"); }
 
 Result<Expression> Parser::parse_create_stream() { return CoreError::internal("parse_create_stream is not available yet"); }
 
@@ -27,11 +21,7 @@ Result<Expression> Parser::parse_create_type() { return CoreError::internal("par
 
 Result<Expression> Parser::parse_create_domain() { return CoreError::internal("parse_create_domain is not available yet"); }
 
-Result<Expression> Parser::parse_alter_sequence() { return CoreError::internal("parse_alter_sequence is not available yet"); }
-
 Result<Expression> Parser::parse_alter_view(std::optional<std::string>, std::optional<std::string>, std::optional<std::string>) { return CoreError::internal("parse_alter_view is not available yet"); }
-
-Result<Expression> Parser::parse_attach_detach_database(bool) { return CoreError::internal("parse_attach_detach_database is not available yet"); }
 
 Result<Expression> Parser::parse_get_file() { return CoreError::internal("parse_get_file is not available yet"); }
 
@@ -52,12 +42,6 @@ MaybeExpr Parser::parse_optional_where() { return CoreError::internal("parse_opt
 Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_string_pair_list() { return CoreError::internal("parse_string_pair_list is not available yet"); }
 
 Result<std::vector<std::string>> Parser::parse_paren_string_list() { return CoreError::internal("parse_paren_string_list is not available yet"); }
-
-Result<int64_t> Parser::parse_signed_integer() { return CoreError::internal("parse_signed_integer is not available yet"); }
-
-Result<std::vector<Identifier>> Parser::parse_schema_name_parts() { return CoreError::internal("parse_schema_name_parts is not available yet"); }
-
-Result<Expression> Parser::parse_attach_detach(bool) { return CoreError::internal("parse_attach_detach is not available yet"); }
 
 bool Parser::at_stage_reference() const { return false; }
 
