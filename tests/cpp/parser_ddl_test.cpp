@@ -519,6 +519,72 @@ TEST(ParserDdlSequence, CreateAndAlter) {
   EXPECT_NE(alter("ALTER SEQUENCE s NO CYCLE").find("| rest: NO"), std::string::npos);
 }
 
+TEST(ParserDdlCopy, Statement) {
+  auto copy = [](std::string_view sql, DialectType d = G) { return reader_text(sql, d, 0, [](Parser& p) { return p.parse_copy(); }); };
+  const Case cases[] = {
+      {"COPY INTO t FROM @s/data/ FILE_FORMAT = (TYPE = CSV)", DialectType::Snowflake,
+       {"CopyStmt { this: Table(TableRef { name: Identifier { name: \"t\"", "kind: true, files: [Literal(String(\"@s/data/\"))]",
+        "params: [CopyParameter { name: \"FILE_FORMAT\"", "is_into: true"}},
+      {"COPY INTO @s/out/ FROM (SELECT * FROM t)", DialectType::Snowflake,
+       {"this: Literal(String(\"@s/out/\")), kind: true, files: [Subquery("}},
+      {"COPY t TO 'out.csv'", G, {"kind: false, files: [Literal(String(\"out.csv\"))]"}},
+      {"COPY t 'in.csv'", G, {"kind: false, files: [Literal(String(\"in.csv\"))]"}},
+      {"COPY t (a, b) FROM 'f'", G,
+       {"this: Schema(Schema { this: Some(Table(", "expressions: [Column(Column { name: Identifier { name: \"a\"", "name: \"b\""}},
+      {"COPY t (SELECT 1)", G, {"this: Table(", "files: [Subquery("}},
+      {"COPY INTO t FROM 'a.csv', 'b.csv'", G, {"files: [Literal(String(\"a.csv\")), Literal(String(\"b.csv\"))]"}},
+      {"COPY INTO t FROM db.sch.tbl", G, {"files: [Table(TableRef { name: Identifier { name: \"tbl\""}},
+      {"COPY INTO t FROM 'a.csv', PATTERN = 'x'", G,
+       {"files: [Literal(String(\"a.csv\"))]", "params: [CopyParameter { name: \"PATTERN\", value: Some(Literal(String(\"x\")))"}},
+      {"COPY INTO t FROM 'f' CREDENTIALS = 'secret'", G, {"params: []", "credentials: Some(Credentials { credentials: [(\"\", \"secret\")]"}},
+      {"COPY INTO t FROM 'f' CREDENTIALS = (AWS_KEY_ID = 'k' AWS_SECRET_KEY = 's') CREDENTIALS = (A = 'b')", G,
+       {"credentials: Some(Credentials { credentials: [(\"A\", \"b\")]"}},
+      {"COPY INTO t FROM 'f' CREDENTIALS = (AWS_KEY_ID = 'k' AWS_SECRET_KEY = 's')", G,
+       {"credentials: [(\"AWS_KEY_ID\", \"k\"), (\"AWS_SECRET_KEY\", \"s\")]"}},
+      {"COPY INTO t FROM 'f' CREDENTIALS = 5", G, {"params: [], credentials: None"}},
+      {"COPY t FROM 'f' WITH (FORMAT CSV, HEADER TRUE)", G,
+       {"with_wrapped: true", "name: \"FORMAT\", value: Some(Column(", "name: \"HEADER\", value: Some(Boolean(BooleanLiteral { value: true }))"}},
+      {"COPY t FROM 'f' (FORMAT CSV) x", G, {"with_wrapped: false", "| rest: x"}},
+      {"COPY INTO t FROM @stage/path file2", G, {"files: [Literal(String(\"@stage/pathfile2\"))]"}},
+      {"COPY INTO t FROM @~/staged", G, {"files: [Literal(String(\"@~/staged\"))]"}},
+      {"COPY INTO t FROM @%orders", G, {"files: [Literal(String(\"@%orders\"))]"}},
+      {"COPY INTO t FROM @db.sch.stg/a PATTERN = '.*'", G, {"files: [Literal(String(\"@db.sch.stg/a\"))]", "name: \"PATTERN\""}},
+      {"COPY INTO t FROM @stage/dir/2024-01-01/part.csv", G, {"files: [Literal(String(\"@stage/dir/2024-01-01/part.csv\"))]"}},
+      {"COPY INTO t FROM somefile", G, {"files: [Column(Column { name: Identifier { name: \"somefile\", quoted: false"}},
+      {"COPY INTO t FROM \"f\"", G, {"files: [Identifier(Identifier { name: \"f\", quoted: true"}},
+      {"COPY t FROM 'f' HEADER = ;", G, {"error: Expected value for COPY parameter"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, copy(c.sql, c.dialect));
+}
+
+TEST(ParserDdlCopy, Parameters) {
+  auto param = [](std::string_view sql) {
+    Parser p = make_parser(sql, G);
+    auto r = p.parse_copy_parameter();
+    if (!r.ok()) return "error: " + r.error().message;
+    std::string out = debug_text(*r);
+    if (!p.at_end()) out += " | rest: " + std::string(p.current_text());
+    return out;
+  };
+  const Case cases[] = {
+      {"FILE_FORMAT = (type = CSV FIELD_DELIMITER = '|' SKIP_HEADER = 1)", G,
+       {"eq: true", "Eq(BinaryOp { left: Column(Column { name: Identifier { name: \"TYPE\"", "name: \"FIELD_DELIMITER\"", "name: \"SKIP_HEADER\""}},
+      {"FILE_FORMAT (FORMAT_NAME = 'my_fmt')", G, {"eq: false", "values: [Eq(BinaryOp { left: Column(Column { name: Identifier { name: \"FORMAT_NAME\""}},
+      {"file_format (format_name = 'x')", G, {"error: Expected RParen"}},
+      {"FILES = ('a.csv', 'b.csv')", G, {"values: [Literal(String(\"a.csv\")), Literal(String(\"b.csv\"))]"}},
+      {"SIZE_LIMIT = 100", G, {"value: Some(Literal(Number(\"100\")))"}},
+      {"ON_ERROR = CONTINUE", G, {"value: Some(Column(Column { name: Identifier { name: \"CONTINUE\""}},
+      {"FORMAT_NAME = db.sch.fmt", G, {"value: Some(Column(Column { name: Identifier { name: \"db.sch.fmt\""}},
+      {"DELIMITER '|'", G, {"value: Some(Literal(String(\"|\")))", "eq: false"}},
+      {"IGNOREHEADER 1", G, {"value: Some(Literal(Number(\"1\")))"}},
+      {"EMPTYASNULL BLANKSASNULL", G, {"value: None", "| rest: BLANKSASNULL"}},
+      {"FORMAT AS CSV", G, {"value: Some(Column(Column { name: Identifier { name: \"AS\"", "| rest: CSV"}},
+      {"DELIMITER, x", G, {"value: None", "| rest: ,"}},
+      {"HEADER =", G, {"error: Expected value for COPY parameter"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, param(c.sql));
+}
+
 // Random token soup after ALTER TABLE never hangs and never crashes: each call ends with an action
 // or an error, and the cursor never moves backwards.
 TEST(ParserDdlAlterTable, RandomInputEnds) {

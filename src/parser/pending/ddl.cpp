@@ -5,8 +5,6 @@ namespace zsql {
 
 MaybeExpr Parser::parse_star_with_modifiers() { return std::optional<Expression>(); }
 
-Result<Expression> Parser::parse_copy() { return CoreError::internal("parse_copy is not available yet"); }
-
 Result<Expression> Parser::parse_create_procedure(bool, bool) { return CoreError::internal("parse_create_procedure is not available yet"); }
 
 Result<Expression> Parser::parse_create_stream() { return CoreError::internal("parse_create_stream is not available yet"); }
@@ -42,14 +40,6 @@ MaybeExpr Parser::parse_optional_where() { return CoreError::internal("parse_opt
 Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_string_pair_list() { return CoreError::internal("parse_string_pair_list is not available yet"); }
 
 Result<std::vector<std::string>> Parser::parse_paren_string_list() { return CoreError::internal("parse_paren_string_list is not available yet"); }
-
-bool Parser::at_stage_reference() const { return false; }
-
-Result<Expression> Parser::parse_file_location() { return CoreError::internal("parse_file_location is not available yet"); }
-
-Result<CopyParameter> Parser::parse_copy_parameter() { return CoreError::internal("parse_copy_parameter is not available yet"); }
-
-Result<Expression> Parser::parse_copy_parameter_value() { return CoreError::internal("parse_copy_parameter_value is not available yet"); }
 
 Result<Expression> Parser::parse_get_command() { return CoreError::internal("parse_get_command is not available yet"); }
 
