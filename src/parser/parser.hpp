@@ -779,6 +779,8 @@ class Parser {
   Result<Expression> parse_settings_list();
   // The current token as one raw hint item.
   std::vector<HintExpression> advance_as_text_item();
+  // The statement from token `start` to the next semicolon as a `Command` (source text when held).
+  Expression parse_raw_command(std::size_t start);
   // ==== end statements ====
 
 

@@ -585,6 +585,77 @@ TEST(ParserDdlCopy, Parameters) {
   for (const Case& c : cases) expect_fragments(c, param(c.sql));
 }
 
+TEST(ParserDdlRoutines, Procedures) {
+  auto proc = [](std::string_view sql, DialectType d = G) {
+    return reader_text(sql, d, 1, [](Parser& p) { return p.parse_create_procedure(false, false); });
+  };
+  const Case cases[] = {
+      {"CREATE PROC p AS SELECT 1", DialectType::TSQL, {"use_proc_keyword: true", "body: Some(Expression(Select("}},
+      {"CREATE PROCEDURE p() LANGUAGE sql AS 'x'", G, {"has_parens: true", "parameters: []", "language: Some(\"sql\")", "use_proc_keyword: false"}},
+      {"CREATE PROCEDURE p @a INT = 1, @b AS VARCHAR(10) AS BEGIN SELECT 1; SELECT 2; END", DialectType::TSQL,
+       {"name: Some(Identifier { name: \"@a\"", "default: Some(Literal(Number(\"1\")))", "name: Some(Identifier { name: \"@b\"",
+        "body: Some(Statements([Select(", "has_parens: false"}},
+      {"CREATE PROCEDURE p WITH RECOMPILE, execute as owner AS SELECT 1", DialectType::TSQL,
+       {"with_options: [\"RECOMPILE\", \"EXECUTE AS OWNER\"]"}},
+      {"CREATE PROCEDURE p WITH EXECUTE AS 'dbo' AS SELECT 1", DialectType::TSQL, {"with_options: [\"EXECUTE AS 'dbo'\"]"}},
+      {"CREATE PROCEDURE p() EXECUTE AS CALLER", G, {"execute_as: Some(\"CALLER\")"}},
+      {"CREATE PROCEDURE p() EXECUTE AS someone", G, {"execute_as: None", "| rest: someone"}},
+      {"CREATE PROCEDURE p() RETURNS VARCHAR NOT NULL LANGUAGE JAVASCRIPT AS '...'", DialectType::Snowflake,
+       {"return_type: Some(VarChar", "language: Some(\"JAVASCRIPT\")", "body: Some(StringLiteral(\"...\"))"}},
+      {"CREATE PROCEDURE p() BEGIN IF x THEN SET y = 1; END IF; END label", DialectType::MySQL,
+       {"body: Some(RawBlock(\"BEGIN IF x THEN SET y = 1; END IF; END\"))"}},
+      {"CREATE PROCEDURE p() SECURITY DEFINER BEGIN SELECT 1; END", G, {"security: Some(Definer)", "| rest: BEGIN"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, proc(c.sql, c.dialect));
+}
+
+TEST(ParserDdlRoutines, Triggers) {
+  auto trigger = [](std::string_view sql, bool constraint = false) {
+    return reader_text(sql, G, constraint ? 2 : 1, [&](Parser& p) { return p.parse_create_trigger(false, false, constraint, 0); });
+  };
+  const Case cases[] = {
+      {"CREATE TRIGGER t BEFORE INSERT OR UPDATE OF a, b ON tab FOR EACH ROW EXECUTE FUNCTION f()", G,
+       {"timing: Before, events: [Insert, Update(Some([Identifier { name: \"a\"", "for_each: Some(Row)",
+        "body: Execute { function: TableRef { name: Identifier { name: \"f\"", "args: [] }"}},
+      {"CREATE TRIGGER t AFTER DELETE ON tab REFERENCING OLD TABLE AS o NEW ROW AS n FOR EACH STATEMENT WHEN (x > 1) "
+       "EXECUTE PROCEDURE p(1, 'a')",
+       G,
+       {"old_table: Some(Identifier { name: \"o\"", "new_row: Some(Identifier { name: \"n\"", "for_each: Some(Statement)",
+        "when_paren: true", "args: [Literal(Number(\"1\")), Literal(String(\"a\"))]"}},
+      {"CREATE TRIGGER t ON tab AFTER INSERT AS SELECT 1", G, {"Command(Command { this: \"CREATE TRIGGER t ON tab AFTER INSERT AS SELECT 1\" })"}},
+      {"CREATE TRIGGER t FOR INSERT AS SELECT 1", G, {"Command(Command {"}},
+      {"CREATE TRIGGER t AFTER INSERT ON tab FOR EACH ROW BEGIN UPDATE x SET y = 1; END", G,
+       {"body: Block(\"UPDATE x SET y = 1;\")"}},
+      {"CREATE TRIGGER t AFTER INSERT ON tab FOR EACH ROW SELECT 1", G, {"error: Expected EXECUTE or BEGIN in trigger body"}},
+      {"CREATE TRIGGER t AFTER frob ON tab", G, {"error: Expected On"}},
+      {"CREATE TRIGGER t INSTEAD OF INSERT ON v EXECUTE FUNCTION f()", G, {"timing: InsteadOf"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, trigger(c.sql));
+  const std::string deferred =
+      trigger("CREATE CONSTRAINT TRIGGER t AFTER INSERT ON tab DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION f()", true);
+  EXPECT_NE(deferred.find("constraint: true, deferrable: Some(true), initially_deferred: Some(true)"), std::string::npos) << deferred;
+  const std::string immediate =
+      trigger("CREATE CONSTRAINT TRIGGER t AFTER INSERT ON tab NOT DEFERRABLE INITIALLY IMMEDIATE EXECUTE FUNCTION f()", true);
+  EXPECT_NE(immediate.find("deferrable: Some(false), initially_deferred: Some(false)"), std::string::npos) << immediate;
+}
+
+TEST(ParserDdlRoutines, Types) {
+  auto type = [](std::string_view sql) { return reader_text(sql, G, 1, [](Parser& p) { return p.parse_create_type(); }); };
+  const Case cases[] = {
+      {"CREATE TYPE mood AS ENUM ('sad', 'ok', 'happy')", G, {"definition: Enum([\"sad\", \"ok\", \"happy\"])"}},
+      {"CREATE TYPE mood AS ENUM ()", G, {"definition: Enum([])"}},
+      {"CREATE TYPE IF NOT EXISTS pair AS (a INT, b TEXT)", G,
+       {"Composite([TypeAttribute { name: Identifier { name: \"a\"", "name: Identifier { name: \"b\"", "if_not_exists: true"}},
+      {"CREATE TYPE r AS RANGE (SUBTYPE = float8, SUBTYPE_DIFF = float8mi)", G, {"Range { subtype:", "subtype_diff: Some(\"float8mi\")"}},
+      {"CREATE TYPE r AS RANGE (float8)", G, {"Range { subtype:"}},
+      {"CREATE TYPE r AS RANGE (SUBTYPE = myschema.mytype)", G, {"Range { subtype: Custom { name: \"myschema.mytype\" }"}},
+      {"CREATE TYPE t;", G, {"definition: Base { input: \"\", output: \"\", internallength: None }", "| rest: ;"}},
+      {"CREATE TYPE t AS ENUMS ('a')", G, {"error: Expected ENUM, composite type definition, or RANGE after AS"}},
+      {"CREATE TYPE t AS ()", G, {"error: Expected identifier"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, type(c.sql));
+}
+
 // Random token soup after ALTER TABLE never hangs and never crashes: each call ends with an action
 // or an error, and the cursor never moves backwards.
 TEST(ParserDdlAlterTable, RandomInputEnds) {

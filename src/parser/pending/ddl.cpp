@@ -5,17 +5,11 @@ namespace zsql {
 
 MaybeExpr Parser::parse_star_with_modifiers() { return std::optional<Expression>(); }
 
-Result<Expression> Parser::parse_create_procedure(bool, bool) { return CoreError::internal("parse_create_procedure is not available yet"); }
-
 Result<Expression> Parser::parse_create_stream() { return CoreError::internal("parse_create_stream is not available yet"); }
 
 Result<Expression> Parser::parse_create_tag(bool) { return CoreError::internal("parse_create_tag is not available yet"); }
 
 Result<Expression> Parser::parse_create_task(bool) { return CoreError::internal("parse_create_task is not available yet"); }
-
-Result<Expression> Parser::parse_create_trigger(bool, bool, bool, std::size_t) { return CoreError::internal("parse_create_trigger is not available yet"); }
-
-Result<Expression> Parser::parse_create_type() { return CoreError::internal("parse_create_type is not available yet"); }
 
 Result<Expression> Parser::parse_create_domain() { return CoreError::internal("parse_create_domain is not available yet"); }
 

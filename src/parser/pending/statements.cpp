@@ -8,6 +8,13 @@ Result<Expression> Parser::parse_settings_list() { return CoreError::internal("p
 
 std::vector<HintExpression> Parser::advance_as_text_item() { return {}; }
 
+// Until the statement area lands: the tokens up to the next semicolon, rebuilt as text.
+Expression Parser::parse_raw_command(std::size_t start) {
+  current = start;
+  while (!at_end() && !check(TokenType::Semicolon)) ++current;
+  return Expression::make<NodeKind::Command>(Command{.this_ = tokens_to_text(start, current)});
+}
+
 // Until the statement area lands: queries only, so whole queries parse end to end.
 Result<Expression> Parser::parse_statement() {
   TRY(guard_prescan());
