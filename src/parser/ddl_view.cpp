@@ -281,3 +281,105 @@ Result<Expression> Parser::parse_create_view(bool or_replace, bool or_alter, boo
 }
 
 }  // namespace zsql
+
+namespace zsql {
+
+using namespace ddl;
+
+Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_string_pair_list() {
+  TRY(expect_token(TokenType::LParen));
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (!check(TokenType::RParen)) {
+    do {
+      TRY_ASSIGN(std::string key, expect_string());
+      TRY(expect_token(TokenType::Eq));
+      TRY_ASSIGN(std::string value, expect_string());
+      pairs.emplace_back(std::move(key), std::move(value));
+    } while (match_token(TokenType::Comma));
+  }
+  TRY(expect_token(TokenType::RParen));
+  return pairs;
+}
+
+Result<std::vector<std::string>> Parser::parse_paren_string_list() {
+  TRY(expect_token(TokenType::LParen));
+  std::vector<std::string> texts;
+  if (!check(TokenType::RParen)) {
+    do {
+      TRY_ASSIGN(std::string text, expect_string());
+      texts.push_back(std::move(text));
+    } while (match_token(TokenType::Comma));
+  }
+  TRY(expect_token(TokenType::RParen));
+  return texts;
+}
+
+Result<Expression> Parser::parse_alter_view(std::optional<std::string> algorithm, std::optional<std::string> definer,
+                                            std::optional<std::string> sql_security) {
+  TRY(expect_token(TokenType::View));
+  AlterView view;
+  view.algorithm = std::move(algorithm);
+  view.definer = std::move(definer);
+  view.sql_security = std::move(sql_security);
+  TRY_ASSIGN(view.name, parse_table_name());
+  if (check(TokenType::LParen)) {
+    const Token* next = peek_nth(1);
+    if (next && (next->token_type == TokenType::Identifier || next->token_type == TokenType::QuotedIdentifier ||
+                 next->token_type == TokenType::Var)) {
+      advance();
+      do {
+        ViewColumn column;
+        TRY_ASSIGN(std::string name, expect_identifier_name());
+        column.name = plain_identifier(std::move(name));
+        if (match_token(TokenType::Comment)) {
+          TRY_ASSIGN(std::string text, expect_string());
+          column.comment = std::move(text);
+        }
+        view.columns.push_back(std::move(column));
+      } while (match_token(TokenType::Comma));
+      TRY(expect_token(TokenType::RParen));
+    }
+  }
+  if (match_token(TokenType::With)) {
+    TRY_ASSIGN(std::string option, expect_identifier_or_keyword_name());
+    view.with_option = upper_ascii(option);
+  }
+  if (match_token(TokenType::Rename)) {
+    TRY(expect_token(TokenType::To));
+    TRY_ASSIGN(TableRef name, parse_table_name());
+    view.actions.push_back(AlterViewAction(AlterViewAction::Rename(std::move(name))));
+  } else if (match_word("OWNER")) {
+    TRY(expect_token(TokenType::To));
+    TRY_ASSIGN(std::string owner, expect_identifier_name());
+    view.actions.push_back(AlterViewAction(AlterViewAction::OwnerTo(plain_identifier(std::move(owner)))));
+  } else if (match_token(TokenType::Set)) {
+    if (match_word("TBLPROPERTIES")) {
+      TRY_ASSIGN(auto pairs, parse_string_pair_list());
+      view.actions.push_back(AlterViewAction(AlterViewAction::SetTblproperties(std::move(pairs))));
+    } else if (match_token(TokenType::Authorization)) {
+      std::string text = match_text("ROLE") ? "ROLE " : "";
+      TRY_ASSIGN(std::string name, expect_identifier_name());
+      view.actions.push_back(AlterViewAction(AlterViewAction::SetAuthorization(text + name)));
+    } else {
+      TRY(expect_token(TokenType::Schema));
+      TRY_ASSIGN(std::string schema, expect_identifier_name());
+      view.actions.push_back(AlterViewAction(AlterViewAction::SetSchema(plain_identifier(std::move(schema)))));
+    }
+  } else if (match_word("UNSET")) {
+    if (!match_word("TBLPROPERTIES")) return error_at_current("Expected TBLPROPERTIES after UNSET");
+    TRY_ASSIGN(std::vector<std::string> keys, parse_paren_string_list());
+    view.actions.push_back(AlterViewAction(AlterViewAction::UnsetTblproperties(std::move(keys))));
+  } else if (match_token(TokenType::Alter)) {
+    match_token(TokenType::Column);
+    TRY_ASSIGN(std::string column, expect_identifier_name());
+    TRY_ASSIGN(AlterColumnAction action, parse_alter_column_action());
+    view.actions.push_back(
+        AlterViewAction(AlterViewAction::AlterColumn{.name = plain_identifier(std::move(column)), .action = std::move(action)}));
+  } else if (match_token(TokenType::As)) {
+    TRY_ASSIGN(Expression query, parse_statement());
+    view.actions.push_back(AlterViewAction(AlterViewAction::AsSelect(std::move(query))));
+  }
+  return Expression::make<NodeKind::AlterView>(std::move(view));
+}
+
+}  // namespace zsql

@@ -656,6 +656,93 @@ TEST(ParserDdlRoutines, Types) {
   for (const Case& c : cases) expect_fragments(c, type(c.sql));
 }
 
+TEST(ParserDdlView, AlterView) {
+  auto alter = [](std::string_view sql) {
+    return reader_text(sql, G, 1, [](Parser& p) { return p.parse_alter_view(std::nullopt, std::nullopt, std::nullopt); });
+  };
+  const Case cases[] = {
+      {"ALTER VIEW v RENAME TO w", G, {"actions: [Rename(TableRef { name: Identifier { name: \"w\""}},
+      {"ALTER VIEW v OWNER TO alice", G, {"actions: [OwnerTo(Identifier { name: \"alice\""}},
+      {"ALTER VIEW v SET TBLPROPERTIES ('a' = '1', 'b' = '2')", G, {"actions: [SetTblproperties([(\"a\", \"1\"), (\"b\", \"2\")])]"}},
+      {"ALTER VIEW v UNSET TBLPROPERTIES ('a')", G, {"actions: [UnsetTblproperties([\"a\"])]"}},
+      {"ALTER VIEW v UNSET x", G, {"error: Expected TBLPROPERTIES after UNSET"}},
+      {"ALTER VIEW v SET AUTHORIZATION ROLE admin", G, {"actions: [SetAuthorization(\"ROLE admin\")]"}},
+      {"ALTER VIEW v SET AUTHORIZATION admin", G, {"actions: [SetAuthorization(\"admin\")]"}},
+      {"ALTER VIEW v SET foo", G, {"error: Expected Schema"}},
+      {"ALTER VIEW v SET SCHEMA s2", G, {"actions: [SetSchema(Identifier { name: \"s2\""}},
+      {"ALTER VIEW v (a COMMENT 'x', b) AS SELECT 1, 2", G,
+       {"columns: [ViewColumn { name: Identifier { name: \"a\"", "comment: Some(\"x\")", "actions: [AsSelect(Select("}},
+      {"ALTER VIEW v (SELECT 1)", G, {"actions: [], algorithm: None", "| rest: ("}},
+      {"ALTER VIEW v ALTER COLUMN c SET NOT NULL", G, {"actions: [AlterColumn { name: Identifier { name: \"c\"", "action: SetNotNull"}},
+      {"ALTER VIEW v ALTER c DROP DEFAULT", G, {"actions: [AlterColumn { name: Identifier { name: \"c\"", "action: DropDefault"}},
+      {"ALTER VIEW v WITH check OPTION", G, {"with_option: Some(\"CHECK\")", "| rest: OPTION"}},
+      {"ALTER VIEW v", G, {"actions: []"}},
+      {"ALTER VIEW v RENAME TO w OWNER TO x", G, {"| rest: OWNER"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, alter(c.sql));
+}
+
+TEST(ParserDdlText, TextStatements) {
+  auto tag = [](std::string_view sql, bool or_replace) {
+    return reader_text(sql, G, or_replace ? 3 : 1, [&](Parser& p) { return p.parse_create_tag(or_replace); });
+  };
+  EXPECT_EQ(tag("CREATE TAG IF NOT EXISTS cost_center COMMENT = 'x'", false),
+            "Raw(Raw { sql: \"CREATE TAG IF NOT EXISTS cost_center COMMENT = 'x'\" })");
+  EXPECT_EQ(tag("CREATE OR REPLACE TAG t", true), "Raw(Raw { sql: \"CREATE OR REPLACE TAG t\" })");
+  EXPECT_EQ(tag("CREATE TAG", false), "Raw(Raw { sql: \"CREATE TAG \" })");
+  EXPECT_EQ(reader_text("CREATE OR REPLACE STREAM s ON TABLE t; x", G, 3, [](Parser& p) { return p.parse_create_stream(); }),
+            "Raw(Raw { sql: \"CREATE STREAM s ON TABLE t\" }) | rest: ;");
+  auto task = [](std::string_view sql) { return reader_text(sql, G, 1, [](Parser& p) { return p.parse_create_task(false); }); };
+  const std::string t1 = task("CREATE TASK db.sch.t1 WAREHOUSE = wh SCHEDULE = '5 MINUTE' AS SELECT 1");
+  EXPECT_NE(t1.find("name: \"db.sch.t1\", properties: \"WAREHOUSE = wh SCHEDULE = '5 MINUTE'\""), std::string::npos) << t1;
+  EXPECT_NE(task("CREATE TASK t1 WAREHOUSE = wh; x").find("error: Expected AS keyword in CREATE TASK"), std::string::npos);
+  EXPECT_NE(task("CREATE TASK \"T\" AS SELECT 1").find("name: \"T\""), std::string::npos);
+  auto command = [](std::string_view sql) {
+    return reader_text(sql, G, 0, [](Parser& p) { return p.check(TokenType::Get) ? p.parse_get_command() : p.parse_remove_command(); });
+  };
+  EXPECT_EQ(command("REMOVE @s PATTERNS = '.*'"), "Command(Command { this: \"REMOVE @s PATTERNS='.*'\" })");
+  EXPECT_EQ(command("rm @s"), "Command(Command { this: \"RM @s\" })");
+  EXPECT_EQ(command("get @s/f.csv 'file:///tmp/';"), "Command(Command { this: \"GET @s/f.csv 'file:///tmp/'\" }) | rest: ;");
+  EXPECT_EQ(command("get @s 'it''s'"), "Command(Command { this: \"GET @s 'it's'\" })");
+}
+
+TEST(ParserDdlText, CreateDomain) {
+  auto domain = [](std::string_view sql) { return reader_text(sql, G, 1, [](Parser& p) { return p.parse_create_domain(); }); };
+  const Case cases[] = {
+      {"CREATE DOMAIN posint AS INTEGER CHECK (VALUE > 0)", G, {"Domain { base_type: Int", "constraints: [DomainConstraint { name: None, check: Gt("}},
+      {"CREATE DOMAIN IF NOT EXISTS d AS TEXT NOT NULL DEFAULT 'x' CONSTRAINT c1 CHECK (length(VALUE) < 10)", G,
+       {"default: Some(Literal(String(\"x\")))", "check: IsNull(IsNull { this: Identifier(Identifier { name: \"VALUE\", quoted: false",
+        "not: true, postfix_form: false", "name: Some(Identifier { name: \"c1\"", "if_not_exists: true"}},
+      {"CREATE DOMAIN d AS INT DEFAULT 1 DEFAULT 2", G, {"default: Some(Literal(Number(\"2\")))"}},
+      {"CREATE DOMAIN d INTEGER", G, {"error: Expected As"}},
+      {"CREATE DOMAIN d AS INT NULL", G, {"constraints: []", "| rest: NULL"}},
+      {"CREATE DOMAIN d AS INT CONSTRAINT c1 NOT NULL", G, {"error: Expected Check"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, domain(c.sql));
+}
+
+TEST(ParserDdlText, StarModifiers) {
+  auto star = [](std::string_view sql) {
+    return reader_text(sql, G, 0, [](Parser& p) -> Result<Expression> {
+      TRY_ASSIGN(std::optional<Expression> s, p.parse_star_with_modifiers());
+      if (!s) return p.error_at_current("no star");
+      return std::move(*s);
+    });
+  };
+  const Case cases[] = {
+      {"* EXCEPT (a, \"B\")", G, {"except: Some([Identifier { name: \"a\", quoted: false", "Identifier { name: \"B\", quoted: true"}},
+      {"* EXCLUDE a", G, {"except: Some([Identifier { name: \"a\""}},
+      {"* EXCEPT (1)", G, {"except: Some([])", "| rest: 1"}},
+      {"* REPLACE (a + 1 AS a, b)", G, {"replace: Some([Alias { this: Add(", "Alias { this: Column(", "alias: Identifier { name: \"\""}},
+      {"* RENAME (a AS x, b)", G, {"rename: Some([(Identifier { name: \"a\"", "Identifier { name: \"x\"", "})])"}},
+      {"* REPLACE x", G, {"replace: None", "| rest: x"}},
+      {"*", G, {"Star(Star { table: None, except: None, replace: None, rename: None"}},
+      {"* EXCEPT (a REPLACE (b AS c))", G, {"except: Some([Identifier { name: \"a\"", "replace: Some([Alias { this: Column("}},
+      {"x", G, {"error: no star"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, star(c.sql));
+}
+
 // Random token soup after ALTER TABLE never hangs and never crashes: each call ends with an action
 // or an error, and the cursor never moves backwards.
 TEST(ParserDdlAlterTable, RandomInputEnds) {
