@@ -821,6 +821,8 @@ class Parser {
   MaybeExpr parse_paren_subquery_or_list(std::optional<Expression> this_);
   // At `(`: key = value options as texts, through the closing `)`.
   Result<std::vector<std::pair<std::string, std::string>>> parse_key_value_options();
+  // After PRIMARY KEY: the key as a `PrimaryKey` (or column-constraint) node.
+  Result<Expression> parse_primary_key_spec(bool list_optional, bool list_required);
   // ==== end create_table ====
 
 

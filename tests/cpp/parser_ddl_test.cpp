@@ -743,6 +743,71 @@ TEST(ParserDdlText, StarModifiers) {
   for (const Case& c : cases) expect_fragments(c, star(c.sql));
 }
 
+// The properties a ClickHouse clause run appends, as one debug text per property joined by " ; ".
+std::string clickhouse_clauses(std::string_view sql, DialectType d = DialectType::ClickHouse) {
+  Parser p = make_parser(sql, d);
+  std::vector<Expression> properties;
+  auto r = p.parse_clickhouse_engine_clauses(properties);
+  if (!r.ok()) return "error: " + r.error().message;
+  std::string out;
+  for (const Expression& e : properties) out += debug_text(e) + " ; ";
+  if (!p.at_end()) out += "| rest: " + std::string(p.current_text());
+  return out;
+}
+
+TEST(ParserDdlClickHouse, EngineAndTableClauses) {
+  const Case cases[] = {
+      {"ENGINE = MergeTree() ORDER BY (a, b) SETTINGS index_granularity = 8192", DialectType::ClickHouse,
+       {"EngineProperty(EngineProperty { this: Anonymous(Anonymous { this: Identifier(Identifier { name: \"MergeTree\"",
+        "expressions: [] }) }) ; OrderBy(OrderBy { expressions: [Ordered { this: Tuple(Tuple { expressions: [Ordered(Ordered { this: Column(",
+        "SettingsProperty(SettingsProperty { expressions: [Eq("}},
+      {"ENGINE Memory", DialectType::ClickHouse, {"EngineProperty(EngineProperty { this: Identifier(Identifier { name: \"Memory\""}},
+      {"ENGINE =", DialectType::ClickHouse, {"error: Expected engine name after ENGINE"}},
+      {"ORDER BY (a)", DialectType::ClickHouse, {"Ordered { this: Paren(Paren { this: Ordered(Ordered { this: Column("}},
+      {"ORDER BY ()", DialectType::ClickHouse, {"Ordered { this: Tuple(Tuple { expressions: [] })"}},
+      {"ORDER BY a SETTINGS x = 1 ORDER BY b", DialectType::ClickHouse, {"OrderBy(", "; SettingsProperty(", "; OrderBy("}},
+      {"PARTITION BY ORDER BY x", DialectType::ClickHouse, {"error: Expected expression after PARTITION BY"}},
+      {"PARTITION BY toYYYYMM(d) AS x", DialectType::ClickHouse, {"PartitionedByProperty(", "| rest: AS"}},
+      {"PRIMARY KEY a, b", DialectType::ClickHouse, {"PrimaryKey(PrimaryKey { this: None, expressions: [Column(", "Var(Var { this: \"b\" })]"}},
+      {"SAMPLE BY x COMMENT 'c' SQL SECURITY DEFINER", DialectType::ClickHouse,
+       {"SampleProperty(", "SchemaCommentProperty(SchemaCommentProperty { this: Literal(String(\"c\")) })",
+        "SqlSecurityProperty(SqlSecurityProperty { this: Identifier(Identifier { name: \"DEFINER\""}},
+      {"SOURCE(CLICKHOUSE(HOST 'localhost' PORT 9000 TABLE 'src'))", DialectType::ClickHouse,
+       {"DictProperty(DictProperty { this: Identifier(Identifier { name: \"SOURCE\"", "kind: \"CLICKHOUSE\"",
+        "settings: Some(Tuple(Tuple { expressions: [Tuple(Tuple { expressions: [Identifier(Identifier { name: \"HOST\"",
+        "Literal(String(\"localhost\"))", "Literal(Number(\"9000\"))", "Literal(String(\"src\"))"}},
+      {"LAYOUT(FLAT())", DialectType::ClickHouse, {"kind: \"FLAT\", settings: None"}},
+      {"source(file(path 'p'))", DialectType::ClickHouse, {"name: \"SOURCE\"", "kind: \"file\""}},
+      {"SOURCE AS", DialectType::ClickHouse, {"| rest: AS"}},
+      {"LIFETIME(300)", DialectType::ClickHouse, {"DictRange(DictRange { this: Var(Var { this: \"LIFETIME\" }), min: Some(Literal(Number(\"0\"))), max: Some(Literal(Number(\"300\")))"}},
+      {"LIFETIME(MIN 0 MAX 1000)", DialectType::ClickHouse, {"min: Some(Literal(Number(\"0\"))), max: Some(Literal(Number(\"1000\")))"}},
+      {"RANGE(MIN -1 MAX 5)", DialectType::ClickHouse, {"this: Var(Var { this: \"RANGE\" }), min: Some(Literal(Number(\"-1\")))"}},
+      {"SOURCE(CLICKHOUSE(structure (id UInt64, name String)))", DialectType::ClickHouse,
+       {"Var(Var { this: \"(id UInt64 , name String)\" })"}},
+      {"AS SELECT 1", DialectType::ClickHouse, {"| rest: AS"}},
+      {"SOURCE(1)", DialectType::ClickHouse, {"error: Expected dictionary property kind"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, clickhouse_clauses(c.sql, c.dialect));
+}
+
+TEST(ParserDdlClickHouse, Ttl) {
+  const Case cases[] = {
+      {"TTL d + INTERVAL 1 DAY", DialectType::ClickHouse, {"MergeTreeTTL(MergeTreeTTL { expressions: [Add("}},
+      {"TTL d + INTERVAL 1 MONTH DELETE, d + INTERVAL 1 WEEK TO VOLUME 'slow'", DialectType::ClickHouse,
+       {"MergeTreeTTLAction(MergeTreeTTLAction { this: Add(", "delete: Some(Boolean(BooleanLiteral { value: true }))",
+        "to_volume: Some(Literal(String(\"slow\")))"}},
+      {"TTL d RECOMPRESS CODEC(ZSTD(17))", DialectType::ClickHouse, {"recompress: Some(Function(Function { name: \"CODEC\", args: ["}},
+      {"TTL d RECOMPRESS CODEC()", DialectType::ClickHouse, {"recompress: Some(Function(Function { name: \"CODEC\", args: []"}},
+      {"TTL d TO DISK", DialectType::ClickHouse, {"to_disk: None"}},
+      {"TTL d WHERE x = 1 GROUP BY k SET v = max(v)", DialectType::ClickHouse,
+       {"where_: Some(Eq(", "group: Some(Group(Group { expressions: [Column(", "aggregates: Some(Tuple(Tuple { expressions: [Eq("}},
+      {"TTL d SET v = 1", DialectType::ClickHouse, {"aggregates: None", "| rest: SET"}},
+      {"TTL WHERE x = 1", DialectType::ClickHouse, {"MergeTreeTTL { expressions: [], where_: Some(Eq("}},
+      {"TTL ) junk (a, b) , d", DialectType::ClickHouse, {"expressions: []", "| rest: )"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, clickhouse_clauses(c.sql, c.dialect));
+}
+
 // Random token soup after ALTER TABLE never hangs and never crashes: each call ends with an action
 // or an error, and the cursor never moves backwards.
 TEST(ParserDdlAlterTable, RandomInputEnds) {

@@ -35,4 +35,8 @@ Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_key_value
   return CoreError::internal("parse_key_value_options is not available yet");
 }
 
+Result<Expression> Parser::parse_primary_key_spec(bool, bool) {
+  return CoreError::internal("parse_primary_key_spec is not available yet");
+}
+
 }  // namespace zsql
