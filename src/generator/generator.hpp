@@ -350,13 +350,94 @@ class Generator {
 
   // ==== dml ====
   Status dispatch_dml(const Expression& expression);
+
+  // ---- INSERT, upserts, RETURNING, multi-table inserts (dml_insert.cpp) ----
+  Status generate_insert(const Insert& node);
+  Status generate_directory(const Directory& node);
+  // " OUTPUT" and the columns, then " INTO" and the target; brings its leading blank.
+  Status generate_output_clause(const OutputClause& clause);
+  Status generate_on_conflict(const OnConflict& node);
+  Status generate_returning(const Returning& node);
+  Status generate_multitable_inserts(const MultitableInserts& node);
+  Status generate_conditional_insert(const ConditionalInsert& node);
+
+  // ---- UPDATE and DELETE (dml_update.cpp) ----
+  Status generate_update(const Update& node);
+  Status generate_delete(const Delete& node);
+
+  // ---- MERGE (dml_merge.cpp) ----
+  Status generate_merge(const Merge& node);
+  Status generate_whens(const Whens& node);
+  Status generate_when(const When& node);
+  // A copy of a column whose qualifier names the MERGE target, without that qualifier.
+  Expression unqualify_merge_target_column(const Expression& expression) const;
+  Status generate_merge_assignment(const Expression& expression);
+
+  // ---- COPY, stages, GET/PUT, LOAD/EXPORT DATA, caching (dml_copy.cpp) ----
+  Status generate_copy(const CopyStmt& node);
+  Status generate_copy_value(const Expression& value);
+  Status generate_copy_parameter(const CopyParameter& node);
+  Status generate_credentials(const Credentials& node);
+  Status generate_stage_reference(const StageReference& node);
+  Status generate_get(const Get& node);
+  Status generate_put(const PutStmt& node);
+  Status generate_load_data(const LoadData& node);
+  Status generate_export(const Export& node);
+  Status generate_cache(const Cache& node);
+  Status generate_uncache(const Uncache& node);
+  Status generate_refresh(const Refresh& node);
+
+  // ---- SHOW, DESCRIBE, GRANT/REVOKE, SET, USE and sessions (statements.cpp) ----
+  Status generate_show(const Show& node);
+  Status generate_describe(const Describe& node);
+  Status generate_grant(const Grant& node);
+  Status generate_revoke(const Revoke& node);
+  Status generate_grant_principal(const GrantPrincipal& node);
+  Status generate_grant_privilege(const GrantPrivilege& node);
+  Status generate_set_statement(const SetStatement& node);
+  Status generate_set_value(const Expression& value);
+  Status generate_set_item(const SetItem& node);
+  Status generate_set(const Set& node);
+  Status generate_use(const Use& node);
+  Status generate_alter_session(const AlterSession& node);
+  Status generate_query_band(const QueryBand& node);
+
+  // ---- transactions, ANALYZE, procedural and file statements (statements_misc.cpp) ----
+  Status generate_transaction(const Transaction& node);
+  Status generate_commit(const Commit& node);
+  Status generate_rollback(const Rollback& node);
+  Status generate_analyze(const Analyze& node);
+  Status generate_analyze_statistics(const AnalyzeStatistics& node);
+  Status generate_analyze_histogram(const AnalyzeHistogram& node);
+  Status generate_analyze_sample(const AnalyzeSample& node);
+  Status generate_analyze_list_chained_rows(const AnalyzeListChainedRows& node);
+  Status generate_analyze_delete(const AnalyzeDelete& node);
+  Status generate_analyze_validate(const AnalyzeValidate& node);
+  Status generate_declare(const Declare& node);
+  Status generate_try_catch(const TryCatch& node);
+  // The statements of a block, each followed by ";", between keywords the caller writes.
+  Status write_statement_block(std::span<const Expression> statements);
+  Status generate_for_in(const ForIn& node);
+  Status generate_prepare(const PrepareStatement& node);
+  Status generate_heredoc(const Heredoc& node);
+  Status generate_attach(const Attach& node);
+  Status generate_detach(const Detach& node);
+  Status generate_install(const Install& node);
+  Status generate_pragma(const Pragma& node);
+  Status generate_summarize(const Summarize& node);
+  Status generate_comment_on(const Comment& node);
+  // LOCKING statements, operator classes and introducers: the two parts side by side.
+  Status generate_spaced_pair(const Expression& first, const Expression& second);
   // ==== end dml ====
 
   // ==== ddl ====
   Status dispatch_ddl(const Expression& expression);
+  // (CREATE, ALTER and DROP writers: ddl*.cpp)
   // ==== end ddl ====
 
+
   // ==== columns ====
+  // (column definitions, constraints and properties: columns*.cpp)
   Status dispatch_columns(const Expression& expression);
   Status generate_options_list(std::span<const Expression> options);
   // ==== end columns ====
@@ -365,18 +446,18 @@ class Generator {
   Status dispatch_functions(const Expression& expression);
   Status generate_unary_function(std::string_view name, const UnaryFunc& payload);
   Status generate_named_unary_function(std::string_view name, const UnaryFunc& payload);
-  Status generate_variadic_function(std::string_view name, const VarArgFunc& payload);
-  Status generate_aggregate_call(std::string_view name, const AggFunc& payload);
+  Status generate_var_arg_function(std::string_view name, const VarArgFunc& payload);
+  Status generate_agg_func(std::string_view name, const AggFunc& payload);
   Status generate_first_last(std::string_view name, const AggFunc& payload);
-  Status generate_percentile_call(std::string_view name, const PercentileFunc& payload);
+  Status generate_percentile(std::string_view name, const PercentileFunc& payload);
   Status generate_lead_lag(std::string_view name, const LeadLagFunc& payload);
   Status generate_first_last_value(std::string_view name, const ValueFunc& payload);
-  Status generate_array_join_call(std::string_view name, const ArrayJoinFunc& payload);
-  Status generate_series_call(std::string_view name, const SequenceFunc& payload);
-  Status generate_map_transform_call(std::string_view name, const TransformFunc& payload);
-  Status generate_json_extract_call(std::string_view name, const JsonExtractFunc& payload);
-  Status generate_json_path_call(std::string_view name, const JsonPathFunc& payload);
-  Status generate_json_modify_call(std::string_view name, const JsonModifyFunc& payload);
+  Status generate_array_join(std::string_view name, const ArrayJoinFunc& payload);
+  Status generate_sequence(std::string_view name, const SequenceFunc& payload);
+  Status generate_transform_keys(std::string_view name, const TransformFunc& payload);
+  Status generate_json_extract_func(std::string_view name, const JsonExtractFunc& payload);
+  Status generate_json_path_func(std::string_view name, const JsonPathFunc& payload);
+  Status generate_json_modify_func(std::string_view name, const JsonModifyFunc& payload);
   Status generate_left_right(std::string_view name, const LeftRightFunc& payload);
   Status generate_pad_call(std::string_view name, const PadFunc& payload);
   Status generate_root_call(std::string_view name, const UnaryFunc& payload);
@@ -386,6 +467,100 @@ class Generator {
   void write_interval_unit(IntervalUnit unit, bool plural);
   // The body of an OVER (...) window or of a named window of the WINDOW clause.
   Status generate_window_spec(const Over& over);
+
+  // ---- shared pieces of calls (functions_calls.cpp) ----
+  // A function name under the function-name case, appended in place.
+  void write_function_name(std::string_view name);
+  // " IGNORE NULLS" / " RESPECT NULLS" / nothing.
+  void write_null_treatment(std::optional<bool> ignore_nulls);
+  // " FILTER(WHERE condition)" when present.
+  Status write_filter_clause(const std::optional<Expression>& filter);
+  // The ordering items through the ORDER BY item writer, joined by ", ".
+  Status write_ordered_items(std::span<const Ordered> items);
+  // The summed one-line widths of `items` (settings copy with pretty off) exceed the line width.
+  Result<bool> items_exceed_line_width(std::span<const Expression> items);
+  // The items on one line, or one per line one level deeper.
+  Status write_item_lines(std::span<const Expression> items);
+  // NAME(f1, f2, ...) over the node-valued fields of a payload in declaration order; the fields
+  // whose index bit is set in `skip` are left out, as are absent optional ones.
+  template <class P>
+  Status write_fixed_call(std::string_view name, const P& payload, uint64_t skip);
+  template <NodeKind Kind>
+  Status generate_fixed_call(const Expression& expression);
+  static bool is_integer_valued(const Expression& expression);
+
+  // ---- generic function call (functions_calls.cpp, functions_forms.cpp) ----
+  Status generate_function(const Function& node);
+  // The special form of a call for the target, when one applies.
+  std::optional<Status> generate_function_special_form(const Function& node);
+  Status write_date_unit_argument(const Expression& expression);
+  Status write_date_cast_argument(const Expression& expression);
+  Status generate_struct_call_form(const Function& node);
+  // The date-part and truncation expressions of T-SQL and Fabric (date and time writers).
+  Status write_tsql_date_part(std::string_view unit_text, const Expression& date);
+  Status write_tsql_date_trunc(std::string_view unit_text, const Expression& date);
+  Status generate_format(const Format& node);
+  Status generate_function_emits(const FunctionEmits& node);
+  Status generate_scope_resolution(const ScopeResolution& node);
+
+  // ---- aggregates and windows (functions_aggregates.cpp) ----
+  Status generate_aggregate_function(const AggregateFunction& node);
+  Status generate_count(const CountFunc& node);
+  Status write_count_distinct_case(std::span<const Expression> items);
+  Status write_limit_argument(const Expression& limit);
+  Status generate_sum_if(const SumIfFunc& node);
+  Status generate_booland(const Booland& node);
+  Status generate_boolor(const Boolor& node);
+  Status generate_grouping(const Grouping& node);
+  Status generate_parameterized_agg(const ParameterizedAgg& node);
+  Status generate_combined_parameterized_agg(const CombinedParameterizedAgg& node);
+  Status generate_window_function(const WindowFunction& node);
+  Status write_window_name(const Identifier& name);
+  Status generate_nth_value(const NthValueFunc& node);
+  Status generate_n_tile(const NTileFunc& node);
+  Status generate_list_agg(const ListAggFunc& node);
+  Status generate_string_agg(const StringAggFunc& node);
+  Status generate_group_concat(const GroupConcatFunc& node);
+  Status generate_approx_percentile(const ApproxPercentileFunc& node);
+
+  // ---- collections (functions_collections.cpp) ----
+  Status generate_array(const Array& node);
+  Status generate_array_func(const ArrayConstructor& node);
+  static std::vector<Expression> propagate_struct_field_names(std::span<const Expression> items);
+  Status generate_array_sum(const ArraySum& node);
+  Status generate_slice(const Slice& node);
+  Status generate_unnest(const UnnestFunc& node);
+  Status generate_struct(const Struct& node);
+  Status generate_struct_func(const StructConstructor& node);
+  Status generate_named_struct(const NamedStructFunc& node);
+  Status generate_struct_extract(const StructExtractFunc& node);
+  Status generate_tuple(const Tuple& node);
+  Status generate_map(const std::vector<Expression>& keys, const std::vector<Expression>& values);
+  Status generate_map_func(const MapConstructor& node);
+  Status generate_str_to_map(const StrToMap& node);
+
+  // ---- JSON (functions_json.cpp) ----
+  Status generate_j_s_o_n_extract(const JSONExtract& node);
+  Status generate_j_s_o_n_extract_quote(const JSONExtractQuote& node);
+  Status generate_j_s_o_n_path(const JSONPath& node);
+  Status generate_j_s_o_n_path_slice(const JSONPathSlice& node);
+  Status generate_json_object(const JsonObjectFunc& node);
+  void write_json_null_handling(JsonNullHandling handling);
+  Status generate_j_s_o_n_array(const JSONArray& node);
+  Status generate_json_object_agg(const JsonObjectAggFunc& node);
+  Status generate_json_array_agg(const JsonArrayAggFunc& node);
+  Status generate_j_s_o_n_object_agg(const JSONObjectAgg& node);
+  Status generate_j_s_o_n_array_agg(const JSONArrayAgg& node);
+  Status generate_j_s_o_n_table(const JSONTable& node);
+  Status generate_j_s_o_n_schema(const JSONSchema& node);
+  Status generate_j_s_o_n_column_def(const JSONColumnDef& node);
+  Status generate_open_j_s_o_n(const OpenJSON& node);
+  Status generate_open_j_s_o_n_column_def(const OpenJSONColumnDef& node);
+  Status generate_j_s_o_n_value(const JSONValue& node);
+  Status generate_j_s_o_n_exists(const JSONExists& node);
+  Status generate_j_s_o_n(const JSON& node);
+  Status generate_j_s_o_n_format(const JSONFormat& node);
+  Status generate_j_s_o_n_cast(const JSONCast& node);
   // ==== end functions ====
 
  private:

@@ -779,14 +779,141 @@ class Parser {
   Result<Expression> parse_settings_list();
   // The current token as one raw hint item.
   std::vector<HintExpression> advance_as_text_item();
+
+  // ---- statement entry and dispatch (statements.cpp) ----
+  // The statement without pre-scan, stack check and the ClickHouse raw fallback.
+  Result<Expression> parse_statement_body();
+  // The statement form chosen by its first token (or word) and the dialect.
+  Result<Expression> dispatch_statement();
+  // A statement that matches no form: one expression with an optional alias.
+  Result<Expression> parse_expression_statement();
   // The statement from token `start` to the next semicolon as a `Command` (source text when held).
   Expression parse_raw_command(std::size_t start);
+  // Collected (text, type) pieces joined back into SQL text with the statement layer's spacing.
+  static std::string join_token_pieces(std::vector<std::pair<std::string, TokenType>> pieces);
+
+  // ---- text capture and small helpers (statements_capture.cpp) ----
+  Expression capture_rest_as_command();
+  Expression capture_statement_text();
+  Expression capture_call_statement();
+  Expression capture_begin_end_block();
+  Expression capture_file_format_statement(bool or_replace, bool temporary);
+  static std::string format_columnstore_kind(std::string kind);
+  static bool token_is_partition_word(const Token& token);
+  static bool token_is_immediate_word(const Token& token);
+  bool declare_block_ahead() const;
+  // After a consumed keyword: the statement rebuilt from its tokens, the keyword in capitals.
+  Expression parse_keyword_command();
+  // After a consumed word: the word as written and the rest of the statement.
+  Expression parse_word_command();
+  Expression parse_unload_command();
+  Expression parse_deallocate();
+
+  // ---- UPDATE, DELETE, REPLACE, UNDROP (statements_dml.cpp) ----
+  Result<Expression> parse_update();
+  Result<Expression> parse_delete();
+  Result<Expression> parse_replace();
+  Result<Expression> parse_undrop();
+
+  // ---- CREATE, DROP and ALTER routing (statements_routing.cpp) ----
+  Result<Expression> parse_create_routing();
+  Result<Expression> parse_drop_routing();
+  Result<Expression> parse_alter_routing();
+  Result<Expression> parse_alter_table_statement(std::optional<std::string> table_modifier);
+  Result<Expression> parse_drop_view(bool materialized);
+  Result<Expression> parse_drop_database();
+  MaybeExpr parse_alter_session_body();
+  MaybeExpr parse_alter_session_item();
+  MaybeExpr parse_primary_or_variable();
+
+  // ---- SET (statements_set.cpp) ----
+  Result<Expression> parse_set_statement();
+  Result<Expression> parse_query_band();
+
+  // ---- SHOW, DESCRIBE, EXPLAIN (statements_show.cpp) ----
+  Result<Expression> parse_show();
+  Result<Expression> parse_describe();
+
+  // ---- GRANT and REVOKE (statements_grant.cpp) ----
+  Result<Expression> parse_grant();
+  Result<Expression> parse_revoke();
+  Result<std::vector<Privilege>> parse_grant_privileges();
+  std::optional<std::string> parse_securable_kind();
+  Result<Identifier> parse_securable_name();
+  Result<std::vector<std::string>> parse_grant_function_params();
+  Result<std::vector<GrantPrincipal>> parse_grant_principals();
+
+  // ---- ANALYZE and its actions (statements_analyze.cpp) ----
+  Result<Expression> parse_analyze();
+  MaybeExpr parse_analyze_statistics();
+  MaybeExpr parse_analyze_delete();
+  MaybeExpr parse_analyze_validate();
+  MaybeExpr parse_analyze_list_chained_rows();
+  MaybeExpr parse_analyze_histogram();
+  std::optional<Expression> parse_analyze_column_set();
+  // PARTITION / SUBPARTITION with an optional ( list ); nothing without either word. Never fails.
+  std::optional<Expression> parse_partition_clause();
+
+  // ---- utility statements (statements_misc.cpp) ----
+  Result<Expression> parse_comment_on();
+  MaybeExpr parse_declare();
+  MaybeExpr parse_declare_item();
+  Result<Expression> parse_locking_statement();
+  MaybeExpr parse_locking_clause();
+  Result<Expression> parse_split_table();
+  Result<Expression> parse_kill();
+  Result<Expression> parse_use();
+  Result<Expression> parse_install(bool force);
+  Result<Expression> parse_force_statement();
+  Result<Expression> parse_flashback_table();
+  Result<Expression> parse_start_transaction();
+  Result<Expression> parse_pivot_statement(bool unpivot);
+  Result<Expression> parse_truncate();
+  MaybeExpr parse_truncate_table_options();
+  Result<Expression> parse_pragma();
+
+  // ---- transactions, blocks, FOR loops (statements_tx.cpp) ----
+  Result<Expression> parse_begin();
+  Result<Expression> parse_commit();
+  Result<Expression> parse_rollback();
+  Result<Expression> parse_end_transaction();
+  Result<Expression> parse_try_catch();
+  Result<std::vector<Expression>> parse_block_until_end(std::string_view end_word);
+  Result<Expression> parse_for_loop();
   // ==== end statements ====
 
 
   // ==== dml ====
   // INSERT, MERGE, LOAD DATA, EXPORT DATA, PUT, CREATE STAGE kept as text, query modifiers,
   // PREPARE, EXECUTE, CACHE TABLE, SUMMARIZE (dml*.cpp).
+  Result<Expression> parse_insert();
+  Result<Expression> parse_merge();
+  Result<Expression> parse_load_data();
+  Result<Expression> parse_export_data();
+  Result<Expression> parse_put();
+  Result<Expression> parse_create_stage_raw(bool or_replace, bool temporary);
+  Result<Expression> parse_prepare();
+  Result<Expression> parse_execute();
+  Result<Expression> parse_cache();
+  Result<Expression> parse_summarize();
+  Result<OutputClause> parse_output_clause();
+  // ORDER BY / LIMIT / OFFSET and DISTRIBUTE / SORT / CLUSTER BY after a statement-level query; `query`
+  // unchanged when none follows, else a `Subquery` carrying them.
+  Result<Expression> parse_query_modifiers(Expression query);
+  // After ON CONFLICT: the rest of the clause as an `OnConflict` node.
+  Result<Expression> parse_on_conflict();
+  // After INSERT [OVERWRITE] FIRST / ALL: the branches and the source as a `MultitableInserts` node.
+  Result<Expression> parse_multitable_insert(bool overwrite, std::vector<std::string> leading_comments);
+  // The WHEN clauses of MERGE as a `Whens` node; nothing when no WHEN follows.
+  MaybeExpr parse_merge_whens();
+  // After VALUES of a MERGE INSERT action: the row as a `Tuple`; nothing when none can be read.
+  std::optional<Expression> parse_merge_insert_values();
+  // RETURNING list as a `Returning` node; nothing at any other token.
+  MaybeExpr parse_returning();
+  // Whether a token's text is "columns" (any letter case, any token kind).
+  static bool token_is_columns_word(const Token& token);
+  // Whether a token is a word (IDENTIFIER / VAR) other than "values" that can name an input format.
+  static bool token_is_format_name(const Token& token);
   // ==== end dml ====
 
 
@@ -802,8 +929,13 @@ class Parser {
   MaybeExpr parse_column_options();
   // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
   MaybeExpr parse_table_function_columns();
+  // CREATE [OR REPLACE] [TEMPORARY] [modifier] TABLE ... (cursor on TABLE, DICTIONARY or the name).
+  Result<Expression> parse_create_table(bool or_replace, bool temporary, std::vector<std::string> leading_comments,
+                                        std::optional<std::string> table_modifier);
   // One column definition (name, type, constraints).
   Result<ColumnDef> parse_column_def();
+  // TiDB: removes the ALTER-context executable comments from a comment list (in place).
+  static void drop_tidb_alter_comments(std::vector<std::string>& comments);
   // One table constraint at its first keyword; `name` is the CONSTRAINT name already read.
   Result<TableConstraint> parse_table_constraint(std::optional<Identifier> name);
   // The options after a constraint or an index (never fails).

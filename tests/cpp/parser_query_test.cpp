@@ -242,7 +242,7 @@ TEST(ParserQueryFrom, TableNames) {
   expect_errors({
       {"SELECT * FROM WHERE", D::Generic, "Expected table name or subquery, got Where"},
       {"SELECT * FROM 12", D::MySQL, "Expected table name or subquery, got Number"},
-      {"SELECT * FROM union (SELECT 1)", D::ClickHouse, "Expected table name or subquery, got Union"},
+      {"SELECT * FROM union (SELECT 1)", D::PostgreSQL, "Expected table name or subquery, got Union"},
   });
 }
 

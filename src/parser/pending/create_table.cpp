@@ -13,7 +13,12 @@ Result<Expression> Parser::parse_row_format_body() { return CoreError::internal(
 
 MaybeExpr Parser::parse_table_function_columns() { return CoreError::internal("parse_table_function_columns is not available yet"); }
 
+Result<Expression> Parser::parse_create_table(bool, bool, std::vector<std::string>, std::optional<std::string>) { return CoreError::internal("parse_create_table is not available yet"); }
+
 Result<ColumnDef> Parser::parse_column_def() { return CoreError::internal("parse_column_def is not available yet"); }
+
+// Until the TiDB comment reader lands the comments stay as they are.
+void Parser::drop_tidb_alter_comments(std::vector<std::string>&) {}
 
 Result<TableConstraint> Parser::parse_table_constraint(std::optional<Identifier>) { return CoreError::internal("parse_table_constraint is not available yet"); }
 
