@@ -808,6 +808,26 @@ TEST(ParserDdlClickHouse, Ttl) {
   for (const Case& c : cases) expect_fragments(c, clickhouse_clauses(c.sql, c.dialect));
 }
 
+// Whole statements through the statement loop reach the DDL readers and keep their parts.
+TEST(ParserDdlStatements, ThroughTheStatementLoop) {
+  const Case cases[] = {
+      {"DROP TABLE a, b CASCADE", G, {"DropTable(DropTable { names: [TableRef { name: Identifier { name: \"a\"", "name: \"b\"", "cascade: true"}},
+      {"ALTER TABLE t RENAME COLUMN a TO b, DROP CONSTRAINT k", G,
+       {"AlterTable(AlterTable {", "actions: [RenameColumn {", "DropConstraint { name: Identifier { name: \"k\""}},
+      {"ALTER TABLE t DROP COLUMN a, DROP COLUMN b", G, {"actions: [DropColumn { name: Identifier { name: \"a\"", "DropColumn { name: Identifier { name: \"b\""}},
+      {"CREATE MATERIALIZED VIEW mv AS SELECT 1", DialectType::PostgreSQL, {"CreateView(CreateView {", "materialized: true", "query: Select("}},
+      {"CREATE INDEX CONCURRENTLY i ON t USING btree (a) INCLUDE (b) WHERE a > 0", DialectType::PostgreSQL,
+       {"CreateIndex(CreateIndex {", "concurrently: true", "include_columns: [Identifier { name: \"b\"", "where_clause: Some(Gt("}},
+      {"CREATE FUNCTION f(a INT) RETURNS INT LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN RETURN a; END $$", DialectType::PostgreSQL,
+       {"CreateFunction(CreateFunction {", "property_order: [Language, Determinism, As]", "DollarQuoted"}},
+      {"CREATE PROC p @a INT AS SELECT @a", DialectType::TSQL, {"CreateProcedure(CreateProcedure {", "use_proc_keyword: true"}},
+      {"CREATE SEQUENCE s INCREMENT BY 2 START WITH 5", G, {"property_order: [Increment, Start]"}},
+      {"COPY INTO t FROM @stage/path/ FILE_FORMAT = (TYPE = CSV)", DialectType::Snowflake, {"Copy(CopyStmt {", "@stage/path/"}},
+      {"CREATE SCHEMA IF NOT EXISTS s", G, {"CreateSchema(CreateSchema {", "if_not_exists: true"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, test::statement_debug(c.sql, c.dialect));
+}
+
 // Random token soup after ALTER TABLE never hangs and never crashes: each call ends with an action
 // or an error, and the cursor never moves backwards.
 TEST(ParserDdlAlterTable, RandomInputEnds) {
