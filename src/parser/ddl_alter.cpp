@@ -931,8 +931,41 @@ Result<AlterTableAction> other_action(Parser& p) {
 
 }  // namespace
 
+namespace {
+
+bool is_auto_random_base(const TiDBTableOption& option) {
+  return option.kind.get_if<TiDBTableOptionKind::AutoRandomBase>() != nullptr;
+}
+
+// TiDB table options written in the statement itself: FORCE option, REMOVE TTL, or an option; nothing
+// (cursor where it was) when none starts here.
+Maybe<AlterTableAction> read_tidb_alter_option(Parser& p) {
+  if (p.match_word("FORCE")) {
+    TRY_ASSIGN(std::optional<TiDBTableOption> option, p.parse_tidb_table_option(false));
+    if (!option) return p.error_at_current("Expected a TiDB table option after FORCE");
+    if (!is_auto_random_base(*option)) return p.error_at_current("FORCE is only supported with AUTO_RANDOM_BASE in TiDB");
+    return std::optional<AlterTableAction>(
+        AlterTableAction(AlterTableAction::SetTiDBTableOption{.option = std::move(*option), .force = true}));
+  }
+  if (p.match_word("REMOVE")) {
+    if (p.match_word("TTL"))
+      return std::optional<AlterTableAction>(AlterTableAction(AlterTableAction::RemoveTiDBTtl{.executable_comment = false}));
+    --p.current;  // REMOVE is given back
+  }
+  TRY_ASSIGN(std::optional<TiDBTableOption> option, p.parse_tidb_table_option(false));
+  if (!option) return std::optional<AlterTableAction>();
+  return std::optional<AlterTableAction>(
+      AlterTableAction(AlterTableAction::SetTiDBTableOption{.option = std::move(*option), .force = false}));
+}
+
+}  // namespace
+
 Result<AlterTableAction> Parser::parse_alter_table_action() {
   return stack_guard::run([this]() -> Result<AlterTableAction> {
+    if (dialect_is(DialectType::TiDB)) {
+      TRY_ASSIGN(std::optional<AlterTableAction> tidb, read_tidb_alter_option(*this));
+      if (tidb) return std::move(*tidb);
+    }
     if (match_token(TokenType::Add)) return after_add(*this);
     if (match_token(TokenType::Alter)) return after_alter(*this);
     if (match_token(TokenType::Drop)) return after_drop(*this);

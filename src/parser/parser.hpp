@@ -955,6 +955,9 @@ class Parser {
   Result<std::vector<std::pair<std::string, std::string>>> parse_key_value_options();
   // After PRIMARY KEY: the key as a `PrimaryKey` (or column-constraint) node.
   Result<Expression> parse_primary_key_spec(bool list_optional, bool list_required);
+  // A TiDB table option (SHARD_ROW_ID_BITS, AUTO_RANDOM_BASE, TTL, ...); nothing, cursor unchanged, when
+  // none starts here. `executable_comment` is copied into the option.
+  Maybe<TiDBTableOption> parse_tidb_table_option(bool executable_comment);
   // ==== end create_table ====
 
 

@@ -828,6 +828,17 @@ TEST(ParserDdlStatements, ThroughTheStatementLoop) {
   for (const Case& c : cases) expect_fragments(c, test::statement_debug(c.sql, c.dialect));
 }
 
+TEST(ParserDdlAlterTable, TiDBPlainOptions) {
+  const Case cases[] = {
+      {"REMOVE TTL", DialectType::TiDB, {"RemoveTiDBTtl { executable_comment: false }"}},
+      {"FORCE DROP COLUMN c", DialectType::TiDB, {"error: Expected a TiDB table option after FORCE"}},
+      {"REMOVE PARTITIONING", DialectType::TiDB, {"error: Expected ADD, DROP, RENAME, ALTER, SET, UNSET, SWAP, CLUSTER, or REPLACE in ALTER TABLE, got Var"}},
+      {"DROP COLUMN c", DialectType::TiDB, {"DropColumn { name: Identifier { name: \"c\""}},
+      {"REMOVE TTL", G, {"error: Expected ADD, DROP"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, action_text(c.sql, c.dialect));
+}
+
 // Random token soup after ALTER TABLE never hangs and never crashes: each call ends with an action
 // or an error, and the cursor never moves backwards.
 TEST(ParserDdlAlterTable, RandomInputEnds) {

@@ -44,4 +44,6 @@ Result<Expression> Parser::parse_primary_key_spec(bool, bool) {
   return CoreError::internal("parse_primary_key_spec is not available yet");
 }
 
+Maybe<TiDBTableOption> Parser::parse_tidb_table_option(bool) { return std::optional<TiDBTableOption>(); }
+
 }  // namespace zsql
