@@ -847,7 +847,7 @@ TEST(ParserDdlAlterTable, RandomInputEnds) {
                          "'s'", "1", "MODIFY", "CHANGE", "SWAP", "WITH", "REPLACE", "STAGE_FILE_FORMAT", "ALL", "ID",
                          "TO", ";", "REORGANIZE", "PRIMARY", "DELETE", "WHERE", "."};
   std::mt19937 rng(20261217);
-  const DialectType dialects[] = {G, DialectType::ClickHouse, DialectType::MySQL, DialectType::Snowflake};
+  const DialectType dialects[] = {G, DialectType::ClickHouse, DialectType::MySQL, DialectType::Snowflake, DialectType::TiDB};
   for (int round = 0; round < 3000; ++round) {
     std::string sql;
     const int n = 1 + static_cast<int>(rng() % 12);
@@ -855,7 +855,7 @@ TEST(ParserDdlAlterTable, RandomInputEnds) {
       sql += words[rng() % std::size(words)];
       sql += ' ';
     }
-    Parser p = make_parser(sql, dialects[round % 4]);
+    Parser p = make_parser(sql, dialects[round % std::size(dialects)]);
     std::size_t guard = 0;
     while (!p.at_end() && guard++ < 64) {
       const std::size_t before = p.current;
@@ -864,6 +864,31 @@ TEST(ParserDdlAlterTable, RandomInputEnds) {
       if (p.current == before) p.advance();
     }
     EXPECT_LT(guard, 64u) << sql;
+  }
+}
+
+// Random tails after the heads of every DDL statement read here end with a tree or an error.
+TEST(ParserDdlStatements, RandomTailsEnd) {
+  const char* heads[] = {"ALTER TABLE t", "CREATE VIEW v", "CREATE MATERIALIZED VIEW v", "CREATE INDEX i ON t",
+                         "CREATE FUNCTION f", "CREATE PROCEDURE p", "CREATE TRIGGER tr", "CREATE TYPE ty",
+                         "CREATE SEQUENCE s", "ALTER SEQUENCE s", "CREATE DATABASE d", "CREATE SCHEMA s", "COPY t",
+                         "DROP TABLE t", "DROP FUNCTION f", "ALTER VIEW v", "ALTER INDEX i", "CREATE DOMAIN d AS INT",
+                         "CREATE TASK t"};
+  const char* words[] = {"(", ")", ",", "=", "AS", "SELECT", "1", "x", "'s'", "BEGIN", "END", ";", "WITH", "ON", "FROM",
+                         "@st/a", "TO", "SET", "NOT", "NULL", "DEFAULT", "CHECK", "RETURNS", "TABLE", "ENGINE", "TTL",
+                         "ORDER", "BY", "REFRESH", "EXECUTE", "FOR", "EACH", "ROW", "ADD", "DROP", "COLUMN", "-", "."};
+  const DialectType dialects[] = {G, DialectType::ClickHouse, DialectType::MySQL, DialectType::Snowflake,
+                                  DialectType::PostgreSQL, DialectType::TSQL};
+  std::mt19937 rng(777);
+  for (int round = 0; round < 2000; ++round) {
+    std::string sql = heads[rng() % std::size(heads)];
+    const int n = static_cast<int>(rng() % 10);
+    for (int i = 0; i < n; ++i) {
+      sql += ' ';
+      sql += words[rng() % std::size(words)];
+    }
+    auto r = test::parse_statements(sql, dialects[round % std::size(dialects)]);
+    if (!r.ok()) EXPECT_FALSE(r.error().message.empty()) << sql;
   }
 }
 
