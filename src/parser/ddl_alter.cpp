@@ -22,6 +22,8 @@ bool token_is(const Token* t, TokenType type) { return t != nullptr && t->token_
 struct CollectRules {
   bool comma_never_ends = false;
   bool stop_at_unbalanced_rparen = false;
+  // When false every COMMA ends the collection, inside parentheses too.
+  bool count_parentheses = true;
 };
 
 }  // namespace
@@ -39,8 +41,8 @@ void collect_action_tokens(Parser& p, std::vector<TextPiece>& pieces, CollectRul
       p.advance();
       break;
     }
-    if (t.token_type == TokenType::LParen) ++depth;
-    if (t.token_type == TokenType::RParen) --depth;
+    if (rules.count_parentheses && t.token_type == TokenType::LParen) ++depth;
+    if (rules.count_parentheses && t.token_type == TokenType::RParen) --depth;
     pieces.emplace_back(token_piece_text(t), t.token_type);
     p.advance();
   }
@@ -726,7 +728,7 @@ Result<AlterTableAction> read_set(Parser& p) {
     return AlterTableAction(AlterTableAction::SetProperty{.properties = std::move(properties)});
   }
   std::vector<TextPiece> pieces{{"SET", TokenType::Set}};
-  collect_action_tokens(p, pieces, CollectRules{.comma_never_ends = false});
+  collect_action_tokens(p, pieces, CollectRules{.count_parentheses = false});
   return raw_action(join_command_tokens(pieces));
 }
 

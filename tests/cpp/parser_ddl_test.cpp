@@ -155,6 +155,7 @@ TEST(ParserDdlAlterTable, SetAndUnset) {
       {"SET FILE FORMAT PARQUET", G, {"SetFileFormat { format: \"PARQUET\" }"}},
       {"SET a = 1, b = 'x'", G, {"SetProperty { properties: [(\"a\", Literal(Number(\"1\"))), (\"b\", Literal(String(\"x\")))] }"}},
       {"SET SCHEMA other", G, {"Raw { sql: \"SET SCHEMA other\" }"}},
+      {"SET SCHEMA f(a, b)", G, {"Raw { sql: \"SET SCHEMA f(a\" } | rest: ,"}},
       {"SET STAGE_FILE_FORMAT = (TYPE = CSV FIELD_DELIMITER = '|' NULL_IF = ('', 'NULL'))", G,
        {"Property(Property { this: Var(Var { this: \"TYPE\" }), value: Some(Var(Var { this: \"CSV\" })) })",
         "this: \"FIELD_DELIMITER\" }), value: Some(Literal(String(\"|\")))",
