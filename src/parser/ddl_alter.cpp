@@ -341,17 +341,16 @@ Result<AlterTableAction> read_unnamed_constraint(Parser& p) {
   return AlterTableAction(AlterTableAction::AddConstraint(std::move(c)));
 }
 
-// Plain columns of key parts written as bare column names; the others stay key parts only.
-std::vector<Identifier> columns_of_key_parts(const std::vector<IndexKeyPart>& parts) {
-  std::vector<Identifier> columns;
+// A key of bare names (no prefix length, no ASC / DESC) in its plain-column form: the names, and no
+// key parts; any other key stays as key parts with no columns.
+void split_plain_key_parts(std::vector<IndexKeyPart> parts, std::vector<Identifier>& columns, std::vector<IndexKeyPart>& key_parts) {
   for (const IndexKeyPart& part : parts) {
-    if (part.expression.is(NodeKind::Column)) {
-      columns.push_back(clone(part.expression.as<Column>().name));
-    } else if (part.expression.is(NodeKind::Identifier)) {
-      columns.push_back(clone(part.expression.as<Identifier>()));
+    if (!part.expression.is(NodeKind::Identifier) || part.prefix_length || part.asc || part.desc) {
+      key_parts = std::move(parts);
+      return;
     }
   }
-  return columns;
+  for (IndexKeyPart& part : parts) columns.push_back(std::move(part.expression.as<Identifier>()));
 }
 
 Result<AlterTableAction> read_index_definition(Parser& p) {
@@ -373,12 +372,10 @@ Result<AlterTableAction> read_index_definition(Parser& p) {
   TRY(p.expect_token(TokenType::LParen));
   TRY_ASSIGN(std::vector<IndexKeyPart> parts, p.parse_index_key_parts());
   TRY(p.expect_token(TokenType::RParen));
-  std::vector<Identifier> columns = columns_of_key_parts(parts);
   ConstraintModifiers modifiers = p.parse_constraint_modifiers();
   TableConstraint::Index index;
   index.name = std::move(name);
-  index.columns = std::move(columns);
-  index.key_parts = std::move(parts);
+  split_plain_key_parts(std::move(parts), index.columns, index.key_parts);
   index.kind = std::move(kind);
   index.modifiers = std::move(modifiers);
   index.use_key_keyword = use_key;

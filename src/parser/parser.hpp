@@ -1020,7 +1020,7 @@ class Parser {
   std::optional<Expression> parse_stage_option_list();
   std::optional<Expression> parse_stage_option_value();
 
-  // ---- views, ClickHouse clauses (ddl_view.cpp) ----
+  // ---- views (ddl_view.cpp), ClickHouse clauses and TTL (ddl_clickhouse.cpp) ----
   Result<std::vector<ViewColumn>> parse_view_columns();
   // After REFRESH of a materialized view.
   Result<RefreshTriggerProperty> parse_refresh_trigger();
@@ -1037,11 +1037,13 @@ class Parser {
   Result<std::vector<std::pair<std::string, std::string>>> parse_string_pair_list();
   Result<std::vector<std::string>> parse_paren_string_list();
 
-  // ---- functions, procedures, triggers, types, sequences (ddl_routines.cpp, ddl_objects.cpp) ----
+  // ---- functions (ddl_routines.cpp), procedures, triggers, types (ddl_procedures.cpp), sequences
+  // (ddl_sequence.cpp) ----
   // After `(`: the routine parameters, up to the closing `)` (not consumed).
   Result<std::vector<FunctionParameter>> parse_function_parameters();
   Status parse_function_characteristics(CreateFunction& function);
-  // IDENTIFIER, QUOTED_IDENTIFIER, VAR or any keyword at the cursor (the routine readers' name test).
+  // IDENTIFIER, QUOTED_IDENTIFIER, VAR or any keyword at the cursor (the routine readers' name test;
+  // the expression area has a narrower free function `current_is_name_token`).
   bool current_is_routine_name_token() const;
   Result<int64_t> parse_signed_integer();
 
@@ -1049,7 +1051,8 @@ class Parser {
   Result<std::vector<IndexColumn>> parse_index_columns();
   std::string opclass_token_text(const Token& token) const;
 
-  // ---- databases, schemas, ATTACH / DETACH, COPY, text statements (ddl_objects.cpp, ddl_copy.cpp) ----
+  // ---- databases, schemas, ATTACH / DETACH (ddl_objects.cpp), COPY (ddl_copy.cpp), statements kept as
+  // text (ddl_text.cpp) ----
   Result<std::vector<Identifier>> parse_schema_name_parts();
   Result<Expression> parse_attach_detach(bool attach);
   bool at_stage_reference() const;
@@ -1059,7 +1062,7 @@ class Parser {
   Result<Expression> parse_get_command();
   Result<Expression> parse_remove_command();
 
-  // ---- star modifiers (ddl_star.cpp) ----
+  // ---- star modifiers (ddl_text.cpp) ----
   std::optional<std::vector<Identifier>> parse_star_except_list();
   std::optional<Identifier> match_identifier_or_var_token();
   // ==== end ddl ====
