@@ -29,12 +29,6 @@ Result<std::vector<Expression>> comma_expressions(Parser& p) {
   return items;
 }
 
-Expression ordered_node(Expression e) {
-  Ordered o;
-  o.this_ = std::move(e);
-  return Expression::make<NodeKind::Ordered>(std::move(o));
-}
-
 }  // namespace
 
 MaybeExpr Parser::parse_optional_where() {
@@ -124,7 +118,8 @@ Result<Expression> Parser::parse_clickhouse_ttl() {
 MaybeExpr Parser::parse_dictionary_value() {
   if (check(TokenType::Dash) && check_next(TokenType::Number)) {
     advance();
-    std::string text = "-" + advance_text();
+    std::string text = "-";
+    text += advance_text();
     return std::optional<Expression>(Expression::make<NodeKind::Literal>(Literal(Literal::Number(std::move(text)))));
   }
   if (std::optional<Expression> name = parse_name_or_string()) return name;
