@@ -286,6 +286,12 @@ TEST(ParserDdlView, Clauses) {
       {"CREATE VIEW v COMMENT 5", G, {"error: Expected string"}},
   };
   for (const Case& c : cases) expect_fragments(c, view_text(c.sql, c.dialect));
+  const std::string clickhouse = reader_text(
+      "CREATE MATERIALIZED VIEW mv REFRESH EVERY 1 HOUR APPEND TO t ENGINE = Memory POPULATE AS SELECT 1", DialectType::ClickHouse, 2,
+      [](Parser& p) { return p.parse_create_view(false, false, true, false, std::nullopt, std::nullopt, std::nullopt, false); });
+  for (std::string_view f : {"refresh: None", "to_table: Some(TableRef { name: Identifier { name: \"t\"", "clickhouse_population: Some(\"POPULATE\")",
+                             "table_properties: [EngineProperty(", "query: Select("})
+    EXPECT_NE(clickhouse.find(f), std::string::npos) << f << "\n" << clickhouse;
   // A security given before VIEW keeps the SQL style and stops the SECURITY clause after the name.
   const std::string passed = view_text("CREATE VIEW v SECURITY INVOKER AS SELECT 1", G, false, SecurityKind::Definer);
   EXPECT_NE(passed.find("security: Some(Definer), security_sql_style: true, security_after_name: false"), std::string::npos) << passed;
