@@ -936,6 +936,28 @@ class Parser {
   Result<ColumnDef> parse_column_def();
   // TiDB: removes the ALTER-context executable comments from a comment list (in place).
   static void drop_tidb_alter_comments(std::vector<std::string>& comments);
+  // One table constraint at its first keyword; `name` is the CONSTRAINT name already read.
+  Result<TableConstraint> parse_table_constraint(std::optional<Identifier> name);
+  // The options after a constraint or an index (never fails).
+  ConstraintModifiers parse_constraint_modifiers();
+  // After `(`: the key parts of an index.
+  Result<std::vector<IndexKeyPart>> parse_index_key_parts();
+  // ROW ACCESS POLICY ... kept as text; nothing (cursor restored) when absent. Never fails.
+  std::optional<std::string> parse_row_access_policy_text();
+  // The Snowflake table options that follow, as (key, value) texts (empty when none).
+  Result<std::vector<std::pair<std::string, std::string>>> parse_snowflake_table_options();
+  // At `(`: a parenthesised list of names.
+  Result<std::vector<Expression>> parse_paren_name_list();
+  // At `(` not opening a query: the table elements as a `Schema` node with `this`; otherwise `this`
+  // unchanged, nothing consumed.
+  MaybeExpr parse_paren_subquery_or_list(std::optional<Expression> this_);
+  // At `(`: key = value options as texts, through the closing `)`.
+  Result<std::vector<std::pair<std::string, std::string>>> parse_key_value_options();
+  // After PRIMARY KEY: the key as a `PrimaryKey` (or column-constraint) node.
+  Result<Expression> parse_primary_key_spec(bool list_optional, bool list_required);
+  // A TiDB table option (SHARD_ROW_ID_BITS, AUTO_RANDOM_BASE, TTL, ...); nothing, cursor unchanged, when
+  // none starts here. `executable_comment` is copied into the option.
+  Maybe<TiDBTableOption> parse_tidb_table_option(bool executable_comment);
   // ==== end create_table ====
 
 
@@ -972,15 +994,77 @@ class Parser {
   Result<Expression> parse_alter_sequence();
   Result<Expression> parse_alter_view(std::optional<std::string> algorithm, std::optional<std::string> definer,
                                       std::optional<std::string> sql_security);
-  // One ALTER TABLE action.
+  // One ALTER TABLE action (the same as parse_alter_table_action).
   Result<AlterTableAction> parse_alter_table();
-  // ATTACH / DETACH consumed.
+  // ATTACH / DETACH consumed (the same as parse_attach_detach).
   Result<Expression> parse_attach_detach_database(bool attach);
+  // GET / REMOVE file commands (the same as parse_get_command / parse_remove_command).
   Result<Expression> parse_get_file();
   Result<Expression> parse_remove_file();
-  // REFRESH consumed; nothing when no REFRESH form follows.
+  // REFRESH consumed; the refresh node (never nothing).
   MaybeExpr parse_refresh();
   Result<Expression> parse_uncache();
+
+  // ---- ALTER TABLE actions (ddl_alter.cpp) ----
+  // One action of ALTER TABLE, cursor on its first token.
+  Result<AlterTableAction> parse_alter_table_action();
+  // What follows the column name of ALTER COLUMN.
+  Result<AlterColumnAction> parse_alter_column_action();
+  // At `(`: names or strings as a `Tuple` (closing `)` optional); nothing without `(` or for none.
+  MaybeExpr parse_paren_name_tuple();
+  // One expression below OR.
+  Result<Expression> parse_and_expression();
+  // [CONSTRAINT name] and a table constraint.
+  Result<TableConstraint> parse_optionally_named_constraint();
+  // [=] ( KEY = value ... ) of Snowflake stage options; nothing when there are none. Never fails.
+  std::optional<Expression> parse_stage_option_list();
+  std::optional<Expression> parse_stage_option_value();
+
+  // ---- views (ddl_view.cpp), ClickHouse clauses and TTL (ddl_clickhouse.cpp) ----
+  Result<std::vector<ViewColumn>> parse_view_columns();
+  // After REFRESH of a materialized view.
+  Result<RefreshTriggerProperty> parse_refresh_trigger();
+  // ClickHouse ENGINE / ORDER BY / ... / dictionary clauses appended to `properties`.
+  Status parse_clickhouse_engine_clauses(std::vector<Expression>& properties);
+  MaybeExpr parse_dictionary_property(std::string_view clause);
+  Result<Expression> parse_dictionary_range(std::string_view clause);
+  MaybeExpr parse_dictionary_value();
+  // After TTL: the `MergeTreeTTL` node.
+  Result<Expression> parse_clickhouse_ttl();
+  // WHERE expression; nothing without WHERE.
+  MaybeExpr parse_optional_where();
+  // ( 'k' = 'v', ... ) / ( 'k', ... ) at `(`.
+  Result<std::vector<std::pair<std::string, std::string>>> parse_string_pair_list();
+  Result<std::vector<std::string>> parse_paren_string_list();
+
+  // ---- functions (ddl_routines.cpp), procedures, triggers, types (ddl_procedures.cpp), sequences
+  // (ddl_sequence.cpp) ----
+  // After `(`: the routine parameters, up to the closing `)` (not consumed).
+  Result<std::vector<FunctionParameter>> parse_function_parameters();
+  Status parse_function_characteristics(CreateFunction& function);
+  // IDENTIFIER, QUOTED_IDENTIFIER, VAR or any keyword at the cursor (the routine readers' name test;
+  // the expression area has a narrower free function `current_is_name_token`).
+  bool current_is_routine_name_token() const;
+  Result<int64_t> parse_signed_integer();
+
+  // ---- indexes (ddl_index.cpp) ----
+  Result<std::vector<IndexColumn>> parse_index_columns();
+  std::string opclass_token_text(const Token& token) const;
+
+  // ---- databases, schemas, ATTACH / DETACH (ddl_objects.cpp), COPY (ddl_copy.cpp), statements kept as
+  // text (ddl_text.cpp) ----
+  Result<std::vector<Identifier>> parse_schema_name_parts();
+  Result<Expression> parse_attach_detach(bool attach);
+  bool at_stage_reference() const;
+  Result<Expression> parse_file_location();
+  Result<CopyParameter> parse_copy_parameter();
+  Result<Expression> parse_copy_parameter_value();
+  Result<Expression> parse_get_command();
+  Result<Expression> parse_remove_command();
+
+  // ---- star modifiers (ddl_text.cpp) ----
+  std::optional<std::vector<Identifier>> parse_star_except_list();
+  std::optional<Identifier> match_identifier_or_var_token();
   // ==== end ddl ====
 
  private:
