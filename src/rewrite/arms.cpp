@@ -30,7 +30,6 @@ template <auto M>
 using Children = At<M, Through<&transform_expression_list>>;
 
 // Rows with the same shape.
-using UnaryArm = At<&UnaryFunc::this_, Node>;
 constexpr Arm kUnary = &arm<UnaryFunc, Child<&UnaryFunc::this_>>;
 constexpr Arm kBinary = &arm<BinaryFunc, Child<&BinaryFunc::this_>, Child<&BinaryFunc::expression>>;
 constexpr Arm kCast = &arm<Cast, Child<&Cast::this_>, At<&Cast::to, Opt<Through<&transform_data_type_field>>>>;

@@ -21,8 +21,7 @@ class StepRef {
 
   // Any callable object taking an Expression and returning Result<Expression>.
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, StepRef> &&
-             !std::is_convertible_v<F, Fn> &&
+    requires(std::is_class_v<std::remove_cvref_t<F>> && !std::is_same_v<std::remove_cvref_t<F>, StepRef> &&
              std::is_invocable_r_v<Result<Expression>, std::remove_reference_t<F>&, Expression>)
   StepRef(F&& f) noexcept : call_(&call_object<std::remove_reference_t<F>>) {  // NOLINT(implicit)
     target_.obj = const_cast<void*>(static_cast<const void*>(std::addressof(f)));
