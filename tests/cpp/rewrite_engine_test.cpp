@@ -535,6 +535,261 @@ TEST(RewriteEngine, StackDecomposableKinds) {
   EXPECT_FALSE(is_stack_decomposable(bin<NodeKind::PropertyEQ>(col("a"), col("b"))));
 }
 
+// ---- field templates ----
+
+Join full_join() {
+  Join j;
+  j.this_ = col("jt");
+  j.on = col("jon");
+  j.match_condition = col("jm");
+  j.pivots.push_back(col("p1"));
+  j.pivots.push_back(col("p2"));
+  j.pivots.push_back(col("p3"));
+  j.using_.push_back(Identifier{.name = "u"});
+  j.join_hint = "HASH";
+  j.comments.push_back("c");
+  j.nesting_group = 7;
+  return j;
+}
+
+Expression update_with_joins() {
+  Update u;
+  u.table = TableRef{.name = Identifier{.name = "t"}};
+  u.table_joins.push_back(full_join());
+  u.set.emplace_back(Identifier{.name = "a"}, col("v"));
+  u.from_clause = From{};
+  u.from_clause->expressions.push_back(col("f1"));
+  u.from_clause->expressions.push_back(col("f2"));
+  u.where_clause = Where{.this_ = col("w")};
+  u.returning.push_back(col("r"));
+  u.output = OutputClause{};
+  u.output->columns.push_back(col("o1"));
+  u.output->into_table = col("oi");
+  With with;
+  with.ctes.push_back(Cte{.alias = Identifier{.name = "q"}, .this_ = col("cte")});
+  with.search = col("search");
+  u.with = std::move(with);
+  u.limit = col("lim");
+  OrderBy ob;
+  ob.expressions.push_back(Ordered{.this_ = col("ord")});
+  u.order_by = std::move(ob);
+  return Expression::make<NodeKind::Update>(std::move(u));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, RewriteOrder,
+    ::testing::Values(
+        // UPDATE: fields in declaration order; its joins through the join-field rewrite (pivots
+        // included), its FROM as a `from` node, its WITH strict with the search clause last.
+        OrderCase{"update_fields", update_with_joins,
+                  {"table:t", "jt", "jon", "jm", "p1", "p2", "p3", "join", "v", "f1", "f2", "from", "w", "r", "o1",
+                   "oi", "cte", "search", "lim", "ord", "ordered", "update"}},
+        // The joins of a select: `this` and `on` only.
+        OrderCase{"select_join_list",
+                  [] {
+                    Select sel;
+                    sel.expressions.push_back(col("x"));
+                    sel.joins.push_back(full_join());
+                    return Expression::make<NodeKind::Select>(std::move(sel));
+                  },
+                  {"x", "jt", "jon", "join", "select"}},
+        OrderCase{"aggregate_family",
+                  [] {
+                    AggFunc a{.this_ = col("x")};
+                    a.filter = col("f");
+                    a.order_by.push_back(Ordered{.this_ = col("o")});
+                    a.having_max = std::pair<Expression, bool>(col("hm"), true);
+                    a.limit = col("l");
+                    return Expression::make<NodeKind::Sum>(std::move(a));
+                  },
+                  {"x", "f", "o", "hm", "l", "sum"}},
+        OrderCase{"array_agg_only_this",
+                  [] {
+                    AggFunc a{.this_ = col("x")};
+                    a.filter = col("f");
+                    a.limit = col("l");
+                    return Expression::make<NodeKind::ArrayAgg>(std::move(a));
+                  },
+                  {"x", "array_agg"}},
+        OrderCase{"execute_arguments_before_parameters",
+                  [] {
+                    ExecuteStatement e{.this_ = col("proc")};
+                    e.parameters.push_back(ExecuteParameter{.name = "p", .value = col("pv")});
+                    e.arguments.push_back(col("arg"));
+                    return Expression::make<NodeKind::Execute>(std::move(e));
+                  },
+                  {"proc", "arg", "pv", "execute"}},
+        OrderCase{"table_when_and_changes",
+                  [] {
+                    TableRef t{.name = Identifier{.name = "t"}};
+                    t.when = HistoricalData{.this_ = col("not_visited"), .kind = "AT", .expression = col("at")};
+                    Changes ch;
+                    ch.information = col("info");
+                    ch.at_before = col("ab");
+                    ch.end = col("end");
+                    t.changes = std::move(ch);
+                    t.hints.push_back(col("hint"));
+                    return Expression::make<NodeKind::Table>(std::move(t));
+                  },
+                  {"at", "historical_data", "ab", "end", "changes", "table:t"}},
+        OrderCase{"insert_rows_query_returning",
+                  [] {
+                    Insert ins;
+                    ins.table = TableRef{.name = Identifier{.name = "target"}};
+                    ins.values.resize(3);
+                    ins.values[0].push_back(col("r1a"));
+                    ins.values[0].push_back(col("r1b"));
+                    ins.values[2].push_back(col("r3a"));
+                    ins.query = col("q");
+                    ins.returning.push_back(col("ret"));
+                    ins.on_conflict = col("oc");
+                    ins.source = col("not_visited");
+                    return Expression::make<NodeKind::Insert>(std::move(ins));
+                  },
+                  {"r1a", "r1b", "r3a", "q", "ret", "oc", "insert"}},
+        OrderCase{"struct_values_in_order",
+                  [] {
+                    Struct st;
+                    st.fields.emplace_back(std::nullopt, col("v1"));
+                    st.fields.emplace_back(std::string("n"), col("v2"));
+                    return Expression::make<NodeKind::Struct>(std::move(st));
+                  },
+                  {"v1", "v2", "struct"}},
+        OrderCase{"json_object_pairs",
+                  [] {
+                    JsonObjectFunc j;
+                    j.pairs.emplace_back(col("k1"), col("v1"));
+                    j.pairs.emplace_back(col("k2"), col("v2"));
+                    return Expression::make<NodeKind::JsonObject>(std::move(j));
+                  },
+                  {"k1", "v1", "k2", "v2", "json_object"}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+TEST(RewriteTemplates, JoinFieldStopsAtAFailingPivot) {
+  Recorder r;
+  r.fail_on = "p2";
+  auto out = transform_join_field(full_join(), r);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().message, "step failed on p2");
+  EXPECT_EQ(r.seen, (Labels{"jt", "jon", "jm", "p1", "p2"}));
+}
+
+TEST(RewriteTemplates, JoinFieldKeepsPlainFieldsAndTakesTheStepsJoin) {
+  Recorder r;
+  auto same = transform_join_field(full_join(), r);
+  ASSERT_TRUE(same.ok());
+  EXPECT_EQ(*same, full_join());
+
+  auto other = [](Expression e) -> Result<Expression> {
+    if (e.is(NodeKind::Join)) return Expression::make<NodeKind::Join>(Join{.this_ = col("other")});
+    return e;
+  };
+  auto replaced = transform_join_field(full_join(), other);
+  ASSERT_TRUE(replaced.ok());
+  EXPECT_EQ(*replaced, Join{.this_ = col("other")});
+}
+
+TEST(RewriteTemplates, FromFieldAcceptsAnotherItemList) {
+  auto step = [](Expression e) -> Result<Expression> {
+    if (e.is(NodeKind::From)) return Expression::make<NodeKind::From>(From{});
+    return e;
+  };
+  From from;
+  from.expressions.push_back(col("a"));
+  auto out = transform_from_field(std::move(from), step);
+  ASSERT_TRUE(out.ok());
+  EXPECT_TRUE(out->expressions.empty());
+}
+
+TEST(RewriteTemplates, WithClauseStopsAtTheFirstFailingCte) {
+  With with;
+  for (const char* q : {"q1", "q2", "q3"}) with.ctes.push_back(Cte{.alias = Identifier{.name = q}, .this_ = col(q)});
+  with.search = col("search");
+  Recorder r;
+  r.fail_on = "q2";
+  auto out = transform_with_clause(std::move(with), r);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(r.seen, (Labels{"q1", "q2"}));
+}
+
+TEST(RewriteTemplates, OutputClauseStopsAtTheFirstFailingColumn) {
+  OutputClause clause;
+  for (const char* c : {"c1", "c2", "c3"}) clause.columns.push_back(col(c));
+  clause.into_table = col("into");
+  Recorder r;
+  r.fail_on = "c2";
+  auto out = transform_output_clause_field(std::move(clause), r);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(r.seen, (Labels{"c1", "c2"}));
+}
+
+TEST(RewriteTemplates, TableRefListStopsAtAWrongKind) {
+  std::vector<TableRef> tables;
+  for (const char* n : {"a", "b", "c"}) tables.push_back(TableRef{.name = Identifier{.name = n}});
+  std::vector<std::string> seen;
+  auto step = [&](Expression e) -> Result<Expression> {
+    seen.push_back(label(e));
+    if (seen.back() == "table:b") return col("b");
+    return e;
+  };
+  auto out = transform_table_ref_list(std::move(tables), step);
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().message, kNonTableResult);
+  EXPECT_EQ(seen, (Labels{"table:a", "table:b"}));
+}
+
+TEST(RewriteTemplates, OrderByItemsAreTolerant) {
+  auto make = [] {
+    OrderBy ob;
+    ob.expressions.push_back(Ordered{.this_ = col("keep")});
+    ob.expressions.push_back(Ordered{.this_ = col("flip")});
+    ob.expressions.push_back(Ordered{.this_ = col("swap")});
+    ob.expressions.push_back(Ordered{.this_ = and_(col("bad"), col("x"))});
+    ob.siblings = true;
+    ob.comments.push_back("note");
+    return ob;
+  };
+  // The step fails on `bad` (the item keeps its expression as it was, the wrapper is still
+  // offered), flips `desc` of the item whose expression is `flip`, turns the wrapper of `swap` into
+  // a column (the item stays) and renames columns `x` to `y`.
+  std::vector<std::string> seen;
+  auto step = [&](Expression e) -> Result<Expression> {
+    seen.push_back(label(e));
+    if (Column* c = e.get_if<Column>()) {
+      if (c->name.name == "bad") return CoreError::invalid_input("bad");
+      if (c->name.name == "x") c->name.name = "y";
+    }
+    if (Ordered* o = e.get_if<Ordered>()) {
+      if (o->this_ == col("flip")) {
+        o->desc = true;
+        o->with_fill = WithFill{.step = col("s")};
+      }
+      if (o->this_ == col("swap")) return col("swapped");
+    }
+    return e;
+  };
+  OrderBy out = transform_order_by(make(), step);
+  OrderBy expected = make();
+  expected.expressions[1].desc = true;
+  expected.expressions[1].with_fill = WithFill{.step = col("s")};
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(seen, (Labels{"keep", "ordered", "flip", "ordered", "swap", "ordered", "bad", "ordered"}));
+}
+
+TEST(RewriteTemplates, WrappedClauseOfAnotherKindIsDropped) {
+  // A `historical_data` node turned into a column: the table loses its `when`, no error, and its
+  // `changes` is still visited.
+  TableRef t{.name = Identifier{.name = "t"}};
+  t.when = HistoricalData{.this_ = col("x"), .kind = "AT", .expression = col("at")};
+  t.changes = Changes{.at_before = col("ab")};
+  Swapper s{NodeKind::HistoricalData, {}};
+  auto out = transform_bottom_up(Expression::make<NodeKind::Table>(std::move(t)), s);
+  ASSERT_TRUE(out.ok());
+  EXPECT_FALSE(out->payload<NodeKind::Table>().when.has_value());
+  EXPECT_TRUE(out->payload<NodeKind::Table>().changes.has_value());
+  EXPECT_EQ(s.seen, (Labels{"at", "historical_data", "ab", "changes", "table:t"}));
+}
+
 // ---- deep trees on a small stack ----
 
 // Runs `f` on a thread with a 256 KiB stack.
