@@ -40,8 +40,8 @@ constexpr Arm kAggFunc =
 template <class SetOp>
 constexpr Arm kSetOperation =
     &arm<SetOp, Child<&SetOp::left>, Child<&SetOp::right>,
-         At<&SetOp::order_by, Opt<At<&OrderBy::expressions, Tolerant<&transform_ordered_list_tolerant>>>>,
-         At<&SetOp::with, Opt<At<&With::ctes, Tolerant<&transform_cte_list_tolerant>>>>>;
+         At<&SetOp::order_by, Opt<At<&OrderBy::expressions, Through<&transform_ordered_list_tolerant>>>>,
+         At<&SetOp::with, Opt<At<&With::ctes, Through<&transform_cte_list_tolerant>>>>>;
 
 constexpr Arm kSelect = &arm<
     Select, Children<&Select::expressions>, At<&Select::from, Opt<Children<&From::expressions>>>,
@@ -49,10 +49,10 @@ constexpr Arm kSelect = &arm<
     At<&Select::lateral_views, Through<&transform_lateral_view_list>>,
     At<&Select::where_clause, Opt<Child<&Where::this_>>>, At<&Select::group_by, Opt<Children<&GroupBy::expressions>>>,
     At<&Select::having, Opt<Child<&Having::this_>>>,
-    At<&Select::with, Opt<At<&With::ctes, Tolerant<&transform_cte_list_tolerant>>>>,
-    At<&Select::order_by, Opt<At<&OrderBy::expressions, Tolerant<&transform_ordered_list_tolerant>>>>,
+    At<&Select::with, Opt<At<&With::ctes, Through<&transform_cte_list_tolerant>>>>,
+    At<&Select::order_by, Opt<At<&OrderBy::expressions, Through<&transform_ordered_list_tolerant>>>>,
     At<&Select::windows,
-       Opt<Each<At<&NamedWindow::spec, At<&Over::order_by, Tolerant<&transform_ordered_list_tolerant>>>>>>,
+       Opt<Each<At<&NamedWindow::spec, At<&Over::order_by, Through<&transform_ordered_list_tolerant>>>>>>,
     At<&Select::qualify, Opt<Child<&Qualify::this_>>>>;
 
 // The body of a function or procedure keeps its variant; only the variants holding nodes are
@@ -76,7 +76,7 @@ constexpr Entry kEntries[] = {
     {NodeKind::Cast, kCast},
     {NodeKind::TryCast, kCast},
     {NodeKind::SafeCast, kCast},
-    {NodeKind::Case, &arm<Case, OptChild<&Case::operand>, At<&Case::whens, Tolerant<&transform_expression_pair_list>>,
+    {NodeKind::Case, &arm<Case, OptChild<&Case::operand>, At<&Case::whens, Through<&transform_expression_pair_list>>,
                           OptChild<&Case::else_>>},
     {NodeKind::In, &arm<In, Child<&In::this_>, Children<&In::expressions>, OptChild<&In::query>>},
     {NodeKind::Between, &arm<Between, Child<&Between::this_>, Child<&Between::low>, Child<&Between::high>>},
@@ -91,7 +91,7 @@ constexpr Entry kEntries[] = {
     {NodeKind::PipeOperator, &arm<PipeOperator, Child<&PipeOperator::this_>, Child<&PipeOperator::expression>>},
     {NodeKind::JoinedTable, &arm<JoinedTable, Child<&JoinedTable::left>, At<&JoinedTable::joins, Through<&transform_join_list>>,
                                  At<&JoinedTable::lateral_views, Through<&transform_lateral_view_list>>>},
-    {NodeKind::With, &arm<With, At<&With::ctes, Tolerant<&transform_cte_list_tolerant>>>},
+    {NodeKind::With, &arm<With, At<&With::ctes, Through<&transform_cte_list_tolerant>>>},
     {NodeKind::Cte, &arm<Cte, Child<&Cte::this_>>},
     {NodeKind::Changes, &arm<Changes, OptChild<&Changes::at_before>, OptChild<&Changes::end>>},
     {NodeKind::Lateral, &arm<Lateral, Child<&Lateral::this_>>},
@@ -103,20 +103,20 @@ constexpr Entry kEntries[] = {
      &arm<Update, At<&Update::table, Through<&transform_table_ref_field>>,
           At<&Update::extra_tables, Through<&transform_table_ref_list>>,
           At<&Update::table_joins, Through<&transform_join_list_by_field>>,
-          At<&Update::set, Tolerant<&transform_identifier_expression_pair_list>>,
+          At<&Update::set, Through<&transform_identifier_expression_pair_list>>,
           At<&Update::from_clause, Opt<Through<&transform_from_field>>>,
           At<&Update::from_joins, Through<&transform_join_list_by_field>>,
           At<&Update::where_clause, Opt<Child<&Where::this_>>>, Children<&Update::returning>,
           At<&Update::output, Opt<Through<&transform_output_clause_field>>>,
           At<&Update::with, Opt<Through<&transform_with_clause>>>, OptChild<&Update::limit>,
-          At<&Update::order_by, Opt<Tolerant<&transform_order_by>>>>},
+          At<&Update::order_by, Opt<Through<&transform_order_by>>>>},
     {NodeKind::Delete,
      &arm<Delete, At<&Delete::table, Through<&transform_table_ref_field>>,
           At<&Delete::using_, Through<&transform_table_ref_list>>,
           At<&Delete::where_clause, Opt<Child<&Where::this_>>>,
           At<&Delete::output, Opt<Through<&transform_output_clause_field>>>,
           At<&Delete::with, Opt<Through<&transform_with_clause>>>, OptChild<&Delete::limit>,
-          At<&Delete::order_by, Opt<Tolerant<&transform_order_by>>>, Children<&Delete::returning>,
+          At<&Delete::order_by, Opt<Through<&transform_order_by>>>, Children<&Delete::returning>,
           At<&Delete::tables, Through<&transform_table_ref_list>>,
           At<&Delete::joins, Through<&transform_join_list_by_field>>>},
     // DDL and procedural statements
@@ -139,7 +139,7 @@ constexpr Entry kEntries[] = {
     {NodeKind::WindowFunction,
      &arm<WindowFunction, Child<&WindowFunction::this_>,
           At<&WindowFunction::over, All<Children<&Over::partition_by>, At<&Over::order_by, Through<&transform_ordered_list>>>>>},
-    {NodeKind::WithinGroup, &arm<WithinGroup, At<&WithinGroup::order_by, Tolerant<&transform_ordered_list_tolerant>>>},
+    {NodeKind::WithinGroup, &arm<WithinGroup, At<&WithinGroup::order_by, Through<&transform_ordered_list_tolerant>>>},
     {NodeKind::Lambda, &arm<LambdaExpr, Child<&LambdaExpr::body>>},
     {NodeKind::NamedArgument, &arm<NamedArgument, Child<&NamedArgument::value>>},
     {NodeKind::Filter, &arm<Filter, Child<&Filter::this_>, Child<&Filter::expression>>},
@@ -174,7 +174,7 @@ constexpr Entry kEntries[] = {
     {NodeKind::BitwiseXorAgg, kAggFunc},
     {NodeKind::ArrayAgg, &arm<AggFunc, Child<&AggFunc::this_>>},
     {NodeKind::StringAgg, &arm<StringAggFunc, Child<&StringAggFunc::this_>,
-                               At<&StringAggFunc::order_by, Opt<Tolerant<&transform_ordered_list_tolerant>>>>},
+                               At<&StringAggFunc::order_by, Opt<Through<&transform_ordered_list_tolerant>>>>},
     {NodeKind::GroupConcat, &arm<GroupConcatFunc, Child<&GroupConcatFunc::this_>>},
     {NodeKind::ListAgg, &arm<ListAggFunc, Child<&ListAggFunc::this_>>},
     // scalar functions

@@ -82,13 +82,15 @@ Result<std::vector<Ordered>> transform_ordered_list(std::vector<Ordered> list, S
 // kind back becomes the custom type "UNKNOWN".
 Result<DataType> transform_data_type_field(DataType type, StepRef step);
 
-// Tolerant templates: never fail; an element whose rewrite fails keeps its earlier value.
-OrderBy transform_order_by(OrderBy order_by, StepRef step);
-std::vector<Ordered> transform_ordered_list_tolerant(std::vector<Ordered> list, StepRef step);
-std::vector<Cte> transform_cte_list_tolerant(std::vector<Cte> list, StepRef step);
-std::vector<std::pair<Expression, Expression>> transform_expression_pair_list(
+// Tolerant templates: an element whose rewrite fails keeps its earlier value, so with an ordinary
+// step they never fail. With an infallible step (StepRef::infallible) they rewrite without a
+// defensive copy and pass up a failure that breaks the step's promise.
+Result<OrderBy> transform_order_by(OrderBy order_by, StepRef step);
+Result<std::vector<Ordered>> transform_ordered_list_tolerant(std::vector<Ordered> list, StepRef step);
+Result<std::vector<Cte>> transform_cte_list_tolerant(std::vector<Cte> list, StepRef step);
+Result<std::vector<std::pair<Expression, Expression>>> transform_expression_pair_list(
     std::vector<std::pair<Expression, Expression>> list, StepRef step);
-std::vector<std::pair<Identifier, Expression>> transform_identifier_expression_pair_list(
+Result<std::vector<std::pair<Identifier, Expression>>> transform_identifier_expression_pair_list(
     std::vector<std::pair<Identifier, Expression>> list, StepRef step);
 
 }  // namespace zsql

@@ -9,7 +9,6 @@
 //   At<&R::field, Op>       Op on one field of a record
 //   All<Op...>              the ops in order; the first error stops
 //   Through<&template>      the value moved through a strict field template and moved back
-//   Tolerant<&template>     the same through a template that never fails
 //   Wrapped<kind>           an optional record that the step sees as a node of `kind`; another
 //                           kind back empties the field (no error)
 #include <utility>
@@ -20,8 +19,9 @@ namespace zsql {
 
 // One child through a nested run of the engine; on failure the slot holds a `null` node.
 Status rewrite_child(Expression& slot, StepRef step);
-// One child rewritten from a copy of it kept aside: on failure the child keeps its earlier value.
-void rewrite_child_tolerant(Expression& slot, StepRef step);
+// One child rewritten with a copy of it kept aside: on failure the child keeps its earlier value.
+// (No copy for an infallible step, whose failure is passed up.)
+Status rewrite_child_tolerant(Expression& slot, StepRef step);
 
 namespace ops {
 
@@ -75,15 +75,6 @@ struct Through {
     auto done = Template(std::move(value), step);
     if (!done.ok()) return std::move(done).error();
     value = std::move(done).value();
-    return ok_status();
-  }
-};
-
-template <auto Template>
-struct Tolerant {
-  template <class V>
-  static Status run(V& value, StepRef step) {
-    value = Template(std::move(value), step);
     return ok_status();
   }
 };

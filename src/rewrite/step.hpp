@@ -27,6 +27,19 @@ class StepRef {
     target_.obj = const_cast<void*>(static_cast<const void*>(std::addressof(f)));
   }
 
+  // A step that promises never to return an error and to give back `from`, `join`, `table` and
+  // `ordered` nodes with their own kind. The tolerant templates then need no copy of what they
+  // rewrite (the copy only serves to restore an element whose rewrite failed), which keeps trees
+  // nested through tolerant fields (CASE conditions, ORDER BY items, CTEs) linear to rewrite. A
+  // failure that happens anyway is passed up instead of being absorbed.
+  template <class F>
+  static StepRef infallible(F&& f) noexcept {
+    StepRef r(std::forward<F>(f));
+    r.infallible_ = true;
+    return r;
+  }
+  bool is_infallible() const noexcept { return infallible_; }
+
   Result<Expression> operator()(Expression node) const { return call_(target_, std::move(node)); }
 
  private:
@@ -44,6 +57,7 @@ class StepRef {
 
   Target target_;
   Call call_;
+  bool infallible_ = false;
 };
 
 }  // namespace zsql

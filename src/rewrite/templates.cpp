@@ -30,19 +30,23 @@ Status round_trip(payload_type_t<K>& record, std::string_view message, Run&& run
 
 // The tolerant handling of one ordering item: its `this` is rewritten (keeping the earlier value on
 // failure), then a copy of the item goes to the step as an `ordered` node; an `ordered` node back
-// replaces the item, anything else leaves it as it stands.
-void rewrite_ordered_tolerant(Ordered& item, StepRef step) {
-  rewrite_child_tolerant(item.this_, step);
+// replaces the item, anything else leaves it as it stands. An infallible step gets the item itself.
+Status rewrite_ordered_tolerant(Ordered& item, StepRef step) {
+  TRY(rewrite_child_tolerant(item.this_, step));
+  if (step.is_infallible()) return round_trip<NodeKind::Ordered>(item, kNonOrderedResult, step);
   Result<Expression> done = step(Expression::make<NodeKind::Ordered>(clone(item)));
   if (done.ok() && done.value().is(NodeKind::Ordered)) item = std::move(done.value().payload<NodeKind::Ordered>());
+  return ok_status();
 }
 
 }  // namespace
 
-void rewrite_child_tolerant(Expression& slot, StepRef step) {
+Status rewrite_child_tolerant(Expression& slot, StepRef step) {
+  if (step.is_infallible()) return rewrite_child(slot, step);
   Expression fallback = slot.clone();
   Result<Expression> done = transform_bottom_up(slot.take(), step);
   slot = done.ok() ? std::move(done).value() : std::move(fallback);
+  return ok_status();
 }
 
 Status rewrite_child(Expression& slot, StepRef step) {
@@ -176,33 +180,33 @@ Result<DataType> transform_data_type_field(DataType type, StepRef step) {
 
 // ---- Tolerant templates ----
 
-OrderBy transform_order_by(OrderBy order_by, StepRef step) {
-  for (Ordered& item : order_by.expressions) rewrite_ordered_tolerant(item, step);
+Result<OrderBy> transform_order_by(OrderBy order_by, StepRef step) {
+  for (Ordered& item : order_by.expressions) TRY(rewrite_ordered_tolerant(item, step));
   return order_by;
 }
 
-std::vector<Ordered> transform_ordered_list_tolerant(std::vector<Ordered> list, StepRef step) {
-  for (Ordered& item : list) rewrite_ordered_tolerant(item, step);
+Result<std::vector<Ordered>> transform_ordered_list_tolerant(std::vector<Ordered> list, StepRef step) {
+  for (Ordered& item : list) TRY(rewrite_ordered_tolerant(item, step));
   return list;
 }
 
-std::vector<Cte> transform_cte_list_tolerant(std::vector<Cte> list, StepRef step) {
-  for (Cte& cte : list) rewrite_child_tolerant(cte.this_, step);
+Result<std::vector<Cte>> transform_cte_list_tolerant(std::vector<Cte> list, StepRef step) {
+  for (Cte& cte : list) TRY(rewrite_child_tolerant(cte.this_, step));
   return list;
 }
 
-std::vector<std::pair<Expression, Expression>> transform_expression_pair_list(
+Result<std::vector<std::pair<Expression, Expression>>> transform_expression_pair_list(
     std::vector<std::pair<Expression, Expression>> list, StepRef step) {
   for (auto& [when, then] : list) {
-    rewrite_child_tolerant(when, step);
-    rewrite_child_tolerant(then, step);
+    TRY(rewrite_child_tolerant(when, step));
+    TRY(rewrite_child_tolerant(then, step));
   }
   return list;
 }
 
-std::vector<std::pair<Identifier, Expression>> transform_identifier_expression_pair_list(
+Result<std::vector<std::pair<Identifier, Expression>>> transform_identifier_expression_pair_list(
     std::vector<std::pair<Identifier, Expression>> list, StepRef step) {
-  for (auto& assignment : list) rewrite_child_tolerant(assignment.second, step);
+  for (auto& assignment : list) TRY(rewrite_child_tolerant(assignment.second, step));
   return list;
 }
 

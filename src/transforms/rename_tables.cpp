@@ -36,7 +36,8 @@ Result<Expression> rename_table_references(const TableMapping& mapping, const Re
 Result<Expression> rename_tables_in_tree(Expression tree, const TableMapping& mapping,
                                          const RenameTablesOptions& options) {
   auto step = [&](Expression node) { return rename_table_references(mapping, options, std::move(node)); };
-  return transform_bottom_up(std::move(tree), step);
+  // The step never fails and keeps every node's kind: the tolerant fields need no copies.
+  return transform_bottom_up(std::move(tree), StepRef::infallible(step));
 }
 
 }  // namespace zsql

@@ -768,11 +768,12 @@ TEST(RewriteTemplates, OrderByItemsAreTolerant) {
     }
     return e;
   };
-  OrderBy out = transform_order_by(make(), step);
+  auto out = transform_order_by(make(), step);
+  ASSERT_TRUE(out.ok());
   OrderBy expected = make();
   expected.expressions[1].desc = true;
   expected.expressions[1].with_fill = WithFill{.step = col("s")};
-  EXPECT_EQ(out, expected);
+  EXPECT_EQ(*out, expected);
   EXPECT_EQ(seen, (Labels{"keep", "ordered", "flip", "ordered", "swap", "ordered", "bad", "ordered"}));
 }
 
@@ -788,6 +789,35 @@ TEST(RewriteTemplates, WrappedClauseOfAnotherKindIsDropped) {
   EXPECT_FALSE(out->payload<NodeKind::Table>().when.has_value());
   EXPECT_TRUE(out->payload<NodeKind::Table>().changes.has_value());
   EXPECT_EQ(s.seen, (Labels{"at", "historical_data", "ab", "changes", "table:t"}));
+}
+
+// ---- infallible steps ----
+
+TEST(RewriteInfallible, SameResultWithoutDefensiveCopies) {
+  // A renaming step run as an ordinary and as an infallible step gives the same trees.
+  auto rename = [](Expression e) -> Result<Expression> {
+    if (Column* c = e.get_if<Column>()) c->name.name += "_r";
+    return e;
+  };
+  for (const char* sql : {"SELECT CASE WHEN a THEN b END FROM t ORDER BY c",
+                          "WITH q AS (SELECT x FROM y) SELECT * FROM q JOIN r ON q.a = r.b",
+                          "UPDATE t SET a = b + 1 FROM u WHERE t.id = u.id"}) {
+    Expression tree = parse_one_statement(sql, DialectType::PostgreSQL);
+    auto plain = transform_bottom_up(tree.clone(), rename);
+    auto fast = transform_bottom_up(tree.clone(), StepRef::infallible(rename));
+    ASSERT_TRUE(plain.ok() && fast.ok()) << sql;
+    EXPECT_EQ(*plain, *fast) << sql;
+  }
+}
+
+TEST(RewriteInfallible, BrokenPromiseIsPassedUp) {
+  // An infallible step that fails anyway inside a tolerant field: the failure is not absorbed
+  // (there is no earlier value left to keep).
+  Recorder r;
+  r.fail_on = "w1";
+  auto out = transform_bottom_up(case_expr(), StepRef::infallible(r));
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error().message, "step failed on w1");
 }
 
 // ---- deep trees on a small stack ----
@@ -855,6 +885,26 @@ TEST(RewriteDeep, HundredThousandNestingThroughNonFirstFields) {
       // BETWEEN visits v and lo before going down `high`; CASE visits its WHEN pair first.
       EXPECT_EQ(first, tree == &between ? "v" : "w");
     }
+  });
+}
+
+TEST(RewriteDeep, HundredThousandNestingThroughTolerantFields) {
+  // CASE nested through its WHEN conditions: with an infallible step no level copies its subtree.
+  on_small_stack([] {
+    Expression tree = col("leaf");
+    for (int i = 0; i < 100000; ++i) {
+      Case c;
+      c.whens.emplace_back(std::move(tree), col("t"));
+      tree = Expression::make<NodeKind::Case>(std::move(c));
+    }
+    std::size_t calls = 0;
+    auto step = [&](Expression e) -> Result<Expression> {
+      ++calls;
+      return e;
+    };
+    auto out = transform_bottom_up(std::move(tree), StepRef::infallible(step));
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(calls, 200001u);
   });
 }
 
