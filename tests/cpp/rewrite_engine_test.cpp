@@ -908,6 +908,25 @@ TEST(RewriteDeep, HundredThousandNestingThroughTolerantFields) {
   });
 }
 
+TEST(RewriteDeep, DeeplyNestedDataType) {
+  // A cast to an array nested 100,000 deep: the step sees every level, outer first.
+  on_small_stack([] {
+    DataType type = int_t();
+    for (int i = 0; i < 100000; ++i) type = array_of(std::move(type));
+    std::size_t calls = 0;
+    std::string last_type;
+    auto step = [&](Expression e) -> Result<Expression> {
+      ++calls;
+      if (e.is(NodeKind::DataType)) last_type = label(e);
+      return e;
+    };
+    auto out = transform_bottom_up(cast_to(col("x"), std::move(type)), step);
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(calls, 100003u);
+    EXPECT_EQ(last_type, "int");
+  });
+}
+
 TEST(RewriteDeep, ErrorDeepInsideANestingReleasesEverything) {
   on_small_stack([] {
     Expression tree = col("bad");
