@@ -563,6 +563,60 @@ class Generator {
   Status generate_j_s_o_n_cast(const JSONCast& node);
   // ==== end functions ====
 
+  // ==== scalar ====
+  // Scalar and date/time function writers: their kind dispatch and the table of calls that
+  // write their fields in order (scalar_dispatch.cpp).
+  Status dispatch_scalar(const Expression& expression);
+  // ", " and the argument when it is present.
+  Status write_optional_argument(const std::optional<Expression>& argument);
+  // NAME(first, second), the name in keyword case.
+  Status write_binary_call(std::string_view name, const Expression& first, const Expression& second);
+
+  // A unit text reduced to one canonical form (datetime_units.cpp).
+  struct DatePartUnit {
+    enum class Kind : uint8_t { Named, Epoch, IsoDayOfWeek, Unknown };
+    Kind kind = Kind::Unknown;
+    std::string text;  // the name (Named) or the upper-cased unit (Unknown)
+  };
+  static DatePartUnit canonicalize_date_part_unit(std::string_view unit);
+  static DatePartUnit canonicalize_trunc_unit(std::string_view unit);
+  // The expression is known to yield an integer.
+  static bool is_integral_expression(const Expression& expression);
+  // A field as a unit keyword: the keyword (empty for a custom unit) and the text the field
+  // carries (the week modifier, written in parentheses after WEEK, or the custom unit).
+  struct FieldSpelling {
+    std::string_view keyword;
+    std::string_view text;
+  };
+  FieldSpelling date_time_field_spelling(const DateTimeField& field) const;
+  void write_date_time_field(const DateTimeField& field);
+  // DATEPART and its replacements, DATETRUNC (T-SQL and Fabric).
+  Status write_tsql_date_part(DatePartUnit unit, const Expression& date);
+  Status write_tsql_date_trunc(DatePartUnit unit, const Expression& date);
+  Status write_tsql_date_trunc_unsupported(std::string_view unit, const Expression& date);
+
+  // Date-format translation (datetime_formats.cpp): from the strftime notation held in the
+  // tree into the other notations, and from the TO_CHAR-style notation back.
+  static std::string strftime_to_pattern(std::string_view format, bool two_digit_fields);
+  static std::string strftime_to_snowflake_format(std::string_view format);
+  static std::string strftime_to_template(std::string_view format);
+  static std::string strftime_to_localized_template(std::string_view format);
+  static std::string strftime_to_exasol_format(std::string_view format);
+  static std::string strftime_to_tsql_pattern(std::string_view format);
+  static std::string strftime_to_teradata_format(std::string_view format);
+  static std::string to_char_format_to_strftime(std::string_view format);
+  static std::string to_char_format_to_pattern(std::string_view format);
+  static bool literal_year_outside_date_range(std::string_view literal, std::string_view format);
+  // CONVERT(type, value, style) when the format has a style number, else CAST(value AS type).
+  Status generate_tsql_convert(const Expression& value, std::optional<std::string_view> format,
+                               std::string_view type_name);
+
+  // Date parsing and formatting (datetime_parse.cpp).
+  Status generate_str_to_date(const StrToDate& payload);
+  Status generate_str_to_time(const StrToTime& payload);
+  Status generate_time_to_str(const TimeToStr& payload);
+  // ==== end scalar ====
+
  private:
   // A non-owning callable reference (the slow path takes it by value).
   struct StatusFn {
