@@ -18,7 +18,7 @@
 //            "FROM transformation returned non-FROM expression", "Join transformation returned
 //            non-join expression", "TableRef transformation returned non-table expression",
 //            "Ordered transformation returned non-Ordered expression".
-// The tolerant templates never fail: an element whose rewrite fails keeps its earlier value.
+// The tolerant templates absorb failures: an element whose rewrite fails keeps its earlier value.
 #include <string_view>
 #include <utility>
 #include <vector>

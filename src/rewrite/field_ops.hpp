@@ -8,7 +8,7 @@
 //   Each<Op>                every element of a list, in order; the first error stops
 //   At<&R::field, Op>       Op on one field of a record
 //   All<Op...>              the ops in order; the first error stops
-//   Through<&template>      the value moved through a strict field template and moved back
+//   Through<&template>      the value moved through a field template and moved back
 //   Wrapped<kind>           an optional record that the step sees as a node of `kind`; another
 //                           kind back empties the field (no error)
 #include <utility>
