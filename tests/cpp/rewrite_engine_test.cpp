@@ -524,6 +524,17 @@ TEST(RewriteEngine, StackDecomposableKinds) {
   };
   for (const Case& c : cases) EXPECT_EQ(is_stack_decomposable(parse_one_statement(c.sql)), c.expected) << c.sql;
   EXPECT_TRUE(is_stack_decomposable(Expression::make<NodeKind::Star>(Star{})));
+  // A present but empty clause counts as present.
+  Select with_empty_settings;
+  with_empty_settings.settings = std::vector<Expression>{};
+  EXPECT_FALSE(is_stack_decomposable(Expression::make<NodeKind::Select>(std::move(with_empty_settings))));
+  Select with_empty_windows;
+  with_empty_windows.windows = std::vector<NamedWindow>{};
+  EXPECT_FALSE(is_stack_decomposable(Expression::make<NodeKind::Select>(std::move(with_empty_windows))));
+  // A subquery is taken apart whatever it carries.
+  Subquery sub{.this_ = col("q")};
+  sub.order_by = OrderBy{};
+  EXPECT_TRUE(is_stack_decomposable(Expression::make<NodeKind::Subquery>(std::move(sub))));
   EXPECT_FALSE(is_stack_decomposable(col("a")));
   EXPECT_FALSE(is_stack_decomposable(cast_to(col("a"), int_t())));
   EXPECT_FALSE(is_stack_decomposable(case_expr()));
