@@ -249,6 +249,59 @@ TEST(SerializeJson, KindsWithoutFieldsWriteNull) {
   EXPECT_EQ(node_json_text(Expression::make<NodeKind::CurrentDate>()), R"({"current_date":null})");
 }
 
+// Which keys a default-built payload (optionals absent, lists empty, flags false) writes.
+template <NodeKind K>
+JsonValue default_payload() {
+  JsonValue v = node_json_value(Expression::make<K>(payload_type_t<K>{}));
+  return *v.find(kind_name(K));
+}
+
+TEST(SerializeJson, SkipRulesOfDefaultPayloads) {
+  struct Case {
+    const char* name;
+    JsonValue payload;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  };
+  Case cases[] = {
+      {"dense rank: empty args left out, the object is empty", default_payload<NodeKind::DenseRank>(), {}, {"args"}},
+      {"procedure: has_parens left out only when true", default_payload<NodeKind::CreateProcedure>(),
+       {"has_parens"}, {"or_alter", "use_proc_keyword"}},
+      {"limit: percent left out when false, comments when empty", default_payload<NodeKind::Limit>(), {"this"},
+       {"percent", "comments"}},
+      {"case: absent else written as null, whens as []", default_payload<NodeKind::Case>(),
+       {"operand", "whens", "else_"}, {"inferred_type"}},
+      {"union: clauses only when present", default_payload<NodeKind::Union>(), {"left", "right"},
+       {"side", "kind", "distribute_by", "sort_by", "cluster_by"}},
+      {"privilege-like lists: view alteration columns only when not empty", default_payload<NodeKind::AlterView>(),
+       {"name", "actions"}, {"columns", "with_option"}},
+      {"table reference", default_payload<NodeKind::Table>(), {"name", "column_aliases", "when"},
+       {"table_sample", "system_time", "identifier_func", "span", "partitions", "changes", "version"}},
+      {"stream", default_payload<NodeKind::Stream>(), {"this"}, {"on", "show_initial_rows"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.payload.is_object());
+    for (const char* k : c.present) EXPECT_NE(c.payload.find(k), nullptr) << k;
+    for (const char* k : c.absent) EXPECT_EQ(c.payload.find(k), nullptr) << k;
+  }
+  EXPECT_EQ(node_json_text(Expression::make<NodeKind::DenseRank>(DenseRank{})), R"({"dense_rank":{}})");
+  CreateProcedure proc;
+  proc.has_parens = true;
+  EXPECT_EQ(node_json_value(Expression::make<NodeKind::CreateProcedure>(std::move(proc)))
+                .find("create_procedure")
+                ->find("has_parens"),
+            nullptr);
+}
+
+TEST(SerializeJson, CaseWhensArePairs) {
+  Case c;
+  c.whens.emplace_back(column("a"), number("1"));
+  std::string text = node_json_text(Expression::make<NodeKind::Case>(std::move(c)));
+  EXPECT_NE(text.find(R"("whens":[[{"column":)"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("else_":null}})"), std::string::npos) << text;
+}
+
 TEST(SerializeJson, MinimalSelectWritesTheRecordKeysInOrder) {
   auto parsed = test::parse_statements("SELECT a");
   ASSERT_TRUE(parsed.ok());
