@@ -95,8 +95,8 @@ TEST(GeneratorCore, ReportedMessageCannotCloseItsComment) {
 }
 
 TEST(GeneratorCore, UnbuiltKindsNameTheKind) {
-  Expression update = Expression::make<K::Update>(Update{});
-  EXPECT_EQ(sql(D::Generic, update), "ERROR: generation of Update is not available yet");
+  Expression undrop = Expression::make<K::Undrop>(Undrop{});
+  EXPECT_EQ(sql(D::Generic, undrop), "ERROR: generation of Undrop is not available yet");
 }
 
 // A name inside `levels` parentheses: its depth (the root has depth 0) is `levels`.
