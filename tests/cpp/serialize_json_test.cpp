@@ -1,6 +1,7 @@
 // The data forms of nodes: the compact JSON text (declaration order) and the JSON value (keys in
 // byte order), written by one walk over the model's descriptors.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <optional>
 #include <string>
@@ -391,6 +392,31 @@ TEST(SerializeJson, DeepTreesWriteWithoutOverflow) {
     JsonValue v = node_json_value(e);
     EXPECT_TRUE(v.is_object());
   }
+}
+
+void* write_on_small_stack(void* arg) {
+  auto* ok = static_cast<bool*>(arg);
+  // Right-nested: every level goes through a field other than the first.
+  Expression chain = column("last");
+  for (std::size_t i = 0; i < 100000; ++i)
+    chain = Expression(NodeKind::Or, BinaryOp{.left = column("c"), .right = std::move(chain)});
+  std::string text;
+  bool wrote = append_node_json_text(chain, text);
+  JsonValue value = node_json_value(chain);
+  *ok = wrote && text.size() > 100000 && value.is_object() && to_json_text(value).size() == text.size();
+  return nullptr;
+}
+
+TEST(SerializeJson, DeepTreeOnASmallThreadStack) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  bool ok = false;
+  ASSERT_EQ(pthread_create(&thread, &attr, write_on_small_stack, &ok), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_TRUE(ok);
 }
 
 }  // namespace
