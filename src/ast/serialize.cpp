@@ -91,19 +91,34 @@ const auto& only_value(const V& variant) {
 
 // ---- enumerations with data ----
 
+// Attribute lookups as constant expressions (plain searches: pointer tests are not constant in
+// sanitizer builds).
+template <class E>
+constexpr bool enum_has_attr(std::string_view name) {
+  for (const AttrInfo& a : EnumMeta<E>::attrs)
+    if (a.name == name) return true;
+  return false;
+}
+template <class E>
+constexpr std::string_view enum_attr_value(std::string_view name) {
+  for (const AttrInfo& a : EnumMeta<E>::attrs)
+    if (a.name == name) return a.value;
+  return {};
+}
+
 template <class E>
 void write_enum(const E& value, NodeSink& sink) {
   using M = EnumMeta<E>;
   const VariantInfo& vi = M::variants[M::index_of(value)];
-  static constexpr const AttrInfo* kTag = find_attr(M::attrs, "tag");
-  static constexpr const AttrInfo* kAdjacent = find_attr(M::attrs, "adjacent");
+  static constexpr bool kTagged = enum_has_attr<E>("tag");
+  static constexpr bool kAdjacent = enum_has_attr<E>("adjacent");
   value.visit([&](const auto& v) {
     using V = std::remove_cvref_t<decltype(v)>;
     using VM = RecordMeta<V>;
-    if constexpr (kTag != nullptr) {
+    if constexpr (kTagged) {
       // Internally tagged: the tag entry, then the variant's content in the same object.
       sink.begin_object();
-      sink.key(kTag->value);
+      sink.key(enum_attr_value<E>("tag"));
       sink.string(vi.snake_name);
       if constexpr (VM::shape == Shape::Struct) {
         write_fields(v, sink);
@@ -127,9 +142,9 @@ void write_enum(const E& value, NodeSink& sink) {
         sink.end_tuple();
       }
       sink.end_object();
-    } else if constexpr (kAdjacent != nullptr) {
+    } else if constexpr (kAdjacent) {
       // Adjacently tagged: {tag: "snake_name", content: value}.
-      static constexpr std::string_view kSpec = kAdjacent->value;
+      static constexpr std::string_view kSpec = enum_attr_value<E>("adjacent");
       static constexpr std::size_t kComma = kSpec.find(',');
       static constexpr std::string_view kTagKey = kSpec.substr(0, kComma);
       static constexpr std::string_view kContentKey = kSpec.substr(kSpec.find_first_not_of(' ', kComma + 1));
