@@ -672,7 +672,7 @@ class Generator {
   // carries (the week modifier, written in parentheses after WEEK, or the custom unit).
   struct FieldSpelling {
     std::string_view keyword;
-    std::string_view text;
+    std::string_view text = {};
   };
   FieldSpelling date_time_field_spelling(const DateTimeField& field) const;
   void write_date_time_field(const DateTimeField& field);

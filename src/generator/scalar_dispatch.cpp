@@ -191,7 +191,7 @@ Status write_field_call(Generator& g, const Expression& e) {
   using R = payload_type_t<Kind>;
   static constexpr FieldCall call = field_call(Kind);
   static_assert(call.kind == Kind, "kind missing from the field-call table");
-  static constexpr uint32_t skipped = skipped_fields<R>(call);
+  [[maybe_unused]] static constexpr uint32_t skipped = skipped_fields<R>(call);
   const R& p = e.payload<Kind>();
 
   g.write_keyword(call.name);

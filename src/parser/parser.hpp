@@ -1130,10 +1130,10 @@ namespace zsql {
 
 // The limits of `format_sql`, each optional.
 struct FormatLimits {
-  std::optional<uint64_t> max_input_bytes;
-  std::optional<uint64_t> max_tokens;
-  std::optional<uint64_t> max_ast_nodes;
-  std::optional<uint64_t> max_set_op_chain;
+  std::optional<uint64_t> max_input_bytes = std::nullopt;
+  std::optional<uint64_t> max_tokens = std::nullopt;
+  std::optional<uint64_t> max_ast_nodes = std::nullopt;
+  std::optional<uint64_t> max_set_op_chain = std::nullopt;
 };
 
 // The pretty SQL text of each statement of `sql`, under the formatting limits (reported as Generate

@@ -895,7 +895,9 @@ TEST(ParserDdlStatements, RandomTailsEnd) {
       sql += words[rng() % std::size(words)];
     }
     auto r = test::parse_statements(sql, dialects[round % std::size(dialects)]);
-    if (!r.ok()) EXPECT_FALSE(r.error().message.empty()) << sql;
+    if (!r.ok()) {
+      EXPECT_FALSE(r.error().message.empty()) << sql;
+    }
   }
 }
 
