@@ -1,5 +1,5 @@
 // A fixed workload for instruction-count comparisons (callgrind) and perf sampling: transpiles
-// (postgres to duckdb) or parses the TPC-H files and a 10,000-item IN list a given number of
+// (postgres to duckdb) or parses the TPC-H files, a 10,000-item IN list and a 10,000-row VALUES a given number of
 // rounds. Not a Google Benchmark; it has its own main so the work done is the same every run.
 //   bench_workload [transpile|parse] [rounds]
 #include <algorithm>
@@ -37,6 +37,12 @@ std::vector<std::string> corpus() {
     in_list += std::to_string(i);
   }
   texts.push_back(in_list + ")");
+  std::string values = "INSERT INTO t VALUES ";
+  for (int i = 0; i < 10000; ++i) {
+    if (i) values += ", ";
+    values += "(" + std::to_string(i) + ", 'v" + std::to_string(i) + "', " + std::to_string(i) + ".5)";
+  }
+  texts.push_back(values);
   return texts;
 }
 
