@@ -1,7 +1,7 @@
 // A fixed workload for instruction-count comparisons (callgrind) and perf sampling: transpiles
 // (postgres to duckdb) or parses the TPC-H files, a 10,000-item IN list and a 10,000-row VALUES a given number of
 // rounds. Not a Google Benchmark; it has its own main so the work done is the same every run.
-//   bench_workload [transpile|parse] [rounds]
+//   bench_workload [transpile|parse] [rounds] [files]   (files: the .sql files only)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -57,8 +57,10 @@ int main(int argc, char** argv) {
   const Dialect write = dialect_for_type(DialectType::DuckDB);
   const TranspileOptions options;
   std::vector<std::string> usable;
-  for (const auto& text : texts) {
-    if (run_transpile(read, text, write, options).ok()) usable.push_back(text);
+  const std::size_t files = texts.size() - 2;
+  const bool files_only = argc > 3 && std::strcmp(argv[3], "files") == 0;
+  for (std::size_t i = 0; i < (files_only ? files : texts.size()); ++i) {
+    if (run_transpile(read, texts[i], write, options).ok()) usable.push_back(texts[i]);
   }
   std::size_t out = 0;
   for (int r = 0; r < rounds; ++r) {
