@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "ast/node_pool.hpp"
 #include "ast_gen/kinds.hpp"
 
 namespace zsql {
@@ -53,8 +54,12 @@ class Expression {
 
   // A node of kind K from its payload (checked at compile time).
   template <NodeKind K>
-  static Expression make(payload_type_t<K> payload) {
+  static Expression make(payload_type_t<K>&& payload) {
     return Expression(Raw{}, K, allocate(std::move(payload)));
+  }
+  template <NodeKind K>
+  static Expression make(const payload_type_t<K>& payload) {
+    return Expression(Raw{}, K, allocate(payload));
   }
   // A node of a kind whose record has no fields.
   template <NodeKind K>
@@ -70,7 +75,7 @@ class Expression {
     using Q = std::remove_cvref_t<P>;
     if (static_cast<std::size_t>(kind) >= kKindCount || zsql::payload_index(kind) != kPayloadIndexOf<Q>)
       detail::payload_mismatch(kind, kPayloadIndexOf<Q>);
-    payload_ = allocate(Q(std::forward<P>(payload)));
+    payload_ = allocate(std::forward<P>(payload));
   }
 
   Expression(Expression&& other) noexcept : kind_(other.kind_), payload_(other.payload_) {
@@ -176,7 +181,7 @@ class Expression {
     if constexpr (kIsFieldlessPayload<Q>) {
       return nullptr;
     } else {
-      return new Q(std::forward<P>(payload));
+      return detail::new_payload<Q>(std::forward<P>(payload));
     }
   }
 

@@ -214,14 +214,14 @@ constexpr PayloadOps make_payload_ops(std::string_view name) {
     ops.equal = [](const void*, const void*) { return true; };
     ops.debug = [](const void*, DebugFormatter& out) { out.write(RecordMeta<P>::name); };
   } else {
-    ops.destroy = [](void* p) noexcept { delete static_cast<P*>(p); };
-    ops.clone = [](const void* p) -> void* { return new P(deep_clone(*static_cast<const P*>(p))); };
+    ops.destroy = [](void* p) noexcept { delete_payload(static_cast<P*>(p)); };
+    ops.clone = [](const void* p) -> void* { return new_payload<P>(deep_clone(*static_cast<const P*>(p))); };
     ops.equal = [](const void* a, const void* b) { return *static_cast<const P*>(a) == *static_cast<const P*>(b); };
     ops.debug = [](const void* p, DebugFormatter& out) { debug_value(*static_cast<const P*>(p), out); };
     if constexpr (std::is_same_v<P, Expression>) {
       // The single-child payload: the child itself continues the chain.
       ops.first_child = [](void* p) noexcept { return static_cast<Expression*>(p); };
-      ops.clone_rest = [](const void*) -> void* { return new Expression(); };
+      ops.clone_rest = [](const void*) -> void* { return new_payload<Expression>(); };
       ops.equal_rest = [](const void*, const void*) { return true; };
       ops.debug_open = [](const void*, DebugFormatter&) {};
       ops.debug_close = [](const void*, DebugFormatter&) {};
@@ -230,7 +230,7 @@ constexpr PayloadOps make_payload_ops(std::string_view name) {
         ops.first_child = [](void* p) noexcept -> Expression* {
           return &(static_cast<P*>(p)->*RecordMeta<P>::first_node_member);
         };
-        ops.clone_rest = [](const void* p) -> void* { return new P(record_clone(*static_cast<const P*>(p), 1)); };
+        ops.clone_rest = [](const void* p) -> void* { return new_payload<P>(record_clone(*static_cast<const P*>(p), 1)); };
         ops.equal_rest = [](const void* a, const void* b) {
           return record_equal(*static_cast<const P*>(a), *static_cast<const P*>(b), 1);
         };

@@ -316,22 +316,24 @@ static bool chain_needs_rebalancing(const Expression& chain, NodeKind connector,
   return true;
 }
 
-Result<Expression> Parser::parse_or() {
-  TRY_ASSIGN(Expression left, parse_xor());
-  const bool pipe_is_or = dialect_in(kDoublePipeIsOr);
+// As below the predicate level, OR, XOR and AND are each an operator loop over an already read
+// left operand; parse_or runs the three loops over one NOT-level operand, and skips them when the
+// token after it is none of their connectors.
+
+static Result<Expression> or_rest(Parser& p, Expression left) {
+  const bool pipe_is_or = p.dialect_in(kDoublePipeIsOr);
   std::size_t connectors = 0;
-  while (check(TokenType::Or) || (pipe_is_or && check(TokenType::DPipe))) {
-    TRY_ASSIGN(left, join_connector(*this, std::move(left), NodeKind::Or, [this] { return parse_xor(); }));
+  while (p.check(TokenType::Or) || (pipe_is_or && p.check(TokenType::DPipe))) {
+    TRY_ASSIGN(left, join_connector(p, std::move(left), NodeKind::Or, [&p] { return p.parse_xor(); }));
     ++connectors;
   }
   if (!chain_needs_rebalancing(left, NodeKind::Or, connectors)) return left;
-  return rebalance_connector_chain(std::move(left), NodeKind::Or);
+  return p.rebalance_connector_chain(std::move(left), NodeKind::Or);
 }
 
-Result<Expression> Parser::parse_xor() {
-  TRY_ASSIGN(Expression left, parse_and());
-  while (match_token(TokenType::Xor)) {
-    TRY_ASSIGN(Expression right, parse_and());
+static Result<Expression> xor_rest(Parser& p, Expression left) {
+  while (p.match_token(TokenType::Xor)) {
+    TRY_ASSIGN(Expression right, p.parse_and());
     Xor node;
     node.this_ = std::move(left);
     node.expression = std::move(right);
@@ -340,15 +342,37 @@ Result<Expression> Parser::parse_xor() {
   return left;
 }
 
-Result<Expression> Parser::parse_and() {
-  TRY_ASSIGN(Expression left, parse_not());
+static Result<Expression> and_rest(Parser& p, Expression left) {
   std::size_t connectors = 0;
-  while (check(TokenType::And)) {
-    TRY_ASSIGN(left, join_connector(*this, std::move(left), NodeKind::And, [this] { return parse_not(); }));
+  while (p.check(TokenType::And)) {
+    TRY_ASSIGN(left, join_connector(p, std::move(left), NodeKind::And, [&p] { return p.parse_not(); }));
     ++connectors;
   }
   if (!chain_needs_rebalancing(left, NodeKind::And, connectors)) return left;
-  return rebalance_connector_chain(std::move(left), NodeKind::And);
+  return p.rebalance_connector_chain(std::move(left), NodeKind::And);
+}
+
+Result<Expression> Parser::parse_or() {
+  TRY_ASSIGN(Expression left, parse_not());
+  if (!at_end()) {
+    const TokenType t = peek_token().token_type;
+    if (t == TokenType::And || t == TokenType::Xor || t == TokenType::Or || t == TokenType::DPipe) {
+      TRY_ASSIGN(left, and_rest(*this, std::move(left)));
+      TRY_ASSIGN(left, xor_rest(*this, std::move(left)));
+      return or_rest(*this, std::move(left));
+    }
+  }
+  return left;
+}
+
+Result<Expression> Parser::parse_xor() {
+  TRY_ASSIGN(Expression left, parse_and());
+  return xor_rest(*this, std::move(left));
+}
+
+Result<Expression> Parser::parse_and() {
+  TRY_ASSIGN(Expression left, parse_not());
+  return and_rest(*this, std::move(left));
 }
 
 Result<Expression> Parser::parse_not() {
@@ -370,13 +394,66 @@ Result<Expression> Parser::parse_not() {
 
 // ---- bitwise, shift, additive, multiplicative and exponent levels ---------------------------------
 
-Result<Expression> Parser::parse_bitwise_or() {
-  TRY_ASSIGN(Expression left, parse_bitwise_xor());
-  while (match_token(TokenType::Pipe)) {
-    TRY_ASSIGN(Expression right, parse_bitwise_xor());
+// Each level below is its operator loop over an already read left operand (`*_rest`) behind the
+// read of that operand; parse_bitwise_or runs the loops one after the other over one unary operand,
+// which is what the nested calls amount to.
+
+// Whether the token at the cursor may continue one of the levels from bitwise OR down to the
+// exponent (in some dialect). Any other token ends them all at once, which is the common case: an
+// operand followed by a comma, a parenthesis, a comparison or a keyword.
+static bool may_continue_arithmetic(const Parser& p) {
+  if (p.at_end()) return false;
+  switch (p.peek_token().token_type) {
+    case TokenType::Pipe:
+    case TokenType::Hash:
+    case TokenType::Caret:
+    case TokenType::Amp:
+    case TokenType::GtGt:
+    case TokenType::LtLt:
+    case TokenType::Dash:
+    case TokenType::Plus:
+    case TokenType::DPipe:
+    case TokenType::DQMark:
+    case TokenType::Star:
+    case TokenType::Slash:
+    case TokenType::Percent:
+    case TokenType::Mod:
+    case TokenType::Div:
+    case TokenType::DStar:
+    case TokenType::Identifier:  // the words MOD and DIV, AT TIME ZONE
+    case TokenType::Var:
+      return true;
+    default:
+      return false;
+  }
+}
+
+static Result<Expression> bitwise_or_rest(Parser& p, Expression left) {
+  while (p.match_token(TokenType::Pipe)) {
+    TRY_ASSIGN(Expression right, p.parse_bitwise_xor());
     left = make_binary(NodeKind::BitwiseOr, std::move(left), std::move(right));
   }
   return left;
+}
+
+static Result<Expression> bitwise_xor_rest(Parser& p, Expression left);
+static Result<Expression> bitwise_and_rest(Parser& p, Expression left);
+static Result<Expression> shift_rest(Parser& p, std::size_t first, Expression left);
+static Result<Expression> additive_rest(Parser& p, Expression left);
+static Result<Expression> multiplicative_rest(Parser& p, Expression left);
+static Result<Expression> exponent_rest(Parser& p, Expression left);
+
+Result<Expression> Parser::parse_bitwise_or() {
+  const std::size_t first = current;
+  TRY_ASSIGN(Expression left, parse_unary());
+  if (!may_continue_arithmetic(*this)) return left;
+  TRY_ASSIGN(left, exponent_rest(*this, std::move(left)));
+  TRY_ASSIGN(left, multiplicative_rest(*this, std::move(left)));
+  TRY_ASSIGN(left, additive_rest(*this, std::move(left)));
+  TRY_ASSIGN(left, shift_rest(*this, first, std::move(left)));
+  TRY_ASSIGN(left, bitwise_and_rest(*this, std::move(left)));
+  TRY_ASSIGN(left, bitwise_xor_rest(*this, std::move(left)));
+  return bitwise_or_rest(*this, std::move(left));
 }
 
 MaybeExpr Parser::try_parse_bitwise_or() {
@@ -387,48 +464,61 @@ MaybeExpr Parser::try_parse_bitwise_or() {
   return std::move(r).error();
 }
 
+static Result<Expression> bitwise_xor_rest(Parser& p, Expression left) {
+  const TokenType op = p.dialect_in(kHashIsBitwiseXor) ? TokenType::Hash : TokenType::Caret;
+  while (p.match_token(op)) {
+    TRY_ASSIGN(Expression right, p.parse_bitwise_and());
+    left = make_binary(NodeKind::BitwiseXor, std::move(left), std::move(right));
+  }
+  return left;
+}
+
 Result<Expression> Parser::parse_bitwise_xor() {
   TRY_ASSIGN(Expression left, parse_bitwise_and());
-  const TokenType op = dialect_in(kHashIsBitwiseXor) ? TokenType::Hash : TokenType::Caret;
-  while (match_token(op)) {
-    TRY_ASSIGN(Expression right, parse_bitwise_and());
-    left = make_binary(NodeKind::BitwiseXor, std::move(left), std::move(right));
+  return bitwise_xor_rest(*this, std::move(left));
+}
+
+static Result<Expression> bitwise_and_rest(Parser& p, Expression left) {
+  while (p.match_token(TokenType::Amp)) {
+    TRY_ASSIGN(Expression right, p.parse_shift());
+    left = make_binary(NodeKind::BitwiseAnd, std::move(left), std::move(right));
   }
   return left;
 }
 
 Result<Expression> Parser::parse_bitwise_and() {
   TRY_ASSIGN(Expression left, parse_shift());
-  while (match_token(TokenType::Amp)) {
-    TRY_ASSIGN(Expression right, parse_shift());
-    left = make_binary(NodeKind::BitwiseAnd, std::move(left), std::move(right));
-  }
-  return left;
+  return bitwise_and_rest(*this, std::move(left));
 }
 
-Result<Expression> Parser::parse_shift() {
-  const std::size_t first = current;
-  TRY_ASSIGN(Expression left, parse_additive());
+// `first` is the index of the first token of the level's left operand.
+static Result<Expression> shift_rest(Parser& p, std::size_t first, Expression left) {
   for (;;) {
-    if (match_token(TokenType::GtGt)) {
-      TRY_ASSIGN(Expression right, parse_additive());
+    if (p.match_token(TokenType::GtGt)) {
+      TRY_ASSIGN(Expression right, p.parse_additive());
       left = make_binary(NodeKind::BitwiseRightShift, std::move(left), std::move(right));
-    } else if (check(TokenType::LtLt)) {
-      if (dialect_in(kShiftArrowAsRaw) && check_next(TokenType::DArrow)) {
-        current += 2;
-        TRY(parse_additive());  // read only to find where the text ends
+    } else if (p.check(TokenType::LtLt)) {
+      if (p.dialect_in(kShiftArrowAsRaw) && p.check_next(TokenType::DArrow)) {
+        p.current += 2;
+        TRY(p.parse_additive());  // read only to find where the text ends
         Raw raw;
-        raw.sql = tokens_to_text(first, current);
+        raw.sql = p.tokens_to_text(first, p.current);
         left = Expression::make<NodeKind::Raw>(std::move(raw));
         continue;
       }
-      advance();
-      TRY_ASSIGN(Expression right, parse_additive());
+      p.advance();
+      TRY_ASSIGN(Expression right, p.parse_additive());
       left = make_binary(NodeKind::BitwiseLeftShift, std::move(left), std::move(right));
     } else {
       return left;
     }
   }
+}
+
+Result<Expression> Parser::parse_shift() {
+  const std::size_t first = current;
+  TRY_ASSIGN(Expression left, parse_additive());
+  return shift_rest(*this, first, std::move(left));
 }
 
 // One additive operator at the cursor applied to `left`; false (nothing consumed) when the current
@@ -461,13 +551,17 @@ static Result<bool> additive_step(Parser& p, Expression& left, bool pipe_is_conc
   return true;
 }
 
-Result<Expression> Parser::parse_additive() {
-  TRY_ASSIGN(Expression left, parse_multiplicative());
-  const bool pipe_is_concat = !dialect_in(kDoublePipeIsOr);
+static Result<Expression> additive_rest(Parser& p, Expression left) {
+  const bool pipe_is_concat = !p.dialect_in(kDoublePipeIsOr);
   for (;;) {
-    TRY_ASSIGN(bool more, additive_step(*this, left, pipe_is_concat, [this] { return parse_multiplicative(); }));
+    TRY_ASSIGN(bool more, additive_step(p, left, pipe_is_concat, [&p] { return p.parse_multiplicative(); }));
     if (!more) return left;
   }
+}
+
+Result<Expression> Parser::parse_additive() {
+  TRY_ASSIGN(Expression left, parse_multiplicative());
+  return additive_rest(*this, std::move(left));
 }
 
 // One multiplicative operator at the cursor applied to `left`: the symbols, DIV (a word or the
@@ -525,34 +619,38 @@ static Result<bool> multiplicative_step(Parser& p, Expression& left, bool with_m
   return false;
 }
 
-Result<Expression> Parser::parse_multiplicative() {
-  TRY_ASSIGN(Expression left, parse_exponent());
+static Result<Expression> multiplicative_rest(Parser& p, Expression left) {
   for (;;) {
-    TRY_ASSIGN(bool more, multiplicative_step(*this, left, /*with_mod=*/true, [this] { return parse_exponent(); }));
+    TRY_ASSIGN(bool more, multiplicative_step(p, left, /*with_mod=*/true, [&p] { return p.parse_exponent(); }));
     if (!more) break;
   }
   // AT LOCAL / AT TIME ZONE zone, repeated.
   for (;;) {
-    if (!(check(TokenType::Var) && current_text().size() == 2 && equals_ignore_ascii_case(current_text(), "at") &&
-          (check_next(TokenType::Local) || check_next(TokenType::Time))))
+    if (!(p.check(TokenType::Var) && p.current_text().size() == 2 && equals_ignore_ascii_case(p.current_text(), "at") &&
+          (p.check_next(TokenType::Local) || p.check_next(TokenType::Time))))
       return left;
-    const bool local = check_next(TokenType::Local);
-    current += 2;
+    const bool local = p.check_next(TokenType::Local);
+    p.current += 2;
     AtTimeZone node;
     if (local) {
       Identifier zone;
       zone.name = "LOCAL";
       node.zone = Expression::make<NodeKind::Identifier>(std::move(zone));
     } else {
-      if (!(check(TokenType::Var) && equals_ignore_ascii_case(current_text(), "zone")))
-        return error_at_current("Expected ZONE after AT TIME");
-      advance();
-      TRY_ASSIGN(Expression zone, parse_unary());
+      if (!(p.check(TokenType::Var) && equals_ignore_ascii_case(p.current_text(), "zone")))
+        return p.error_at_current("Expected ZONE after AT TIME");
+      p.advance();
+      TRY_ASSIGN(Expression zone, p.parse_unary());
       node.zone = std::move(zone);
     }
     node.this_ = std::move(left);
     left = Expression::make<NodeKind::AtTimeZone>(std::move(node));
   }
+}
+
+Result<Expression> Parser::parse_multiplicative() {
+  TRY_ASSIGN(Expression left, parse_exponent());
+  return multiplicative_rest(*this, std::move(left));
 }
 
 Result<Expression> Parser::continue_arithmetic_operators(Expression left) {
@@ -572,20 +670,24 @@ Result<Expression> Parser::continue_arithmetic_operators(Expression left) {
   return left;
 }
 
-Result<Expression> Parser::parse_exponent() {
-  TRY_ASSIGN(Expression left, parse_unary());
-  const bool caret_is_power = dialect_in(kCaretIsPower);
+static Result<Expression> exponent_rest(Parser& p, Expression left) {
+  const bool caret_is_power = p.dialect_in(kCaretIsPower);
   for (;;) {
-    const bool stars = check(TokenType::DStar);
-    if (!stars && !(caret_is_power && check(TokenType::Caret))) return left;
-    advance();
-    TRY_ASSIGN(Expression right, parse_unary());
+    const bool stars = p.check(TokenType::DStar);
+    if (!stars && !(caret_is_power && p.check(TokenType::Caret))) return left;
+    p.advance();
+    TRY_ASSIGN(Expression right, p.parse_unary());
     BinaryFunc f;
     f.this_ = std::move(left);
     f.expression = std::move(right);
     if (stars) f.original_name = "**";
     left = Expression::make<NodeKind::Power>(std::move(f));
   }
+}
+
+Result<Expression> Parser::parse_exponent() {
+  TRY_ASSIGN(Expression left, parse_unary());
+  return exponent_rest(*this, std::move(left));
 }
 
 }  // namespace zsql

@@ -387,6 +387,7 @@ Result<Expression> Parser::parse_values(bool allow_set_operations) {
 
 Result<std::vector<Expression>> Parser::parse_values_row() {
   std::vector<Expression> items;
+  items.reserve(4);  // rows are mostly short: one allocation instead of growing 1, 2, 4
   for (;;) {
     Expression item;
     if (match_token(TokenType::Default)) {

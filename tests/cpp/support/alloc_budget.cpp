@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "ast/node_pool.hpp"
+
 namespace {
 
 std::atomic<long> g_budget{-1};
@@ -30,7 +32,12 @@ void* allocate_nothrow(std::size_t n) noexcept {
 }  // namespace
 
 namespace zsql::test_support {
-void set_allocation_budget(long allocations) { g_budget.store(allocations, std::memory_order_relaxed); }
+void set_allocation_budget(long allocations) {
+  // Node payloads come from the thread's cached blocks while it has some; without them every
+  // payload asks the global allocator and counts.
+  if (allocations >= 0) zsql::detail::node_pool_trim();
+  g_budget.store(allocations, std::memory_order_relaxed);
+}
 }  // namespace zsql::test_support
 
 // Every form that pairs with free(), so that sanitizers see matching allocation and release.
