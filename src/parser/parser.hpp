@@ -797,6 +797,13 @@ class Parser {
   MaybeExpr parse_column_options();
   // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
   MaybeExpr parse_table_function_columns();
+  // CREATE TABLE (and CREATE DICTIONARY) from the token TABLE (or DICTIONARY, or the name when the
+  // modifier is "DICTIONARY") to the end of the statement. The CREATE routing passes what it read
+  // before the object keyword: OR REPLACE, TEMPORARY, the CREATE token's comments (moved into the
+  // result) and the modifier text in upper case ("TRANSIENT", "EXTERNAL", "MATERIALIZED",
+  // "DICTIONARY", Teradata "MULTISET VOLATILE", ...) or none.
+  Result<Expression> parse_create_table(bool or_replace, bool temporary, std::vector<std::string> leading_comments,
+                                        std::optional<std::string> table_modifier);
   // ==== end create_table ====
 
 

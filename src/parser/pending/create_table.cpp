@@ -13,4 +13,8 @@ Result<Expression> Parser::parse_row_format_body() { return CoreError::internal(
 
 MaybeExpr Parser::parse_table_function_columns() { return CoreError::internal("parse_table_function_columns is not available yet"); }
 
+Result<Expression> Parser::parse_create_table(bool, bool, std::vector<std::string>, std::optional<std::string>) {
+  return CoreError::internal("parse_create_table is not available yet");
+}
+
 }  // namespace zsql
