@@ -789,10 +789,10 @@ class Parser {
   // ( value, ... ) with MAXVALUE items.
   Result<std::vector<Expression>> parse_paren_value_list();
   // A table-level element of a parenthesised column list (CONSTRAINT, PRIMARY KEY, ...); nothing when
-  // none starts here.
-  MaybeExpr parse_table_constraint_element();
-  // After ROW FORMAT: SERDE ... or DELIMITED ... as a row-format property node.
-  Result<Expression> parse_row_format_body();
+  // none starts here (parse_schema_constraint_item).
+  MaybeExpr parse_table_constraint_element() { return parse_schema_constraint_item(); }
+  // After ROW FORMAT: SERDE ... or DELIMITED ... as a row-format property node (parse_row_format).
+  Result<Expression> parse_row_format_body() { return parse_row_format(); }
   // One column specification of a table-function column list; nothing when no column name is here.
   MaybeExpr parse_column_options();
   // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
@@ -804,12 +804,128 @@ class Parser {
   // "DICTIONARY", Teradata "MULTISET VOLATILE", ...) or none.
   Result<Expression> parse_create_table(bool or_replace, bool temporary, std::vector<std::string> leading_comments,
                                         std::optional<std::string> table_modifier);
+
+  // ---- distribution and sort keys after the column list (create_table_keys.cpp) ----
+  // ( name [)] as a `DistKeyProperty`; nothing at any other token.
+  MaybeExpr parse_dist_key_argument();
+  // name, or ( name, ... [)], as a `SortKeyProperty`; nothing when no name is read.
+  MaybeExpr parse_sort_key_argument();
+
+  // ---- column definitions (create_table_columns.cpp) ----
+  // One column of a table: name, optional type and its attributes, in any order.
+  Result<ColumnDef> parse_column_def();
+  // One column constraint as a node of a column-constraint kind; nothing when none starts here.
+  MaybeExpr parse_column_constraint();
+  // Consumes one attribute word the column definition does not record (DEFERRABLE, CHARACTER SET
+  // x, UPPERCASE, NOT CASESPECIFIC, ...); false, nothing consumed, otherwise.
+  bool skip_column_attribute_words();
+  bool skip_column_modifier() { return skip_column_attribute_words(); }
+  // At `(`: ( expression ) [STORED | VIRTUAL | PERSISTED [type] [NOT NULL]] onto `column`.
+  Status parse_computed_column(ColumnDef& column);
+  // After GENERATED: the identity, expression or row-period column onto `column`.
+  Status parse_generated_column(ColumnDef& column);
+  // A type where the column's type may be left out; nothing (cursor restored) when none parses.
+  std::optional<DataType> parse_optional_column_type();
+
+  // ---- table elements, constraints and their options (create_table_elements.cpp) ----
+  struct TableElements {
+    std::vector<ColumnDef> columns;
+    std::vector<TableConstraint> constraints;
+  };
+  // After `(`: the columns and table-level elements up to, not including, the closing `)`.
+  Result<TableElements> parse_table_elements();
+  // One table constraint at its first keyword; `name` is the CONSTRAINT name already read.
+  Result<TableConstraint> parse_table_constraint(std::optional<Identifier> name);
+  // After `(`: key column names (with (n) and ASC / DESC kept in the name text).
+  Result<std::vector<Identifier>> parse_constraint_column_names();
+  // After REFERENCES: the referenced table, its columns, MATCH, actions and deferrability.
+  Result<ForeignKeyRef> parse_foreign_key_reference();
+  Result<ForeignKeyRef> parse_foreign_key_ref() { return parse_foreign_key_reference(); }
+  // After ON DELETE / ON UPDATE.
+  Result<ReferentialAction> parse_referential_action();
+  // The options after a constraint or an index (never fails).
+  ConstraintModifiers parse_constraint_modifiers();
+  // After `(`: the key parts of an index.
+  Result<std::vector<IndexKeyPart>> parse_index_key_parts();
+
+  // ---- small element readers (create_table_elements.cpp) ----
+  // ( name = value, ... ) as `Property` nodes.
+  Result<std::vector<Expression>> parse_tag_assignments();
+  // CONSTRAINT name parts as a `Constraint` node, or one schema constraint; nothing otherwise.
+  MaybeExpr parse_schema_constraint_item();
+  // After UNIQUE: [KEY | INDEX] [NULLS NOT DISTINCT] [name] [( columns )] [USING type].
+  Result<Expression> parse_unique_key_body();
+  // At REFERENCES with no usable table after it: the error; elsewhere nothing.
+  Status reject_references_without_table();
+  // The value of TTL_ENABLE: 'ON' / OFF in any case.
+  Result<bool> parse_ttl_enable_value();
+  // ( expression, ... [)] as a `Tuple`; nothing without `(` or for an empty list.
+  MaybeExpr parse_optional_paren_tuple();
+  // One constraint part of a schema list; nothing when none starts here.
+  MaybeExpr parse_schema_constraint();
+  // Schema constraint parts until none follows.
+  Result<std::vector<Expression>> parse_schema_constraint_parts();
+
+  // ---- ROW FORMAT (create_table_elements.cpp) ----
+  // After ROW FORMAT: SERDE ... or [DELIMITED] ... as a row-format property node.
+  Result<Expression> parse_row_format();
+  // [WITH] SERDEPROPERTIES ( key = value, ... ) as a `SerdeProperties` node; nothing (cursor
+  // restored) when absent. With `no_with` the word WITH is not accepted before it.
+  MaybeExpr parse_serde_properties(bool no_with);
+
+  // ---- options and properties (create_table_options.cpp) ----
+  // At `(`: key = value, ... ) as text pairs (WITH lists of CREATE TABLE and CREATE INDEX).
+  Result<std::vector<std::pair<std::string, std::string>>> parse_key_value_options();
+  Result<std::vector<std::pair<std::string, std::string>>> parse_with_properties() {
+    return parse_key_value_options();
+  }
+  // ROW FORMAT, STORED AS / BY, USING, LOCATION, TBLPROPERTIES, CLUSTERED BY, PARTITIONED BY in any
+  // order, one node each (possibly none).
+  Result<std::vector<Expression>> parse_hive_table_properties();
+  Result<std::vector<Expression>> parse_hive_properties() { return parse_hive_table_properties(); }
+  // After `(` of PARTITION OF: the columns (no types) and table constraints.
+  Result<TableElements> parse_partition_of_elements();
+  // After FOR VALUES: IN ( ... ), FROM ( ... ) TO ( ... ) or WITH (MODULUS m, REMAINDER r).
+  Result<Expression> parse_partition_bound_spec();
+  // After PARTITION BY LIST / RANGE in MySQL-like dialects: the partition definitions.
+  Result<Expression> parse_partition_definitions(std::string_view strategy);
+  // WITH [NO] DATA [AND [NO] STATISTICS] and index clauses after a CTAS query (never fails).
+  struct TeradataCtasSuffix {
+    std::optional<bool> with_data;
+    std::optional<bool> with_statistics;
+    std::vector<TeradataIndex> indexes;
+  };
+  TeradataCtasSuffix parse_teradata_data_and_indexes();
+  TeradataCtasSuffix parse_teradata_ctas_suffix() { return parse_teradata_data_and_indexes(); }
+  // After ON (not COMMIT): name or name ( columns ).
+  Result<Expression> parse_on_property();
+  // A number that must not be negative ("{context} must be a non-negative integer").
+  Result<uint64_t> parse_non_negative_count(std::string_view context);
+  // [( shard_bits [, range_bits] )] after AUTO_RANDOM.
+  Result<TiDBAutoRandom> parse_auto_random_args(bool executable_comment);
+  // Snowflake table options as (key, value) pairs.
+  Result<std::vector<std::pair<std::string, std::string>>> parse_snowflake_table_options();
+  // MySQL table options and TiDB table options.
+  struct MySqlTableOptions {
+    std::vector<std::pair<std::string, std::string>> mysql;
+    std::vector<TiDBTableOption> tidb;
+  };
+  Result<MySqlTableOptions> parse_mysql_table_options();
+  // BigQuery OPTIONS ( ... ), PARTITION BY and CLUSTER BY; nothing when absent.
+  MaybeExpr parse_bigquery_options();
+  MaybeExpr parse_bigquery_partition_by();
+  MaybeExpr parse_bigquery_cluster_by();
+  // Doris / StarRocks keys, DISTRIBUTED BY, PROPERTIES and WITH (SYSTEM_VERSIONING ...).
+  Result<std::vector<Expression>> parse_table_key_and_versioning_clauses();
+  Result<std::vector<Expression>> parse_post_table_properties() { return parse_table_key_and_versioning_clauses(); }
   // ==== end create_table ====
 
 
   // ==== ddl ====
   // At `*`: the star with its modifiers; nothing at any other token.
   MaybeExpr parse_star_with_modifiers();
+  // ClickHouse table and dictionary clauses (ENGINE, ORDER BY, SETTINGS, ...) appended to `properties`.
+  Status parse_clickhouse_properties(std::vector<Expression>& properties);
   // ==== end ddl ====
 
  private:

@@ -5,4 +5,8 @@ namespace zsql {
 
 MaybeExpr Parser::parse_star_with_modifiers() { return std::optional<Expression>(); }
 
+Status Parser::parse_clickhouse_properties(std::vector<Expression>&) {
+  return CoreError::internal("parse_clickhouse_properties is not available yet");
+}
+
 }  // namespace zsql

@@ -1,0 +1,488 @@
+// Option and property readers of CREATE TABLE: WITH ( key = value ) lists, Hive and Spark table
+// properties, the PARTITION OF element list and bound, Teradata CTAS suffixes, the ON target,
+// TiDB AUTO_RANDOM arguments, and the per-dialect option readers.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ast/display.hpp"
+#include "core/stack_guard.hpp"
+#include "parser/create_table_support.hpp"
+#include "parser/parser.hpp"
+
+namespace zsql {
+
+using namespace create_table_support;
+using K = NodeKind;
+
+Result<std::vector<Expression>> parse_key_value_property_items(Parser& p);
+
+// ---- WITH ( key = value, ... ) ------------------------------------------------------------------
+
+Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_key_value_options() {
+  TRY(expect_token(TokenType::LParen));
+  std::vector<std::pair<std::string, std::string>> out;
+  if (match_token(TokenType::RParen)) return out;
+  while (true) {
+    TRY_ASSIGN(std::string key, expect_identifier_or_keyword_name());
+    if (iequals(key, "PARTITIONED") && match_token(TokenType::By)) key = "PARTITIONED_BY";
+    TRY(expect_token(TokenType::Eq));
+    std::string value;
+    if (match_token(TokenType::LParen)) {
+      value = "(";
+      std::size_t depth = 1;
+      TokenType prev = TokenType::LParen;
+      while (!at_end()) {
+        const TokenType t = peek_token().token_type;
+        if (t == TokenType::RParen && depth == 1) break;
+        if (t == TokenType::LParen) ++depth;
+        if (t == TokenType::RParen) --depth;
+        if (t != TokenType::LParen && t != TokenType::RParen && t != TokenType::Comma && prev != TokenType::LParen &&
+            prev != TokenType::RParen)
+          value += ' ';
+        if (t == TokenType::Comma) {
+          value += ',';
+        } else {
+          value += current_text();
+        }
+        if (t == TokenType::Comma) value += ' ';
+        prev = t == TokenType::Comma ? TokenType::LParen : t;
+        advance();
+      }
+      TRY(expect_token(TokenType::RParen));
+      value += ')';
+    } else if (check(TokenType::String)) {
+      value = quoted(advance_token().text());
+    } else if (check_word("ARRAY") && check_next(TokenType::LBracket)) {
+      value = advance_text();
+      TRY(expect_token(TokenType::LBracket));
+      value += '[';
+      bool first = true;
+      while (true) {
+        if (at_name_token(*this)) {
+          if (!first) value += ", ";
+          value += advance_text();
+        } else if (check(TokenType::String)) {
+          if (!first) value += ", ";
+          append_quoted(value, advance_token().text());
+        } else {
+          break;
+        }
+        first = false;
+        if (!(check(TokenType::Comma) && !check_next(TokenType::RBracket))) break;
+        advance();
+      }
+      TRY(expect_token(TokenType::RBracket));
+      value += ']';
+    } else if (check(TokenType::Number)) {
+      value = advance_text();
+    } else {
+      TRY_ASSIGN(value, expect_identifier_or_keyword_name());
+    }
+    out.emplace_back(std::move(key), std::move(value));
+    if (match_token(TokenType::Comma)) {
+      if (match_token(TokenType::RParen)) return out;
+      continue;
+    }
+    TRY(expect_token(TokenType::RParen));
+    return out;
+  }
+}
+
+// ---- Hive and Spark table properties ----------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kPartitionTypeNames[] = {
+    "INT",    "MAP",    "CHAR",    "DATE",    "FLOAT",   "ARRAY",   "BIGINT",  "DOUBLE",   "STRING",   "BINARY",
+    "STRUCT", "INTEGER", "TINYINT", "DECIMAL", "NUMERIC", "VARCHAR", "BOOLEAN", "SMALLINT", "DATETIME", "TIMESTAMP"};
+
+bool partition_name_kind(TokenType t) {
+  switch (t) {
+    case TokenType::Identifier:
+    case TokenType::Var:
+    case TokenType::Boolean:
+    case TokenType::TinyInt:
+    case TokenType::SmallInt:
+    case TokenType::Int:
+    case TokenType::BigInt:
+    case TokenType::Float:
+    case TokenType::Double:
+    case TokenType::Timestamp:
+    case TokenType::Date:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_partition_type_name(std::string_view text) {
+  for (std::string_view n : kPartitionTypeNames)
+    if (iequals(text, n)) return true;
+  return false;
+}
+
+Expression file_format_node(Expression this_, bool hive) {
+  FileFormatProperty f;
+  f.this_ = std::move(this_);
+  if (hive) f.hive_format = boolean_node(true);
+  return Expression::make<K::FileFormatProperty>(std::move(f));
+}
+
+Result<std::vector<Expression>> parse_partitioned_by_items(Parser& p) {
+  std::vector<Expression> items;
+  while (true) {
+    if (p.match_token(TokenType::RParen)) return items;
+    if (p.check_word("BUCKET") || p.check(TokenType::Truncate)) {
+      Function f;
+      f.name = p.advance_text();
+      TRY(p.expect_token(TokenType::LParen));
+      TRY_ASSIGN(f.args, p.parse_expression_list());
+      TRY(p.expect_token(TokenType::RParen));
+      items.push_back(Expression::make<K::Function>(std::move(f)));
+    } else if (!p.at_end() && partition_name_kind(p.peek_token().token_type) && p.peek_nth(1) &&
+               partition_name_kind(p.peek_nth(1)->token_type) && !p.peek_nth(1)->text().empty() &&
+               is_partition_type_name(p.peek_nth(1)->text())) {
+      ColumnDef column;
+      column.name = plain_identifier(p.advance_text());
+      TRY_ASSIGN(DataType type, p.parse_type());
+      column.data_type = std::move(type);
+      items.push_back(Expression::make<K::ColumnDef>(std::move(column)));
+    } else {
+      TRY_ASSIGN(Expression e, p.parse_expression_guarded());
+      items.push_back(std::move(e));
+    }
+    if (!p.match_token(TokenType::Comma)) {
+      TRY(p.expect_token(TokenType::RParen));
+      return items;
+    }
+  }
+}
+
+}  // namespace
+
+Result<std::vector<Expression>> Parser::parse_hive_table_properties() {
+  std::vector<Expression> out;
+  while (!at_end()) {
+    if (check(TokenType::Row) && check_next(TokenType::Format)) {
+      current += 2;
+      TRY_ASSIGN(Expression row_format, parse_row_format());
+      out.push_back(std::move(row_format));
+      continue;
+    }
+    if (match_word("STORED")) {
+      if (match_token(TokenType::As)) {
+        if (check(TokenType::String)) {
+          out.push_back(file_format_node(string_literal_node(advance_text()), true));
+        } else if (match_token(TokenType::InputFormat)) {
+          InputOutputFormat io;
+          TRY_ASSIGN(io.input_format, parse_string_literal());
+          if (match_word("OUTPUTFORMAT")) {
+            TRY_ASSIGN(io.output_format, parse_string_literal());
+          }
+          out.push_back(file_format_node(Expression::make<K::InputOutputFormat>(std::move(io)), true));
+        } else if (at_name_like(*this)) {
+          out.push_back(file_format_node(identifier_node(advance_text()), true));
+        } else {
+          return out;
+        }
+        continue;
+      }
+      if (match_token(TokenType::By)) {
+        TRY_ASSIGN(std::optional<Expression> handler, parse_string_literal());
+        out.push_back(Expression::make<K::StorageHandlerProperty>(
+            StorageHandlerProperty{.this_ = handler ? std::move(*handler) : Expression()}));
+        continue;
+      }
+    }
+    if (match_token(TokenType::Using)) {
+      if (check(TokenType::String)) {
+        out.push_back(file_format_node(string_literal_node(advance_text()), false));
+      } else if (at_name_like(*this)) {
+        out.push_back(file_format_node(identifier_node(advance_text()), false));
+      } else {
+        return out;
+      }
+      continue;
+    }
+    if (match_word("LOCATION")) {
+      TRY_ASSIGN(std::optional<Expression> path, parse_string_literal());
+      out.push_back(
+          Expression::make<K::LocationProperty>(LocationProperty{.this_ = path ? std::move(*path) : Expression()}));
+      continue;
+    }
+    if (match_word("TBLPROPERTIES")) {
+      TRY(expect_token(TokenType::LParen));
+      TRY_ASSIGN(std::vector<Expression> items, parse_key_value_property_items(*this));
+      out.push_back(Expression::make<K::Properties>(Properties{.expressions = std::move(items)}));
+      continue;
+    }
+    if (match_word("CLUSTERED")) {
+      ClusteredByProperty c;
+      TRY(expect_token(TokenType::By));
+      TRY(expect_token(TokenType::LParen));
+      TRY_ASSIGN(c.expressions, parse_expression_list());
+      TRY(expect_token(TokenType::RParen));
+      if (match_word("SORTED")) {
+        TRY(expect_token(TokenType::By));
+        TRY(expect_token(TokenType::LParen));
+        TRY_ASSIGN(std::vector<Expression> sorted, parse_expression_list());
+        TRY(expect_token(TokenType::RParen));
+        c.sorted_by = tuple_node(std::move(sorted));
+      }
+      if (match_token(TokenType::Into)) {
+        TRY_ASSIGN(Expression buckets, parse_expression_guarded());
+        if (!match_word("BUCKETS"))
+          return error_at_current_with_string("Expected BUCKETS after INTO " + node_short_display(buckets));
+        c.buckets = std::move(buckets);
+      }
+      out.push_back(Expression::make<K::ClusteredByProperty>(std::move(c)));
+      continue;
+    }
+    if (match_word("PARTITIONED")) {
+      TRY(expect_token(TokenType::By));
+      TRY(expect_token(TokenType::LParen));
+      TRY_ASSIGN(std::vector<Expression> items, parse_partitioned_by_items(*this));
+      out.push_back(
+          Expression::make<K::PartitionedByProperty>(PartitionedByProperty{.this_ = tuple_node(std::move(items))}));
+      continue;
+    }
+    break;
+  }
+  return out;
+}
+
+// ---- PARTITION OF ---------------------------------------------------------------------------
+
+Result<Parser::TableElements> Parser::parse_partition_of_elements() {
+  TableElements out;
+  while (true) {
+    if (match_token(TokenType::Constraint)) {
+      TRY_ASSIGN(Identifier name, expect_identifier_or_nonreserved_keyword());
+      TRY_ASSIGN(TableConstraint c, parse_table_constraint(std::move(name)));
+      out.constraints.push_back(std::move(c));
+    } else if (check(TokenType::ForeignKey) || check(TokenType::PrimaryKey) || check(TokenType::Exclude) ||
+               check(TokenType::Unique) || check(TokenType::Check)) {
+      TRY_ASSIGN(TableConstraint c, parse_table_constraint(std::nullopt));
+      out.constraints.push_back(std::move(c));
+    } else {
+      ColumnDef column;
+      TRY_ASSIGN(column.name, expect_identifier_or_nonreserved_keyword());
+      column.data_type = DataType(DataType::Unknown{});
+      while (true) {
+        if (check(TokenType::Not) && check_next(TokenType::Null)) {
+          current += 2;
+          column.nullable = false;
+          column.constraint_order.push_back(ConstraintType::NotNull);
+        } else if (match_token(TokenType::Null)) {
+          column.nullable = true;
+          column.constraint_order.push_back(ConstraintType::Null);
+        } else if (match_token(TokenType::Default)) {
+          TRY_ASSIGN(Expression value, parse_expression_guarded());
+          column.default_ = value.clone();
+          column.constraints.emplace_back(ColumnConstraint::Default{std::move(value)});
+          column.constraint_order.push_back(ConstraintType::Default);
+        } else if (match_token(TokenType::Constraint)) {
+          TRY_ASSIGN(std::string name, expect_identifier_or_nonreserved_keyword_name());
+          if (match_token(TokenType::Check)) {
+            column.check_constraint_name = std::move(name);
+            if (match_token(TokenType::LParen)) {
+              TRY_ASSIGN(Expression condition, parse_expression_guarded());
+              TRY(expect_token(TokenType::RParen));
+              column.constraints.emplace_back(ColumnConstraint::Check{std::move(condition)});
+              // The order entry goes with the recorded constraint only, so that both lists stay in step.
+              column.constraint_order.push_back(ConstraintType::Check);
+            }
+          } else if (match_token(TokenType::Default)) {
+            TRY_ASSIGN(Expression value, parse_expression_guarded());
+            column.default_ = value.clone();
+            column.constraints.emplace_back(ColumnConstraint::Default{std::move(value)});
+            column.constraint_order.push_back(ConstraintType::Default);
+          } else if (check(TokenType::Not) && check_next(TokenType::Null)) {
+            current += 2;
+            column.not_null_constraint_name = std::move(name);
+            column.nullable = false;
+            column.constraint_order.push_back(ConstraintType::NotNull);
+          }
+        } else {
+          break;
+        }
+      }
+      match_text_sequence({"WITH", "OPTIONS"});
+      out.columns.push_back(std::move(column));
+    }
+    if (!check(TokenType::Comma)) break;
+    if (dialect_is(DialectType::ClickHouse) && check_next(TokenType::RParen)) {
+      advance();
+      break;
+    }
+    advance();
+  }
+  return out;
+}
+
+namespace {
+
+Result<Expression> parse_partition_bound_value(Parser& p) {
+  if (p.match_token(TokenType::Minvalue)) return var_node("MINVALUE");
+  if (p.match_token(TokenType::Maxvalue)) return var_node("MAXVALUE");
+  return p.parse_expression_guarded();
+}
+
+Result<Expression> bound_list(Parser& p, bool bounds) {
+  TRY(p.expect_token(TokenType::LParen));
+  std::vector<Expression> items;
+  do {
+    TRY_ASSIGN(Expression item, bounds ? parse_partition_bound_value(p) : p.parse_expression_guarded());
+    items.push_back(std::move(item));
+  } while (p.match_token(TokenType::Comma));
+  TRY(p.expect_token(TokenType::RParen));
+  if (items.size() == 1) return std::move(items.front());
+  return tuple_node(std::move(items));
+}
+
+}  // namespace
+
+Result<Expression> Parser::parse_partition_bound_spec() {
+  PartitionBoundSpec spec;
+  if (match_token(TokenType::From)) {
+    TRY_ASSIGN(Expression from, bound_list(*this, true));
+    TRY(expect_token(TokenType::To));
+    TRY_ASSIGN(Expression to, bound_list(*this, true));
+    spec.from_expressions = std::move(from);
+    spec.to_expressions = std::move(to);
+  } else if (match_token(TokenType::With)) {
+    TRY(expect_token(TokenType::LParen));
+    match_text("MODULUS");
+    TRY_ASSIGN(Expression modulus, parse_expression_guarded());
+    TRY(expect_token(TokenType::Comma));
+    match_text("REMAINDER");
+    TRY_ASSIGN(Expression remainder, parse_expression_guarded());
+    TRY(expect_token(TokenType::RParen));
+    spec.this_ = std::move(modulus);
+    spec.expression = std::move(remainder);
+  } else if (match_token(TokenType::In)) {
+    TRY_ASSIGN(Expression values, bound_list(*this, false));
+    spec.this_ = std::move(values);
+  } else {
+    return error_at_current("Expected IN, FROM, or WITH after FOR VALUES in PARTITION OF");
+  }
+  return Expression::make<K::PartitionBoundSpec>(std::move(spec));
+}
+
+// ---- Teradata CTAS suffix and the ON target ---------------------------------------------------
+
+namespace {
+
+std::vector<std::string> parse_name_text_list(Parser& p) {
+  std::vector<std::string> names;
+  while (!p.at_end()) {
+    if (at_name_token(p) || p.current_is_keyword()) {
+      names.push_back(p.advance_text());
+    }
+    if (!p.match_token(TokenType::Comma)) break;
+  }
+  return names;
+}
+
+void read_index_name_and_columns(Parser& p, TeradataIndex& index) {
+  if (at_name_token(p)) index.name = p.advance_text();
+  if (p.match_token(TokenType::LParen)) {
+    index.columns = parse_name_text_list(p);
+    p.match_token(TokenType::RParen);
+  }
+}
+
+}  // namespace
+
+Parser::TeradataCtasSuffix Parser::parse_teradata_data_and_indexes() {
+  TeradataCtasSuffix out;
+  while (!at_end()) {
+    TeradataIndex index;
+    if (match_token(TokenType::Index)) {
+      index.kind = TeradataIndexKind::Secondary;
+      read_index_name_and_columns(*this, index);
+    } else if (match_token(TokenType::PrimaryKey)) {
+      index.kind = match_word("AMP") ? TeradataIndexKind::PrimaryAmp : TeradataIndexKind::Primary;
+      match_token(TokenType::Index);
+      read_index_name_and_columns(*this, index);
+    } else if (match_token(TokenType::Unique)) {
+      index.kind = match_token(TokenType::PrimaryKey) ? TeradataIndexKind::UniquePrimary : TeradataIndexKind::Unique;
+      match_token(TokenType::Index);
+      read_index_name_and_columns(*this, index);
+    } else if (match_token(TokenType::No)) {
+      match_token(TokenType::PrimaryKey);
+      match_token(TokenType::Index);
+      index.kind = TeradataIndexKind::NoPrimary;
+    } else if (match_token(TokenType::With)) {
+      out.with_data = !match_token(TokenType::No);
+      match_word("DATA");
+      if (match_token(TokenType::And)) {
+        out.with_statistics = !match_token(TokenType::No);
+        match_word("STATISTICS");
+      }
+      continue;
+    } else {
+      break;
+    }
+    out.indexes.push_back(std::move(index));
+    match_token(TokenType::Comma);
+  }
+  return out;
+}
+
+Result<Expression> Parser::parse_on_property() {
+  TRY_ASSIGN(Identifier name, expect_identifier());
+  if (!match_token(TokenType::LParen)) return Expression::make<K::Identifier>(std::move(name));
+  Schema schema;
+  schema.this_ = Expression::make<K::Identifier>(std::move(name));
+  do {
+    TRY_ASSIGN(Identifier column, expect_identifier());
+    schema.expressions.push_back(Expression::make<K::Identifier>(std::move(column)));
+  } while (match_token(TokenType::Comma));
+  TRY(expect_token(TokenType::RParen));
+  return Expression::make<K::Schema>(std::move(schema));
+}
+
+// ---- TiDB AUTO_RANDOM ---------------------------------------------------------------------------
+
+Result<uint64_t> Parser::parse_non_negative_count(std::string_view context) {
+  TRY_ASSIGN(int64_t value, parse_signed_number());
+  if (value < 0) return error_at_current_with_string(std::string(context) + " must be a non-negative integer");
+  return static_cast<uint64_t>(value);
+}
+
+Result<TiDBAutoRandom> Parser::parse_auto_random_args(bool executable_comment) {
+  TiDBAutoRandom value;
+  value.executable_comment = executable_comment;
+  if (match_token(TokenType::LParen)) {
+    TRY_ASSIGN(value.shard_bits, parse_non_negative_count("AUTO_RANDOM shard bits"));
+    if (match_token(TokenType::Comma)) {
+      TRY_ASSIGN(value.range_bits, parse_non_negative_count("AUTO_RANDOM range bits"));
+    }
+    TRY(expect_token(TokenType::RParen));
+  }
+  return value;
+}
+
+// ---- readers of dialect clauses not modelled yet ------------------------------------------------
+// Each answers "nothing here", so the clause is left for the statement loop to report.
+
+Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_snowflake_table_options() {
+  return std::vector<std::pair<std::string, std::string>>();
+}
+
+Result<Parser::MySqlTableOptions> Parser::parse_mysql_table_options() { return MySqlTableOptions(); }
+
+MaybeExpr Parser::parse_bigquery_options() { return std::optional<Expression>(); }
+MaybeExpr Parser::parse_bigquery_partition_by() { return std::optional<Expression>(); }
+MaybeExpr Parser::parse_bigquery_cluster_by() { return std::optional<Expression>(); }
+
+Result<std::vector<Expression>> Parser::parse_table_key_and_versioning_clauses() { return std::vector<Expression>(); }
+
+Result<Expression> Parser::parse_partition_definitions(std::string_view strategy) {
+  return error_at_current_with_string("PARTITION BY " + std::string(strategy) + " definitions are not supported");
+}
+
+}  // namespace zsql
