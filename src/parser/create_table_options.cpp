@@ -218,6 +218,13 @@ Result<std::vector<Expression>> Parser::parse_hive_table_properties() {
       out.push_back(Expression::make<K::Properties>(Properties{.expressions = std::move(items)}));
       continue;
     }
+    if (match_word("DISTRIBUTED")) {
+      TRY_ASSIGN(std::optional<Expression> d, parse_distributed_by());
+      if (d) {
+        out.push_back(std::move(*d));
+        continue;
+      }
+    }
     if (match_word("CLUSTERED")) {
       ClusteredByProperty c;
       TRY(expect_token(TokenType::By));
@@ -469,17 +476,267 @@ Result<TiDBAutoRandom> Parser::parse_auto_random_args(bool executable_comment) {
 // ---- readers of dialect clauses not modelled yet ------------------------------------------------
 // Each answers "nothing here", so the clause is left for the statement loop to report.
 
+// ---- Snowflake table options --------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kSnowflakeOptionWords[] = {
+    "TARGET_LAG",   "CHANGE_TRACKING", "DATA_RETENTION_TIME_IN_DAYS", "CATALOG",  "EXTERNAL_VOLUME",
+    "BASE_LOCATION", "REFRESH_MODE",   "INITIALIZE",                  "LOCATION", "PARTITION_TYPE",
+    "FILE_FORMAT",  "AUTO_REFRESH"};
+
+bool at_snowflake_option(const Parser& p) {
+  if (p.check(TokenType::Warehouse)) return true;
+  for (std::string_view w : kSnowflakeOptionWords)
+    if (p.check_word(w)) return true;
+  return false;
+}
+
+}  // namespace
+
+Result<std::string> Parser::parse_snowflake_option_value() {
+  if (check(TokenType::LParen)) {
+    const std::size_t from = current;
+    advance();
+    std::size_t depth = 1;
+    while (!at_end() && depth > 0) {
+      if (check(TokenType::LParen)) ++depth;
+      if (check(TokenType::RParen)) --depth;
+      advance();
+    }
+    return tokens_to_text(from, current);
+  }
+  if (check(TokenType::String)) return "'" + advance_text() + "'";
+  if (check(TokenType::Number) || at_name_token(*this) || current_is_keyword()) return advance_text();
+  return error_at_current("Expected Snowflake table option value");
+}
+
 Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_snowflake_table_options() {
-  return std::vector<std::pair<std::string, std::string>>();
+  std::vector<std::pair<std::string, std::string>> out;
+  while (at_snowflake_option(*this)) {
+    const std::size_t name_at = current;
+    std::string name = advance_text();
+    if (match_token(TokenType::Eq)) {
+      // The value follows, whatever it is.
+    } else if (!(at_name_token(*this) || current_is_keyword() || check(TokenType::Number) ||
+                 check(TokenType::String))) {
+      current = name_at;
+      break;
+    }
+    TRY_ASSIGN(std::string value, parse_snowflake_option_value());
+    out.emplace_back(std::move(name), std::move(value));
+  }
+  return out;
 }
 
 Result<Parser::MySqlTableOptions> Parser::parse_mysql_table_options() { return MySqlTableOptions(); }
 
-MaybeExpr Parser::parse_bigquery_options() { return std::optional<Expression>(); }
-MaybeExpr Parser::parse_bigquery_partition_by() { return std::optional<Expression>(); }
-MaybeExpr Parser::parse_bigquery_cluster_by() { return std::optional<Expression>(); }
+// ---- BigQuery PARTITION BY, CLUSTER BY, OPTIONS ----------------------------------------------------
 
-Result<std::vector<Expression>> Parser::parse_table_key_and_versioning_clauses() { return std::vector<Expression>(); }
+MaybeExpr Parser::parse_bigquery_partition_by() {
+  const std::size_t start = current;
+  if (check(TokenType::Partition) && check_next(TokenType::By)) {
+    current += 2;
+  } else if (!match_token(TokenType::PartitionBy)) {
+    return std::optional<Expression>();
+  }
+  PartitionByProperty property;
+  while (!at_end() && !check(TokenType::Cluster) && !check(TokenType::As) && !check(TokenType::RParen) &&
+         !check(TokenType::Semicolon) && !check_word("OPTIONS")) {
+    auto e = parse_expression_guarded();
+    if (!e.ok()) {
+      current = start;
+      return std::optional<Expression>();
+    }
+    property.expressions.push_back(std::move(*e));
+    if (!match_token(TokenType::Comma)) break;
+  }
+  if (property.expressions.empty()) {
+    current = start;
+    return std::optional<Expression>();
+  }
+  return std::optional<Expression>(Expression::make<K::PartitionByProperty>(std::move(property)));
+}
+
+MaybeExpr Parser::parse_bigquery_cluster_by() {
+  const std::size_t start = current;
+  if (!(check(TokenType::Cluster) && check_next(TokenType::By))) return std::optional<Expression>();
+  current += 2;
+  ClusterByColumnsProperty property;
+  while (true) {
+    if (std::optional<Expression> id = match_identifier_token()) {
+      property.columns.push_back(std::move(id->payload<K::Identifier>()));
+    } else if (check(TokenType::Var) || current_is_keyword()) {
+      property.columns.push_back(plain_identifier(advance_text()));
+    } else {
+      current = start;
+      return std::optional<Expression>();
+    }
+    if (!match_token(TokenType::Comma)) break;
+  }
+  return std::optional<Expression>(Expression::make<K::ClusterByColumnsProperty>(std::move(property)));
+}
+
+MaybeExpr Parser::parse_bigquery_options() {
+  if (!match_word("OPTIONS")) return std::optional<Expression>();
+  TRY_ASSIGN(std::vector<Expression> items, parse_paren_assignment_list());
+  OptionsProperty options;
+  for (const Expression& item : items) {
+    const BinaryOp* eq = item.is(K::Eq) ? item.get_if<BinaryOp>() : nullptr;
+    std::optional<Identifier> key;
+    if (eq) {
+      if (eq->left.is(K::Var)) {
+        key = plain_identifier(eq->left.payload<K::Var>().this_);
+      } else if (eq->left.is(K::Column) && !eq->left.payload<K::Column>().table) {
+        key = clone(eq->left.payload<K::Column>().name);
+      } else if (eq->left.is(K::Identifier)) {
+        key = clone(eq->left.payload<K::Identifier>());
+      }
+    }
+    if (!key) {
+      return std::optional<Expression>(Expression::make<K::Properties>(Properties{.expressions = std::move(items)}));
+    }
+    options.entries.push_back(OptionEntry{.key = std::move(*key), .value = eq->right.clone()});
+  }
+  return std::optional<Expression>(Expression::make<K::OptionsProperty>(std::move(options)));
+}
+
+// ---- keys, distribution, row access policy, system versioning ----------------------------------
+
+namespace {
+
+const DialectSet kKeyedTableDialects{DialectType::Doris, DialectType::StarRocks};
+
+// At `(`: names separated by commas (empty lists and a trailing comma accepted), then `)`.
+Result<std::vector<Expression>> parse_paren_name_list(Parser& p) {
+  TRY(p.expect_token(TokenType::LParen));
+  std::vector<Expression> names;
+  while (std::optional<Expression> name = p.parse_name_or_string()) {
+    names.push_back(std::move(*name));
+    if (!p.match_token(TokenType::Comma)) break;
+  }
+  TRY(p.expect_token(TokenType::RParen));
+  return names;
+}
+
+// [WITH] ROW ACCESS POLICY ... kept as text; nothing (cursor restored) when absent.
+std::optional<std::string> parse_row_access_policy_text(Parser& p) {
+  const std::size_t start = p.current;
+  p.match_token(TokenType::With);
+  if (!p.match_text_sequence({"ROW", "ACCESS", "POLICY"})) {
+    p.current = start;
+    return std::nullopt;
+  }
+  const std::size_t from = p.current;
+  std::size_t depth = 0;
+  while (!p.at_end()) {
+    if (depth == 0) {
+      if (p.check(TokenType::Semicolon) || p.check(TokenType::Comment) || p.check(TokenType::As) ||
+          p.check(TokenType::Refresh) || p.check_word("TAG") || p.check_word("OPTIONS") || p.check_word("BUILD") ||
+          p.check_word("SECURITY") || p.check_text_sequence({"AUTO", "REFRESH"}) ||
+          p.check_text_sequence({"COPY", "GRANTS"}))
+        break;
+    }
+    if (p.check(TokenType::LParen)) {
+      ++depth;
+    } else if (p.check(TokenType::RParen) && depth > 0) {
+      --depth;
+    }
+    p.advance();
+  }
+  if (p.current == from) return std::string("ROW ACCESS POLICY");
+  return "ROW ACCESS POLICY " + p.tokens_to_text(from, p.current);
+}
+
+// WITH ( SYSTEM_VERSIONING = ON [( options )] | OFF ), the test already made.
+Result<Expression> parse_create_system_versioning(Parser& p) {
+  p.current += 3;
+  TRY(p.expect_token(TokenType::Eq));
+  WithSystemVersioningProperty v;
+  if (p.match_token(TokenType::On)) {
+    v.on = boolean_node(true);
+    if (p.match_token(TokenType::LParen)) {
+      while (!p.at_end() && !p.check(TokenType::RParen)) {
+        if (p.match_word("HISTORY_TABLE")) {
+          TRY(p.expect_token(TokenType::Eq));
+          TRY_ASSIGN(TableRef table, p.parse_table_name());
+          v.this_ = Expression::make<K::Table>(std::move(table));
+        } else if (p.match_word("DATA_CONSISTENCY_CHECK")) {
+          TRY(p.expect_token(TokenType::Eq));
+          TRY_ASSIGN(std::string value, p.expect_identifier_or_keyword_name());
+          v.data_consistency = identifier_node(std::move(value));
+        } else {
+          p.advance();
+        }
+        p.match_token(TokenType::Comma);
+      }
+      TRY(p.expect_token(TokenType::RParen));
+    }
+  } else if (!p.match_word("OFF")) {
+    return p.error_at_current("Expected ON or OFF after SYSTEM_VERSIONING=");
+  }
+  TRY(p.expect_token(TokenType::RParen));
+  v.with_ = boolean_node(true);
+  return Expression::make<K::WithSystemVersioningProperty>(std::move(v));
+}
+
+}  // namespace
+
+MaybeExpr Parser::parse_distributed_by() {
+  DistributedByProperty d;
+  if (match_text_sequence({"BY", "HASH"})) {
+    d.kind = "HASH";
+    if (match_token(TokenType::LParen)) {
+      while (std::optional<Expression> name = parse_name_or_string()) {
+        d.expressions.push_back(std::move(*name));
+        if (!match_token(TokenType::Comma)) break;
+      }
+      match_token(TokenType::RParen);
+    }
+  } else if (match_text_sequence({"BY", "RANDOM"})) {
+    d.kind = "RANDOM";
+  } else {
+    return std::optional<Expression>();
+  }
+  if (match_text("BUCKETS")) {
+    if (!match_word("AUTO")) {
+      TRY_ASSIGN(d.buckets, parse_number());
+    }
+  }
+  TRY_ASSIGN(d.order, parse_order_by_clause());
+  return std::optional<Expression>(Expression::make<K::DistributedByProperty>(std::move(d)));
+}
+
+Result<std::vector<Expression>> Parser::parse_table_key_and_versioning_clauses() {
+  std::vector<Expression> out;
+  if (dialect_is(DialectType::Snowflake)) {
+    if (std::optional<std::string> policy = parse_row_access_policy_text(*this)) out.push_back(raw_node("WITH " + *policy));
+  }
+  if (dialect_in(kKeyedTableDialects)) {
+    if (match_text_sequence({"UNIQUE", "KEY"})) {
+      TRY_ASSIGN(std::vector<Expression> names, parse_paren_name_list(*this));
+      out.push_back(Expression::make<K::UniqueKeyProperty>(UniqueKeyProperty{.expressions = std::move(names)}));
+    } else if (match_text_sequence({"DUPLICATE", "KEY"})) {
+      TRY_ASSIGN(std::vector<Expression> names, parse_paren_name_list(*this));
+      out.push_back(Expression::make<K::DuplicateKeyProperty>(DuplicateKeyProperty{.expressions = std::move(names)}));
+    }
+    if (match_word("DISTRIBUTED")) {
+      TRY_ASSIGN(std::optional<Expression> d, parse_distributed_by());
+      if (d) out.push_back(std::move(*d));
+    }
+    if (match_word("PROPERTIES")) {
+      TRY_ASSIGN(std::vector<Expression> items, parse_paren_assignment_list());
+      if (!items.empty()) out.push_back(Expression::make<K::Properties>(Properties{.expressions = std::move(items)}));
+    }
+  }
+  if (check(TokenType::With) && check_next(TokenType::LParen) && peek_nth(2) &&
+      is_name_type(peek_nth(2)->token_type) && peek_nth(2)->token_type != TokenType::QuotedIdentifier &&
+      iequals(peek_nth(2)->text(), "SYSTEM_VERSIONING")) {
+    TRY_ASSIGN(Expression v, parse_create_system_versioning(*this));
+    out.push_back(std::move(v));
+  }
+  return out;
+}
 
 Result<Expression> Parser::parse_partition_definitions(std::string_view strategy) {
   return error_at_current_with_string("PARTITION BY " + std::string(strategy) + " definitions are not supported");

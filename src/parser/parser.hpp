@@ -905,6 +905,8 @@ class Parser {
   Result<TiDBAutoRandom> parse_auto_random_args(bool executable_comment);
   // Snowflake table options as (key, value) pairs.
   Result<std::vector<std::pair<std::string, std::string>>> parse_snowflake_table_options();
+  // One Snowflake option value as text.
+  Result<std::string> parse_snowflake_option_value();
   // MySQL table options and TiDB table options.
   struct MySqlTableOptions {
     std::vector<std::pair<std::string, std::string>> mysql;
@@ -915,8 +917,12 @@ class Parser {
   MaybeExpr parse_bigquery_options();
   MaybeExpr parse_bigquery_partition_by();
   MaybeExpr parse_bigquery_cluster_by();
+  MaybeExpr parse_options_property() { return parse_bigquery_options(); }
+  MaybeExpr parse_cluster_by_columns() { return parse_bigquery_cluster_by(); }
   // Doris / StarRocks keys, DISTRIBUTED BY, PROPERTIES and WITH (SYSTEM_VERSIONING ...).
   Result<std::vector<Expression>> parse_table_key_and_versioning_clauses();
+  // After DISTRIBUTED: BY HASH [( names )] | BY RANDOM, [BUCKETS n | AUTO], [ORDER BY ...].
+  MaybeExpr parse_distributed_by();
   Result<std::vector<Expression>> parse_post_table_properties() { return parse_table_key_and_versioning_clauses(); }
   // ==== end create_table ====
 
