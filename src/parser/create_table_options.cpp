@@ -529,7 +529,161 @@ Result<std::vector<std::pair<std::string, std::string>>> Parser::parse_snowflake
   return out;
 }
 
-Result<Parser::MySqlTableOptions> Parser::parse_mysql_table_options() { return MySqlTableOptions(); }
+// ---- MySQL and TiDB table options --------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kMySqlOptionWords[] = {
+    "ENGINE",         "ROW_FORMAT",      "KEY_BLOCK_SIZE",     "PACK_KEYS", "STATS_AUTO_RECALC",
+    "STATS_PERSISTENT", "STATS_SAMPLE_PAGES", "MAX_ROWS",       "MIN_ROWS",  "CHECKSUM",
+    "DELAY_KEY_WRITE", "COMPRESSION",     "CONNECTION",         "TABLESPACE", "ENCRYPTION"};
+
+// The value after `=` of a table option; nothing (nothing consumed) when none is there.
+std::optional<std::string> mysql_option_value(Parser& p, bool numbers) {
+  if (p.check(TokenType::String)) return "'" + p.advance_text() + "'";
+  if ((numbers && p.check(TokenType::Number)) || at_name_like(p)) return p.advance_text();
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<uint64_t> Parser::parse_nonnegative_integer(std::string_view name) { return parse_non_negative_count(name); }
+
+Result<std::optional<TiDBTableOption>> Parser::parse_tidb_table_option(bool executable_comment) {
+  const std::size_t start = current;
+  auto option = [executable_comment](TiDBTableOptionKind kind) {
+    return std::optional<TiDBTableOption>(TiDBTableOption{.kind = std::move(kind), .executable_comment = executable_comment});
+  };
+  if (match_word("SHARD_ROW_ID_BITS")) {
+    match_token(TokenType::Eq);
+    TRY_ASSIGN(uint64_t bits, parse_nonnegative_integer("SHARD_ROW_ID_BITS"));
+    return option(TiDBTableOptionKind::ShardRowIdBits{.bits = bits});
+  }
+  if (match_word("PRE_SPLIT_REGIONS")) {
+    match_token(TokenType::Eq);
+    TRY_ASSIGN(uint64_t regions, parse_nonnegative_integer("PRE_SPLIT_REGIONS"));
+    return option(TiDBTableOptionKind::PreSplitRegions{.regions = regions});
+  }
+  if (match_word("AUTO_RANDOM_BASE")) {
+    match_token(TokenType::Eq);
+    TRY_ASSIGN(uint64_t value, parse_nonnegative_integer("AUTO_RANDOM_BASE"));
+    return option(TiDBTableOptionKind::AutoRandomBase{.value = value});
+  }
+  if (match_word("PLACEMENT")) {
+    if (!match_word("POLICY")) {
+      current = start;
+      return std::optional<TiDBTableOption>();
+    }
+    const bool set = match_token(TokenType::Set);
+    match_token(TokenType::Eq);
+    TiDBTableOptionKind::PlacementPolicy policy;
+    if (set) {
+      TRY(expect_token(TokenType::Default));
+    } else if (!match_token(TokenType::Default)) {
+      TRY_ASSIGN(Identifier name, expect_identifier_or_keyword());
+      policy.policy = std::move(name);
+    }
+    return option(std::move(policy));
+  }
+  if (match_word("TTL_ENABLE")) {
+    match_token(TokenType::Eq);
+    TRY_ASSIGN(bool enabled, parse_ttl_enable_value());
+    return option(TiDBTableOptionKind::TtlEnable{.enabled = enabled});
+  }
+  if (match_word("TTL_JOB_INTERVAL")) {
+    match_token(TokenType::Eq);
+    TRY_ASSIGN(std::string interval, expect_string());
+    return option(TiDBTableOptionKind::TtlJobInterval{.interval = std::move(interval)});
+  }
+  if (match_word("TTL")) {
+    match_token(TokenType::Eq);
+    TiDBTableOptionKind::Ttl ttl;
+    TRY_ASSIGN(ttl.column, expect_identifier_or_keyword());
+    TRY(expect_token(TokenType::Plus));
+    TRY_ASSIGN(Expression interval, parse_primary());
+    if (!interval.is(K::Interval)) return error_at_current("Expected INTERVAL in TiDB TTL option");
+    ttl.interval = std::move(interval.payload<K::Interval>());
+    if (match_word("TTL_ENABLE")) {
+      match_token(TokenType::Eq);
+      TRY_ASSIGN(bool enabled, parse_ttl_enable_value());
+      ttl.enabled = enabled;
+    }
+    return option(std::move(ttl));
+  }
+  current = start;
+  return std::optional<TiDBTableOption>();
+}
+
+Result<Parser::MySqlTableOptions> Parser::parse_mysql_table_options() {
+  MySqlTableOptions out;
+  const bool tidb = dialect_is(DialectType::TiDB);
+  while (true) {
+    match_token(TokenType::Comma);
+    if (tidb) {
+      TRY_ASSIGN(std::optional<TiDBTableOption> option, parse_tidb_table_option(false));
+      if (option) {
+        out.tidb.push_back(std::move(*option));
+        continue;
+      }
+    }
+    if (check(TokenType::Default)) {
+      const std::size_t start = current;
+      advance();
+      bool ok = false;
+      if (match_word("CHARSET") || (match_word("CHARACTER") && (match_token(TokenType::Set), true))) {
+        if (match_token(TokenType::Eq)) {
+          if (std::optional<std::string> value = mysql_option_value(*this, true)) {
+            out.mysql.emplace_back("DEFAULT CHARACTER SET", std::move(*value));
+            ok = true;
+          }
+        }
+      }
+      if (!ok) {
+        current = start;
+        break;
+      }
+      continue;
+    }
+    bool keyed = check(TokenType::AutoIncrement) || check(TokenType::Collate);
+    for (std::string_view w : kMySqlOptionWords)
+      if (!keyed && check_word(w)) keyed = true;
+    if (keyed) {
+      std::string key = upper(advance_token().text());
+      if (!match_token(TokenType::Eq)) break;
+      std::optional<std::string> value = mysql_option_value(*this, true);
+      if (!value) break;
+      out.mysql.emplace_back(std::move(key), std::move(*value));
+      continue;
+    }
+    if (check(TokenType::Comment)) {
+      const std::size_t start = current;
+      advance();
+      match_token(TokenType::Eq);
+      if (!check(TokenType::String)) {
+        current = start;
+        break;
+      }
+      out.mysql.emplace_back("COMMENT", "'" + advance_text() + "'");
+      continue;
+    }
+    if (check_word("CHARACTER") || check_word("CHARSET")) {
+      const std::size_t start = current;
+      const bool character = match_word("CHARACTER");
+      if (!character) advance();
+      bool ok = !character || match_token(TokenType::Set);
+      std::optional<std::string> value;
+      if (ok && match_token(TokenType::Eq)) value = mysql_option_value(*this, true);
+      if (!value) {
+        current = start;
+        break;
+      }
+      out.mysql.emplace_back("CHARACTER SET", std::move(*value));
+      continue;
+    }
+    break;
+  }
+  return out;
+}
 
 // ---- BigQuery PARTITION BY, CLUSTER BY, OPTIONS ----------------------------------------------------
 
@@ -738,8 +892,138 @@ Result<std::vector<Expression>> Parser::parse_table_key_and_versioning_clauses()
   return out;
 }
 
+// ---- RANGE and LIST partition definitions ----------------------------------------------------
+
+Result<std::vector<Expression>> Parser::parse_partition_values() {
+  TRY(expect_token(TokenType::LParen));
+  std::vector<Expression> values;
+  if (match_token(TokenType::RParen)) return values;
+  do {
+    if (match_token(TokenType::Maxvalue)) {
+      values.push_back(var_node("MAXVALUE"));
+    } else {
+      TRY_ASSIGN(Expression value, parse_expression_guarded());
+      values.push_back(std::move(value));
+    }
+  } while (match_token(TokenType::Comma));
+  TRY(expect_token(TokenType::RParen));
+  return values;
+}
+
+namespace {
+
+Result<Expression> parse_paren_expression(Parser& p) {
+  TRY(p.expect_token(TokenType::LParen));
+  TRY_ASSIGN(Expression e, p.parse_expression_guarded());
+  TRY(p.expect_token(TokenType::RParen));
+  return e;
+}
+
+IntervalUnit partition_interval_unit(std::string_view upper_word) {
+  struct Entry {
+    std::string_view word;
+    IntervalUnit unit;
+  };
+  static constexpr Entry kUnits[] = {{"YEAR", IntervalUnit::Year},     {"YEARS", IntervalUnit::Year},
+                                     {"MONTH", IntervalUnit::Month},   {"MONTHS", IntervalUnit::Month},
+                                     {"HOUR", IntervalUnit::Hour},     {"HOURS", IntervalUnit::Hour},
+                                     {"MINUTE", IntervalUnit::Minute}, {"MINUTES", IntervalUnit::Minute},
+                                     {"SECOND", IntervalUnit::Second}, {"SECONDS", IntervalUnit::Second}};
+  for (const Entry& e : kUnits)
+    if (e.word == upper_word) return e.unit;
+  return IntervalUnit::Day;
+}
+
+Expression partition_node(Expression inner) {
+  Partition part;
+  part.expressions.push_back(std::move(inner));
+  return Expression::make<K::Partition>(std::move(part));
+}
+
+}  // namespace
+
 Result<Expression> Parser::parse_partition_definitions(std::string_view strategy) {
-  return error_at_current_with_string("PARTITION BY " + std::string(strategy) + " definitions are not supported");
+  const bool list = strategy == "LIST";
+  std::optional<Expression> key;
+  TRY_ASSIGN(key, parse_optional_paren_tuple());
+  std::optional<Expression> definitions;
+  if (match_token(TokenType::LParen)) {
+    if (list) {
+      std::vector<Expression> parts;
+      while (match_token(TokenType::Partition)) {
+        PartitionList item;
+        std::optional<Expression> name = parse_name_or_string();
+        item.this_ = name ? std::move(*name) : Expression();
+        match_text_sequence({"VALUES", "IN"});
+        TRY_ASSIGN(item.expressions, parse_partition_values());
+        parts.push_back(partition_node(Expression::make<K::PartitionList>(std::move(item))));
+        if (!match_token(TokenType::Comma)) break;
+      }
+      definitions = tuple_node(std::move(parts));
+    } else if (match_token(TokenType::From)) {
+      PartitionByRangePropertyDynamic dynamic;
+      TRY_ASSIGN(dynamic.start, parse_paren_expression(*this));
+      TRY(expect_token(TokenType::To));
+      TRY_ASSIGN(dynamic.end, parse_paren_expression(*this));
+      if (match_token(TokenType::Interval)) {
+        Interval step;
+        TRY_ASSIGN(step.this_, parse_expression_guarded());
+        if (at_name_like(*this)) {
+          const std::string word = upper(advance_token().text());
+          step.unit = IntervalUnitSpec(IntervalUnitSpec::Simple{.unit = partition_interval_unit(word),
+                                                                .use_plural = word.ends_with('S')});
+        }
+        dynamic.every = Expression::make<K::Interval>(std::move(step));
+      }
+      definitions = Expression::make<K::PartitionByRangePropertyDynamic>(std::move(dynamic));
+    } else if (check(TokenType::Partition)) {
+      std::vector<Expression> parts;
+      while (match_token(TokenType::Partition)) {
+        PartitionRange item;
+        std::optional<Expression> name = parse_name_or_string();
+        item.this_ = name ? std::move(*name) : Expression();
+        match_text("VALUES");
+        if (match_text_sequence({"LESS", "THAN"})) {
+          if (match_token(TokenType::Maxvalue)) {
+            item.expressions.push_back(identifier_node("MAXVALUE"));
+          } else {
+            TRY_ASSIGN(item.expressions, parse_partition_values());
+          }
+        } else if (match_token(TokenType::LBracket)) {
+          do {
+            TRY_ASSIGN(std::vector<Expression> bound, parse_partition_values());
+            item.expressions.push_back(tuple_node(std::move(bound)));
+          } while (match_token(TokenType::Comma));
+          TRY(expect_token(TokenType::RParen));
+        }
+        parts.push_back(partition_node(Expression::make<K::PartitionRange>(std::move(item))));
+        if (!match_token(TokenType::Comma)) break;
+      }
+      definitions = tuple_node(std::move(parts));
+    } else if (check(TokenType::Start)) {
+      std::vector<Expression> steps;
+      while (match_token(TokenType::Start)) {
+        PartitionByRangePropertyDynamic dynamic;
+        dynamic.use_start_end = true;
+        TRY_ASSIGN(dynamic.start, parse_paren_expression(*this));
+        TRY(expect_token(TokenType::End));
+        TRY_ASSIGN(dynamic.end, parse_paren_expression(*this));
+        if (match_word("EVERY")) {
+          TRY_ASSIGN(dynamic.every, parse_paren_expression(*this));
+        }
+        steps.push_back(Expression::make<K::PartitionByRangePropertyDynamic>(std::move(dynamic)));
+        if (!match_token(TokenType::Comma)) break;
+      }
+      definitions = tuple_node(std::move(steps));
+    }
+    TRY(expect_token(TokenType::RParen));
+  }
+  if (list) {
+    return Expression::make<K::PartitionByListProperty>(
+        PartitionByListProperty{.partition_expressions = std::move(key), .create_expressions = std::move(definitions)});
+  }
+  return Expression::make<K::PartitionByRangeProperty>(
+      PartitionByRangeProperty{.partition_expressions = std::move(key), .create_expressions = std::move(definitions)});
 }
 
 }  // namespace zsql

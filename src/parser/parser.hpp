@@ -889,6 +889,12 @@ class Parser {
   Result<Expression> parse_partition_bound_spec();
   // After PARTITION BY LIST / RANGE in MySQL-like dialects: the partition definitions.
   Result<Expression> parse_partition_definitions(std::string_view strategy);
+  Result<Expression> parse_partition_by_range_or_list(std::string_view strategy) {
+    return parse_partition_definitions(strategy);
+  }
+  // At `(`: ( value | MAXVALUE, ... ).
+  Result<std::vector<Expression>> parse_partition_values();
+  MaybeExpr parse_partition_expression_tuple() { return parse_optional_paren_tuple(); }
   // WITH [NO] DATA [AND [NO] STATISTICS] and index clauses after a CTAS query (never fails).
   struct TeradataCtasSuffix {
     std::optional<bool> with_data;
@@ -913,6 +919,12 @@ class Parser {
     std::vector<TiDBTableOption> tidb;
   };
   Result<MySqlTableOptions> parse_mysql_table_options();
+  // One TiDB table option (SHARD_ROW_ID_BITS, PLACEMENT POLICY, TTL, ...); nothing (cursor restored).
+  Result<std::optional<TiDBTableOption>> parse_tidb_table_option(bool executable_comment);
+  Result<uint64_t> parse_nonnegative_integer(std::string_view name);
+  Result<TiDBAutoRandom> parse_auto_random_bits(bool executable_comment) {
+    return parse_auto_random_args(executable_comment);
+  }
   // BigQuery OPTIONS ( ... ), PARTITION BY and CLUSTER BY; nothing when absent.
   MaybeExpr parse_bigquery_options();
   MaybeExpr parse_bigquery_partition_by();
