@@ -128,8 +128,17 @@ Result<ColumnDef> Parser::parse_column_def() {
   // The attribute loop: the first test that applies does its work and the loop starts again.
   while (true) {
     if (dialect_is(DialectType::TiDB)) {
-      // Executable comments carrying AUTO_RANDOM reach the tokens as comments; the tokenizer's
-      // comment blocks are shared and immutable, so they are not taken off here.
+      std::vector<std::string> bodies = take_executable_comment_bodies(TiDBCommentContext::Column);
+      for (const std::string& body : bodies) {
+        if (column.auto_random) return error_at_current("Duplicate AUTO_RANDOM column attribute");
+        TRY_ASSIGN(Parser sub, new_tidb_comment_parser(body));
+        if (!sub.match_word("AUTO_RANDOM")) return sub.error_at_current("Expected AUTO_RANDOM in executable comment");
+        TRY_ASSIGN(TiDBAutoRandom value, sub.parse_auto_random_args(true));
+        if (!sub.at_end()) return sub.error_at_current("Unexpected tokens after AUTO_RANDOM");
+        column.auto_random = std::move(value);
+        column.constraint_order.push_back(ConstraintType::AutoRandom);
+      }
+      if (!bodies.empty()) continue;
     }
     if (match_token(TokenType::Null)) {
       column.nullable = true;

@@ -1111,3 +1111,72 @@ Result<Expression> Parser::parse_row_format() {
 }
 
 }  // namespace zsql
+
+namespace zsql {
+
+using namespace create_table_support;
+
+// ---- table-function column lists and value lists ------------------------------------------------
+
+MaybeExpr Parser::parse_table_function_columns() {
+  if (!match_text("COLUMNS")) return std::optional<Expression>();
+  return stack_guard::run([this]() -> MaybeExpr {
+    JSONSchema schema;
+    if (!check(TokenType::LParen)) {
+      TRY_ASSIGN(std::optional<Expression> entry, parse_table_function_column());
+      if (entry) schema.expressions.push_back(std::move(*entry));
+      return std::optional<Expression>(Expression::make<NodeKind::JSONSchema>(std::move(schema)));
+    }
+    advance();
+    if (!check(TokenType::RParen)) {
+      while (true) {
+        TRY_ASSIGN(std::optional<Expression> entry, parse_table_function_column());
+        if (entry) schema.expressions.push_back(std::move(*entry));
+        if (!match_token(TokenType::Comma)) break;
+      }
+    }
+    TRY(expect_token(TokenType::RParen));
+    return std::optional<Expression>(Expression::make<NodeKind::JSONSchema>(std::move(schema)));
+  });
+}
+
+MaybeExpr Parser::parse_table_function_column() {
+  JSONColumnDef column;
+  if (match_text("NESTED")) {
+    match_text("PATH");
+    TRY_ASSIGN(column.path, parse_string_literal());
+    TRY_ASSIGN(column.nested_schema, parse_table_function_columns());
+    return std::optional<Expression>(Expression::make<NodeKind::JSONColumnDef>(std::move(column)));
+  }
+  std::optional<Expression> name = parse_name_or_string();
+  if (!name) return std::optional<Expression>();
+  column.this_ = std::move(name);
+  if (match_text_sequence({"FOR", "ORDINALITY"})) {
+    column.ordinality = boolean_node(true);
+  } else if (std::optional<DataType> type = parse_optional_column_type()) {
+    column.kind = data_type_to_text(*type);
+  }
+  column.format_json = match_text_sequence({"FORMAT", "JSON"});
+  if (match_text("PATH")) {
+    TRY_ASSIGN(column.path, parse_string_literal());
+  }
+  return std::optional<Expression>(Expression::make<NodeKind::JSONColumnDef>(std::move(column)));
+}
+
+Result<std::vector<Expression>> Parser::parse_paren_value_list() {
+  TRY(expect_token(TokenType::LParen));
+  std::vector<Expression> values;
+  if (match_token(TokenType::RParen)) return values;
+  do {
+    if (match_token(TokenType::Maxvalue)) {
+      values.push_back(var_node("MAXVALUE"));
+    } else {
+      TRY_ASSIGN(Expression value, parse_expression_guarded());
+      values.push_back(std::move(value));
+    }
+  } while (match_token(TokenType::Comma));
+  TRY(expect_token(TokenType::RParen));
+  return values;
+}
+
+}  // namespace zsql

@@ -620,6 +620,20 @@ Result<Parser::MySqlTableOptions> Parser::parse_mysql_table_options() {
   while (true) {
     match_token(TokenType::Comma);
     if (tidb) {
+      std::vector<TiDBTableOption> from_comments;
+      for (const std::string& body : take_executable_comment_bodies(TiDBCommentContext::Table)) {
+        TRY_ASSIGN(Parser sub, new_tidb_comment_parser(body));
+        while (!sub.at_end()) {
+          sub.match_token(TokenType::Comma);
+          TRY_ASSIGN(std::optional<TiDBTableOption> option, sub.parse_tidb_table_option(true));
+          if (!option) return sub.error_at_current("Unsupported TiDB table option in executable comment");
+          from_comments.push_back(std::move(*option));
+        }
+      }
+      if (!from_comments.empty()) {
+        for (TiDBTableOption& option : from_comments) out.tidb.push_back(std::move(option));
+        continue;
+      }
       TRY_ASSIGN(std::optional<TiDBTableOption> option, parse_tidb_table_option(false));
       if (option) {
         out.tidb.push_back(std::move(*option));

@@ -95,11 +95,16 @@ inline void append_token_sql(std::string& out, const Token& t) {
     out += t.text();
 }
 
-// At `(`: consumes the group up to the `)` that closes it (or to the end of input) and returns the
-// index range of the tokens between the parentheses; the closing `)` is consumed when present.
-struct TokenRange {
-  std::size_t from = 0;
-  std::size_t to = 0;
-};
-
 }  // namespace zsql::create_table_support
+
+namespace zsql {
+
+// A key made of bare columns as plain columns (first), any other key as its parts (second).
+std::pair<std::vector<Identifier>, std::vector<IndexKeyPart>> key_parts_to_columns(std::vector<IndexKeyPart> parts);
+// Whether `text`, after leading white space, starts with `keyword` (any ASCII case) followed by the
+// end, white space, `(` or `=`.
+bool starts_with_keyword(std::string_view text, std::string_view keyword);
+// The body of a TiDB executable comment that counts in `context`; nothing for any other comment.
+std::optional<std::string> tidb_executable_comment_body(std::string_view text, Parser::TiDBCommentContext context);
+
+}  // namespace zsql

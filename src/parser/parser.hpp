@@ -797,6 +797,9 @@ class Parser {
   MaybeExpr parse_column_options();
   // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
   MaybeExpr parse_table_function_columns();
+  // One entry of a COLUMNS list (NESTED [PATH] 'p' COLUMNS (...), or name [type] ...); nothing when no
+  // name is here.
+  MaybeExpr parse_table_function_column();
   // CREATE TABLE (and CREATE DICTIONARY) from the token TABLE (or DICTIONARY, or the name when the
   // modifier is "DICTIONARY") to the end of the statement. The CREATE routing passes what it read
   // before the object keyword: OR REPLACE, TEMPORARY, the CREATE token's comments (moved into the
@@ -936,6 +939,14 @@ class Parser {
   // After DISTRIBUTED: BY HASH [( names )] | BY RANDOM, [BUCKETS n | AUTO], [ORDER BY ...].
   MaybeExpr parse_distributed_by();
   Result<std::vector<Expression>> parse_post_table_properties() { return parse_table_key_and_versioning_clauses(); }
+
+  // ---- TiDB executable comments (create_table_tidb.cpp) ----
+  enum class TiDBCommentContext : uint8_t { Column, Table, Alter };
+  // The bodies of the executable comments of `context` in the trailing comments of the previous
+  // token and the leading comments of the current one, in that order; the comments are taken off.
+  std::vector<std::string> take_executable_comment_bodies(TiDBCommentContext context);
+  // A TiDB parser over one comment body, with this parser's limits.
+  Result<Parser> new_tidb_comment_parser(std::string_view body) const;
   // ==== end create_table ====
 
 
