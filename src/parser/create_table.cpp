@@ -278,13 +278,11 @@ Result<std::vector<Expression>> parse_teradata_index_params(Parser& p) {
 }
 
 Status read_on_commit(Parser& p, std::optional<OnCommit>& on_commit) {
-  if (p.check(TokenType::Delete) && p.check_next_word("ROWS")) {
-    p.current += 2;
+  if (p.match_text_sequence({"DELETE", "ROWS"})) {
     on_commit = OnCommit::DeleteRows;
     return ok_status();
   }
-  if (p.check_text("PRESERVE") && p.peek_nth(1) && iequals(p.peek_nth(1)->text(), "ROWS")) {
-    p.current += 2;
+  if (p.match_text_sequence({"PRESERVE", "ROWS"})) {
     on_commit = OnCommit::PreserveRows;
     return ok_status();
   }
@@ -1112,7 +1110,12 @@ Result<Expression> Parser::parse_create_table(bool or_replace, bool temporary, s
     if (!done) TRY(parse_partition_by_clause(*this, t.properties));
   }
   TRY(parse_cluster_by_clause(*this, t.properties));
-  // 36. Without a body: OPTIONS and the query.
+  // 36. Without a body: OPTIONS and the query. BigQuery writes OPTIONS after PARTITION BY and
+  // CLUSTER BY also when the table has a column list, so its reader runs here in both cases.
+  if (bigquery && has_body) {
+    TRY_ASSIGN(std::optional<Expression> options, parse_bigquery_options());
+    if (options) t.properties.push_back(std::move(*options));
+  }
   if (!has_body) {
     TRY(parse_options_clause(*this, t.properties));
     if (match_token(TokenType::As)) {

@@ -609,11 +609,10 @@ MaybeExpr Parser::parse_column_options() {
   }
   value.reset();
 
-  if (std::optional<DataType> type = parse_optional_column_type()) {
-    column.data_type = std::move(*type);
-  } else {
-    column.data_type = DataType(DataType::Unknown{});
-  }
+  // FOR ORDINALITY is never a type (the type reader would take FOR as a type name).
+  std::optional<DataType> type;
+  if (!check_text_sequence({"FOR", "ORDINALITY"})) type = parse_optional_column_type();
+  column.data_type = type ? std::move(*type) : DataType(DataType::Unknown{});
   if (match_text_sequence({"FOR", "ORDINALITY"}))
     return std::optional<Expression>(Expression::make<K::ColumnDef>(std::move(column)));
 

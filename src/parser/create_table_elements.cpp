@@ -952,7 +952,9 @@ MaybeExpr Parser::parse_schema_constraint() {
     // A reference needs a table name after the keyword; without one the guard reports it.
     const std::size_t at = current;
     advance();
-    const bool has_table = parse_dotted_name().has_value();
+    // ROWS FROM, `*` and NOT INDEXED are clauses of other readers, not table names.
+    const bool has_table = !check_text_sequence({"ROWS", "FROM"}) && !check_text("*") &&
+                           !check_text_sequence({"NOT", "INDEXED"}) && parse_dotted_name().has_value();
     current = at;
     if (!has_table) {
       TRY(reject_references_without_table());
