@@ -18,10 +18,9 @@
 #include "ast/ast.hpp"
 #include "core/result.hpp"
 
-#if __has_include("lib/parse.hpp")
-#include "lib/parse.hpp"  // zsql::parse_sql_with_defaults(text) -> Result<std::vector<Expression>>
-#define ZSQL_BENCH_HAS_PARSER 1
-#endif
+#include "dialects/dialect.hpp"
+#include "guard/guard.hpp"
+#include "lib/parse_stage.hpp"
 
 namespace {
 
@@ -96,12 +95,16 @@ int main(int argc, char** argv) {
     queries.push_back(std::move(text));
   }
 
-#ifdef ZSQL_BENCH_HAS_PARSER
+  const Dialect dialect = dialect_for_type(DialectType::Generic);
+  const GuardOptions limits = GuardOptions::standard();
+  // Tables built on first use (keywords, function registry) are not part of any tree.
+  for (const std::string& q : queries) (void)parse_sql_text(dialect, q, limits);
+
   std::printf("\nquery  sql bytes  tree bytes  tree/sql\n");
   long long total_sql = 0, total_tree = 0;
   for (std::size_t i = 0; i < queries.size(); ++i) {
     long long before = g_live.load();
-    auto parsed = parse_sql_with_defaults(queries[i]);
+    auto parsed = parse_sql_text(dialect, queries[i], limits);
     long long tree = g_live.load() - before;
     if (!parsed.ok()) {
       std::printf("q%02zu    parse error: %s\n", i + 1, to_string(parsed.error()).c_str());
@@ -114,8 +117,5 @@ int main(int argc, char** argv) {
   }
   if (total_sql > 0)
     std::printf("all    %9lld  %10lld  %8.2f\n", total_sql, total_tree, static_cast<double>(total_tree) / total_sql);
-#else
-  std::printf("\n(no parser entry in this build: tree bytes per SQL byte not measured)\n");
-#endif
   return 0;
 }

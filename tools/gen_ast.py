@@ -658,9 +658,16 @@ def analyse(schema):
     # Types declared `@boxed`: large and rarely present, so an optional field of such a type holds
     # its value out of line (OptBox) and costs one pointer when absent.
     a.boxed = {n for n in names if any(at.name == STORAGE_ATTR for at in schema.types[n].attrs)}
+    # Every named type some value of which is held out of line needs its release function.
+    a.out_of_line = set(rec) | a.boxed
+    for n in names:
+        for f in type_fields(schema.types[n]):
+            if any(at.name == STORAGE_ATTR for at in f.attrs) and f.type.kind == "opt" \
+                    and f.type.inner.kind == "named":
+                a.out_of_line.add(f.type.inner.name)
     for n in sorted(a.boxed):
         t = schema.types[n]
-        if n == "Span" or (isinstance(t, Enum) and t.unit_only):
+        if isinstance(t, Enum) and t.unit_only:
             raise SchemaError("%s: @%s applies to records and enumerations with data" % (t.where, STORAGE_ATTR))
     # After boxing every by-value use of a recursive type, the remaining strong edges form a DAG.
     strong_after = {n: {d for d in strong[n] if d not in rec} for n in names}
@@ -885,10 +892,23 @@ def payload_cpp(p):
 # ---------------------------------------------------------------------------------------------
 
 
+def field_cpp_type(f, a):
+    """The member type of a field: its type's, or OptBox for an optional field declared `@boxed`
+    (rarely present; an absent value then costs one pointer)."""
+    if any(at.name == STORAGE_ATTR for at in f.attrs):
+        if f.type.kind != "opt":
+            raise SchemaError("%s: @%s applies to optional fields" % (f.where, STORAGE_ATTR))
+        inner = cpp_type(f.type.inner, a)
+        if f.type.inner.kind == "named" and (f.type.inner.name in a.recursive or f.type.inner.name in a.boxed):
+            raise SchemaError("%s: field %s is out of line through its type already" % (f.where, f.name))
+        return "::zsql::OptBox<%s>" % inner
+    return cpp_type(f.type, a)
+
+
 def gen_struct_fields(r, a, indent):
     out = []
     for f in r.fields:
-        ct = cpp_type(f.type, a)
+        ct = field_cpp_type(f, a)
         # Every member has a default initialiser, so designated initialisers may leave fields out.
         out.append("%s%s %s{};  // %s\n" % (indent, ct, f.cpp, f.type))
     return out
@@ -1031,11 +1051,11 @@ namespace detail {
         out.append("void write_debug(const ::zsql::Span& value, DebugFormatter& out);\n")
     out.append("\n// Release of a boxed (recursive or out-of-line) value, behind the stack guard.\n")
     for name in a.order:
-        if name in a.recursive or name in a.boxed:
+        if name in a.out_of_line:
             out.append("void box_delete(%s* value) noexcept;\n" % name)
     out.append("\n// Out-of-line optional values of plain types copy like std::optional.\n")
     for name in a.order:
-        if name in a.boxed and a.plain[name]:
+        if name in a.out_of_line and name not in a.recursive and a.plain[name]:
             out.append("template <>\ninline constexpr bool kBoxCopyable<%s> = true;\n" % name)
     out.append("\n// ---- records and enumerations with data ----\n")
     for name in a.order:
@@ -1088,12 +1108,13 @@ def gen_record_meta(r, a, schema):
     rattrs = attrs_init(model_attrs(r.attrs))
     out.append("  static constexpr std::array<AttrInfo, %d> attrs{{%s}};\n" % (len(rattrs), ", ".join(rattrs)))
     for i, f in enumerate(r.fields):
-        fattrs = attrs_init(f.attrs)
+        fattrs = attrs_init(model_attrs(f.attrs))
         if fattrs:
             out.append("  static constexpr AttrInfo field_attrs_%d[] = {%s};\n" % (i, ", ".join(fattrs)))
     out.append("  static constexpr std::array<FieldInfo, %d> fields{{\n" % len(r.fields))
     for i, f in enumerate(r.fields):
-        attr_ref = "{field_attrs_%d, %d}" % (i, len(f.attrs)) if f.attrs else "{}"
+        n_attrs = len(model_attrs(f.attrs))
+        attr_ref = "{field_attrs_%d, %d}" % (i, n_attrs) if n_attrs else "{}"
         out.append("      {%s, %s, %s, %d, %s},\n" % (cstr(f.name), cstr(f.cpp), cstr(str(f.type)), i, attr_ref))
     out.append("  }};\n")
     out.append("  // Calls f(Field<...>{}, member) for every field in declaration order.\n")
@@ -1317,7 +1338,7 @@ def gen_shards(schema, a):
                                % (cpp, cpp))
                 out.append("void write_debug(const %s& value, DebugFormatter& out) "
                            "{ detail::record_debug(value, out); }\n" % cpp)
-            if name in a.recursive or name in a.boxed:
+            if name in a.out_of_line:
                 out.append("void box_delete(%s* value) noexcept { detail::guarded_delete(value); }\n" % cpp)
             out.append("\n")
         # Payload operation records of the payload types placed in this shard.

@@ -48,7 +48,10 @@ std::string_view literal_text(const Literal& literal) {
   });
 }
 
-std::string_view optional_name(const std::optional<Identifier>& id) { return id ? std::string_view(id->name) : std::string_view(); }
+template <class OptionalIdentifier>
+std::string_view optional_name(const OptionalIdentifier& id) {
+  return id.has_value() ? std::string_view(id->name) : std::string_view();
+}
 
 bool answers_inferred_type(NodeKind kind) {
   switch (kind) {

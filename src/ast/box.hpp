@@ -11,8 +11,10 @@
 // The boxed type must have `void box_delete(T*) noexcept` (found by argument-dependent lookup);
 // the generated model declares it for every recursive type.
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/stack_guard.hpp"
 
@@ -21,6 +23,18 @@ namespace zsql {
 // Set by the generated model for the out-of-line optional types whose C++ copy is a deep copy.
 template <class T>
 inline constexpr bool kBoxCopyable = false;
+template <>
+inline constexpr bool kBoxCopyable<std::string> = true;
+
+// Release of the other values a field may hold out of line (optional nodes, lists and texts
+// declared `@boxed`); nodes and lists of nodes release their subtrees behind the stack guard.
+class Expression;
+void box_delete(Expression* value) noexcept;
+inline void box_delete(std::string* value) noexcept { delete value; }
+template <class T, class A>
+void box_delete(std::vector<T, A>* value) noexcept {
+  delete value;
+}
 
 template <class T>
 class Box {
@@ -156,8 +170,10 @@ class OptBox {
   {
     return ptr_ ? *ptr_ : static_cast<T>(std::forward<U>(fallback));
   }
-  // The value as a std::optional (copied for plain types, moved out of an rvalue).
-  operator std::optional<T>() const&  // NOLINT(implicit)
+  // The value as a std::optional: moved out of an rvalue implicitly (a by-value std::optional
+  // parameter takes the field as before); a copy must be asked for, so that a function taking
+  // `const std::optional<T>&` does not silently get a temporary copy (and views into it).
+  explicit operator std::optional<T>() const&
     requires kBoxCopyable<T>
   {
     return ptr_ ? std::optional<T>(*ptr_) : std::nullopt;
@@ -183,7 +199,15 @@ class OptBox {
     return stack_guard::run([&]() -> bool { return *a.ptr_ == *b.ptr_; });
   }
   friend bool operator==(const OptBox& a, std::nullopt_t) noexcept { return a.ptr_ == nullptr; }
-  friend bool operator==(const OptBox& a, const T& b) { return a.ptr_ && *a.ptr_ == b; }
+  // Against a value, as std::optional compares: absent is unequal to every value. (A template
+  // taking the value as it is, so that a value that converts to T, such as a string literal
+  // against an optional text, compares as a value and not through a temporary OptBox.)
+  template <class U>
+    requires(!std::is_same_v<U, OptBox> && !std::is_same_v<U, std::optional<T>> &&
+             !std::is_same_v<U, std::nullopt_t> && !std::is_same_v<U, Box<T>> && std::is_constructible_v<T, const U&>)
+  friend bool operator==(const OptBox& a, const U& b) {
+    return a.ptr_ && *a.ptr_ == b;
+  }
   friend bool operator==(const OptBox& a, const std::optional<T>& b) {
     if (!a.ptr_ || !b) return !a.ptr_ && !b;
     return *a.ptr_ == *b;

@@ -71,6 +71,8 @@ void variant_mismatch(const char* enum_name, std::size_t have, std::size_t want)
 
 }  // namespace detail
 
+void box_delete(Expression* value) noexcept { delete value; }
+
 Expression Expression::clone() const {
   return stack_guard::run([&]() -> Expression {
     Expression result;

@@ -24,14 +24,8 @@ namespace zsql::stack_guard {
 
 namespace {
 
-// The bounds of the stack the current code runs on: the thread's own stack, or the
-// innermost segment that the guard switched to.
-struct Bounds {
-  uintptr_t low = 0;   // lowest usable address
-  bool known = false;
-};
-
-thread_local Bounds t_bounds;
+using Bounds = detail::StackBounds;
+using detail::t_bounds;
 
 std::atomic<long> g_segment_budget{-1};
 
@@ -77,15 +71,18 @@ void segment_entry(unsigned int hi, unsigned int lo) {
 
 }  // namespace
 
-std::optional<std::size_t> remaining() {
-  if (!t_bounds.known) {
-    t_bounds = thread_stack_bounds();
-    if (!t_bounds.known) return std::nullopt;
-  }
-  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+namespace detail {
+
+thread_local StackBounds t_bounds __attribute__((tls_model("initial-exec")));
+
+std::optional<std::size_t> remaining_first_time(std::uintptr_t here) {
+  t_bounds = thread_stack_bounds();
+  if (!t_bounds.known) return std::nullopt;
   if (here <= t_bounds.low) return std::size_t{0};
   return static_cast<std::size_t>(here - t_bounds.low);
 }
+
+}  // namespace detail
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -26,9 +27,28 @@ class SegmentUnavailable : public std::exception {
   const char* what() const noexcept override { return kNoSegmentMessage; }
 };
 
+namespace detail {
+// The bounds of the stack the current code runs on: the thread's own stack, or the innermost
+// segment that the guard switched to. Kept in the initial-exec TLS model: the guard reads it at
+// every level of every deep recursion, so the read must be a plain load.
+struct StackBounds {
+  std::uintptr_t low = 0;  // lowest usable address
+  bool known = false;
+};
+extern thread_local StackBounds t_bounds __attribute__((tls_model("initial-exec")));
+// Learns the bounds of the thread's stack; nothing when they cannot be told.
+std::optional<std::size_t> remaining_first_time(std::uintptr_t here);
+}  // namespace detail
+
 // Bytes of stack left below the current position of the calling thread, or nothing when
 // that cannot be told (then the guard always switches to a new segment).
-std::optional<std::size_t> remaining();
+inline std::optional<std::size_t> remaining() {
+  auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  const detail::StackBounds& b = detail::t_bounds;
+  if (!b.known) [[unlikely]]
+    return detail::remaining_first_time(here);
+  return here <= b.low ? std::size_t{0} : static_cast<std::size_t>(here - b.low);
+}
 
 // Runs `fn(arg)` to completion on a freshly allocated stack segment of `size` bytes.
 // Returns false when the segment could not be allocated (fn did not run). `fn` must not let an

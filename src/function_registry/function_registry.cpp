@@ -366,12 +366,12 @@ Status function_registry_status() {
 
 bool function_registry_contains(std::string_view name) {
   const auto* t = registry_tables();
-  return t && find_in(t->no_paren_function_names, name) != t->no_paren_function_names.end();
+  return t && t->no_paren_function_names.contains(name);
 }
 
 bool is_aggregate_function_name(std::string_view name) {
   const auto* t = registry_tables();
-  return t && find_in(t->aggregate_function_names, name) != t->aggregate_function_names.end();
+  return t && t->aggregate_function_names.contains(name);
 }
 
 std::optional<TypedDispatchGroup> typed_dispatch_group(std::string_view name) {

@@ -3,9 +3,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
+#include "core/flat_string_map.hpp"
 #include "core/result.hpp"
 #include "tokens/token_type.hpp"
 
@@ -80,13 +79,13 @@ const FunctionRegistryLists& builtin_function_registry_lists();
 // The registry tables. Keys are views of the constant names; lookups compare bytes exactly
 // (callers upper-case first).
 struct FunctionRegistryTables {
-  std::unordered_map<std::string_view, FunctionNameInfo> function_name_registry;
-  std::unordered_set<std::string_view> no_paren_function_names;
-  std::unordered_set<std::string_view> aggregate_function_names;
-  std::unordered_map<std::string_view, TypedDispatchGroup> typed_dispatch_groups;
-  std::unordered_map<std::string_view, ParserDispatchClass> parser_dispatch_specs;
-  std::unordered_map<std::string_view, const TypedFunctionSpec*> canonical_typed_function_specs;
-  std::unordered_map<std::string_view, std::string_view> typed_function_aliases;
+  FlatStringMap<FunctionNameInfo> function_name_registry;
+  FlatStringSet no_paren_function_names;
+  FlatStringSet aggregate_function_names;
+  FlatStringMap<TypedDispatchGroup> typed_dispatch_groups;
+  FlatStringMap<ParserDispatchClass> parser_dispatch_specs;
+  FlatStringMap<const TypedFunctionSpec*> canonical_typed_function_specs;
+  FlatStringMap<std::string_view> typed_function_aliases;
 };
 
 // Builds the tables from `lists`. A repeated name in the dispatch groups, the dispatch

@@ -235,6 +235,117 @@ class Generator {
   Status generate_ordered(const Ordered& ordered);
   Status generate_table_ref(const TableRef& table);
   Status generate_two_argument_call(std::string_view name, const BinaryFunc& payload);
+  Status generate_window_frame(const WindowFrame& frame);
+
+  // ---- SELECT (query_select.cpp) ----
+  Status generate_select(const Select& select);
+  // The statement itself, after the whole-query rewrites were tried.
+  Status write_select_body(const Select& select);
+  Status write_select_top(const Select& select);
+  Status write_select_group_by(const GroupBy& group_by);
+  Status write_select_limits(const Select& select);
+  Status write_select_fetch(const Select& select);
+  Status write_ordered_clause(std::string_view keyword, std::span<const Ordered> items);
+  Status write_window_clause(std::span<const NamedWindow> windows);
+  Status write_limit_value(const Expression& value);
+  static bool limit_is_null_or_all(const Expression& value);
+  static std::string unique_generated_alias(std::string_view base, std::size_t number, std::vector<std::string>& taken);
+  Status generate_into_clause(const IntoClause& node);
+  Status write_clause_condition(std::string_view keyword, const Expression& condition);
+  Status write_distribute_by(std::span<const Expression> expressions);
+  Status write_for_xml_json_option(const Expression& option);
+  Status write_join_list_pretty(std::span<const Join> joins);
+  Status write_deferred_join_condition(const Join& join);
+  Status write_join_condition_pretty(const Expression& condition);
+  Status write_column_alias_list(std::span<const Identifier> identifiers);
+  // The comments written after a FROM item: those that stood before its table.
+  static std::span<const std::string> from_item_trailing_comments(const Expression& item);
+  static std::optional<int64_t> fold_integer_expression(const Expression& value);
+  Status write_select_sample(const Sample& sample);
+
+  // ---- clauses (query_clauses.cpp) ----
+  Status generate_where(const Where& node);
+  Status generate_having(const Having& node);
+  Status generate_qualify(const Qualify& node);
+  Status generate_having_max(const HavingMax& node);
+  Status generate_limit(const Limit& node);
+  Status generate_offset(const Offset& node);
+  Status generate_fetch(const Fetch& node);
+  Status generate_lock(const Lock& node);
+  Status generate_connect(const Connect& node);
+  Status generate_prior(const Prior& node);
+  Status generate_group(const Group& node);
+  Status generate_group_by(const GroupBy& node);
+  Status generate_rollup(const Rollup& node);
+  Status generate_cube(const Cube& node);
+  Status generate_grouping_sets(const GroupingSets& node);
+  Status generate_distribute_by(const DistributeBy& node);
+  Status generate_order_by(const OrderBy& node);
+  Status generate_sort_by(const SortBy& node);
+  Status generate_cluster_by(const ClusterBy& node);
+  Status generate_with_fill(const WithFill& node);
+  Status write_interpolate_items(const Expression& items);
+  Status generate_limit_options(const LimitOptions& node);
+  Status generate_pipe_operator(const PipeOperator& node);
+  Status generate_with_table_hint(const WithTableHint& node);
+  Status generate_index_table_hint(const IndexTableHint& node);
+  Status generate_query_option(const QueryOption& node);
+  Status generate_query_transform(const QueryTransform& node);
+  Status generate_unpivot_columns(const UnpivotColumns& node);
+  Status generate_table_from_rows(const TableFromRows& node);
+  Status generate_recursive_with_search(const RecursiveWithSearch& node);
+  Status generate_braced_wildcard(const Expression& inner);
+  Status generate_connect_by_root(const ConnectByRoot& node);
+  Status generate_historical_data(const HistoricalData& node);
+  Status generate_pseudocolumn(const Pseudocolumn& node);
+  Status generate_window_spec(const WindowSpec& spec);
+  Status generate_frame_bound(const WindowFrameBound& bound, const std::optional<std::string>& side_text);
+  Status generate_within_group(const WithinGroup& node);
+  Status generate_match_recognize(const MatchRecognize& node);
+  Status generate_match_recognize_measure(const MatchRecognizeMeasure& node);
+
+  // ---- set operations (query_set_ops.cpp) ----
+  // Union, Intersect and Except share one payload layout and one writer.
+  template <class P>
+  Status generate_set_operation_chain(NodeKind kind, const P& node);
+  Status generate_set_operation(const SetOperation& node);
+  Status write_set_operation_as_subquery(Expression node, OptBox<With> with, OptBox<OrderBy> order_by,
+                                      std::optional<Expression> limit, std::optional<Expression> offset);
+
+  // ---- subqueries, CTEs, VALUES, star, WITH, hints (query_parts.cpp) ----
+  Status generate_subquery(const Subquery& node);
+  Status generate_cte(const Cte& node);
+  Status generate_values(const Values& node);
+  Status generate_star(const Star& node);
+  Status generate_with(const With& with);
+  Status generate_hints(std::span<const HintExpression> hints);
+
+  // ---- FROM, joins, tables (query_from.cpp) ----
+  Status generate_from(const From& node);
+  Status write_from_item(const Expression& item, bool parenthesised_values);
+  Status generate_join(const Join& join);
+  Status generate_join_hint(const JoinHint& node);
+  Status generate_column(const Column& node);
+  Status generate_table_alias(const TableAlias& node);
+  Status generate_version(const Version& node);
+  Status generate_changes(const Changes& node);
+  Status generate_rows_from(const RowsFrom& node);
+  Status generate_lateral(const Lateral& node);
+  Status generate_lateral_view(const LateralView& view, std::size_t position);
+  Status generate_joined_table(const JoinedTable& node);
+  Status generate_table_ref_sample(const TableRef& table);
+  Status write_sample_spec(const Sample& sample);
+  Status generate_table_sample(const TableSample& node);
+  Status generate_pivot(const Pivot& node);
+  Status generate_unpivot(const Unpivot& node);
+  Status generate_pivot_any(const PivotAny& node);
+  Status generate_pivot_alias(const PivotAlias& node);
+  // A call held as its name and arguments: the name as written, then the parenthesised arguments.
+  Status generate_anonymous_call(const Expression& name, std::span<const Expression> arguments);
+
+  // ---- ORDER BY rewrites for T-SQL and Fabric (query_rewrites.cpp) ----
+  std::optional<Select> rewrite_tsql_order_by(const Select& select) const;
+  static std::optional<Select> wrap_distinct_for_null_ordering(const Select& select);
   // ==== end query ====
 
   // ==== dml ====
@@ -243,9 +354,12 @@ class Generator {
 
   // ==== ddl ====
   Status dispatch_ddl(const Expression& expression);
+  // (CREATE, ALTER and DROP writers: ddl*.cpp)
   // ==== end ddl ====
 
+
   // ==== columns ====
+  // (column definitions, constraints and properties: columns*.cpp)
   Status dispatch_columns(const Expression& expression);
   Status generate_options_list(std::span<const Expression> options);
   // ==== end columns ====
@@ -254,18 +368,18 @@ class Generator {
   Status dispatch_functions(const Expression& expression);
   Status generate_unary_function(std::string_view name, const UnaryFunc& payload);
   Status generate_named_unary_function(std::string_view name, const UnaryFunc& payload);
-  Status generate_variadic_function(std::string_view name, const VarArgFunc& payload);
-  Status generate_aggregate_call(std::string_view name, const AggFunc& payload);
+  Status generate_var_arg_function(std::string_view name, const VarArgFunc& payload);
+  Status generate_agg_func(std::string_view name, const AggFunc& payload);
   Status generate_first_last(std::string_view name, const AggFunc& payload);
-  Status generate_percentile_call(std::string_view name, const PercentileFunc& payload);
+  Status generate_percentile(std::string_view name, const PercentileFunc& payload);
   Status generate_lead_lag(std::string_view name, const LeadLagFunc& payload);
   Status generate_first_last_value(std::string_view name, const ValueFunc& payload);
-  Status generate_array_join_call(std::string_view name, const ArrayJoinFunc& payload);
-  Status generate_series_call(std::string_view name, const SequenceFunc& payload);
-  Status generate_map_transform_call(std::string_view name, const TransformFunc& payload);
-  Status generate_json_extract_call(std::string_view name, const JsonExtractFunc& payload);
-  Status generate_json_path_call(std::string_view name, const JsonPathFunc& payload);
-  Status generate_json_modify_call(std::string_view name, const JsonModifyFunc& payload);
+  Status generate_array_join(std::string_view name, const ArrayJoinFunc& payload);
+  Status generate_sequence(std::string_view name, const SequenceFunc& payload);
+  Status generate_transform_keys(std::string_view name, const TransformFunc& payload);
+  Status generate_json_extract_func(std::string_view name, const JsonExtractFunc& payload);
+  Status generate_json_path_func(std::string_view name, const JsonPathFunc& payload);
+  Status generate_json_modify_func(std::string_view name, const JsonModifyFunc& payload);
   Status generate_left_right(std::string_view name, const LeftRightFunc& payload);
   Status generate_pad_call(std::string_view name, const PadFunc& payload);
   Status generate_root_call(std::string_view name, const UnaryFunc& payload);
@@ -273,6 +387,102 @@ class Generator {
   Status generate_date_format_call(std::string_view name, const DateFormatFunc& payload);
   // The unit's name (YEAR, ..., NANOSECOND; with S when plural) in keyword case.
   void write_interval_unit(IntervalUnit unit, bool plural);
+  // The body of an OVER (...) window or of a named window of the WINDOW clause.
+  Status generate_window_spec(const Over& over);
+
+  // ---- shared pieces of calls (functions_calls.cpp) ----
+  // A function name under the function-name case, appended in place.
+  void write_function_name(std::string_view name);
+  // " IGNORE NULLS" / " RESPECT NULLS" / nothing.
+  void write_null_treatment(std::optional<bool> ignore_nulls);
+  // " FILTER(WHERE condition)" when present.
+  Status write_filter_clause(const std::optional<Expression>& filter);
+  // The ordering items through the ORDER BY item writer, joined by ", ".
+  Status write_ordered_items(std::span<const Ordered> items);
+  // The summed one-line widths of `items` (settings copy with pretty off) exceed the line width.
+  Result<bool> items_exceed_line_width(std::span<const Expression> items);
+  // The items on one line, or one per line one level deeper.
+  Status write_item_lines(std::span<const Expression> items);
+  // NAME(f1, f2, ...) over the node-valued fields of a payload in declaration order; the fields
+  // whose index bit is set in `skip` are left out, as are absent optional ones.
+  template <class P>
+  Status write_fixed_call(std::string_view name, const P& payload, uint64_t skip);
+  template <NodeKind Kind>
+  Status generate_fixed_call(const Expression& expression);
+  static bool is_integer_valued(const Expression& expression);
+
+  // ---- generic function call (functions_calls.cpp, functions_forms.cpp) ----
+  Status generate_function(const Function& node);
+  // The special form of a call for the target, when one applies.
+  std::optional<Status> generate_function_special_form(const Function& node);
+  Status write_date_unit_argument(const Expression& expression);
+  Status write_date_cast_argument(const Expression& expression);
+  Status generate_struct_call_form(const Function& node);
+  // The date-part and truncation expressions of T-SQL and Fabric (date and time writers).
+  Status write_tsql_date_part(std::string_view unit_text, const Expression& date);
+  Status write_tsql_date_trunc(std::string_view unit_text, const Expression& date);
+  Status generate_format(const Format& node);
+  Status generate_function_emits(const FunctionEmits& node);
+  Status generate_scope_resolution(const ScopeResolution& node);
+
+  // ---- aggregates and windows (functions_aggregates.cpp) ----
+  Status generate_aggregate_function(const AggregateFunction& node);
+  Status generate_count(const CountFunc& node);
+  Status write_count_distinct_case(std::span<const Expression> items);
+  Status write_limit_argument(const Expression& limit);
+  Status generate_sum_if(const SumIfFunc& node);
+  Status generate_booland(const Booland& node);
+  Status generate_boolor(const Boolor& node);
+  Status generate_grouping(const Grouping& node);
+  Status generate_parameterized_agg(const ParameterizedAgg& node);
+  Status generate_combined_parameterized_agg(const CombinedParameterizedAgg& node);
+  Status generate_window_function(const WindowFunction& node);
+  Status write_window_name(const Identifier& name);
+  Status generate_nth_value(const NthValueFunc& node);
+  Status generate_n_tile(const NTileFunc& node);
+  Status generate_list_agg(const ListAggFunc& node);
+  Status generate_string_agg(const StringAggFunc& node);
+  Status generate_group_concat(const GroupConcatFunc& node);
+  Status generate_approx_percentile(const ApproxPercentileFunc& node);
+
+  // ---- collections (functions_collections.cpp) ----
+  Status generate_array(const Array& node);
+  Status generate_array_func(const ArrayConstructor& node);
+  static std::vector<Expression> propagate_struct_field_names(std::span<const Expression> items);
+  Status generate_array_sum(const ArraySum& node);
+  Status generate_slice(const Slice& node);
+  Status generate_unnest(const UnnestFunc& node);
+  Status generate_struct(const Struct& node);
+  Status generate_struct_func(const StructConstructor& node);
+  Status generate_named_struct(const NamedStructFunc& node);
+  Status generate_struct_extract(const StructExtractFunc& node);
+  Status generate_tuple(const Tuple& node);
+  Status generate_map(const std::vector<Expression>& keys, const std::vector<Expression>& values);
+  Status generate_map_func(const MapConstructor& node);
+  Status generate_str_to_map(const StrToMap& node);
+
+  // ---- JSON (functions_json.cpp) ----
+  Status generate_j_s_o_n_extract(const JSONExtract& node);
+  Status generate_j_s_o_n_extract_quote(const JSONExtractQuote& node);
+  Status generate_j_s_o_n_path(const JSONPath& node);
+  Status generate_j_s_o_n_path_slice(const JSONPathSlice& node);
+  Status generate_json_object(const JsonObjectFunc& node);
+  void write_json_null_handling(JsonNullHandling handling);
+  Status generate_j_s_o_n_array(const JSONArray& node);
+  Status generate_json_object_agg(const JsonObjectAggFunc& node);
+  Status generate_json_array_agg(const JsonArrayAggFunc& node);
+  Status generate_j_s_o_n_object_agg(const JSONObjectAgg& node);
+  Status generate_j_s_o_n_array_agg(const JSONArrayAgg& node);
+  Status generate_j_s_o_n_table(const JSONTable& node);
+  Status generate_j_s_o_n_schema(const JSONSchema& node);
+  Status generate_j_s_o_n_column_def(const JSONColumnDef& node);
+  Status generate_open_j_s_o_n(const OpenJSON& node);
+  Status generate_open_j_s_o_n_column_def(const OpenJSONColumnDef& node);
+  Status generate_j_s_o_n_value(const JSONValue& node);
+  Status generate_j_s_o_n_exists(const JSONExists& node);
+  Status generate_j_s_o_n(const JSON& node);
+  Status generate_j_s_o_n_format(const JSONFormat& node);
+  Status generate_j_s_o_n_cast(const JSONCast& node);
   // ==== end functions ====
 
  private:

@@ -395,7 +395,7 @@ Status Generator::generate_operator_form(const Expression& e) {
         write_raw(')');
         return ok_status();
       }
-      return generate_aggregate_call(text, e.as<AggFunc>());
+      return generate_agg_func(text, e.as<AggFunc>());
 
     case K::Reverse: case K::Abs: case K::Ln: case K::Exp: case K::Sign: case K::Ascii: case K::Chr:
     case K::Soundex: case K::Radians: case K::Degrees: case K::Sin: case K::Cos: case K::Tan: case K::Asin:
@@ -422,42 +422,42 @@ Status Generator::generate_operator_form(const Expression& e) {
 
     case K::Coalesce: case K::ArrayIntersect: {
       const auto& f = e.as<VarArgFunc>();
-      return generate_variadic_function(f.original_name ? std::string_view(*f.original_name) : text, f);
+      return generate_var_arg_function(f.original_name ? std::string_view(*f.original_name) : text, f);
     }
     case K::Greatest: case K::Least: case K::ArrayZip: case K::MapConcat: case K::JsonArray: case K::ArrayConcat:
-      return generate_variadic_function(text, e.as<VarArgFunc>());
+      return generate_var_arg_function(text, e.as<VarArgFunc>());
 
     case K::ArrayAgg: {
       const auto& f = e.as<AggFunc>();
-      if (f.name) return generate_aggregate_call(to_ascii_uppercase(*f.name), f);
-      return generate_aggregate_call(text, f);
+      if (f.name) return generate_agg_func(to_ascii_uppercase(*f.name), f);
+      return generate_agg_func(text, f);
     }
     case K::Sum: case K::Avg: case K::Min: case K::Max: case K::CountIf: case K::Stddev: case K::StddevPop:
     case K::StddevSamp: case K::Variance: case K::VarPop: case K::VarSamp: case K::Median: case K::Mode:
     case K::AnyValue: case K::ApproxCountDistinct: case K::Skewness: case K::ArrayConcatAgg:
     case K::BitwiseAndAgg: case K::BitwiseOrAgg: case K::BitwiseXorAgg: case K::LogicalAnd: case K::LogicalOr:
-      return generate_aggregate_call(text, e.as<AggFunc>());
+      return generate_agg_func(text, e.as<AggFunc>());
 
     case K::First: case K::Last:
       return generate_first_last(text, e.as<AggFunc>());
     case K::Percentile: case K::PercentileCont: case K::PercentileDisc:
-      return generate_percentile_call(text, e.as<PercentileFunc>());
+      return generate_percentile(text, e.as<PercentileFunc>());
     case K::Lead: case K::Lag:
       return generate_lead_lag(text, e.as<LeadLagFunc>());
     case K::FirstValue: case K::LastValue:
       return generate_first_last_value(text, e.as<ValueFunc>());
     case K::ArrayJoin: case K::ArrayToString:
-      return generate_array_join_call(text, e.as<ArrayJoinFunc>());
+      return generate_array_join(text, e.as<ArrayJoinFunc>());
     case K::Sequence: case K::Generate:
-      return generate_series_call(text, e.as<SequenceFunc>());
+      return generate_sequence(text, e.as<SequenceFunc>());
     case K::TransformKeys: case K::TransformValues:
-      return generate_map_transform_call(text, e.as<TransformFunc>());
+      return generate_transform_keys(text, e.as<TransformFunc>());
     case K::JsonExtract: case K::JsonExtractScalar: case K::JsonQuery: case K::JsonValue:
-      return generate_json_extract_call(text, e.as<JsonExtractFunc>());
+      return generate_json_extract_func(text, e.as<JsonExtractFunc>());
     case K::JsonExtractPath: case K::JsonRemove:
-      return generate_json_path_call(text, e.as<JsonPathFunc>());
+      return generate_json_path_func(text, e.as<JsonPathFunc>());
     case K::JsonSet: case K::JsonInsert:
-      return generate_json_modify_call(text, e.as<JsonModifyFunc>());
+      return generate_json_modify_func(text, e.as<JsonModifyFunc>());
     case K::Left: case K::Right:
       return generate_left_right(text, e.as<LeftRightFunc>());
     case K::Lpad: case K::Rpad:

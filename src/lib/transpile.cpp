@@ -1,6 +1,5 @@
 #include "lib/transpile.hpp"
 
-#include "guard/ast_guard.hpp"
 #include "lib/generate_stage.hpp"
 #include "lib/parse_stage.hpp"
 #include "lib/pipeline.hpp"
@@ -16,11 +15,10 @@ struct FullStages : ParserStages, GeneratorStages {
     return ok_status();
   }
 
-  // The cross-dialect step: the tree is checked against the limits before it is carried over,
-  // then written for the target. Carrying a tree over leaves it unchanged for now.
+  // The cross-dialect step. Carrying a tree over leaves it unchanged for now, so the guard that
+  // generation runs against the limits is the one check it needs.
   Result<std::string> transpile_statement(const Dialect& read, DialectType, Expression&& statement,
                                           const TranspileOptions& options, const Dialect& write) const {
-    TRY(ast_guard(statement, options.limits));
     return generate_with_options(write, statement, read.dialect_type, options);
   }
 };

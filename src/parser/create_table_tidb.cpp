@@ -133,3 +133,13 @@ Result<Parser> Parser::new_tidb_comment_parser(std::string_view body) const {
 }
 
 }  // namespace zsql
+
+namespace zsql {
+
+void Parser::drop_tidb_alter_comments(std::vector<std::string>& comments) {
+  std::erase_if(comments, [](const std::string& text) {
+    return tidb_executable_comment_body(text, TiDBCommentContext::Alter).has_value();
+  });
+}
+
+}  // namespace zsql

@@ -197,16 +197,24 @@ Result<Identifier> Parser::parse_table_name_part() {
   TRY_ASSIGN(Identifier id, expect_identifier_or_keyword());
   if (dialect_is(DialectType::BigQuery) && !id.quoted && is_dashed_name_continuation()) {
     std::string name = std::move(id.name);
+    // Appends the current token; the tokenizer reads "1." of my-project-1.dataset as one number,
+    // whose dot separates this part from the next: the part ends there.
+    auto append_piece = [&]() -> bool {
+      std::string_view text = current_text();
+      bool dotted = peek_token().token_type == T::Number && text.size() > 1 && text.back() == '.';
+      name.append(dotted ? text.substr(0, text.size() - 1) : text);
+      advance();
+      if (dotted) pending_name_dot = true;
+      return !dotted;
+    };
     while (is_dashed_name_continuation()) {
       advance();
       name += '-';
-      name += current_text();
-      advance();
+      if (!append_piece()) return qn::ident(std::move(name));
       while (!at_end() && touches(previous_token(), peek_token())) {
         TokenType t = peek_token().token_type;
         if (t == T::LParen || t == T::RParen || t == T::Dot || t == T::Dash) break;
-        name += current_text();
-        advance();
+        if (!append_piece()) return qn::ident(std::move(name));
       }
     }
     return qn::ident(std::move(name));
@@ -315,7 +323,16 @@ Result<Expression> Parser::parse_prefix_alias_item() {
   return Expression::make<NodeKind::Alias>(std::move(a));
 }
 
+bool Parser::match_name_dot() {
+  if (pending_name_dot) {
+    pending_name_dot = false;
+    return true;
+  }
+  return match_token(T::Dot);
+}
+
 Result<Expression> Parser::parse_named_table() {
+  pending_name_dot = false;
   TRY_ASSIGN(Identifier a, parse_table_name_part());
   const bool bigquery = dialect_is(DialectType::BigQuery);
   // The BigQuery wildcard suffix glued to the last part (events_*).
@@ -334,7 +351,7 @@ Result<Expression> Parser::parse_named_table() {
     advance();
     return parse_table_function(std::move(a));
   }
-  if (!match_token(T::Dot)) return finish(std::move(a), std::nullopt, std::nullopt, false);
+  if (!match_name_dot()) return finish(std::move(a), std::nullopt, std::nullopt, false);
   if (match_token(T::Dot)) {
     TRY_ASSIGN(Identifier b, parse_table_name_part());
     return finish(std::move(b), qn::ident(""), std::move(a), false);
@@ -346,7 +363,7 @@ Result<Expression> Parser::parse_named_table() {
     std::string name = a.name + "." + b.name;
     return parse_dotted_table_function(std::move(name));
   }
-  if (!match_token(T::Dot)) return finish(std::move(b), std::move(a), std::nullopt, false);
+  if (!match_name_dot()) return finish(std::move(b), std::move(a), std::nullopt, false);
   if (bigquery && match_token(T::Star)) return finish(qn::ident("*"), std::move(b), std::move(a), true);
   TRY_ASSIGN(Identifier c, parse_table_name_part());
   if (check(T::LParen)) {
@@ -354,7 +371,7 @@ Result<Expression> Parser::parse_named_table() {
     std::string name = a.name + "." + b.name + "." + c.name;
     return parse_dotted_table_function(std::move(name));
   }
-  if (!match_token(T::Dot)) return finish(std::move(c), std::move(b), std::move(a), false);
+  if (!match_name_dot()) return finish(std::move(c), std::move(b), std::move(a), false);
   TRY_ASSIGN(Identifier d, parse_table_name_part());
   Identifier catalog = qn::ident(a.name + "." + b.name);
   return finish(std::move(d), std::move(c), std::move(catalog), false);

@@ -58,10 +58,11 @@ Result<Expression> Parser::parse_table_function(Identifier first) {
   }
   Expression fn = qn::function_node(std::move(name), std::move(args), qn::texts(close.trailing_comments()));
   if (!match_token(T::Dot)) return fn;
+  pending_name_dot = false;
   std::vector<Identifier> parts;
   TRY_ASSIGN(Identifier p1, parse_table_name_part());
   parts.push_back(std::move(p1));
-  for (int i = 0; i < 2 && match_token(T::Dot); ++i) {
+  for (int i = 0; i < 2 && match_name_dot(); ++i) {
     TRY_ASSIGN(Identifier p, parse_table_name_part());
     parts.push_back(std::move(p));
   }

@@ -668,6 +668,9 @@ class Parser {
   Result<Expression> parse_named_table_branch();
   Result<Expression> parse_prefix_alias_item();
   Result<Expression> parse_named_table();
+  // A BigQuery dashed name part ended in a number token that also held the separating dot.
+  bool pending_name_dot = false;
+  bool match_name_dot();
   Result<Expression> parse_parenthesized_factor();
   Result<Expression> parse_parenthesized_query();
   Result<Expression> parse_join_group();
@@ -776,12 +779,141 @@ class Parser {
   Result<Expression> parse_settings_list();
   // The current token as one raw hint item.
   std::vector<HintExpression> advance_as_text_item();
+
+  // ---- statement entry and dispatch (statements.cpp) ----
+  // The statement without pre-scan, stack check and the ClickHouse raw fallback.
+  Result<Expression> parse_statement_body();
+  // The statement form chosen by its first token (or word) and the dialect.
+  Result<Expression> dispatch_statement();
+  // A statement that matches no form: one expression with an optional alias.
+  Result<Expression> parse_expression_statement();
+  // The statement from token `start` to the next semicolon as a `Command` (source text when held).
+  Expression parse_raw_command(std::size_t start);
+  // Collected (text, type) pieces joined back into SQL text with the statement layer's spacing.
+  static std::string join_token_pieces(std::vector<std::pair<std::string, TokenType>> pieces);
+
+  // ---- text capture and small helpers (statements_capture.cpp) ----
+  Expression capture_rest_as_command();
+  Expression capture_statement_text();
+  Expression capture_call_statement();
+  Expression capture_begin_end_block();
+  Expression capture_file_format_statement(bool or_replace, bool temporary);
+  static std::string format_columnstore_kind(std::string kind);
+  static bool token_is_partition_word(const Token& token);
+  static bool token_is_immediate_word(const Token& token);
+  bool declare_block_ahead() const;
+  // After a consumed keyword: the statement rebuilt from its tokens, the keyword in capitals.
+  Expression parse_keyword_command();
+  // After a consumed word: the word as written and the rest of the statement.
+  Expression parse_word_command();
+  Expression parse_unload_command();
+  Expression parse_deallocate();
+
+  // ---- UPDATE, DELETE, REPLACE, UNDROP (statements_dml.cpp) ----
+  Result<Expression> parse_update();
+  Result<Expression> parse_delete();
+  Result<Expression> parse_replace();
+  Result<Expression> parse_undrop();
+
+  // ---- CREATE, DROP and ALTER routing (statements_routing.cpp) ----
+  Result<Expression> parse_create_routing();
+  Result<Expression> parse_drop_routing();
+  Result<Expression> parse_alter_routing();
+  Result<Expression> parse_alter_table_statement(std::optional<std::string> table_modifier);
+  Result<Expression> parse_drop_view(bool materialized);
+  Result<Expression> parse_drop_database();
+  MaybeExpr parse_alter_session_body();
+  MaybeExpr parse_alter_session_item();
+  MaybeExpr parse_primary_or_variable();
+
+  // ---- SET (statements_set.cpp) ----
+  Result<Expression> parse_set_statement();
+  Result<Expression> parse_query_band();
+
+  // ---- SHOW, DESCRIBE, EXPLAIN (statements_show.cpp) ----
+  Result<Expression> parse_show();
+  Result<Expression> parse_describe();
+
+  // ---- GRANT and REVOKE (statements_grant.cpp) ----
+  Result<Expression> parse_grant();
+  Result<Expression> parse_revoke();
+  Result<std::vector<Privilege>> parse_grant_privileges();
+  std::optional<std::string> parse_securable_kind();
+  Result<Identifier> parse_securable_name();
+  Result<std::vector<std::string>> parse_grant_function_params();
+  Result<std::vector<GrantPrincipal>> parse_grant_principals();
+
+  // ---- ANALYZE and its actions (statements_analyze.cpp) ----
+  Result<Expression> parse_analyze();
+  MaybeExpr parse_analyze_statistics();
+  MaybeExpr parse_analyze_delete();
+  MaybeExpr parse_analyze_validate();
+  MaybeExpr parse_analyze_list_chained_rows();
+  MaybeExpr parse_analyze_histogram();
+  std::optional<Expression> parse_analyze_column_set();
+  // PARTITION / SUBPARTITION with an optional ( list ); nothing without either word. Never fails.
+  std::optional<Expression> parse_partition_clause();
+
+  // ---- utility statements (statements_misc.cpp) ----
+  Result<Expression> parse_comment_on();
+  MaybeExpr parse_declare();
+  MaybeExpr parse_declare_item();
+  Result<Expression> parse_locking_statement();
+  MaybeExpr parse_locking_clause();
+  Result<Expression> parse_split_table();
+  Result<Expression> parse_kill();
+  Result<Expression> parse_use();
+  Result<Expression> parse_install(bool force);
+  Result<Expression> parse_force_statement();
+  Result<Expression> parse_flashback_table();
+  Result<Expression> parse_start_transaction();
+  Result<Expression> parse_pivot_statement(bool unpivot);
+  Result<Expression> parse_truncate();
+  MaybeExpr parse_truncate_table_options();
+  Result<Expression> parse_pragma();
+
+  // ---- transactions, blocks, FOR loops (statements_tx.cpp) ----
+  Result<Expression> parse_begin();
+  Result<Expression> parse_commit();
+  Result<Expression> parse_rollback();
+  Result<Expression> parse_end_transaction();
+  Result<Expression> parse_try_catch();
+  Result<std::vector<Expression>> parse_block_until_end(std::string_view end_word);
+  Result<Expression> parse_for_loop();
   // ==== end statements ====
 
 
   // ==== dml ====
   // INSERT, MERGE, LOAD DATA, EXPORT DATA, PUT, CREATE STAGE kept as text, query modifiers,
   // PREPARE, EXECUTE, CACHE TABLE, SUMMARIZE (dml*.cpp).
+  Result<Expression> parse_insert();
+  Result<Expression> parse_merge();
+  Result<Expression> parse_load_data();
+  Result<Expression> parse_export_data();
+  Result<Expression> parse_put();
+  Result<Expression> parse_create_stage_raw(bool or_replace, bool temporary);
+  Result<Expression> parse_prepare();
+  Result<Expression> parse_execute();
+  Result<Expression> parse_cache();
+  Result<Expression> parse_summarize();
+  Result<OutputClause> parse_output_clause();
+  // ORDER BY / LIMIT / OFFSET and DISTRIBUTE / SORT / CLUSTER BY after a statement-level query; `query`
+  // unchanged when none follows, else a `Subquery` carrying them.
+  Result<Expression> parse_query_modifiers(Expression query);
+  // After ON CONFLICT: the rest of the clause as an `OnConflict` node.
+  Result<Expression> parse_on_conflict();
+  // After INSERT [OVERWRITE] FIRST / ALL: the branches and the source as a `MultitableInserts` node.
+  Result<Expression> parse_multitable_insert(bool overwrite, std::vector<std::string> leading_comments);
+  // The WHEN clauses of MERGE as a `Whens` node; nothing when no WHEN follows.
+  MaybeExpr parse_merge_whens();
+  // After VALUES of a MERGE INSERT action: the row as a `Tuple`; nothing when none can be read.
+  std::optional<Expression> parse_merge_insert_values();
+  // RETURNING list as a `Returning` node; nothing at any other token.
+  MaybeExpr parse_returning();
+  // Whether a token's text is "columns" (any letter case, any token kind).
+  static bool token_is_columns_word(const Token& token);
+  // Whether a token is a word (IDENTIFIER / VAR) other than "values" that can name an input format.
+  static bool token_is_format_name(const Token& token);
   // ==== end dml ====
 
 
@@ -947,14 +1079,59 @@ class Parser {
   std::vector<std::string> take_executable_comment_bodies(TiDBCommentContext context);
   // A TiDB parser over one comment body, with this parser's limits.
   Result<Parser> new_tidb_comment_parser(std::string_view body) const;
+  // TiDB: removes the ALTER-context executable comments from a comment list (in place).
+  static void drop_tidb_alter_comments(std::vector<std::string>& comments);
   // ==== end create_table ====
 
 
   // ==== ddl ====
   // At `*`: the star with its modifiers; nothing at any other token.
   MaybeExpr parse_star_with_modifiers();
-  // ClickHouse table and dictionary clauses (ENGINE, ORDER BY, SETTINGS, ...) appended to `properties`.
-  Status parse_clickhouse_properties(std::vector<Expression>& properties);
+  // Object statements the CREATE, DROP and ALTER routing hands on (cursor on the object keyword).
+  Result<Expression> parse_copy();
+  Result<Expression> parse_create_database();
+  Result<Expression> parse_create_function(bool or_replace, bool or_alter, bool temporary, bool table_function);
+  Result<Expression> parse_create_index(bool unique, std::optional<std::string> index_kind);
+  Result<Expression> parse_create_procedure(bool or_replace, bool or_alter);
+  Result<Expression> parse_create_schema(std::vector<std::string> create_comments);
+  Result<Expression> parse_create_sequence(bool temporary, bool or_replace);
+  Result<Expression> parse_create_stream();
+  Result<Expression> parse_create_tag(bool or_replace);
+  Result<Expression> parse_create_task(bool or_replace);
+  // `statement_start`: the index of the CREATE token (for the raw form).
+  Result<Expression> parse_create_trigger(bool or_replace, bool or_alter, bool constraint, std::size_t statement_start);
+  Result<Expression> parse_create_type();
+  Result<Expression> parse_create_domain();
+  Result<Expression> parse_create_view(bool or_replace, bool or_alter, bool materialized, bool temporary,
+                                       std::optional<std::string> algorithm, std::optional<std::string> definer,
+                                       std::optional<SecurityKind> security, bool secure);
+  Result<Expression> parse_drop_table(std::vector<std::string> drop_comments, bool iceberg);
+  Result<Expression> parse_drop_index();
+  Result<Expression> parse_drop_trigger();
+  Result<Expression> parse_drop_type();
+  Result<Expression> parse_drop_sequence();
+  Result<Expression> parse_drop_schema();
+  Result<Expression> parse_drop_procedure();
+  Result<Expression> parse_drop_function();
+  Result<Expression> parse_alter_index();
+  Result<Expression> parse_alter_sequence();
+  Result<Expression> parse_alter_view(std::optional<std::string> algorithm, std::optional<std::string> definer,
+                                      std::optional<std::string> sql_security);
+  // One ALTER TABLE action.
+  Result<AlterTableAction> parse_alter_table();
+  // ATTACH / DETACH consumed.
+  Result<Expression> parse_attach_detach_database(bool attach);
+  Result<Expression> parse_get_file();
+  Result<Expression> parse_remove_file();
+  // REFRESH consumed; nothing when no REFRESH form follows.
+  MaybeExpr parse_refresh();
+  Result<Expression> parse_uncache();
+  // ClickHouse table and dictionary clauses (ENGINE, ORDER BY, SETTINGS, ...) appended to `properties`
+  // in written order (CREATE TABLE knows this as `parse_clickhouse_properties`).
+  Status parse_clickhouse_engine_clauses(std::vector<Expression>& properties);
+  Status parse_clickhouse_properties(std::vector<Expression>& properties) {
+    return parse_clickhouse_engine_clauses(properties);
+  }
   // ==== end ddl ====
 
  private:

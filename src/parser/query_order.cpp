@@ -76,30 +76,45 @@ Maybe<WithFill> Parser::parse_with_fill(bool interpolate_names) {
   return std::optional<WithFill>(std::move(fill));
 }
 
-Result<Expression> Parser::parse_clickhouse_collate(Expression expr) {
-  if (!dialect_is(DialectType::ClickHouse)) return expr;
-  if (!(match_token(T::Collate) || match_word("COLLATE"))) return expr;
-  std::string collation;
-  if (at_end()) return error_at_current("Expected collation after COLLATE");
-  const Token& tok = peek_token();
-  if (tok.token_type == T::Identifier || tok.token_type == T::QuotedIdentifier || tok.token_type == T::Var ||
-      is_keyword(tok.token_type)) {
-    collation = tok.text_to_string();
-  } else if (tok.token_type == T::String) {
-    collation.assign(1, '\'');
-    for (char c : tok.text()) {
-      if (c == '\'') collation += '\'';
-      collation += c;
-    }
-    collation += '\'';
-  } else {
-    return error_at_current("Expected collation after COLLATE");
-  }
-  advance();
+namespace {
+
+// The raw text of a ClickHouse sort collation: "{expression} COLLATE {collation}", a string
+// collation quoted with its quotes doubled.
+Expression collate_raw(const Expression& expr, std::string_view collation, bool string) {
   std::string sql = node_short_display(expr);
   sql += " COLLATE ";
-  sql += collation;
+  if (string) {
+    sql += '\'';
+    for (char c : collation) {
+      if (c == '\'') sql += '\'';
+      sql += c;
+    }
+    sql += '\'';
+  } else {
+    sql += collation;
+  }
   return Expression::make<NodeKind::Raw>(Raw{std::move(sql)});
+}
+
+}  // namespace
+
+Result<Expression> Parser::parse_clickhouse_collate(Expression expr) {
+  if (!dialect_is(DialectType::ClickHouse)) return expr;
+  // The postfix operators already read `expr COLLATE name`: in a ClickHouse sort item it is the
+  // same raw text as a COLLATE read here.
+  if (expr.is(NodeKind::Collation)) {
+    const CollationExpr& c = expr.as<CollationExpr>();
+    return collate_raw(c.this_, c.collation, c.quoted);
+  }
+  if (!(match_token(T::Collate) || match_word("COLLATE"))) return expr;
+  if (at_end()) return error_at_current("Expected collation after COLLATE");
+  const Token& tok = peek_token();
+  const bool name = tok.token_type == T::Identifier || tok.token_type == T::QuotedIdentifier ||
+                    tok.token_type == T::Var || is_keyword(tok.token_type);
+  if (!name && tok.token_type != T::String) return error_at_current("Expected collation after COLLATE");
+  Expression raw = collate_raw(expr, tok.text(), tok.token_type == T::String);
+  advance();
+  return raw;
 }
 
 Result<OrderBy> Parser::parse_order_by_list(bool siblings) {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
 
+#include "core/flat_string_map.hpp"
 #include "dialects/dialect_type.hpp"
 
 namespace zsql {
@@ -18,7 +18,7 @@ class ReservedWordSet {
 
  private:
   friend struct ReservedWordSetBuilder;
-  std::unordered_set<std::string_view> words_;
+  FlatStringSet words_;
 };
 
 const ReservedWordSet& COMMON_RESERVED_WORDS();

@@ -52,7 +52,8 @@ ValidationErrorInfo finding(std::string code, std::string message, Severity seve
   return f;
 }
 
-void place_at(ValidationErrorInfo& f, const std::optional<Span>& span) {
+template <class OptionalSpan>
+void place_at(ValidationErrorInfo& f, const OptionalSpan& span) {
   if (!span) return;
   f.line = span->line;
   f.col = span->column;

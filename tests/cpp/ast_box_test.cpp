@@ -23,7 +23,7 @@ TEST(AstBox, LargeRareOptionalsAreOutOfLine) {
   static_assert(std::is_same_v<decltype(Join::this_), Expression>);
   // Small or usually present optionals stay inline.
   static_assert(std::is_same_v<decltype(Select::where_clause), std::optional<Where>>);
-  static_assert(std::is_same_v<decltype(Identifier::span), std::optional<Span>>);
+  static_assert(std::is_same_v<decltype(Identifier::span), OptBox<Span>>);  // never set by the parser
   // Lists hold their elements inline.
   static_assert(std::is_same_v<decltype(TableRef::column_aliases), std::vector<Identifier>>);
   // A record of plain values stays plain and copyable.
@@ -59,7 +59,8 @@ TEST(AstBox, OptionalInterface) {
   t.alias = std::move(from_reader);
   EXPECT_EQ(t.alias->name, "r");
 
-  std::optional<Identifier> out = t.alias;  // copied out
+  std::optional<Identifier> out(t.alias);  // copied out, on request only
+  static_assert(!std::is_convertible_v<const OptBox<Identifier>&, std::optional<Identifier>>);
   EXPECT_EQ(out->name, "r");
   EXPECT_EQ(t.alias.value_or(ident("x")).name, "r");
   t.alias.reset();
@@ -92,4 +93,29 @@ TEST(AstBox, CopyEqualityAndDebugTextLookThrough) {
   EXPECT_EQ(debug_text(r),
             "TriggerReferencing { old_table: Some(Identifier { name: \"o\", quoted: false, trailing_comments: [], "
             "span: None }), new_table: None, old_row: None, new_row: None }");
+}
+
+TEST(AstBox, OutOfLineFieldsOfOtherTypes) {
+  // Optional nodes, lists and texts declared out of line field by field.
+  static_assert(std::is_same_v<decltype(Select::prewhere), OptBox<Expression>>);
+  static_assert(std::is_same_v<decltype(Select::kind), OptBox<std::string>>);
+  static_assert(std::is_same_v<decltype(TableRef::system_time), OptBox<std::string>>);
+  Select s;
+  EXPECT_FALSE(s.kind == "STRUCT");
+  s.kind = "STRUCT";
+  EXPECT_TRUE(s.kind == "STRUCT");
+  EXPECT_EQ(*s.kind, "STRUCT");
+  EXPECT_EQ(s.kind.value_or(""), "STRUCT");
+  s.prewhere = Expression::make<NodeKind::Pi>();
+  s.limit_by.emplace();
+  s.limit_by->push_back(Expression::make<NodeKind::Pi>());
+  Select c = clone(s);
+  EXPECT_TRUE(c == s);
+  EXPECT_NE(c.limit_by.get(), s.limit_by.get());
+  c.limit_by->clear();
+  EXPECT_FALSE(c == s);
+  std::string text = debug_text(s);
+  EXPECT_NE(text.find("prewhere: Some(Pi(Pi))"), std::string::npos) << text;
+  EXPECT_NE(text.find("limit_by: Some([Pi(Pi)])"), std::string::npos) << text;
+  EXPECT_NE(text.find("kind: Some(\"STRUCT\")"), std::string::npos) << text;
 }

@@ -240,12 +240,12 @@ TEST(AstModel, NodeLayout) {
   static_assert(std::is_same_v<decltype(DataType::Union::fields), std::vector<std::pair<std::string, DataType>>>);
   static_assert(std::is_same_v<decltype(DataType::Object::fields),
                                std::vector<std::tuple<std::string, DataType, bool>>>);
-  static_assert(std::is_same_v<decltype(Select::limit_by), std::optional<std::vector<Expression>>>);
+  static_assert(std::is_same_v<decltype(Select::limit_by), OptBox<std::vector<Expression>>>);  // @boxed field
   static_assert(std::is_same_v<decltype(Star::rename), std::optional<std::vector<std::pair<Identifier, Identifier>>>>);
   static_assert(std::is_same_v<decltype(ColumnDef::ephemeral), std::optional<std::optional<Expression>>>);
   static_assert(std::is_same_v<decltype(Insert::values), std::vector<std::vector<Expression>>>);
   static_assert(std::is_same_v<decltype(Literal::TripleQuotedString::_1), char32_t>);
-  static_assert(std::is_same_v<decltype(Identifier::span), std::optional<Span>>);
+  static_assert(std::is_same_v<decltype(Identifier::span), OptBox<Span>>);
   static_assert(std::is_enum_v<OracleTimeZoneKind>);
   static_assert(is_plain_v<Identifier> && !is_plain_v<Select> && !is_plain_v<DataType>);
 }

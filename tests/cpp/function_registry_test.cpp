@@ -155,7 +155,8 @@ TEST(FunctionRegistry, DuplicatesAreInternalErrors) {
   auto r = build_function_registry_tables(both);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->function_name_registry.size(), 2u);
-  EXPECT_EQ(r->function_name_registry.at("A"), (FunctionNameInfo{"A", true, true}));
+  ASSERT_NE(r->function_name_registry.find("A"), r->function_name_registry.end());
+  EXPECT_EQ(r->function_name_registry.find("A")->second, (FunctionNameInfo{"A", true, true}));
   // Aliases are compared only with each other, not with canonical names.
   const TypedFunctionSpec alias_is_name[] = {{"X", {}, TypedFunctionShape::UnaryCall},
                                              {"G", aliases_x, TypedFunctionShape::BinaryCall}};

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -212,6 +213,10 @@ TEST(ParserQueryFrom, TableNames) {
       {"SELECT * FROM db..t", D::TSQL,
        {R"(name: Identifier { name: "t" }, schema: Some(Identifier { name: "" }), catalog: Some(Identifier { name: "db" }))"}},
       {"SELECT * FROM ds.events_*", D::BigQuery, {R"(name: Identifier { name: "events_*" })"}},
+      {"SELECT * FROM proj-1.dataset.events_*", D::BigQuery,
+       {R"(name: Identifier { name: "events_*" }, schema: Some(Identifier { name: "dataset" }), catalog: Some(Identifier { name: "proj-1" }))"}},
+      {"SELECT * FROM my-project-123.ds.t", D::BigQuery,
+       {R"(name: Identifier { name: "t" }, schema: Some(Identifier { name: "ds" }), catalog: Some(Identifier { name: "my-project-123" }))"}},
       {"SELECT * FROM ds.*", D::BigQuery, {R"(name: Identifier { name: "*" }, schema: Some(Identifier { name: "ds" }))"}},
       {"SELECT * FROM 1abc", D::MySQL, {R"(name: Identifier { name: "1abc")"}},
       {"SELECT * FROM 'data.csv'", D::DuckDB, {R"(name: Identifier { name: "data.csv", quoted: true })"}},
@@ -237,7 +242,7 @@ TEST(ParserQueryFrom, TableNames) {
   expect_errors({
       {"SELECT * FROM WHERE", D::Generic, "Expected table name or subquery, got Where"},
       {"SELECT * FROM 12", D::MySQL, "Expected table name or subquery, got Number"},
-      {"SELECT * FROM union (SELECT 1)", D::ClickHouse, "Expected table name or subquery, got Union"},
+      {"SELECT * FROM union (SELECT 1)", D::PostgreSQL, "Expected table name or subquery, got Union"},
   });
 }
 
@@ -381,6 +386,8 @@ TEST(ParserQueryJoins, KindsAndConditions) {
       {"SELECT * FROM a ARRAY JOIN b, c", D::ClickHouse, {"this: Tuple(", "kind: Array"}},
       {"SELECT * FROM t ASOF JOIN q MATCH_CONDITION (t.ts >= q.ts) ON t.id = q.id", D::Snowflake,
        {"match_condition: Some(Gte(", "kind: AsOf"}},
+      {"SELECT * FROM t ASOF JOIN q offset MATCH_CONDITION (t.ts >= q.ts) ON t.id = q.id", D::Snowflake,
+       {R"(joins: [Join { this: Alias(Alias { this: Table(TableRef { name: Identifier { name: "q" } }), alias: Identifier { name: "offset" } }))"}},
       {"SELECT * FROM a JOIN b USING (t.a, b)", D::Generic, {R"(using: [Identifier { name: "a" }, Identifier { name: "b" }])"}},
       {"SELECT * FROM a JOIN b ON p PIVOT (SUM(x) FOR y IN (1))", D::Snowflake, {"pivots: [Pivot(Pivot { this: Null"}},
   });
@@ -521,6 +528,10 @@ TEST(ParserQueryPivot, Clauses) {
       {"SELECT * FROM t PIVOT (SUM(a) FOR b IN (ANY ORDER BY x DESC))", D::Snowflake, {"PivotAny(PivotAny { this: Some(OrderBy("}},
       {"SELECT * FROM t PIVOT (SUM(a) FOR b IN (1 AS one, 2 AS 'two'))", D::Snowflake, {"PivotAlias(PivotAlias {"}},
       {"SELECT * FROM t PIVOT (SUM(a) FOR b IN my_values)", D::Snowflake, {"is_field: true"}},
+      {"SELECT * FROM t PIVOT (SUM(a) FOR b IN (SELECT x FROM u))", D::Snowflake, {"expressions: [Select(Select {"}},
+      {"SELECT * FROM t PIVOT (SUM(a) FOR b IN (1)) UNPIVOT (v FOR n IN (c))", D::Snowflake, {"Unpivot(Unpivot { this: Pivot(Pivot {"}},
+      {"SELECT * FROM t MATCH_RECOGNIZE (PATTERN (A)) AS m (a, b)", D::Snowflake,
+       {R"(pattern: Some("A"), alias: Some(Identifier { name: "m" }), alias_explicit_as: true })"}},
       {"SELECT * FROM t PIVOT (SUM(a) FOR b IN (1) DEFAULT ON NULL (0))", D::Snowflake, {"default_on_null: Some("}},
       {"SELECT * FROM t UNPIVOT (v FOR n IN (a, b)) AS u", D::Snowflake,
        {R"(Unpivot(Unpivot { this: Table()", R"(value_column: Identifier { name: "v" }, name_column: Identifier { name: "n" })",
@@ -624,6 +635,9 @@ TEST(ParserQueryOrder, WithFillAndCollate) {
       {"SELECT 1 ORDER BY d WITH FILL INTERPOLATE (x AS x + 1)", D::ClickHouse, {"interpolate: Some(Alias("}},
       {"SELECT 1 ORDER BY d WITH FILL INTERPOLATE (a, b)", D::ClickHouse, {"interpolate: Some(Tuple("}},
       {"SELECT 1 ORDER BY n AS m", D::ClickHouse, {"Ordered { this: Alias("}},
+      {"SELECT 1 ORDER BY s COLLATE 'de'", D::ClickHouse, {R"(Raw(Raw { sql: "s COLLATE 'de'" }))"}},
+      {"SELECT 1 ORDER BY s COLLATE de DESC", D::ClickHouse, {R"(Ordered { this: Raw(Raw { sql: "s COLLATE de" }), desc: true })"}},
+      {"SELECT 1 ORDER BY s COLLATE 'de'", D::PostgreSQL, {"Ordered { this: Collation("}},
       {"SELECT 1 ORDER BY a, b,", D::Generic, {"order_by: Some(OrderBy"}},
   });
 }
@@ -725,6 +739,40 @@ TEST(ParserQueryRobustness, EveryPrefixOfLongQueriesEndsInAResult) {
     EXPECT_TRUE(test::parse_statements(full, D::Generic).ok()) << text;
   }
 }
+
+TEST(ParserQueryRobustness, RandomWordSequencesEndInAResult) {
+  const char* words[] = {"SELECT", "FROM", "WHERE", "(", ")", ",", "a", "b", "t", "1", "'x'", "JOIN", "ON", "USING",
+                         "UNION", "ALL", "ORDER", "BY", "GROUP", "LIMIT", "OFFSET", "WITH", "AS", "PIVOT", "UNPIVOT",
+                         "FOR", "IN", "LATERAL", "VIEW", "OVER", "PARTITION", "ROWS", "BETWEEN", "AND", "PRECEDING",
+                         "MATCH_RECOGNIZE", "PATTERN", "DEFINE", "TABLESAMPLE", "SAMPLE", "INTERVAL", "DAY", "TO",
+                         "FETCH", "FIRST", "TOP", "DISTINCT", "VALUES", "LEFT", "INNER", "CROSS", "APPLY", "AT",
+                         "CHANGES", "=>", "@", "{", "}", "$", "*", ".", "WINDOW", "QUALIFY", "HAVING", "CONNECT",
+                         "START", "PRIOR", "KEEP", "FILTER", "WITHIN", "UNNEST", "ORDINALITY", "OFFSET", "FINAL",
+                         "SETTINGS", "FORMAT", "OPTION", "EXCEPT", "INTERSECT", "CUBE", "ROLLUP", "GROUPING", "SETS",
+                         "NATURAL", "ASOF", "SEMI", "ANTI", "MEASURES", "ONE", "ROW", "PER", "MATCH", "AFTER", "SKIP",
+                         "NULLS", "LAST", "DESC", "FILL", "RECURSIVE", "CYCLE", "SEARCH", "SET", "INTO", "UPDATE", "XML"};
+  std::mt19937 rng(42);
+  const DialectType ds[] = {DialectType::Generic, DialectType::ClickHouse, DialectType::TSQL, DialectType::BigQuery,
+                            DialectType::Snowflake, DialectType::Oracle, DialectType::DuckDB, DialectType::MySQL};
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    std::string sql = "SELECT";
+    int len = 1 + rng() % 25;
+    for (int k = 0; k < len; ++k) {
+      sql += ' ';
+      sql += words[rng() % std::size(words)];
+    }
+    DialectType d = ds[rng() % std::size(ds)];
+    auto toks = tokenize(std::make_shared<const std::string>(sql), test::test_tokenizer_config(d));
+    if (!toks.ok()) continue;
+    Parser p(std::move(*toks), d, GuardOptions::standard());
+    auto r = p.parse_statements();
+    if (!r.ok()) {
+      EXPECT_FALSE(r.error().message.empty()) << sql;
+    }
+  }
+}
+
 
 // ---- TPC-H ----
 

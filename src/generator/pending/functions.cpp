@@ -6,22 +6,12 @@
 
 namespace zsql {
 
-Status Generator::generate_variadic_function(std::string_view name, const VarArgFunc& payload) { return CoreError::generate("generate_variadic_function is not available yet"); }
-Status Generator::generate_aggregate_call(std::string_view name, const AggFunc& payload) { return CoreError::generate("generate_aggregate_call is not available yet"); }
-Status Generator::generate_first_last(std::string_view name, const AggFunc& payload) { return CoreError::generate("generate_first_last is not available yet"); }
-Status Generator::generate_percentile_call(std::string_view name, const PercentileFunc& payload) { return CoreError::generate("generate_percentile_call is not available yet"); }
-Status Generator::generate_lead_lag(std::string_view name, const LeadLagFunc& payload) { return CoreError::generate("generate_lead_lag is not available yet"); }
-Status Generator::generate_first_last_value(std::string_view name, const ValueFunc& payload) { return CoreError::generate("generate_first_last_value is not available yet"); }
-Status Generator::generate_array_join_call(std::string_view name, const ArrayJoinFunc& payload) { return CoreError::generate("generate_array_join_call is not available yet"); }
-Status Generator::generate_series_call(std::string_view name, const SequenceFunc& payload) { return CoreError::generate("generate_series_call is not available yet"); }
-Status Generator::generate_map_transform_call(std::string_view name, const TransformFunc& payload) { return CoreError::generate("generate_map_transform_call is not available yet"); }
-Status Generator::generate_json_extract_call(std::string_view name, const JsonExtractFunc& payload) { return CoreError::generate("generate_json_extract_call is not available yet"); }
-Status Generator::generate_json_path_call(std::string_view name, const JsonPathFunc& payload) { return CoreError::generate("generate_json_path_call is not available yet"); }
-Status Generator::generate_json_modify_call(std::string_view name, const JsonModifyFunc& payload) { return CoreError::generate("generate_json_modify_call is not available yet"); }
 Status Generator::generate_left_right(std::string_view name, const LeftRightFunc& payload) { return CoreError::generate("generate_left_right is not available yet"); }
 Status Generator::generate_pad_call(std::string_view name, const PadFunc& payload) { return CoreError::generate("generate_pad_call is not available yet"); }
 Status Generator::generate_root_call(std::string_view name, const UnaryFunc& payload) { return CoreError::generate("generate_root_call is not available yet"); }
 Status Generator::generate_date_add_sub(std::string_view name, const DateAddFunc& payload) { return CoreError::generate("generate_date_add_sub is not available yet"); }
+Status Generator::write_tsql_date_part(std::string_view unit_text, const Expression& date) { return CoreError::generate("write_tsql_date_part is not available yet"); }
+Status Generator::write_tsql_date_trunc(std::string_view unit_text, const Expression& date) { return CoreError::generate("write_tsql_date_trunc is not available yet"); }
 Status Generator::generate_date_format_call(std::string_view name, const DateFormatFunc& payload) { return CoreError::generate("generate_date_format_call is not available yet"); }
 
 Status Generator::generate_unary_function(std::string_view name, const UnaryFunc& payload) {
