@@ -554,6 +554,36 @@ TEST(ParserCreateTable, ClickHouseEmptyAsIsRaw) {
   EXPECT_EQ(r.left, 3u);
 }
 
+// ---- through the statement loop ------------------------------------------------------------------
+
+TEST(ParserCreateTable, WholeStatementsThroughTheLoop) {
+  struct Case {
+    const char* sql;
+    D dialect;
+    const char* starts;
+  };
+  const Case cases[] = {
+      {"CREATE TABLE t (a INT PRIMARY KEY, b TEXT) ; SELECT 1", D::PostgreSQL, "CreateTable("},
+      {"CREATE OR REPLACE TRANSIENT TABLE t (a INT) DATA_RETENTION_TIME_IN_DAYS = 1 CLUSTER BY (a)", D::Snowflake, "CreateTable("},
+      {"CREATE TEMPORARY TABLE t AS SELECT 1", D::Generic, "CreateTable("},
+      {"CREATE TABLE t (a INT) STORED AS PARQUET TBLPROPERTIES ('x'='y')", D::Spark, "CreateTable("},
+      {"CREATE MULTISET VOLATILE TABLE t, NO LOG (a INT) PRIMARY INDEX (a) ON COMMIT PRESERVE ROWS", D::Teradata,
+       "CreateTable("},
+      {"CREATE TABLE t (a INT) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4", D::MySQL, "CreateTable("},
+      {"CREATE TABLE p1 PARTITION OF p FOR VALUES IN ('a', 'b')", D::PostgreSQL, "CreateTable("},
+  };
+  for (const Case& c : cases) {
+    auto r = test::parse_statements(c.sql, c.dialect);
+    ASSERT_TRUE(r.ok()) << c.sql << ": " << r.error().message;
+    ASSERT_FALSE(r->empty());
+    EXPECT_TRUE(debug_text(r->front()).starts_with(c.starts)) << c.sql << "\n" << debug_text(r->front());
+  }
+  auto r = test::parse_statements("CREATE OR REPLACE TEMPORARY TABLE t (a INT)", D::Generic);
+  ASSERT_TRUE(r.ok());
+  const CreateTable& t = r->front().payload<K::CreateTable>();
+  EXPECT_TRUE(t.or_replace && t.temporary);
+}
+
 // ---- errors ------------------------------------------------------------------------------------
 
 TEST(ParserCreateTable, Errors) {
