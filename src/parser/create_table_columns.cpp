@@ -324,11 +324,9 @@ Result<ColumnDef> Parser::parse_column_def() {
     }
     if (match_word("INLINE")) {
       match_word("LENGTH");
-      TRY_ASSIGN(int64_t length, parse_signed_number());
-      // A negative length has no meaning; it is kept as written would be impossible in an
-      // unsigned field, so it is refused.
-      if (length < 0) return error_at_current("INLINE LENGTH must be a non-negative integer");
-      column.inline_length = static_cast<uint64_t>(length);
+      // The length is unsigned: a negative one is refused rather than wrapped.
+      TRY_ASSIGN(uint64_t length, parse_non_negative_count("INLINE LENGTH"));
+      column.inline_length = length;
       continue;
     }
     if (match_word("COMPRESS")) {

@@ -784,7 +784,7 @@ Result<Expression> Parser::parse_unique_key_body() {
 }
 
 Status Parser::reject_references_without_table() {
-  if (!match_token(TokenType::References)) return ok_status();
+  if (!match_text("REFERENCES")) return ok_status();
   if (!match_text_sequence({"ROWS", "FROM"}) && !match_text("*")) match_text_sequence({"NOT", "INDEXED"});
   return error_at_current("Expected table name after REFERENCES");
 }
@@ -948,7 +948,7 @@ MaybeExpr Parser::parse_schema_constraint() {
       return some(Expression::make<K::DefaultColumnConstraint>(std::move(d)));
     }
   }
-  if (check(TokenType::References)) {
+  if (check_text("REFERENCES")) {
     // A reference needs a table name after the keyword; without one the guard reports it.
     const std::size_t at = current;
     advance();

@@ -608,6 +608,7 @@ TEST(ParserCreateTable, Errors) {
       {"TABLE t (a INT) TTL_ENABLE = 'maybe'", D::TiDB, "TTL_ENABLE must be ON or OFF"},
       {"TABLE t (a INT) SHARD_ROW_ID_BITS = -1", D::TiDB, "SHARD_ROW_ID_BITS must be a non-negative integer"},
       {"TABLE t (a BIGINT AUTO_RANDOM(-1))", D::TiDB, "AUTO_RANDOM shard bits must be a non-negative integer"},
+      {"TABLE t (a VARCHAR(10) INLINE LENGTH -1)", D::Teradata, "INLINE LENGTH must be a non-negative integer"},
       {"TABLE t (a BIGINT AUTO_RANDOM(5) /*T![auto_rand] AUTO_RANDOM(5) */)", D::TiDB,
        "Duplicate AUTO_RANDOM column attribute"},
       {"TABLE t (a BIGINT /*T![auto_rand] AUTO_RANDOM(5) x */)", D::TiDB, "Unexpected tokens after AUTO_RANDOM"},
