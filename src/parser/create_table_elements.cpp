@@ -866,8 +866,11 @@ Result<Expression> parse_primary_key_item(Parser& p) {
   return p.parse_expression_guarded();
 }
 
-// After PRIMARY KEY in a schema list.
-Result<Expression> parse_primary_key_spec(Parser& p, bool list_optional, bool list_required) {
+}  // namespace
+
+// After PRIMARY KEY in a schema list (and in ClickHouse dictionaries, with the list required).
+Result<Expression> Parser::parse_primary_key_spec(bool list_optional, bool list_required) {
+  Parser& p = *this;
   bool desc = false;
   if (!p.match_token(TokenType::Asc)) desc = p.match_token(TokenType::Desc);
   std::optional<Expression> name;
@@ -899,8 +902,6 @@ Result<Expression> parse_primary_key_spec(Parser& p, bool list_optional, bool li
   return Expression::make<K::PrimaryKeyColumnConstraint>(std::move(c));
 }
 
-}  // namespace
-
 MaybeExpr Parser::parse_schema_constraint() {
   auto some = [](Expression e) { return MaybeExpr(std::optional<Expression>(std::move(e))); };
   const bool clickhouse = dialect_is(DialectType::ClickHouse);
@@ -909,7 +910,7 @@ MaybeExpr Parser::parse_schema_constraint() {
       TRY_ASSIGN(Expression e, parse_expression_guarded());
       return some(raw_node("PRIMARY KEY " + node_short_display(e)));
     }
-    TRY_ASSIGN(Expression pk, parse_primary_key_spec(*this, false, false));
+    TRY_ASSIGN(Expression pk, parse_primary_key_spec(false, false));
     return some(std::move(pk));
   }
   if (match_text("UNIQUE")) {

@@ -549,7 +549,7 @@ std::optional<std::string> mysql_option_value(Parser& p, bool numbers) {
 
 Result<uint64_t> Parser::parse_nonnegative_integer(std::string_view name) { return parse_non_negative_count(name); }
 
-Result<std::optional<TiDBTableOption>> Parser::parse_tidb_table_option(bool executable_comment) {
+Maybe<TiDBTableOption> Parser::parse_tidb_table_option(bool executable_comment) {
   const std::size_t start = current;
   auto option = [executable_comment](TiDBTableOptionKind kind) {
     return std::optional<TiDBTableOption>(TiDBTableOption{.kind = std::move(kind), .executable_comment = executable_comment});
@@ -775,20 +775,23 @@ namespace {
 
 const DialectSet kKeyedTableDialects{DialectType::Doris, DialectType::StarRocks};
 
+}  // namespace
+
 // At `(`: names separated by commas (empty lists and a trailing comma accepted), then `)`.
-Result<std::vector<Expression>> parse_paren_name_list(Parser& p) {
-  TRY(p.expect_token(TokenType::LParen));
+Result<std::vector<Expression>> Parser::parse_paren_name_list() {
+  TRY(expect_token(TokenType::LParen));
   std::vector<Expression> names;
-  while (std::optional<Expression> name = p.parse_name_or_string()) {
+  while (std::optional<Expression> name = parse_name_or_string()) {
     names.push_back(std::move(*name));
-    if (!p.match_token(TokenType::Comma)) break;
+    if (!match_token(TokenType::Comma)) break;
   }
-  TRY(p.expect_token(TokenType::RParen));
+  TRY(expect_token(TokenType::RParen));
   return names;
 }
 
 // [WITH] ROW ACCESS POLICY ... kept as text; nothing (cursor restored) when absent.
-std::optional<std::string> parse_row_access_policy_text(Parser& p) {
+std::optional<std::string> Parser::parse_row_access_policy_text() {
+  Parser& p = *this;
   const std::size_t start = p.current;
   p.match_token(TokenType::With);
   if (!p.match_text_sequence({"ROW", "ACCESS", "POLICY"})) {
@@ -815,6 +818,8 @@ std::optional<std::string> parse_row_access_policy_text(Parser& p) {
   if (p.current == from) return std::string("ROW ACCESS POLICY");
   return "ROW ACCESS POLICY " + p.tokens_to_text(from, p.current);
 }
+
+namespace {
 
 // WITH ( SYSTEM_VERSIONING = ON [( options )] | OFF ), the test already made.
 Result<Expression> parse_create_system_versioning(Parser& p) {
@@ -878,14 +883,14 @@ MaybeExpr Parser::parse_distributed_by() {
 Result<std::vector<Expression>> Parser::parse_table_key_and_versioning_clauses() {
   std::vector<Expression> out;
   if (dialect_is(DialectType::Snowflake)) {
-    if (std::optional<std::string> policy = parse_row_access_policy_text(*this)) out.push_back(raw_node("WITH " + *policy));
+    if (std::optional<std::string> policy = parse_row_access_policy_text()) out.push_back(raw_node("WITH " + *policy));
   }
   if (dialect_in(kKeyedTableDialects)) {
     if (match_text_sequence({"UNIQUE", "KEY"})) {
-      TRY_ASSIGN(std::vector<Expression> names, parse_paren_name_list(*this));
+      TRY_ASSIGN(std::vector<Expression> names, parse_paren_name_list());
       out.push_back(Expression::make<K::UniqueKeyProperty>(UniqueKeyProperty{.expressions = std::move(names)}));
     } else if (match_text_sequence({"DUPLICATE", "KEY"})) {
-      TRY_ASSIGN(std::vector<Expression> names, parse_paren_name_list(*this));
+      TRY_ASSIGN(std::vector<Expression> names, parse_paren_name_list());
       out.push_back(Expression::make<K::DuplicateKeyProperty>(DuplicateKeyProperty{.expressions = std::move(names)}));
     }
     if (match_word("DISTRIBUTED")) {

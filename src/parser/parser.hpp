@@ -1000,6 +1000,16 @@ class Parser {
   MaybeExpr parse_schema_constraint();
   // Schema constraint parts until none follows.
   Result<std::vector<Expression>> parse_schema_constraint_parts();
+  Result<std::vector<Expression>> parse_schema_constraint_list() { return parse_schema_constraint_parts(); }
+  // After PRIMARY KEY: the key as a `PrimaryKey` (or column-constraint) node.
+  Result<Expression> parse_primary_key_spec(bool list_optional, bool list_required);
+  // At `(` not opening a query: the table elements as a `Schema` node with `this`; otherwise `this`
+  // unchanged, nothing consumed.
+  MaybeExpr parse_paren_subquery_or_list(std::optional<Expression> this_) { return parse_paren_schema(std::move(this_)); }
+  // At `(`: a parenthesised list of names.
+  Result<std::vector<Expression>> parse_paren_name_list();
+  // ROW ACCESS POLICY ... kept as text; nothing (cursor restored) when absent. Never fails.
+  std::optional<std::string> parse_row_access_policy_text();
 
   // ---- ROW FORMAT (create_table_elements.cpp) ----
   // After ROW FORMAT: SERDE ... or [DELIMITED] ... as a row-format property node.
@@ -1055,7 +1065,7 @@ class Parser {
   };
   Result<MySqlTableOptions> parse_mysql_table_options();
   // One TiDB table option (SHARD_ROW_ID_BITS, PLACEMENT POLICY, TTL, ...); nothing (cursor restored).
-  Result<std::optional<TiDBTableOption>> parse_tidb_table_option(bool executable_comment);
+  Maybe<TiDBTableOption> parse_tidb_table_option(bool executable_comment);
   Result<uint64_t> parse_nonnegative_integer(std::string_view name);
   Result<TiDBAutoRandom> parse_auto_random_bits(bool executable_comment) {
     return parse_auto_random_args(executable_comment);
