@@ -405,6 +405,24 @@ TEST(ParserCreateTable, DialectForms) {
          EXPECT_EQ(t.properties[2].payload<K::DistStyleProperty>().this_.payload<K::Var>().this_, "EVEN");
          EXPECT_EQ(t.properties[3].payload<K::BackupProperty>().this_.payload<K::Var>().this_, "NO");
        }},
+      {"Redshift tail keys are lenient", "TABLE t (a INT) DISTKEY (a SORTKEY a", D::Redshift, std::nullopt, 0,
+       [](const CreateTable& t) {
+         ASSERT_EQ(t.properties.size(), 2u);
+         EXPECT_TRUE(t.properties[0].is(K::DistKeyProperty));
+         EXPECT_FALSE(t.properties[1].payload<K::SortKeyProperty>().this_.is(K::Tuple));
+       }},
+      {"interleaved sort key after the columns is left", "TABLE t (a INT) INTERLEAVED SORTKEY (a)", D::Redshift,
+       std::nullopt, 5, [](const CreateTable& t) { EXPECT_TRUE(t.properties.empty()); }},
+      {"key options with a stage path after WITH",
+       "TABLE t (a INT) WITH (x = 1) LOCATION = @stage/path/ FILE_FORMAT = (TYPE = CSV)", D::Generic,
+       std::string("EXTERNAL"), 0,
+       [](const CreateTable& t) {
+         std::vector<std::pair<std::string, std::string>> want = {
+             {"x", "1"}, {"LOCATION", "@stage/path/"}, {"FILE_FORMAT", "(TYPE = CSV)"}};
+         EXPECT_EQ(t.with_properties, want);
+       }},
+      {"a key option with a number value is left", "TABLE t (a INT) DATA_RETENTION_TIME_IN_DAYS = 1", D::Generic,
+       std::string("EXTERNAL"), 3, [](const CreateTable& t) { EXPECT_TRUE(t.with_properties.empty()); }},
       {"Redshift keys before a CTAS query", "TABLE t DISTKEY(a) SORTKEY (a) AS SELECT 1", D::Redshift, std::nullopt, 0,
        [](const CreateTable& t) {
          ASSERT_EQ(t.post_table_properties.size(), 2u);
