@@ -564,6 +564,19 @@ TEST(ParserCreateTable, ClickHouseElements) {
   EXPECT_TRUE(r->constraints[1].is<TableConstraint::Projection>());
 }
 
+TEST(ParserCreateTable, DictionaryModifierReadsTheNameAtOnce) {
+  for (const char* sql : {"d (a INT)", "db.d (a INT)"}) {
+    Parsed r = create_table(sql, D::Generic, std::string("DICTIONARY"));
+    ASSERT_TRUE(r.node) << sql << ": " << r.error;
+    const CreateTable& t = r.node->payload<K::CreateTable>();
+    EXPECT_EQ(t.name.name.name, "d") << sql;
+    EXPECT_EQ(t.table_modifier, std::optional<std::string>("DICTIONARY"));
+    EXPECT_EQ(t.columns.size(), 1u);
+  }
+  // Without the modifier TABLE is required; nothing at all is an error as well.
+  for (const char* sql : {"d (a INT)", ""}) EXPECT_FALSE(create_table(sql).error.empty()) << sql;
+}
+
 TEST(ParserCreateTable, ClickHouseEmptyAsIsRaw) {
   Parsed r = create_table("TABLE IF NOT EXISTS db.t EMPTY AS SELECT 1; SELECT 2", D::ClickHouse);
   ASSERT_TRUE(r.node) << r.error;
