@@ -855,6 +855,100 @@ Result<Expression> parse_create_system_versioning(Parser& p) {
 
 }  // namespace
 
+// ---- SYSTEM_VERSIONING and DATA_DELETION of ALTER TABLE ... SET ( ... ) ----------------------------
+
+MaybeExpr Parser::parse_retention_period() {
+  std::string text;
+  TRY_ASSIGN(std::optional<Expression> number, parse_number());
+  if (number && number->is(K::Literal)) {
+    text = std::string(previous_text());
+    text += ' ';
+  }
+  if (!at_end()) text += advance_text();
+  return std::optional<Expression>(var_node(std::move(text)));
+}
+
+namespace {
+
+// The option list of SYSTEM_VERSIONING or DATA_DELETION, at `(`; `option` reads one named option
+// (answering false for any other token, which is then skipped).
+template <class ReadOption>
+Status parse_alter_option_list(Parser& p, ReadOption&& option) {
+  do {
+    p.advance();  // `(` or `,`
+    if (p.check(TokenType::RParen)) break;
+    TRY_ASSIGN(bool read, option());
+    if (!read) p.advance();
+  } while (p.check(TokenType::Comma));
+  TRY(p.expect_token(TokenType::RParen));
+  return ok_status();
+}
+
+}  // namespace
+
+MaybeExpr Parser::parse_system_versioning_option() {
+  advance();  // SYSTEM_VERSIONING
+  TRY(expect_token(TokenType::Eq));
+  WithSystemVersioningProperty v;
+  if (match_word("OFF")) {
+    return std::optional<Expression>(Expression::make<K::WithSystemVersioningProperty>(std::move(v)));
+  }
+  if (match_token(TokenType::On) || match_word("ON")) v.on = boolean_node(true);
+  if (check(TokenType::LParen)) {
+    TRY(parse_alter_option_list(*this, [this, &v]() -> Result<bool> {
+      if (match_word("HISTORY_TABLE")) {
+        TRY(expect_token(TokenType::Eq));
+        TRY_ASSIGN(TableRef table, parse_table_name());
+        v.this_ = Expression::make<K::Table>(std::move(table));
+        return true;
+      }
+      if (match_word("DATA_CONSISTENCY_CHECK")) {
+        TRY(expect_token(TokenType::Eq));
+        TRY_ASSIGN(std::string value, expect_identifier_or_keyword_name());
+        v.data_consistency = identifier_node(upper(value));
+        return true;
+      }
+      if (match_word("HISTORY_RETENTION_PERIOD")) {
+        TRY(expect_token(TokenType::Eq));
+        TRY_ASSIGN(v.retention_period, parse_retention_period());
+        return true;
+      }
+      return false;
+    }));
+  }
+  return std::optional<Expression>(Expression::make<K::WithSystemVersioningProperty>(std::move(v)));
+}
+
+MaybeExpr Parser::parse_data_deletion_option() {
+  advance();  // DATA_DELETION
+  TRY(expect_token(TokenType::Eq));
+  DataDeletionProperty d;
+  bool on = false;
+  if (match_token(TokenType::On) || match_word("ON")) {
+    on = true;
+  } else {
+    match_word("OFF");
+  }
+  d.on = boolean_node(on);
+  if (check(TokenType::LParen)) {
+    TRY(parse_alter_option_list(*this, [this, &d]() -> Result<bool> {
+      if (match_word("FILTER_COLUMN")) {
+        TRY(expect_token(TokenType::Eq));
+        TRY_ASSIGN(std::string name, expect_identifier_or_keyword_name());
+        d.filter_column = column_node(plain_identifier(std::move(name)));
+        return true;
+      }
+      if (match_word("RETENTION_PERIOD")) {
+        TRY(expect_token(TokenType::Eq));
+        TRY_ASSIGN(d.retention_period, parse_retention_period());
+        return true;
+      }
+      return false;
+    }));
+  }
+  return std::optional<Expression>(Expression::make<K::DataDeletionProperty>(std::move(d)));
+}
+
 MaybeExpr Parser::parse_distributed_by() {
   DistributedByProperty d;
   if (match_text_sequence({"BY", "HASH"})) {

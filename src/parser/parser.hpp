@@ -1078,6 +1078,11 @@ class Parser {
   MaybeExpr parse_cluster_by_columns() { return parse_bigquery_cluster_by(); }
   // Doris / StarRocks keys, DISTRIBUTED BY, PROPERTIES and WITH (SYSTEM_VERSIONING ...).
   Result<std::vector<Expression>> parse_table_key_and_versioning_clauses();
+  // ALTER TABLE ... SET ( ... ) items, at the word SYSTEM_VERSIONING / DATA_DELETION.
+  MaybeExpr parse_system_versioning_option();
+  MaybeExpr parse_data_deletion_option();
+  // After `=`: [number] unit as a `Var` ("6 MONTHS").
+  MaybeExpr parse_retention_period();
   // After DISTRIBUTED: BY HASH [( names )] | BY RANDOM, [BUCKETS n | AUTO], [ORDER BY ...].
   MaybeExpr parse_distributed_by();
   Result<std::vector<Expression>> parse_post_table_properties() { return parse_table_key_and_versioning_clauses(); }

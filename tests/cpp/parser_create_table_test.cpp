@@ -739,6 +739,30 @@ TEST(ParserCreateTable, SmallReaders) {
   }
 }
 
+TEST(ParserCreateTable, AlterSetVersioningAndDeletion) {
+  struct Case {
+    const char* sql;
+    bool deletion;
+    std::vector<std::string_view> expected;  // fragments of the debug text, or the error message
+  };
+  const Case cases[] = {
+      {"SYSTEM_VERSIONING = ON (HISTORY_RETENTION_PERIOD = 6 MONTHS, DATA_CONSISTENCY_CHECK = on)", false,
+       {"retention_period: Some(Var(Var { this: \"6 MONTHS\" }))", "name: \"ON\""}},
+      {"SYSTEM_VERSIONING = OFF", false, {"on: None, this: None, data_consistency: None"}},
+      {"SYSTEM_VERSIONING = ON (HISTORY_TABLE = dbo.h, FOO, )", false, {"on: Some(Boolean", "name: \"h\""}},
+      {"DATA_DELETION = ON (FILTER_COLUMN = dt, RETENTION_PERIOD = 1 YEAR)", true,
+       {"Boolean(BooleanLiteral { value: true })", "name: \"dt\"", "this: \"1 YEAR\""}},
+      {"DATA_DELETION = OFF", true, {"Boolean(BooleanLiteral { value: false })"}},
+      {"DATA_DELETION = ON (RETENTION_PERIOD = INFINITE", true, {"Expected RParen"}},
+  };
+  for (const Case& c : cases) {
+    Parser p = make_parser(c.sql);
+    auto r = c.deletion ? p.parse_data_deletion_option() : p.parse_system_versioning_option();
+    std::string text = r.ok() ? (*r ? debug_text(**r) : "none") : r.error().message;
+    for (std::string_view fragment : c.expected) EXPECT_TRUE(contains(text, fragment)) << c.sql << "\n" << text;
+  }
+}
+
 // ---- random and truncated input -----------------------------------------------------------------
 
 // Every prefix and many token shuffles of a set of statements end in a tree or an error: no crash,
