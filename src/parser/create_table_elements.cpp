@@ -789,7 +789,7 @@ Status Parser::reject_references_without_table() {
   return error_at_current("Expected table name after REFERENCES");
 }
 
-Result<bool> Parser::parse_ttl_enable_value() {
+Result<bool> Parser::parse_on_off(std::string_view name) {
   std::string value;
   if (check(TokenType::String)) {
     value = advance_text();
@@ -798,7 +798,7 @@ Result<bool> Parser::parse_ttl_enable_value() {
   }
   if (iequals(value, "ON")) return true;
   if (iequals(value, "OFF")) return false;
-  return error_at_current("TTL_ENABLE must be ON or OFF");
+  return error_at_current_with_string(std::string(name) + " must be ON or OFF");
 }
 
 MaybeExpr Parser::parse_optional_paren_tuple() {

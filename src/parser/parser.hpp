@@ -993,7 +993,12 @@ class Parser {
   // At REFERENCES with no usable table after it: the error; elsewhere nothing.
   Status reject_references_without_table();
   // The value of TTL_ENABLE: 'ON' / OFF in any case.
-  Result<bool> parse_ttl_enable_value();
+  Result<bool> parse_ttl_enable_value() { return parse_on_off("TTL_ENABLE"); }
+  // A string or a name that reads ON or OFF (any case); otherwise "{name} must be ON or OFF".
+  Result<bool> parse_on_off(std::string_view name);
+  // The same readers under the names the DDL readers know them by.
+  MaybeExpr parse_schema_element() { return parse_schema_constraint_item(); }
+  Result<Expression> parse_unique_constraint_node() { return parse_unique_key_body(); }
   // ( expression, ... [)] as a `Tuple`; nothing without `(` or for an empty list.
   MaybeExpr parse_optional_paren_tuple();
   // One constraint part of a schema list; nothing when none starts here.
