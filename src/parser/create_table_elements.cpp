@@ -770,6 +770,11 @@ MaybeExpr Parser::parse_schema_constraint_item() {
 }
 
 Result<Expression> Parser::parse_unique_key_body() {
+  // A schema list after UNIQUE may hold another UNIQUE constraint: the depth follows the input.
+  return stack_guard::run([this]() -> Result<Expression> { return parse_unique_key_body_unguarded(); });
+}
+
+Result<Expression> Parser::parse_unique_key_body_unguarded() {
   match_any_text({"KEY", "INDEX"});
   UniqueColumnConstraint u;
   if (match_text_sequence({"NULLS", "NOT", "DISTINCT"})) u.nulls = boolean_node(true);

@@ -990,6 +990,7 @@ class Parser {
   MaybeExpr parse_schema_constraint_item();
   // After UNIQUE: [KEY | INDEX] [NULLS NOT DISTINCT] [name] [( columns )] [USING type].
   Result<Expression> parse_unique_key_body();
+  Result<Expression> parse_unique_key_body_unguarded();
   // At REFERENCES with no usable table after it: the error; elsewhere nothing.
   Status reject_references_without_table();
   // The value of TTL_ENABLE: 'ON' / OFF in any case.

@@ -763,6 +763,21 @@ TEST(ParserCreateTable, AlterSetVersioningAndDeletion) {
   }
 }
 
+// UNIQUE bodies nest through their schema lists; deep nesting ends in a tree, not a crash.
+TEST(ParserCreateTable, DeeplyNestedUniqueSchemaLists) {
+  constexpr int kDepth = 20000;
+  std::string sql;
+  for (int i = 0; i < kDepth; ++i) sql += "UNIQUE k (";
+  sql += "a";
+  for (int i = 0; i < kDepth; ++i) sql += ")";
+  GuardOptions limits = GuardOptions::standard();
+  Parser p = make_parser(sql, D::Generic, limits);
+  auto r = p.parse_schema_constraint_item();
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  ASSERT_TRUE(*r);
+  EXPECT_TRUE(p.at_end());
+}
+
 // ---- random and truncated input -----------------------------------------------------------------
 
 // Every prefix and many token shuffles of a set of statements end in a tree or an error: no crash,
