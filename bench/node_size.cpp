@@ -3,7 +3,8 @@
 //
 // The tree's bytes are the heap bytes still live after parsing, counted by the global allocation
 // functions of this program (payloads, identifier and literal texts, lists), minus what was live
-// before. Run: ./build/bench_node_size [data directory]
+// before; the parse result (one tree per statement) is held while it is counted. The target is
+// at most 16 bytes of tree per byte of SQL. Run: ./build/bench_node_size [data directory]
 #include <malloc.h>
 
 #include <atomic>
@@ -17,7 +18,6 @@
 
 #include "ast/ast.hpp"
 #include "core/result.hpp"
-
 #include "dialects/dialect.hpp"
 #include "guard/guard.hpp"
 #include "lib/parse_stage.hpp"

@@ -9,6 +9,13 @@ Usage:
 The list of outputs is fixed (it does not depend on the schema), so that the build system can
 know it at configure time. A file is rewritten only when its content changes.
 
+Annotations read by the generic algorithms (kept as text in the descriptors, checked here):
+  @skip(absent|empty|false|true)  on a field: the data forms (dict, JSON value, JSON text) leave
+                                  the entry out when the optional is absent, the list is empty,
+                                  the flag is false / true
+  @tag(key)                       on an enum: internally tagged data form {key: "variant", ...}
+  @adjacent(tag, content)         on an enum: adjacently tagged data form {tag: "variant", content: v}
+
 Outputs (under <outdir>/ast_gen/):
   kinds.hpp     NodeKind, kKindCount, the kind name tables, the kind -> payload index table
   model.hpp     one struct per record, enumerations, per-type function declarations, payload traits
@@ -511,6 +518,17 @@ def all_records(schema):
     return out
 
 
+def skip_fits(rule, t):
+    """Whether a data-form skip rule (`@skip(rule)` on a field) can apply to a field of type t."""
+    if rule == "absent":
+        return t.kind == "opt"
+    if rule == "empty":
+        return t.kind == "list"
+    if rule in ("false", "true"):
+        return t.kind == "prim" and t.name == "bool"
+    return False
+
+
 def validate(schema, expect_kinds):
     errors = []
 
@@ -574,6 +592,18 @@ def validate(schema, expect_kinds):
             for t, _ in f.type.walk():
                 if t.kind == "named" and t.name not in schema.types:
                     err("%s: %s.%s: unknown type %s" % (f.where, label, f.name, t.name))
+            for at in f.attrs:
+                if at.name == "skip" and not skip_fits(at.value, f.type):
+                    err("%s: %s.%s: @skip(%s) does not fit the type %s (absent: an optional, empty: a list, "
+                        "false / true: a bool)" % (f.where, label, f.name, at.value, f.type))
+    # Tagging of enumerations with data.
+    for e in schema.enums:
+        for at in e.attrs:
+            if at.name == "tag" and not re.fullmatch(IDENT, at.value or ""):
+                err("%s: enum %s: @tag needs the tag key, as @tag(type)" % (e.where, e.name))
+            if at.name == "adjacent" and not re.fullmatch(r"\s*%s\s*,\s*%s\s*" % (IDENT, IDENT), at.value or ""):
+                err("%s: enum %s: @adjacent needs the tag and content keys, as @adjacent(tag, value)"
+                    % (e.where, e.name))
     if errors:
         raise SchemaError("\n".join(errors))
 

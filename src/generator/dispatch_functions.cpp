@@ -418,7 +418,7 @@ Status Generator::dispatch_functions(const Expression& e) {
     case K::UnixToStr: case K::UnixToTime: case K::Uuid: case K::TimestampFromParts:
     case K::TimestampTzFromParts: case K::WidthBucket: case K::Week: case K::XMLElement: case K::XMLGet:
     case K::XMLTable: case K::XMLKeyValueOption: case K::Zipf:
-      return not_available(e);
+      return dispatch_scalar(e);
     default:
       return CoreError::internal("node kind routed to the wrong generator area");
   }

@@ -350,11 +350,166 @@ class Generator {
 
   // ==== dml ====
   Status dispatch_dml(const Expression& expression);
+
+  // ---- INSERT, upserts, RETURNING, multi-table inserts (dml_insert.cpp) ----
+  Status generate_insert(const Insert& node);
+  Status generate_directory(const Directory& node);
+  // " OUTPUT" and the columns, then " INTO" and the target; brings its leading blank.
+  Status generate_output_clause(const OutputClause& clause);
+  Status generate_on_conflict(const OnConflict& node);
+  Status generate_returning(const Returning& node);
+  Status generate_multitable_inserts(const MultitableInserts& node);
+  Status generate_conditional_insert(const ConditionalInsert& node);
+
+  // ---- UPDATE and DELETE (dml_update.cpp) ----
+  Status generate_update(const Update& node);
+  Status generate_delete(const Delete& node);
+
+  // ---- MERGE (dml_merge.cpp) ----
+  Status generate_merge(const Merge& node);
+  Status generate_whens(const Whens& node);
+  Status generate_when(const When& node);
+  // A copy of a column whose qualifier names the MERGE target, without that qualifier.
+  Expression unqualify_merge_target_column(const Expression& expression) const;
+  Status generate_merge_assignment(const Expression& expression);
+
+  // ---- COPY, stages, GET/PUT, LOAD/EXPORT DATA, caching (dml_copy.cpp) ----
+  Status generate_copy(const CopyStmt& node);
+  Status generate_copy_value(const Expression& value);
+  Status generate_copy_parameter(const CopyParameter& node);
+  Status generate_credentials(const Credentials& node);
+  Status generate_stage_reference(const StageReference& node);
+  Status generate_get(const Get& node);
+  Status generate_put(const PutStmt& node);
+  Status generate_load_data(const LoadData& node);
+  Status generate_export(const Export& node);
+  Status generate_cache(const Cache& node);
+  Status generate_uncache(const Uncache& node);
+  Status generate_refresh(const Refresh& node);
+
+  // ---- SHOW, DESCRIBE, GRANT/REVOKE, SET, USE and sessions (statements.cpp) ----
+  Status generate_show(const Show& node);
+  Status generate_describe(const Describe& node);
+  Status generate_grant(const Grant& node);
+  Status generate_revoke(const Revoke& node);
+  Status generate_grant_principal(const GrantPrincipal& node);
+  Status generate_grant_privilege(const GrantPrivilege& node);
+  Status generate_set_statement(const SetStatement& node);
+  Status generate_set_value(const Expression& value);
+  Status generate_set_item(const SetItem& node);
+  Status generate_set(const Set& node);
+  Status generate_use(const Use& node);
+  Status generate_alter_session(const AlterSession& node);
+  Status generate_query_band(const QueryBand& node);
+
+  // ---- transactions, ANALYZE, procedural and file statements (statements_misc.cpp) ----
+  Status generate_transaction(const Transaction& node);
+  Status generate_commit(const Commit& node);
+  Status generate_rollback(const Rollback& node);
+  Status generate_analyze(const Analyze& node);
+  Status generate_analyze_statistics(const AnalyzeStatistics& node);
+  Status generate_analyze_histogram(const AnalyzeHistogram& node);
+  Status generate_analyze_sample(const AnalyzeSample& node);
+  Status generate_analyze_list_chained_rows(const AnalyzeListChainedRows& node);
+  Status generate_analyze_delete(const AnalyzeDelete& node);
+  Status generate_analyze_validate(const AnalyzeValidate& node);
+  Status generate_declare(const Declare& node);
+  Status generate_try_catch(const TryCatch& node);
+  // The statements of a block, each followed by ";", between keywords the caller writes.
+  Status write_statement_block(std::span<const Expression> statements);
+  Status generate_for_in(const ForIn& node);
+  Status generate_prepare(const PrepareStatement& node);
+  Status generate_heredoc(const Heredoc& node);
+  Status generate_attach(const Attach& node);
+  Status generate_detach(const Detach& node);
+  Status generate_install(const Install& node);
+  Status generate_pragma(const Pragma& node);
+  Status generate_summarize(const Summarize& node);
+  Status generate_comment_on(const Comment& node);
+  // LOCKING statements, operator classes and introducers: the two parts side by side.
+  Status generate_spaced_pair(const Expression& first, const Expression& second);
   // ==== end dml ====
 
   // ==== ddl ====
   Status dispatch_ddl(const Expression& expression);
   // (CREATE, ALTER and DROP writers: ddl*.cpp)
+
+  // ---- CREATE TABLE (ddl_create_table.cpp) ----
+  Status generate_create_table(const CreateTable& node);
+  // Everything after the column list: options, properties, the AS query, ON COMMIT.
+  Status write_create_table_tail(const CreateTable& node);
+  // SYSTEM_VERSIONING=... of a post-table WITH(...) clause (the caller writes "WITH(" and ")").
+  Status generate_system_versioning_option(const WithSystemVersioningProperty& node);
+  // The query (a copy the caller owns) with every bare name or column projection aliased
+  // to its own name, through subqueries, parentheses and FROM items.
+  static Expression alias_bare_projections(Expression query);
+  // One TiDB table option (FORCE before it when `force`), by target: plain or executable
+  // comment for TiDB, the comment form with a recorded note for MySQL, reported elsewhere.
+  Status generate_tidb_table_options(const TiDBTableOption& option, bool force);
+  Status generate_flashback_table(const FlashbackTable& node);
+  // "(", the expressions joined by ", ", ")".
+  Status generate_value_tuple(std::span<const Expression> expressions);
+
+  // ---- ALTER TABLE, ALTER INDEX, ALTER VIEW, partition clauses (ddl_alter.cpp) ----
+  Status generate_alter_table(const AlterTable& node);
+  // One action, no leading blank; `continues_run`: the action follows one of the same
+  // variant and both add a column or both add a constraint.
+  Status generate_alter_table_action(const AlterTableAction& action, bool continues_run);
+  Status generate_alter_column_action(const AlterColumnAction& action);
+  Status generate_alter_index(const AlterIndex& node);
+  Status generate_alter_view(const AlterView& node);
+  Status generate_add_partition(const AddPartition& node);
+  Status generate_drop_partition(const DropPartition& node);
+  Status generate_replace_partition(const ReplacePartition& node);
+  Status generate_attach_option(const AttachOption& node);
+
+  // ---- indexes, views, types, tasks, SPLIT TABLE, CLONE (ddl_objects.cpp) ----
+  Status generate_create_index(const CreateIndex& node);
+  Status generate_create_view(const CreateView& node);
+  Status write_view_column_list(std::span<const ViewColumn> columns, bool with_options);
+  Status generate_create_type(const CreateType& node);
+  Status generate_create_task(const CreateTask& node);
+  Status generate_split_table(const SplitTable& node);
+  Status generate_clone(const Clone& node);
+
+  // ---- DROP, UNDROP, TRUNCATE (ddl_drop.cpp) ----
+  Status generate_drop_table(const DropTable& node);
+  Status generate_drop_index(const DropIndex& node);
+  Status generate_drop_view(const DropView& node);
+  Status generate_drop_type(const DropType& node);
+  Status generate_drop_schema(const DropSchema& node);
+  Status generate_undrop(const Undrop& node);
+  Status generate_truncate(const Truncate& node);
+  Status generate_drop_trigger(const DropTrigger& node);
+  Status generate_drop_database(const DropDatabase& node);
+  Status generate_drop_function(const DropFunction& node);
+  Status generate_drop_sequence(const DropSequence& node);
+  Status generate_drop_namespace(const DropNamespace& node);
+  Status generate_drop_procedure(const DropProcedure& node);
+  Status generate_truncate_table(const TruncateTable& node);
+
+  // ---- sequences, databases, schemas, triggers (ddl_schema.cpp) ----
+  Status generate_create_sequence(const CreateSequence& node);
+  Status generate_alter_sequence(const AlterSequence& node);
+  Status generate_sequence_properties(const SequenceProperties& node);
+  Status generate_create_database(const CreateDatabase& node);
+  Status generate_create_schema(const CreateSchema& node);
+  Status generate_create_trigger(const CreateTrigger& node);
+
+  // ---- functions and procedures (ddl_routines.cpp) ----
+  Status generate_create_function(const CreateFunction& node);
+  Status generate_user_defined_function(const UserDefinedFunction& node);
+  Status generate_create_procedure(const CreateProcedure& node);
+  Status generate_routine_parameter(std::span<const FunctionParameter> parameters);
+  Status generate_routine_body(const CreateFunction& node);
+  Status generate_function_determinism(const CreateFunction& node);
+  Status generate_null_input_behavior(const CreateFunction& node);
+  Status generate_function_security(const CreateFunction& node);
+  Status generate_sql_data_access(const CreateFunction& node);
+  Status generate_function_set_options(const CreateFunction& node);
+  Status generate_function_environment(std::span<const Expression> environment);
+  Status generate_function_using_resources(const CreateFunction& node);
+  Status generate_function_return_type(const DataType& type);
   // ==== end ddl ====
 
 
@@ -362,6 +517,15 @@ class Generator {
   // (column definitions, constraints and properties: columns*.cpp)
   Status dispatch_columns(const Expression& expression);
   Status generate_options_list(std::span<const Expression> options);
+  Status generate_column_def(const ColumnDef& column);
+  Status generate_table_constraint(const TableConstraint& constraint);
+  Status generate_index_column(std::span<const IndexKeyPart> parts);
+  Status generate_properties_list(std::span<const Expression> entries);
+  Status generate_tblproperties_list(std::span<const Expression> entries);
+  Status generate_rollup_property(const RollupProperty& node);
+  Status generate_refresh_trigger_property(const RefreshTriggerProperty& node);
+  Status generate_space_separated_list(const Expression& expression);
+  Status generate_projection_def(const ProjectionDef& node);
   // ==== end columns ====
 
   // ==== functions ====
@@ -484,6 +648,60 @@ class Generator {
   Status generate_j_s_o_n_format(const JSONFormat& node);
   Status generate_j_s_o_n_cast(const JSONCast& node);
   // ==== end functions ====
+
+  // ==== scalar ====
+  // Scalar and date/time function writers: their kind dispatch and the table of calls that
+  // write their fields in order (scalar_dispatch.cpp).
+  Status dispatch_scalar(const Expression& expression);
+  // ", " and the argument when it is present.
+  Status write_optional_argument(const std::optional<Expression>& argument);
+  // NAME(first, second), the name in keyword case.
+  Status write_binary_call(std::string_view name, const Expression& first, const Expression& second);
+
+  // A unit text reduced to one canonical form (datetime_units.cpp).
+  struct DatePartUnit {
+    enum class Kind : uint8_t { Named, Epoch, IsoDayOfWeek, Unknown };
+    Kind kind = Kind::Unknown;
+    std::string text;  // the name (Named) or the upper-cased unit (Unknown)
+  };
+  static DatePartUnit canonicalize_date_part_unit(std::string_view unit);
+  static DatePartUnit canonicalize_trunc_unit(std::string_view unit);
+  // The expression is known to yield an integer.
+  static bool is_integral_expression(const Expression& expression);
+  // A field as a unit keyword: the keyword (empty for a custom unit) and the text the field
+  // carries (the week modifier, written in parentheses after WEEK, or the custom unit).
+  struct FieldSpelling {
+    std::string_view keyword;
+    std::string_view text;
+  };
+  FieldSpelling date_time_field_spelling(const DateTimeField& field) const;
+  void write_date_time_field(const DateTimeField& field);
+  // DATEPART and its replacements, DATETRUNC (T-SQL and Fabric).
+  Status write_tsql_date_part(DatePartUnit unit, const Expression& date);
+  Status write_tsql_date_trunc(DatePartUnit unit, const Expression& date);
+  Status write_tsql_date_trunc_unsupported(std::string_view unit, const Expression& date);
+
+  // Date-format translation (datetime_formats.cpp): from the strftime notation held in the
+  // tree into the other notations, and from the TO_CHAR-style notation back.
+  static std::string strftime_to_pattern(std::string_view format, bool two_digit_fields);
+  static std::string strftime_to_snowflake_format(std::string_view format);
+  static std::string strftime_to_template(std::string_view format);
+  static std::string strftime_to_localized_template(std::string_view format);
+  static std::string strftime_to_exasol_format(std::string_view format);
+  static std::string strftime_to_tsql_pattern(std::string_view format);
+  static std::string strftime_to_teradata_format(std::string_view format);
+  static std::string to_char_format_to_strftime(std::string_view format);
+  static std::string to_char_format_to_pattern(std::string_view format);
+  static bool literal_year_outside_date_range(std::string_view literal, std::string_view format);
+  // CONVERT(type, value, style) when the format has a style number, else CAST(value AS type).
+  Status generate_tsql_convert(const Expression& value, std::optional<std::string_view> format,
+                               std::string_view type_name);
+
+  // Date parsing and formatting (datetime_parse.cpp).
+  Status generate_str_to_date(const StrToDate& payload);
+  Status generate_str_to_time(const StrToTime& payload);
+  Status generate_time_to_str(const TimeToStr& payload);
+  // ==== end scalar ====
 
  private:
   // A non-owning callable reference (the slow path takes it by value).

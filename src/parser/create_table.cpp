@@ -851,7 +851,7 @@ Result<Expression> Parser::parse_create_table(bool or_replace, bool temporary, s
       CreateTable t = base_table();
       TRY_ASSIGN(TableRef source, parse_clickhouse_source(*this));
       t.clone_source = std::move(source);
-      TRY(parse_clickhouse_properties(t.properties));
+      TRY(parse_clickhouse_engine_clauses(t.properties));
       t.post_table_properties = std::move(attributes);
       return table_node(std::move(t));
     }
@@ -892,11 +892,11 @@ Result<Expression> Parser::parse_create_table(bool or_replace, bool temporary, s
       (check_word("ENGINE") || check(TokenType::Sample) || check(TokenType::Order) || check(TokenType::Comment) ||
        check(TokenType::Settings) || (check_word("SQL") && check_next_word("SECURITY")))) {
     CreateTable t = base_table();
-    TRY(parse_clickhouse_properties(t.properties));
+    TRY(parse_clickhouse_engine_clauses(t.properties));
     if (match_token(TokenType::As)) {
       TRY_ASSIGN(Expression q, parse_statement());
       t.as_select = std::move(q);
-      TRY(parse_clickhouse_properties(t.properties));
+      TRY(parse_clickhouse_engine_clauses(t.properties));
       t.as_select_parenthesized = true;
     }
     return table_node(std::move(t));
@@ -1005,7 +1005,7 @@ Result<Expression> Parser::parse_create_table(bool or_replace, bool temporary, s
     advance();
     TRY_ASSIGN(TableRef source, parse_clickhouse_source(*this));
     t.clone_source = std::move(source);
-    TRY(parse_clickhouse_properties(t.properties));
+    TRY(parse_clickhouse_engine_clauses(t.properties));
     return table_node(std::move(t));
   }
 
@@ -1088,14 +1088,14 @@ Result<Expression> Parser::parse_create_table(bool or_replace, bool temporary, s
   if (teradata) TRY(parse_teradata_index_clauses(*this, t.properties, t.on_commit));
   // 33. ClickHouse properties and EMPTY.
   if (clickhouse) {
-    TRY(parse_clickhouse_properties(t.properties));
+    TRY(parse_clickhouse_engine_clauses(t.properties));
     if (match_word("EMPTY")) t.properties.push_back(var_node("EMPTY"));
   }
   // 34. AS query after a column list.
   if (has_body && match_token(TokenType::As)) {
     TRY_ASSIGN(Expression q, parse_statement());
     t.as_select = std::move(q);
-    if (clickhouse) TRY(parse_clickhouse_properties(t.properties));
+    if (clickhouse) TRY(parse_clickhouse_engine_clauses(t.properties));
   }
   // 35. PARTITION BY, CLUSTER BY.
   if (!teradata && ((check(TokenType::Partition) && check_next(TokenType::By)) || check(TokenType::PartitionBy))) {

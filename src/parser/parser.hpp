@@ -1138,21 +1138,77 @@ class Parser {
   Result<Expression> parse_alter_sequence();
   Result<Expression> parse_alter_view(std::optional<std::string> algorithm, std::optional<std::string> definer,
                                       std::optional<std::string> sql_security);
-  // One ALTER TABLE action.
+  // One ALTER TABLE action (the same as parse_alter_table_action).
   Result<AlterTableAction> parse_alter_table();
-  // ATTACH / DETACH consumed.
+  // ATTACH / DETACH consumed (the same as parse_attach_detach).
   Result<Expression> parse_attach_detach_database(bool attach);
+  // GET / REMOVE file commands (the same as parse_get_command / parse_remove_command).
   Result<Expression> parse_get_file();
   Result<Expression> parse_remove_file();
-  // REFRESH consumed; nothing when no REFRESH form follows.
+  // REFRESH consumed; the refresh node (never nothing).
   MaybeExpr parse_refresh();
   Result<Expression> parse_uncache();
-  // ClickHouse table and dictionary clauses (ENGINE, ORDER BY, SETTINGS, ...) appended to `properties`
-  // in written order (CREATE TABLE knows this as `parse_clickhouse_properties`).
+
+  // ---- ALTER TABLE actions (ddl_alter.cpp) ----
+  // One action of ALTER TABLE, cursor on its first token.
+  Result<AlterTableAction> parse_alter_table_action();
+  // What follows the column name of ALTER COLUMN.
+  Result<AlterColumnAction> parse_alter_column_action();
+  // At `(`: names or strings as a `Tuple` (closing `)` optional); nothing without `(` or for none.
+  MaybeExpr parse_paren_name_tuple();
+  // One expression below OR.
+  Result<Expression> parse_and_expression();
+  // [CONSTRAINT name] and a table constraint.
+  Result<TableConstraint> parse_optionally_named_constraint();
+  // [=] ( KEY = value ... ) of Snowflake stage options; nothing when there are none. Never fails.
+  std::optional<Expression> parse_stage_option_list();
+  std::optional<Expression> parse_stage_option_value();
+
+  // ---- views (ddl_view.cpp), ClickHouse clauses and TTL (ddl_clickhouse.cpp) ----
+  Result<std::vector<ViewColumn>> parse_view_columns();
+  // After REFRESH of a materialized view.
+  Result<RefreshTriggerProperty> parse_refresh_trigger();
+  // ClickHouse ENGINE / ORDER BY / ... / dictionary clauses appended to `properties`.
   Status parse_clickhouse_engine_clauses(std::vector<Expression>& properties);
-  Status parse_clickhouse_properties(std::vector<Expression>& properties) {
-    return parse_clickhouse_engine_clauses(properties);
-  }
+  MaybeExpr parse_dictionary_property(std::string_view clause);
+  Result<Expression> parse_dictionary_range(std::string_view clause);
+  MaybeExpr parse_dictionary_value();
+  // After TTL: the `MergeTreeTTL` node.
+  Result<Expression> parse_clickhouse_ttl();
+  // WHERE expression; nothing without WHERE.
+  MaybeExpr parse_optional_where();
+  // ( 'k' = 'v', ... ) / ( 'k', ... ) at `(`.
+  Result<std::vector<std::pair<std::string, std::string>>> parse_string_pair_list();
+  Result<std::vector<std::string>> parse_paren_string_list();
+
+  // ---- functions (ddl_routines.cpp), procedures, triggers, types (ddl_procedures.cpp), sequences
+  // (ddl_sequence.cpp) ----
+  // After `(`: the routine parameters, up to the closing `)` (not consumed).
+  Result<std::vector<FunctionParameter>> parse_function_parameters();
+  Status parse_function_characteristics(CreateFunction& function);
+  // IDENTIFIER, QUOTED_IDENTIFIER, VAR or any keyword at the cursor (the routine readers' name test;
+  // the expression area has a narrower free function `current_is_name_token`).
+  bool current_is_routine_name_token() const;
+  Result<int64_t> parse_signed_integer();
+
+  // ---- indexes (ddl_index.cpp) ----
+  Result<std::vector<IndexColumn>> parse_index_columns();
+  std::string opclass_token_text(const Token& token) const;
+
+  // ---- databases, schemas, ATTACH / DETACH (ddl_objects.cpp), COPY (ddl_copy.cpp), statements kept as
+  // text (ddl_text.cpp) ----
+  Result<std::vector<Identifier>> parse_schema_name_parts();
+  Result<Expression> parse_attach_detach(bool attach);
+  bool at_stage_reference() const;
+  Result<Expression> parse_file_location();
+  Result<CopyParameter> parse_copy_parameter();
+  Result<Expression> parse_copy_parameter_value();
+  Result<Expression> parse_get_command();
+  Result<Expression> parse_remove_command();
+
+  // ---- star modifiers (ddl_text.cpp) ----
+  std::optional<std::vector<Identifier>> parse_star_except_list();
+  std::optional<Identifier> match_identifier_or_var_token();
   // ==== end ddl ====
 
  private:

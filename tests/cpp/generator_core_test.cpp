@@ -95,8 +95,8 @@ TEST(GeneratorCore, ReportedMessageCannotCloseItsComment) {
 }
 
 TEST(GeneratorCore, UnbuiltKindsNameTheKind) {
-  Expression update = Expression::make<K::Update>(Update{});
-  EXPECT_EQ(sql(D::Generic, update), "ERROR: generation of Update is not available yet");
+  Expression sharing = Expression::make<K::SharingProperty>(SharingProperty{});
+  EXPECT_EQ(sql(D::Generic, sharing), "ERROR: generation of SharingProperty is not available yet");
 }
 
 // A name inside `levels` parentheses: its depth (the root has depth 0) is `levels`.

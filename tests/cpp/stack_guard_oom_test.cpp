@@ -4,7 +4,9 @@
 // copies, compares, prints and releases afterwards.
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
@@ -178,3 +180,56 @@ TEST(StackGuardOutOfMemory, SmallThreadStack) {
   pthread_attr_destroy(&attr);
   EXPECT_TRUE(ok);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The same under a real address-space limit (sanitizers reserve far more address space than any
+// such limit allows, so this one runs in plain builds only): in a child process, a deep copy whose
+// memory and segments do not fit ends in a clean failure; with the limit lifted, it succeeds.
+namespace {
+
+std::size_t vm_size() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+void* copy_under_limit(void* out) {
+  Expression tree = function_chain(kDepth);
+  rlimit old{};
+  getrlimit(RLIMIT_AS, &old);
+  rlimit tight = old;
+  tight.rlim_cur = vm_size() + (4u << 20);
+  setrlimit(RLIMIT_AS, &tight);
+  bool failed_cleanly = false;
+  try {
+    (void)tree.clone();
+  } catch (const std::bad_alloc&) {
+    failed_cleanly = true;
+  } catch (const stack_guard::SegmentUnavailable&) {
+    failed_cleanly = true;
+  }
+  setrlimit(RLIMIT_AS, &old);
+  *static_cast<int*>(out) = failed_cleanly && tree.clone() == tree ? 0 : 1;
+  return nullptr;
+}
+
+int run_under_limit() {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 2u << 20);
+  pthread_t thread;
+  int code = 2;
+  if (pthread_create(&thread, &attr, copy_under_limit, &code) != 0) return 3;
+  pthread_join(thread, nullptr);
+  return code;
+}
+
+}  // namespace
+
+TEST(StackGuardOutOfMemory, AddressSpaceLimit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(run_under_limit()), ::testing::ExitedWithCode(0), "");
+}
+#endif

@@ -6,13 +6,6 @@
 
 namespace zsql {
 
-Status Generator::generate_left_right(std::string_view name, const LeftRightFunc& payload) { return CoreError::generate("generate_left_right is not available yet"); }
-Status Generator::generate_pad_call(std::string_view name, const PadFunc& payload) { return CoreError::generate("generate_pad_call is not available yet"); }
-Status Generator::generate_root_call(std::string_view name, const UnaryFunc& payload) { return CoreError::generate("generate_root_call is not available yet"); }
-Status Generator::generate_date_add_sub(std::string_view name, const DateAddFunc& payload) { return CoreError::generate("generate_date_add_sub is not available yet"); }
-Status Generator::write_tsql_date_part(std::string_view unit_text, const Expression& date) { return CoreError::generate("write_tsql_date_part is not available yet"); }
-Status Generator::write_tsql_date_trunc(std::string_view unit_text, const Expression& date) { return CoreError::generate("write_tsql_date_trunc is not available yet"); }
-Status Generator::generate_date_format_call(std::string_view name, const DateFormatFunc& payload) { return CoreError::generate("generate_date_format_call is not available yet"); }
 
 Status Generator::generate_unary_function(std::string_view name, const UnaryFunc& payload) {
   write_keyword(name);

@@ -1,0 +1,63 @@
+#pragma once
+// The step of a tree rewrite, held by reference without taking ownership: a plain function, a
+// lambda or a function object with state of its own. One rewrite hands the same StepRef to every
+// nested call, so one step object serves every node of that rewrite. The object must outlive the
+// rewrite (it always does: a StepRef is made for the duration of one call).
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "ast/ast.hpp"
+#include "core/result.hpp"
+
+namespace zsql {
+
+class StepRef {
+ public:
+  using Fn = Result<Expression> (*)(Expression);
+
+  // A plain function.
+  StepRef(Fn fn) noexcept : call_(&call_function) { target_.fn = fn; }  // NOLINT(implicit)
+
+  // Any callable object taking an Expression and returning Result<Expression>.
+  template <class F>
+    requires(std::is_class_v<std::remove_cvref_t<F>> && !std::is_same_v<std::remove_cvref_t<F>, StepRef> &&
+             std::is_invocable_r_v<Result<Expression>, std::remove_reference_t<F>&, Expression>)
+  StepRef(F&& f) noexcept : call_(&call_object<std::remove_reference_t<F>>) {  // NOLINT(implicit)
+    target_.obj = const_cast<void*>(static_cast<const void*>(std::addressof(f)));
+  }
+
+  // A step that promises never to return an error and to give back `from`, `join`, `table` and
+  // `ordered` nodes with their own kind. The tolerant templates then need no copy of what they
+  // rewrite (the copy only serves to restore an element whose rewrite failed), which keeps trees
+  // nested through tolerant fields (CASE conditions, ORDER BY items, CTEs) linear to rewrite. A
+  // failure that happens anyway is passed up instead of being absorbed.
+  template <class F>
+  static StepRef infallible(F&& f) noexcept {
+    StepRef r(std::forward<F>(f));
+    r.infallible_ = true;
+    return r;
+  }
+  bool is_infallible() const noexcept { return infallible_; }
+
+  Result<Expression> operator()(Expression node) const { return call_(target_, std::move(node)); }
+
+ private:
+  union Target {
+    void* obj;
+    Fn fn;
+  };
+  using Call = Result<Expression> (*)(Target, Expression);
+
+  static Result<Expression> call_function(Target t, Expression node) { return t.fn(std::move(node)); }
+  template <class F>
+  static Result<Expression> call_object(Target t, Expression node) {
+    return (*static_cast<F*>(t.obj))(std::move(node));
+  }
+
+  Target target_;
+  Call call_;
+  bool infallible_ = false;
+};
+
+}  // namespace zsql
