@@ -577,6 +577,38 @@ TEST(ParserCreateTable, DictionaryModifierReadsTheNameAtOnce) {
   for (const char* sql : {"d (a INT)", ""}) EXPECT_FALSE(create_table(sql).error.empty()) << sql;
 }
 
+TEST(ParserCreateTable, ClickHouseTables) {
+  run_statement_cases({
+      {"MergeTree table", "TABLE t (a UInt8, b String) ENGINE = MergeTree ORDER BY a SETTINGS index_granularity = 8192",
+       D::ClickHouse, std::nullopt, 0,
+       [](const CreateTable& t) {
+         EXPECT_EQ(t.columns.size(), 2u);
+         ASSERT_EQ(t.properties.size(), 3u) << text_of(t.properties.front());
+         EXPECT_TRUE(t.properties[0].is(K::EngineProperty));
+       }},
+      {"engine first with a query", "TABLE t ENGINE = Memory AS SELECT 1", D::ClickHouse, std::nullopt, 0,
+       [](const CreateTable& t) {
+         EXPECT_TRUE(t.as_select);
+         EXPECT_TRUE(t.as_select_parenthesized);
+       }},
+      {"AS a table function", "TABLE t AS remote('host', db, tbl) ENGINE = Memory", D::ClickHouse, std::nullopt, 0,
+       [](const CreateTable& t) {
+         ASSERT_TRUE(t.clone_source);
+         EXPECT_TRUE(t.clone_source->name.name.empty());
+         EXPECT_TRUE(t.clone_source->identifier_func);
+         EXPECT_EQ(t.properties.size(), 1u);
+       }},
+      {"AS a table", "TABLE t AS other", D::ClickHouse, std::nullopt, 0,
+       [](const CreateTable& t) {
+         ASSERT_TRUE(t.clone_source);
+         EXPECT_EQ(t.clone_source->name.name, "other");
+         EXPECT_FALSE(t.as_select);
+       }},
+      {"columns and a query after the engine", "TABLE t (a Int8) ENGINE = Memory AS SELECT 1", D::ClickHouse,
+       std::nullopt, 0, [](const CreateTable& t) { EXPECT_TRUE(t.as_select && !t.columns.empty()); }},
+  });
+}
+
 TEST(ParserCreateTable, ClickHouseEmptyAsIsRaw) {
   Parsed r = create_table("TABLE IF NOT EXISTS db.t EMPTY AS SELECT 1; SELECT 2", D::ClickHouse);
   ASSERT_TRUE(r.node) << r.error;
@@ -813,6 +845,9 @@ TEST(ParserCreateTable, TruncatedAndShuffledInputEnd) {
        std::nullopt},
       {"TABLE p1 PARTITION OF p (a DEFAULT 1, CONSTRAINT c CHECK (a > 0)) FOR VALUES IN (1, 2) PARTITION BY LIST (a)",
        D::PostgreSQL, std::nullopt},
+      {"TABLE db.t ON CLUSTER c (n.x UInt8 CODEC(ZSTD(3)), d ALIAS n.x + 1, INDEX i n.x TYPE minmax GRANULARITY 2, "
+       "PROJECTION p (SELECT n.x ORDER BY d)) ENGINE = MergeTree ORDER BY n.x TTL d + INTERVAL 1 DAY AS SELECT 1",
+       D::ClickHouse, std::nullopt},
   };
   std::mt19937 rng(20261217);
   for (const Source& s : sources) {
