@@ -921,43 +921,187 @@ class Parser {
   // ( value, ... ) with MAXVALUE items.
   Result<std::vector<Expression>> parse_paren_value_list();
   // A table-level element of a parenthesised column list (CONSTRAINT, PRIMARY KEY, ...); nothing when
-  // none starts here.
-  MaybeExpr parse_table_constraint_element();
-  // After ROW FORMAT: SERDE ... or DELIMITED ... as a row-format property node.
-  Result<Expression> parse_row_format_body();
+  // none starts here (parse_schema_constraint_item).
+  MaybeExpr parse_table_constraint_element() { return parse_schema_constraint_item(); }
+  // After ROW FORMAT: SERDE ... or DELIMITED ... as a row-format property node (parse_row_format).
+  Result<Expression> parse_row_format_body() { return parse_row_format(); }
   // One column specification of a table-function column list; nothing when no column name is here.
   MaybeExpr parse_column_options();
   // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
   MaybeExpr parse_table_function_columns();
-  // CREATE [OR REPLACE] [TEMPORARY] [modifier] TABLE ... (cursor on TABLE, DICTIONARY or the name).
+  // One entry of a COLUMNS list (NESTED [PATH] 'p' COLUMNS (...), or name [type] ...); nothing when no
+  // name is here.
+  MaybeExpr parse_table_function_column();
+  // CREATE TABLE (and CREATE DICTIONARY) from the token TABLE (or DICTIONARY, or the name when the
+  // modifier is "DICTIONARY") to the end of the statement. The CREATE routing passes what it read
+  // before the object keyword: OR REPLACE, TEMPORARY, the CREATE token's comments (moved into the
+  // result) and the modifier text in upper case ("TRANSIENT", "EXTERNAL", "MATERIALIZED",
+  // "DICTIONARY", Teradata "MULTISET VOLATILE", ...) or none.
   Result<Expression> parse_create_table(bool or_replace, bool temporary, std::vector<std::string> leading_comments,
                                         std::optional<std::string> table_modifier);
-  // One column definition (name, type, constraints).
+
+  // ---- distribution and sort keys after the column list (create_table_keys.cpp) ----
+  // ( name [)] as a `DistKeyProperty`; nothing at any other token.
+  MaybeExpr parse_dist_key_argument();
+  // name, or ( name, ... [)], as a `SortKeyProperty`; nothing when no name is read.
+  MaybeExpr parse_sort_key_argument();
+
+  // ---- column definitions (create_table_columns.cpp) ----
+  // One column of a table: name, optional type and its attributes, in any order.
   Result<ColumnDef> parse_column_def();
-  // TiDB: removes the ALTER-context executable comments from a comment list (in place).
-  static void drop_tidb_alter_comments(std::vector<std::string>& comments);
+  // One column constraint as a node of a column-constraint kind; nothing when none starts here.
+  MaybeExpr parse_column_constraint();
+  // Consumes one attribute word the column definition does not record (DEFERRABLE, CHARACTER SET
+  // x, UPPERCASE, NOT CASESPECIFIC, ...); false, nothing consumed, otherwise.
+  bool skip_column_attribute_words();
+  bool skip_column_modifier() { return skip_column_attribute_words(); }
+  // At `(`: ( expression ) [STORED | VIRTUAL | PERSISTED [type] [NOT NULL]] onto `column`.
+  Status parse_computed_column(ColumnDef& column);
+  // After GENERATED: the identity, expression or row-period column onto `column`.
+  Status parse_generated_column(ColumnDef& column);
+  // A type where the column's type may be left out; nothing (cursor restored) when none parses.
+  std::optional<DataType> parse_optional_column_type();
+
+  // ---- table elements, constraints and their options (create_table_elements.cpp) ----
+  struct TableElements {
+    std::vector<ColumnDef> columns;
+    std::vector<TableConstraint> constraints;
+  };
+  // After `(`: the columns and table-level elements up to, not including, the closing `)`.
+  Result<TableElements> parse_table_elements();
   // One table constraint at its first keyword; `name` is the CONSTRAINT name already read.
   Result<TableConstraint> parse_table_constraint(std::optional<Identifier> name);
+  // After `(`: key column names (with (n) and ASC / DESC kept in the name text).
+  Result<std::vector<Identifier>> parse_constraint_column_names();
+  // After REFERENCES: the referenced table, its columns, MATCH, actions and deferrability.
+  Result<ForeignKeyRef> parse_foreign_key_reference();
+  Result<ForeignKeyRef> parse_foreign_key_ref() { return parse_foreign_key_reference(); }
+  // After ON DELETE / ON UPDATE.
+  Result<ReferentialAction> parse_referential_action();
   // The options after a constraint or an index (never fails).
   ConstraintModifiers parse_constraint_modifiers();
   // After `(`: the key parts of an index.
   Result<std::vector<IndexKeyPart>> parse_index_key_parts();
-  // ROW ACCESS POLICY ... kept as text; nothing (cursor restored) when absent. Never fails.
-  std::optional<std::string> parse_row_access_policy_text();
-  // The Snowflake table options that follow, as (key, value) texts (empty when none).
-  Result<std::vector<std::pair<std::string, std::string>>> parse_snowflake_table_options();
-  // At `(`: a parenthesised list of names.
-  Result<std::vector<Expression>> parse_paren_name_list();
-  // At `(` not opening a query: the table elements as a `Schema` node with `this`; otherwise `this`
-  // unchanged, nothing consumed.
-  MaybeExpr parse_paren_subquery_or_list(std::optional<Expression> this_);
-  // At `(`: key = value options as texts, through the closing `)`.
-  Result<std::vector<std::pair<std::string, std::string>>> parse_key_value_options();
+
+  // ---- small element readers (create_table_elements.cpp) ----
+  // ( name = value, ... ) as `Property` nodes.
+  Result<std::vector<Expression>> parse_tag_assignments();
+  // CONSTRAINT name parts as a `Constraint` node, or one schema constraint; nothing otherwise.
+  MaybeExpr parse_schema_constraint_item();
+  // After UNIQUE: [KEY | INDEX] [NULLS NOT DISTINCT] [name] [( columns )] [USING type].
+  Result<Expression> parse_unique_key_body();
+  Result<Expression> parse_unique_key_body_unguarded();
+  // At REFERENCES with no usable table after it: the error; elsewhere nothing.
+  Status reject_references_without_table();
+  // The value of TTL_ENABLE: 'ON' / OFF in any case.
+  Result<bool> parse_ttl_enable_value() { return parse_on_off("TTL_ENABLE"); }
+  // A string or a name that reads ON or OFF (any case); otherwise "{name} must be ON or OFF".
+  Result<bool> parse_on_off(std::string_view name);
+  // The same readers under the names the DDL readers know them by.
+  MaybeExpr parse_schema_element() { return parse_schema_constraint_item(); }
+  Result<Expression> parse_unique_constraint_node() { return parse_unique_key_body(); }
+  // ( expression, ... [)] as a `Tuple`; nothing without `(` or for an empty list.
+  MaybeExpr parse_optional_paren_tuple();
+  // One constraint part of a schema list; nothing when none starts here.
+  MaybeExpr parse_schema_constraint();
+  // Schema constraint parts until none follows.
+  Result<std::vector<Expression>> parse_schema_constraint_parts();
+  Result<std::vector<Expression>> parse_schema_constraint_list() { return parse_schema_constraint_parts(); }
   // After PRIMARY KEY: the key as a `PrimaryKey` (or column-constraint) node.
   Result<Expression> parse_primary_key_spec(bool list_optional, bool list_required);
-  // A TiDB table option (SHARD_ROW_ID_BITS, AUTO_RANDOM_BASE, TTL, ...); nothing, cursor unchanged, when
-  // none starts here. `executable_comment` is copied into the option.
+  // At `(` not opening a query: the table elements as a `Schema` node with `this`; otherwise `this`
+  // unchanged, nothing consumed.
+  MaybeExpr parse_paren_subquery_or_list(std::optional<Expression> this_) { return parse_paren_schema(std::move(this_)); }
+  // At `(`: a parenthesised list of names.
+  Result<std::vector<Expression>> parse_paren_name_list();
+  // ROW ACCESS POLICY ... kept as text; nothing (cursor restored) when absent. Never fails.
+  std::optional<std::string> parse_row_access_policy_text();
+
+  // ---- ROW FORMAT (create_table_elements.cpp) ----
+  // After ROW FORMAT: SERDE ... or [DELIMITED] ... as a row-format property node.
+  Result<Expression> parse_row_format();
+  // [WITH] SERDEPROPERTIES ( key = value, ... ) as a `SerdeProperties` node; nothing (cursor
+  // restored) when absent. With `no_with` the word WITH is not accepted before it.
+  MaybeExpr parse_serde_properties(bool no_with);
+
+  // ---- options and properties (create_table_options.cpp) ----
+  // At `(`: key = value, ... ) as text pairs (WITH lists of CREATE TABLE and CREATE INDEX).
+  Result<std::vector<std::pair<std::string, std::string>>> parse_key_value_options();
+  Result<std::vector<std::pair<std::string, std::string>>> parse_with_properties() {
+    return parse_key_value_options();
+  }
+  // ROW FORMAT, STORED AS / BY, USING, LOCATION, TBLPROPERTIES, CLUSTERED BY, PARTITIONED BY in any
+  // order, one node each (possibly none).
+  Result<std::vector<Expression>> parse_hive_table_properties();
+  Result<std::vector<Expression>> parse_hive_properties() { return parse_hive_table_properties(); }
+  // After `(` of PARTITION OF: the columns (no types) and table constraints.
+  Result<TableElements> parse_partition_of_elements();
+  // After FOR VALUES: IN ( ... ), FROM ( ... ) TO ( ... ) or WITH (MODULUS m, REMAINDER r).
+  Result<Expression> parse_partition_bound_spec();
+  // After PARTITION BY LIST / RANGE in MySQL-like dialects: the partition definitions.
+  Result<Expression> parse_partition_definitions(std::string_view strategy);
+  Result<Expression> parse_partition_by_range_or_list(std::string_view strategy) {
+    return parse_partition_definitions(strategy);
+  }
+  // At `(`: ( value | MAXVALUE, ... ).
+  Result<std::vector<Expression>> parse_partition_values();
+  MaybeExpr parse_partition_expression_tuple() { return parse_optional_paren_tuple(); }
+  // WITH [NO] DATA [AND [NO] STATISTICS] and index clauses after a CTAS query (never fails).
+  struct TeradataCtasSuffix {
+    std::optional<bool> with_data;
+    std::optional<bool> with_statistics;
+    std::vector<TeradataIndex> indexes;
+  };
+  TeradataCtasSuffix parse_teradata_data_and_indexes();
+  TeradataCtasSuffix parse_teradata_ctas_suffix() { return parse_teradata_data_and_indexes(); }
+  // After ON (not COMMIT): name or name ( columns ).
+  Result<Expression> parse_on_property();
+  // A number that must not be negative ("{context} must be a non-negative integer").
+  Result<uint64_t> parse_non_negative_count(std::string_view context);
+  // [( shard_bits [, range_bits] )] after AUTO_RANDOM.
+  Result<TiDBAutoRandom> parse_auto_random_args(bool executable_comment);
+  // Snowflake table options as (key, value) pairs.
+  Result<std::vector<std::pair<std::string, std::string>>> parse_snowflake_table_options();
+  // One Snowflake option value as text.
+  Result<std::string> parse_snowflake_option_value();
+  // MySQL table options and TiDB table options.
+  struct MySqlTableOptions {
+    std::vector<std::pair<std::string, std::string>> mysql;
+    std::vector<TiDBTableOption> tidb;
+  };
+  Result<MySqlTableOptions> parse_mysql_table_options();
+  // One TiDB table option (SHARD_ROW_ID_BITS, PLACEMENT POLICY, TTL, ...); nothing (cursor restored).
   Maybe<TiDBTableOption> parse_tidb_table_option(bool executable_comment);
+  Result<uint64_t> parse_nonnegative_integer(std::string_view name);
+  Result<TiDBAutoRandom> parse_auto_random_bits(bool executable_comment) {
+    return parse_auto_random_args(executable_comment);
+  }
+  // BigQuery OPTIONS ( ... ), PARTITION BY and CLUSTER BY; nothing when absent.
+  MaybeExpr parse_bigquery_options();
+  MaybeExpr parse_bigquery_partition_by();
+  MaybeExpr parse_bigquery_cluster_by();
+  MaybeExpr parse_options_property() { return parse_bigquery_options(); }
+  MaybeExpr parse_cluster_by_columns() { return parse_bigquery_cluster_by(); }
+  // Doris / StarRocks keys, DISTRIBUTED BY, PROPERTIES and WITH (SYSTEM_VERSIONING ...).
+  Result<std::vector<Expression>> parse_table_key_and_versioning_clauses();
+  // ALTER TABLE ... SET ( ... ) items, at the word SYSTEM_VERSIONING / DATA_DELETION.
+  MaybeExpr parse_system_versioning_option();
+  MaybeExpr parse_data_deletion_option();
+  // After `=`: [number] unit as a `Var` ("6 MONTHS").
+  MaybeExpr parse_retention_period();
+  // After DISTRIBUTED: BY HASH [( names )] | BY RANDOM, [BUCKETS n | AUTO], [ORDER BY ...].
+  MaybeExpr parse_distributed_by();
+  Result<std::vector<Expression>> parse_post_table_properties() { return parse_table_key_and_versioning_clauses(); }
+
+  // ---- TiDB executable comments (create_table_tidb.cpp) ----
+  enum class TiDBCommentContext : uint8_t { Column, Table, Alter };
+  // The bodies of the executable comments of `context` in the trailing comments of the previous
+  // token and the leading comments of the current one, in that order; the comments are taken off.
+  std::vector<std::string> take_executable_comment_bodies(TiDBCommentContext context);
+  // A TiDB parser over one comment body, with this parser's limits.
+  Result<Parser> new_tidb_comment_parser(std::string_view body) const;
+  // TiDB: removes the ALTER-context executable comments from a comment list (in place).
+  static void drop_tidb_alter_comments(std::vector<std::string>& comments);
   // ==== end create_table ====
 
 
