@@ -7,16 +7,30 @@ namespace zsql {
 Status Generator::dispatch_columns(const Expression& e) {
   using K = NodeKind;
   switch (e.kind()) {
-    case K::ColumnPosition: case K::ColumnDef: case K::AlterColumn: case K::AlterSortKey: case K::AlterSet:
+    case K::ColumnPosition: return generate_column_position(e.as<ColumnPosition>());
+    case K::ColumnDef: return generate_column_def_node(e.as<ColumnDef>());
+    case K::ColumnConstraint: return generate_column_constraint(e.as<ColumnConstraint>());
+    case K::Constraint: return generate_constraint(e.as<Constraint>());
+    case K::ForeignKey: return generate_foreign_key(e.as<ForeignKey>());
+    case K::PrimaryKey: return generate_primary_key(e.as<PrimaryKey>());
+    case K::Reference: return generate_reference(e.as<Reference>());
+    case K::ColumnPrefix: return generate_column_prefix(e.as<ColumnPrefix>());
+    case K::SqlReadWriteProperty: return generate_expression_guarded(e.as<SqlReadWriteProperty>().this_);
+    case K::StabilityProperty: return generate_expression_guarded(e.as<StabilityProperty>().this_);
+    case K::ViewAttributeProperty: return generate_expression_guarded(e.as<ViewAttributeProperty>().this_);
+    case K::PseudoType: return generate_expression_guarded(e.as<PseudoType>().this_);
+    case K::ObjectIdentifier: return generate_expression_guarded(e.as<ObjectIdentifier>().this_);
+    case K::JSONPathSelector: return generate_expression_guarded(e.as<JSONPathSelector>().this_);
+    case K::AlterColumn: case K::AlterSortKey: case K::AlterSet:
     case K::RenameColumn: case K::MergeTreeTTLAction: case K::MergeTreeTTL: case K::IndexConstraintOption:
-    case K::ColumnConstraint: case K::PeriodForSystemTimeConstraint: case K::CaseSpecificColumnConstraint:
+    case K::PeriodForSystemTimeConstraint: case K::CaseSpecificColumnConstraint:
     case K::CharacterSetColumnConstraint: case K::CheckColumnConstraint: case K::AssumeColumnConstraint:
     case K::CompressColumnConstraint: case K::DateFormatColumnConstraint: case K::EphemeralColumnConstraint:
     case K::WithOperator: case K::GeneratedAsIdentityColumnConstraint: case K::GeneratedAsRowColumnConstraint:
     case K::IndexColumnConstraint: case K::MaskingPolicyColumnConstraint: case K::NotNullColumnConstraint:
     case K::PrimaryKeyColumnConstraint: case K::UniqueColumnConstraint: case K::WatermarkColumnConstraint:
     case K::ComputedColumnConstraint: case K::InOutColumnConstraint: case K::PathColumnConstraint:
-    case K::Constraint: case K::ForeignKey: case K::ColumnPrefix: case K::PrimaryKey: case K::Index:
+    case K::Index:
     case K::IndexParameters: case K::PartitionRange: case K::Property: case K::AllowedValuesProperty:
     case K::AlgorithmProperty: case K::AutoIncrementProperty: case K::AutoRefreshProperty:
     case K::BackupProperty: case K::BuildProperty: case K::BlockCompressionProperty:
@@ -40,15 +54,11 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::RowFormatSerdeProperty: case K::SampleProperty: case K::SecurityProperty:
     case K::SchemaCommentProperty: case K::SemanticView: case K::SerdeProperties: case K::SetProperty:
     case K::SharingProperty: case K::SetConfigProperty: case K::SettingsProperty: case K::SortKeyProperty:
-    case K::SqlReadWriteProperty: case K::SqlSecurityProperty: case K::StabilityProperty:
-    case K::StorageHandlerProperty: case K::TemporaryProperty: case K::Tags: case K::TransformModelProperty:
-    case K::TransientProperty: case K::UsingTemplateProperty: case K::ViewAttributeProperty:
-    case K::VolatileProperty: case K::WithDataProperty: case K::WithJournalTableProperty:
+    case K::SqlSecurityProperty:     case K::StorageHandlerProperty: case K::TemporaryProperty: case K::Tags: case K::TransformModelProperty:
+    case K::TransientProperty: case K::UsingTemplateProperty:     case K::VolatileProperty: case K::WithDataProperty: case K::WithJournalTableProperty:
     case K::WithSchemaBindingProperty: case K::WithSystemVersioningProperty: case K::WithProcedureOptions:
     case K::EncodeProperty: case K::IncludeProperty: case K::Properties: case K::OptionsProperty:
-    case K::InputOutputFormat: case K::Reference: case K::Schema: case K::Tag: case K::PseudoType:
-    case K::ObjectIdentifier: case K::AnalyzeWith: case K::JSONPathSelector:
-      return not_available(e);
+    case K::InputOutputFormat: case K::Schema: case K::Tag:     case K::AnalyzeWith:       return not_available(e);
     default:
       return CoreError::internal("node kind routed to the wrong generator area");
   }

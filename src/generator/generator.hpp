@@ -362,6 +362,48 @@ class Generator {
   // (column definitions, constraints and properties: columns*.cpp)
   Status dispatch_columns(const Expression& expression);
   Status generate_options_list(std::span<const Expression> options);
+  Status generate_column_def(const ColumnDef& column);
+  Status generate_table_constraint(const TableConstraint& constraint);
+  Status generate_index_column(std::span<const IndexKeyPart> parts);
+  Status generate_properties_list(std::span<const Expression> entries);
+  Status generate_tblproperties_list(std::span<const Expression> entries);
+  Status generate_rollup_property(const RollupProperty& node);
+  Status generate_refresh_trigger_property(const RefreshTriggerProperty& node);
+  Status generate_space_separated_list(const Expression& expression);
+
+  // Lower-cased names of the columns whose single-column PRIMARY KEY the CREATE TABLE writer
+  // moved from the table level into the column definition (SQLite).
+  std::unordered_set<std::string> inline_primary_key_columns;
+
+  // ---- column definitions and their clauses (columns.cpp) ----
+  Status write_column_leading_attributes(const ColumnDef& column);
+  Status write_column_trailing_attributes(const ColumnDef& column);
+  Status write_column_constraints_in_order(const ColumnDef& column);
+  Status write_column_constraints_fixed(const ColumnDef& column);
+  Status write_column_reference(const ForeignKeyRef& reference);
+  Status write_column_identity_constraint(const GeneratedAsIdentity& identity);
+  Status generate_auto_random(const TiDBAutoRandom& attribute);
+  void write_auto_random_bare(const TiDBAutoRandom& attribute);
+  Status generate_constraint(const Constraint& node);
+  Status generate_column_def_node(const ColumnDef& column);
+  Status generate_column_position(const ColumnPosition& position);
+  Status generate_column_constraint(const ColumnConstraint& constraint);
+  Status generate_computed_column(const ComputedColumn& column);
+  Status generate_column_prefix(const ColumnPrefix& node);
+  void generate_generated_as_row(const GeneratedAsRow& row);
+  Status generate_identity_clause(const ColumnDef& column);
+  // " START s", " INCREMENT i", " ORDER"/" NOORDER" of the AUTOINCREMENT forms.
+  Status write_auto_increment_options(const ColumnDef& column);
+  void generate_referential_actions(const ForeignKeyRef& reference);
+  void write_referential_action(ReferentialAction action);
+  Status generate_foreign_key(const ForeignKey& node);
+  Status generate_primary_key(const PrimaryKey& node);
+  Status generate_reference(const Reference& node);
+  Status generate_list_items(const Expression& expression);
+  // " (", the expressions separated by ", ", ")" when the list is not empty.
+  Status write_parenthesised_nonempty(std::span<const Expression> items);
+  // A blank and the entry, for each entry.
+  Status write_blank_separated(std::span<const Expression> items);
   // ==== end columns ====
 
   // ==== functions ====

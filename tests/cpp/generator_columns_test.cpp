@@ -1,0 +1,510 @@
+// Column definitions, column constraints, keys and table properties as the generator writes them.
+#include <gtest/gtest.h>
+
+#include "generator_test_util.hpp"
+
+namespace zsql {
+namespace {
+
+using namespace gen_test;
+using CC = ColumnConstraint;
+using CT = ConstraintType;
+
+ColumnDef column(std::string_view name, DataType type) {
+  ColumnDef c;
+  c.name = identifier_new(name);
+  c.data_type = std::move(type);
+  return c;
+}
+DataType int_type() { return DataType(DataType::Int{}); }
+DataType custom_type(std::string_view name) { return DataType(DataType::Custom{std::string(name)}); }
+
+// Runs one writer on a fresh generator for `d` and returns its text or "ERROR: message".
+template <class F>
+std::string write_with(D d, F&& f, const Tweak& tweak = {}) {
+  Generator g(settings_for(d, tweak));
+  Status st = f(g);
+  return st.ok() ? g.output : "ERROR: " + st.error().message;
+}
+std::string column_sql(D d, const ColumnDef& c, const Tweak& tweak = {}) {
+  return write_with(d, [&](Generator& g) { return g.generate_column_def(c); }, tweak);
+}
+
+TableRef table(std::string_view name) {
+  TableRef t;
+  t.name = identifier_new(name);
+  return t;
+}
+
+// ---- the column definition ----
+
+struct ColumnCase {
+  const char* what;
+  D dialect;
+  std::function<ColumnDef()> build;
+  const char* expected;
+};
+
+class ColumnDefTest : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(ColumnDefTest, Writes) {
+  const auto& c = GetParam();
+  EXPECT_EQ(column_sql(c.dialect, c.build()), c.expected) << c.what;
+}
+
+ColumnDef serial_pk() {
+  ColumnDef c = column("id", custom_type("Serial"));
+  c.primary_key = true;
+  c.constraint_order = {CT::PrimaryKey};
+  return c;
+}
+ColumnDef not_null_default(std::vector<CT> order) {
+  ColumnDef c = column("x", int_type());
+  c.nullable = false;
+  c.default_ = num("0");
+  c.constraint_order = std::move(order);
+  return c;
+}
+ColumnDef unsigned_col(DataType t) {
+  ColumnDef c = column("u", std::move(t));
+  c.unsigned_ = true;
+  return c;
+}
+ColumnDef computed(std::vector<CT> order) {
+  ColumnDef c = column("total", int_type());
+  ComputedColumn cc;
+  cc.expression = bin(K::Add, col("a"), col("b"));
+  c.constraints.emplace_back(CC::ComputedColumn{std::move(cc)});
+  c.constraint_order = std::move(order);
+  return c;
+}
+ColumnDef check_after_collate(bool check_first) {
+  ColumnDef c = column("x", int_type());
+  c.check_constraint_name = "ck";
+  CC check(CC::Check{bin(K::Gt, col("x"), num("0"))});
+  CC collate(CC::Collate{identifier_new("c")});
+  if (check_first) {
+    c.constraints.push_back(std::move(check));
+    c.constraints.push_back(std::move(collate));
+    c.constraint_order = {CT::Check, CT::Collate};
+  } else {
+    c.constraints.push_back(std::move(collate));
+    c.constraints.push_back(std::move(check));
+    c.constraint_order = {CT::Collate, CT::Check};
+  }
+  return c;
+}
+ColumnDef two_references() {
+  ColumnDef c = column("x", int_type());
+  ForeignKeyRef a;
+  a.table = table("p");
+  a.columns.push_back(identifier_new("id"));
+  a.on_delete = ReferentialAction::Cascade;
+  ForeignKeyRef b;
+  b.table = table("q");
+  b.constraint_name = "fk";
+  c.constraints.emplace_back(CC::References{std::move(a)});
+  c.constraints.emplace_back(CC::References{std::move(b)});
+  c.constraint_order = {CT::References, CT::References};
+  return c;
+}
+ColumnDef sqlite_inline_key(bool replay) {
+  ColumnDef c = column("ID", int_type());
+  c.auto_increment = true;
+  c.nullable = false;
+  if (replay) c.constraint_order = {CT::NotNull, CT::AutoIncrement};
+  return c;
+}
+ColumnDef identity_constraint(GeneratedAsIdentity id) {
+  ColumnDef c = column("x", int_type());
+  c.constraints.emplace_back(CC::GeneratedAsIdentity{std::move(id)});
+  c.constraint_order = {CT::GeneratedAsIdentity};
+  return c;
+}
+GeneratedAsIdentity identity_increment_only() {
+  GeneratedAsIdentity id;
+  id.increment = num("5");
+  return id;
+}
+GeneratedAsIdentity identity_no_cycle() {
+  GeneratedAsIdentity id;
+  id.cycle = false;
+  return id;
+}
+GeneratedAsIdentity identity_full() {
+  GeneratedAsIdentity id;
+  id.always = true;
+  id.start = num("1");
+  id.increment = num("2");
+  id.maxvalue = num("9");
+  id.cycle = true;
+  return id;
+}
+ColumnDef attributes() {
+  ColumnDef c = column("a", DataType(DataType::VarChar{}));
+  c.zerofill = true;
+  c.character_set = "utf8mb4";
+  c.casespecific = false;
+  c.format = "it's";
+  c.inline_length = UINT64_MAX;
+  c.compress = std::vector<Expression>{};
+  c.codec = "ZSTD(1), LZ4";
+  c.visible = false;
+  c.ephemeral = std::optional<Expression>{};
+  c.ttl_expr = col("d");
+  c.not_for_replication = true;
+  return c;
+}
+ColumnDef compress_with(std::vector<Expression> values) {
+  ColumnDef c = column("a", int_type());
+  c.compress = std::move(values);
+  return c;
+}
+ColumnDef tags_twice() {
+  ColumnDef c = column("x", int_type());
+  Tags t;
+  t.expressions.push_back(bin(K::Eq, col("k"), str("v")));
+  c.constraints.emplace_back(CC::Tags{std::move(t)});
+  c.constraint_order = {CT::Tags, CT::Tags};
+  return c;
+}
+ColumnDef auto_random(bool comment) {
+  ColumnDef c = column("id", DataType(DataType::BigInt{}));
+  TiDBAutoRandom r;
+  r.shard_bits = 5;
+  if (!comment) r.range_bits = 54;
+  r.executable_comment = comment;
+  c.auto_random = std::move(r);
+  return c;
+}
+ColumnDef auto_increment(std::optional<std::string> start, std::optional<std::string> step,
+                         std::optional<bool> order = std::nullopt) {
+  ColumnDef c = column("id", int_type());
+  c.auto_increment = true;
+  if (start) c.auto_increment_start = num(*start);
+  if (step) c.auto_increment_increment = num(*step);
+  c.auto_increment_order = order;
+  return c;
+}
+ColumnDef no_type_not_null() {
+  ColumnDef c = column("x", int_type());
+  c.no_type = true;
+  c.nullable = false;
+  return c;
+}
+ColumnDef unique_named() {
+  ColumnDef c = column("x", int_type());
+  c.unique = true;
+  c.unique_nulls_not_distinct = true;
+  c.unique_constraint_name = "uq";
+  c.not_null_constraint_name = "nn";
+  c.constraint_order = {CT::Unique, CT::NotNull};
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, ColumnDefTest,
+    ::testing::Values(
+        ColumnCase{"serial becomes an identity", D::PostgreSQL, serial_pk,
+                   "id INT PRIMARY KEY GENERATED BY DEFAULT AS IDENTITY NOT NULL"},
+        ColumnCase{"serial kept for mysql", D::MySQL, serial_pk, "id Serial PRIMARY KEY"},
+        ColumnCase{"materialize drops the replayed key", D::Materialize,
+                   [] {
+                     ColumnDef c = serial_pk();
+                     c.data_type = custom_type("BIGSERIAL");
+                     return c;
+                   },
+                   "id BIGINT NOT NULL"},
+        ColumnCase{"materialize keeps the fixed-order key", D::Materialize,
+                   [] {
+                     ColumnDef c = serial_pk();
+                     c.constraint_order.clear();
+                     return c;
+                   },
+                   "id INT PRIMARY KEY NOT NULL"},
+        ColumnCase{"serial needs the exact length", D::PostgreSQL,
+                   [] { return column("id", custom_type("serial4")); }, "id serial4"},
+        ColumnCase{"duckdb unsigned int", D::DuckDB, [] { return unsigned_col(int_type()); }, "u UINTEGER"},
+        ColumnCase{"duckdb unsigned decimal loses the flag", D::DuckDB,
+                   [] { return unsigned_col(DataType(DataType::Decimal{})); }, "u DECIMAL"},
+        ColumnCase{"mysql unsigned", D::MySQL, [] { return unsigned_col(int_type()); }, "u INT UNSIGNED"},
+        ColumnCase{"no type", D::PostgreSQL, no_type_not_null, "x NOT NULL"},
+        ColumnCase{"tsql computed column has no type", D::TSQL, [] { return computed({CT::ComputedColumn}); },
+                   "total AS (a + b)"},
+        ColumnCase{"postgres computed column keeps its type", D::PostgreSQL,
+                   [] { return computed({CT::ComputedColumn}); }, "total INT AS (a + b)"},
+        ColumnCase{"spark computed column", D::Spark, [] { return computed({CT::ComputedColumn}); },
+                   "total INT GENERATED ALWAYS AS (a + b)"},
+        ColumnCase{"replay NOT NULL then DEFAULT", D::PostgreSQL,
+                   [] { return not_null_default({CT::NotNull, CT::Default}); }, "x INT NOT NULL DEFAULT 0"},
+        ColumnCase{"replay DEFAULT then NOT NULL", D::PostgreSQL,
+                   [] { return not_null_default({CT::Default, CT::NotNull}); }, "x INT DEFAULT 0 NOT NULL"},
+        ColumnCase{"fixed order", D::PostgreSQL, [] { return not_null_default({}); }, "x INT NOT NULL DEFAULT 0"},
+        ColumnCase{"replayed NOT NULL without the flag", D::PostgreSQL,
+                   [] {
+                     ColumnDef c = column("x", int_type());
+                     c.constraint_order = {CT::NotNull, CT::Null};
+                     return c;
+                   },
+                   "x INT"},
+        ColumnCase{"constraint names in the replay", D::PostgreSQL,
+                   [] {
+                     ColumnDef c = unique_named();
+                     c.nullable = false;
+                     return c;
+                   },
+                   "x INT CONSTRAINT uq UNIQUE NULLS NOT DISTINCT CONSTRAINT nn NOT NULL"},
+        ColumnCase{"no constraint names in the fixed order", D::PostgreSQL,
+                   [] {
+                     ColumnDef c = unique_named();
+                     c.nullable = false;
+                     c.constraint_order.clear();
+                     return c;
+                   },
+                   "x INT UNIQUE NULLS NOT DISTINCT NOT NULL"},
+        ColumnCase{"check name only on the first constraint", D::PostgreSQL, [] { return check_after_collate(false); },
+                   "x INT COLLATE c CHECK (x > 0)"},
+        ColumnCase{"check name when first", D::PostgreSQL, [] { return check_after_collate(true); },
+                   "x INT CONSTRAINT ck CHECK (x > 0) COLLATE c"},
+        ColumnCase{"two references in order", D::PostgreSQL, two_references,
+                   "x INT REFERENCES p (id) ON DELETE CASCADE CONSTRAINT fk REFERENCES q"},
+        ColumnCase{"tags replayed twice write the first twice", D::Snowflake, tags_twice,
+                   "x INT TAG (k = 'v') TAG (k = 'v')"},
+        ColumnCase{"attribute clauses", D::TSQL, attributes,
+                   "a VARCHAR ZEROFILL CHARACTER SET utf8mb4 NOT CASESPECIFIC FORMAT 'it''s' INLINE LENGTH "
+                   "18446744073709551615 COMPRESS CODEC(ZSTD(1), LZ4) INVISIBLE EPHEMERAL TTL d NOT FOR REPLICATION"},
+        ColumnCase{"not for replication is T-SQL only", D::PostgreSQL,
+                   [] {
+                     ColumnDef c = column("a", int_type());
+                     c.not_for_replication = true;
+                     return c;
+                   },
+                   "a INT"},
+        ColumnCase{"compress string", D::Teradata, [] { return compress_with(list(str("N/A"))); },
+                   "a INT COMPRESS 'N/A'"},
+        ColumnCase{"compress null", D::Teradata, [] { return compress_with(list(null_node())); },
+                   "a INT COMPRESS (NULL)"},
+        ColumnCase{"compress two", D::Teradata, [] { return compress_with(list(num("1"), num("2"))); },
+                   "a INT COMPRESS (1, 2)"},
+        ColumnCase{"ephemeral with a value", D::ClickHouse,
+                   [] {
+                     ColumnDef c = column("a", int_type());
+                     c.ephemeral = std::optional<Expression>(expr::function_call("now", {}));
+                     return c;
+                   },
+                   "a Int32 EPHEMERAL now()"},
+        ColumnCase{"tidb auto_random", D::TiDB, [] { return auto_random(false); }, "id BIGINT AUTO_RANDOM(5, 54)"},
+        ColumnCase{"tidb auto_random in a comment", D::TiDB, [] { return auto_random(true); },
+                   "id BIGINT /*T![auto_rand] AUTO_RANDOM(5) */"},
+        ColumnCase{"mysql auto_random", D::MySQL, [] { return auto_random(false); },
+                   "id BIGINT /*T![auto_rand] AUTO_RANDOM(5, 54) */"},
+        ColumnCase{"postgres auto_random", D::PostgreSQL, [] { return auto_random(false); },
+                   "id BIGINT /* AUTO_RANDOM is only supported by the TiDB dialect */"},
+        ColumnCase{"redshift identity with a step only", D::Redshift,
+                   [] { return identity_constraint(identity_increment_only()); }, "x INTEGER IDENTITY(1, 5)"},
+        ColumnCase{"identity NO CYCLE", D::PostgreSQL, [] { return identity_constraint(identity_no_cycle()); },
+                   "x INT GENERATED BY DEFAULT AS IDENTITY (NO CYCLE)"},
+        ColumnCase{"identity options", D::Oracle, [] { return identity_constraint(identity_full()); },
+                   "x INT GENERATED ALWAYS AS IDENTITY (START WITH 1 INCREMENT BY 2 MAXVALUE 9 CYCLE)"},
+        ColumnCase{"comment field alone writes nothing", D::MySQL,
+                   [] {
+                     ColumnDef c = column("a", int_type());
+                     c.comment = "x";
+                     return c;
+                   },
+                   "a INT"}));
+
+TEST(ColumnDefSqlite, InlinePrimaryKeyCarriesTheAutoincrement) {
+  for (bool replay : {true, false}) {
+    Generator g(settings_for(D::SQLite));
+    g.inline_primary_key_columns.insert("id");
+    ASSERT_TRUE(g.generate_column_def(sqlite_inline_key(replay)).ok());
+    EXPECT_EQ(g.output, "ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT") << replay;
+  }
+}
+
+TEST(ColumnDefClickHouse, TypeIsNotWrappedAndTheSwitchIsRestored) {
+  Generator g(settings_for(D::ClickHouse));
+  g.nullable_wrap_state = 3;
+  ColumnDef c = column("a", int_type());
+  c.nullable = true;
+  ASSERT_TRUE(g.generate_column_def(c).ok());
+  EXPECT_EQ(g.output, "a Int32 NULL");
+  EXPECT_EQ(g.nullable_wrap_state, 3);
+}
+
+TEST(ColumnDefAutoRandom, ImmediateLevelFails) {
+  auto immediate = [](GeneratorConfig& c) { c.unsupported_level = UnsupportedLevel::Immediate; };
+  EXPECT_EQ(column_sql(D::MySQL, auto_random(false), immediate),
+            "ERROR: MySQL ignores TiDB AUTO_RANDOM executable comments");
+  EXPECT_EQ(column_sql(D::PostgreSQL, auto_random(false), immediate),
+            "ERROR: AUTO_RANDOM is only supported by the TiDB dialect");
+  Generator g(settings_for(D::MySQL));
+  ASSERT_TRUE(g.generate_column_def(auto_random(false)).ok());
+  EXPECT_EQ(g.unsupported_messages.size(), 1u);
+}
+
+// ---- identity and auto-increment per target ----
+
+struct IdentityCase {
+  D dialect;
+  std::optional<std::string> start, step;
+  std::optional<bool> order;
+  const char* expected;
+};
+
+TEST(IdentityClause, PerTarget) {
+  const IdentityCase cases[] = {
+      {D::PostgreSQL, {}, {}, {}, "GENERATED BY DEFAULT AS IDENTITY"},
+      {D::Databricks, {}, {}, {}, "GENERATED ALWAYS AS IDENTITY"},
+      {D::TSQL, {}, {}, {}, "IDENTITY"},
+      {D::Fabric, {}, {}, {}, "IDENTITY"},
+      {D::Redshift, {}, {}, {}, "IDENTITY"},
+      {D::Snowflake, {}, {}, {}, "AUTOINCREMENT"},
+      {D::SQLite, {}, {}, {}, "AUTOINCREMENT"},
+      {D::MySQL, {}, {}, {}, "AUTO_INCREMENT"},
+      {D::Generic, {}, {}, {}, "AUTO_INCREMENT"},
+      // A missing seed is the engine's default of 1.
+      {D::TSQL, {}, "5", {}, "IDENTITY(1, 5)"},
+      {D::TSQL, "100", {}, {}, "IDENTITY(100, 1)"},
+      {D::PostgreSQL, {}, "5", true, "GENERATED BY DEFAULT AS IDENTITY (INCREMENT BY 5)"},
+      {D::PostgreSQL, "1", "5", {}, "GENERATED BY DEFAULT AS IDENTITY (START WITH 1 INCREMENT BY 5)"},
+      {D::Databricks, "7", {}, {}, "GENERATED BY DEFAULT AS IDENTITY (START WITH 7)"},
+      {D::Snowflake, "1", "2", false, "AUTOINCREMENT START 1 INCREMENT 2 NOORDER"},
+      {D::MySQL, "3", {}, true, "AUTO_INCREMENT START 3 ORDER"},
+  };
+  for (const auto& c : cases) {
+    ColumnDef col = auto_increment(c.start, c.step, c.order);
+    EXPECT_EQ(write_with(c.dialect, [&](Generator& g) { return g.generate_identity_clause(col); }), c.expected)
+        << static_cast<int>(c.dialect);
+  }
+}
+
+// ---- referential actions ----
+
+TEST(ReferentialActions, OrderMatchAndDeferrability) {
+  struct Case {
+    bool update_first, match_after;
+    std::optional<MatchType> match;
+    std::optional<bool> deferrable;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {false, false, {}, {}, " ON DELETE CASCADE ON UPDATE SET NULL"},
+      {true, false, {}, {}, " ON UPDATE SET NULL ON DELETE CASCADE"},
+      {false, false, MatchType::Full, {}, " MATCH FULL ON DELETE CASCADE ON UPDATE SET NULL"},
+      {false, true, MatchType::Full, false, " ON DELETE CASCADE ON UPDATE SET NULL MATCH FULL NOT DEFERRABLE"},
+      {false, true, {}, true, " ON DELETE CASCADE ON UPDATE SET NULL DEFERRABLE"},
+  };
+  for (const auto& c : cases) {
+    ForeignKeyRef r;
+    r.on_delete = ReferentialAction::Cascade;
+    r.on_update = ReferentialAction::SetNull;
+    r.on_update_first = c.update_first;
+    r.match_after_actions = c.match_after;
+    r.match_type = c.match;
+    r.deferrable = c.deferrable;
+    EXPECT_EQ(write_with(D::PostgreSQL, [&](Generator& g) {
+                g.generate_referential_actions(r);
+                return ok_status();
+              }),
+              c.expected);
+  }
+  ForeignKeyRef empty;
+  EXPECT_EQ(write_with(D::PostgreSQL, [&](Generator& g) {
+              g.generate_referential_actions(empty);
+              return ok_status();
+            }),
+            "");
+}
+
+// ---- column-level nodes ----
+
+TEST(ColumnNodes, ConstraintsKeysAndPositions) {
+  Expression fk = [] {
+    ForeignKey f;
+    Reference r;
+    r.this_ = col("t");
+    r.expressions = list(col("b"));
+    f.reference = Expression::make<K::Reference>(std::move(r));
+    return Expression::make<K::ForeignKey>(std::move(f));
+  }();
+  EXPECT_EQ(sql(D::PostgreSQL, fk), "FOREIGN KEY REFERENCES t (b)");
+  EXPECT_EQ(sql(D::PostgreSQL, Expression::make<K::PrimaryKey>(PrimaryKey{})), "PRIMARY KEY");
+  Constraint c;
+  c.this_ = col("c1");
+  c.expressions = list(Expression::make<K::PrimaryKey>(PrimaryKey{}), col("x"));
+  EXPECT_EQ(sql(D::PostgreSQL, Expression::make<K::Constraint>(std::move(c))), "CONSTRAINT c1 PRIMARY KEY x");
+  EXPECT_EQ(sql(D::MySQL, Expression::make<K::ColumnPosition>(ColumnPosition(ColumnPosition::After{identifier_new("select")}))),
+            "AFTER `select`");
+  EXPECT_EQ(sql(D::MySQL, Expression::make<K::ColumnPosition>(ColumnPosition(ColumnPosition::First{}))), "FIRST");
+  ColumnPrefix p;
+  p.this_ = col("name");
+  p.expression = num("10");
+  EXPECT_EQ(sql(D::MySQL, Expression::make<K::ColumnPrefix>(std::move(p))), "name(10)");
+  ColumnDef node = column("a", DataType(DataType::Unknown{}));
+  node.nullable = false;
+  node.constraints.emplace_back(CC::Path{str("$.a")});
+  EXPECT_EQ(sql(D::Oracle, Expression::make<K::ColumnDef>(std::move(node))), "a PATH '$.a'");
+}
+
+TEST(ColumnConstraintNode, ShortForms) {
+  auto node = [](CC c) { return Expression::make<K::ColumnConstraint>(std::move(c)); };
+  GeneratedAsIdentity both;
+  both.always = true;
+  both.on_null = true;
+  both.start = num("5");
+  EXPECT_EQ(sql(D::Oracle, node(CC::GeneratedAsIdentity{std::move(both)})), "GENERATED ALWAYS AS IDENTITY");
+  EXPECT_EQ(sql(D::Snowflake, node(CC::Tags{Tags{}})), "TAG ()");
+  ForeignKeyRef r;
+  r.table = table("t");
+  r.on_delete = ReferentialAction::Cascade;
+  EXPECT_EQ(sql(D::PostgreSQL, node(CC::References{std::move(r)})), "REFERENCES t");
+  EXPECT_EQ(sql(D::MySQL, node(CC::Comment{"it's"})), "COMMENT 'it''s'");
+  GeneratedAsRow row;
+  row.start = true;
+  row.hidden = true;
+  EXPECT_EQ(sql(D::TSQL, node(CC::GeneratedAsRow{row})), "GENERATED ALWAYS AS ROW START HIDDEN");
+}
+
+TEST(ComputedColumn, PersistenceWordsAndTsqlYear) {
+  struct Case {
+    D dialect;
+    std::optional<std::string> kind;
+    bool persisted;
+    std::function<Expression()> value;
+    const char* expected;
+  };
+  auto year_of_d = [] {
+    UnaryFunc y;
+    y.this_ = col("d");
+    return Expression(K::Year, std::move(y));
+  };
+  const Case cases[] = {
+      {D::PostgreSQL, "VIRTUAL", true, [] { return col("a"); }, "GENERATED ALWAYS AS (a) STORED"},
+      {D::PostgreSQL, "stored", true, [] { return col("a"); }, "AS (a)"},
+      {D::MySQL, "PERSISTED", true, [] { return col("a"); }, "AS (a) PERSISTED"},
+      {D::TSQL, {}, false, year_of_d, "AS YEAR(CAST(d AS DATE))"},
+      {D::TSQL, {}, false,
+       [] { return expr::function_call("year", list(col("a"), col("b"))); }, "AS YEAR(a, b)"},
+  };
+  for (const auto& c : cases) {
+    ComputedColumn cc;
+    cc.expression = c.value();
+    cc.persistence_kind = c.kind;
+    cc.persisted = c.persisted;
+    EXPECT_EQ(write_with(c.dialect, [&](Generator& g) { return g.generate_computed_column(cc); }), c.expected);
+  }
+}
+
+TEST(SpaceSeparatedList, TupleAndPlainValue) {
+  Tuple t;
+  t.expressions = list(bin(K::Eq, col("a"), num("1")), bin(K::Eq, col("b"), num("2")));
+  Expression tuple = Expression::make<K::Tuple>(std::move(t));
+  EXPECT_EQ(write_with(D::Snowflake, [&](Generator& g) { return g.generate_space_separated_list(tuple); }),
+            "a = 1 b = 2");
+  EXPECT_EQ(write_with(D::Snowflake, [&](Generator& g) { return g.generate_list_items(tuple); }), "a = 1, b = 2");
+}
+
+}  // namespace
+}  // namespace zsql
