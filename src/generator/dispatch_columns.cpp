@@ -21,6 +21,12 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::PseudoType: return generate_expression_guarded(e.as<PseudoType>().this_);
     case K::ObjectIdentifier: return generate_expression_guarded(e.as<ObjectIdentifier>().this_);
     case K::JSONPathSelector: return generate_expression_guarded(e.as<JSONPathSelector>().this_);
+    case K::Index: return generate_index(e.as<Index>());
+    case K::IndexParameters: return generate_index_parameters(e.as<IndexParameters>());
+    case K::UniqueKeyProperty: return generate_unique_key_property(e.as<UniqueKeyProperty>());
+    case K::IncludeProperty: return generate_include_property(e.as<IncludeProperty>());
+    case K::Tags: return generate_tags(e.as<Tags>());
+    case K::Tag: return generate_tag(e.as<Tag>());
     case K::AlterColumn: case K::AlterSortKey: case K::AlterSet:
     case K::RenameColumn: case K::MergeTreeTTLAction: case K::MergeTreeTTL: case K::IndexConstraintOption:
     case K::PeriodForSystemTimeConstraint: case K::CaseSpecificColumnConstraint:
@@ -30,8 +36,7 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::IndexColumnConstraint: case K::MaskingPolicyColumnConstraint: case K::NotNullColumnConstraint:
     case K::PrimaryKeyColumnConstraint: case K::UniqueColumnConstraint: case K::WatermarkColumnConstraint:
     case K::ComputedColumnConstraint: case K::InOutColumnConstraint: case K::PathColumnConstraint:
-    case K::Index:
-    case K::IndexParameters: case K::PartitionRange: case K::Property: case K::AllowedValuesProperty:
+        case K::PartitionRange: case K::Property: case K::AllowedValuesProperty:
     case K::AlgorithmProperty: case K::AutoIncrementProperty: case K::AutoRefreshProperty:
     case K::BackupProperty: case K::BuildProperty: case K::BlockCompressionProperty:
     case K::CharacterSetProperty: case K::ChecksumProperty: case K::CollateProperty:
@@ -48,17 +53,17 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::PartitionedByProperty: case K::PartitionByProperty: case K::PartitionedByBucket:
     case K::ClusterByColumnsProperty: case K::PartitionByTruncate: case K::PartitionByRangeProperty:
     case K::PartitionByRangePropertyDynamic: case K::PartitionByListProperty: case K::PartitionList:
-    case K::Partition: case K::RefreshTriggerProperty: case K::UniqueKeyProperty: case K::RollupProperty:
+    case K::Partition: case K::RefreshTriggerProperty: case K::RollupProperty:
     case K::PartitionBoundSpec: case K::PartitionedOfProperty: case K::RemoteWithConnectionModelProperty:
     case K::ReturnsProperty: case K::RowFormatProperty: case K::RowFormatDelimitedProperty:
     case K::RowFormatSerdeProperty: case K::SampleProperty: case K::SecurityProperty:
     case K::SchemaCommentProperty: case K::SemanticView: case K::SerdeProperties: case K::SetProperty:
     case K::SharingProperty: case K::SetConfigProperty: case K::SettingsProperty: case K::SortKeyProperty:
-    case K::SqlSecurityProperty:     case K::StorageHandlerProperty: case K::TemporaryProperty: case K::Tags: case K::TransformModelProperty:
+    case K::SqlSecurityProperty:     case K::StorageHandlerProperty: case K::TemporaryProperty: case K::TransformModelProperty:
     case K::TransientProperty: case K::UsingTemplateProperty:     case K::VolatileProperty: case K::WithDataProperty: case K::WithJournalTableProperty:
     case K::WithSchemaBindingProperty: case K::WithSystemVersioningProperty: case K::WithProcedureOptions:
-    case K::EncodeProperty: case K::IncludeProperty: case K::Properties: case K::OptionsProperty:
-    case K::InputOutputFormat: case K::Schema: case K::Tag:     case K::AnalyzeWith:       return not_available(e);
+    case K::EncodeProperty: case K::Properties: case K::OptionsProperty:
+    case K::InputOutputFormat: case K::Schema:     case K::AnalyzeWith:       return not_available(e);
     default:
       return CoreError::internal("node kind routed to the wrong generator area");
   }

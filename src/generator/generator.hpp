@@ -404,6 +404,17 @@ class Generator {
   Status write_parenthesised_nonempty(std::span<const Expression> items);
   // A blank and the entry, for each entry.
   Status write_blank_separated(std::span<const Expression> items);
+
+  // ---- table constraints and indexes (columns_constraints.cpp) ----
+  Status write_index_table_constraint(const TableConstraint::Index& constraint);
+  void generate_constraint_options(const ConstraintModifiers& modifiers);
+  void generate_index_constraint_options(const ConstraintModifiers& modifiers);
+  Status generate_index(const Index& node);
+  Status generate_index_parameters(const IndexParameters& node);
+  Status generate_unique_key_property(const UniqueKeyProperty& node);
+  Status generate_include_property(const IncludeProperty& node);
+  Status generate_tags(const Tags& node);
+  Status generate_tag(const Tag& node);
   // ==== end columns ====
 
   // ==== functions ====

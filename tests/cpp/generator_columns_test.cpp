@@ -497,6 +497,216 @@ TEST(ComputedColumn, PersistenceWordsAndTsqlYear) {
   }
 }
 
+
+// ---- table constraints ----
+
+using TC = TableConstraint;
+
+std::string constraint_sql(D d, const TableConstraint& c, const Tweak& tweak = {}) {
+  return write_with(d, [&](Generator& g) { return g.generate_table_constraint(c); }, tweak);
+}
+std::vector<Identifier> names(std::initializer_list<std::string_view> items) {
+  std::vector<Identifier> out;
+  for (auto n : items) out.push_back(identifier_new(n));
+  return out;
+}
+
+struct ConstraintCase {
+  const char* what;
+  D dialect;
+  std::function<TableConstraint()> build;
+  const char* expected;
+};
+
+class TableConstraintTest : public ::testing::TestWithParam<ConstraintCase> {};
+
+TEST_P(TableConstraintTest, Writes) {
+  const auto& c = GetParam();
+  EXPECT_EQ(constraint_sql(c.dialect, c.build()), c.expected) << c.what;
+}
+
+TC primary_key(bool keyword) {
+  TC::PrimaryKey k;
+  k.name = identifier_new("pk");
+  k.has_constraint_keyword = keyword;
+  k.columns = names({"ts", "id"});
+  k.timeseries_columns = names({"ts"});
+  return TC(std::move(k));
+}
+TC foreign_key(bool with_reference) {
+  TC::ForeignKey k;
+  k.name = identifier_new("fk");
+  k.columns = names({"a", "b"});
+  k.on_delete = ReferentialAction::Cascade;
+  if (with_reference) {
+    ForeignKeyRef r;
+    r.table = table("t");
+    r.columns = names({"x", "y"});
+    k.references = std::move(r);
+  }
+  return TC(std::move(k));
+}
+TC index_key(std::optional<std::string> kind) {
+  TC::Index i;
+  i.name = identifier_new("idx_a");
+  i.columns = names({"a"});
+  i.use_key_keyword = true;
+  i.kind = std::move(kind);
+  i.modifiers.using_ = "BTREE";
+  i.modifiers.comment = "c";
+  return TC(std::move(i));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Constraints, TableConstraintTest,
+    ::testing::Values(
+        ConstraintCase{"name after the key words", D::PostgreSQL, [] { return primary_key(false); },
+                       "PRIMARY KEY pk (ts, id)"},
+        ConstraintCase{"timeseries marker", D::Databricks, [] { return primary_key(true); },
+                       "CONSTRAINT pk PRIMARY KEY (ts TIMESERIES, id)"},
+        ConstraintCase{"clustered and include", D::TSQL,
+                       [] {
+                         TC::PrimaryKey k;
+                         k.columns = names({"a"});
+                         k.include_columns = names({"c"});
+                         k.modifiers.clustered = "CLUSTERED";
+                         k.modifiers.with_options = {{"fillfactor", "70"}, {"pad_index", "ON"}};
+                         return TC(std::move(k));
+                       },
+                       "PRIMARY KEY CLUSTERED (a) INCLUDE (c) WITH (fillfactor=70, pad_index=ON)"},
+        ConstraintCase{"unique nulls not distinct", D::PostgreSQL,
+                       [] {
+                         TC::Unique u;
+                         u.columns = names({"a"});
+                         u.columns_parenthesized = true;
+                         u.nulls_not_distinct = true;
+                         u.modifiers.deferrable = true;
+                         u.modifiers.not_valid = true;
+                         return TC(std::move(u));
+                       },
+                       "UNIQUE NULLS NOT DISTINCT (a) DEFERRABLE NOT VALID"},
+        ConstraintCase{"unique without parentheses", D::MySQL,
+                       [] {
+                         TC::Unique u;
+                         u.columns = names({"a"});
+                         return TC(std::move(u));
+                       },
+                       "UNIQUE a"},
+        ConstraintCase{"foreign key without reference", D::PostgreSQL, [] { return foreign_key(false); },
+                       "CONSTRAINT fk FOREIGN KEY (a, b) ON DELETE CASCADE"},
+        ConstraintCase{"foreign key reference ignores its own action", D::PostgreSQL,
+                       [] { return foreign_key(true); }, "CONSTRAINT fk FOREIGN KEY (a, b) REFERENCES t (x, y)"},
+        ConstraintCase{"check with options", D::Snowflake,
+                       [] {
+                         TC::Check c;
+                         c.expression = bin(K::Gt, col("a"), num("0"));
+                         c.modifiers.enforced = false;
+                         c.modifiers.norely = true;
+                         c.modifiers.rely = true;
+                         return TC(std::move(c));
+                       },
+                       "CHECK (a > 0) NOT ENFORCED NORELY RELY"},
+        ConstraintCase{"default for", D::TSQL,
+                       [] {
+                         TC::Default c;
+                         c.name = identifier_new("df");
+                         c.expression = num("0");
+                         c.column = identifier_new("qty");
+                         return TC(std::move(c));
+                       },
+                       "CONSTRAINT df DEFAULT 0 FOR qty"},
+        ConstraintCase{"period for system time", D::TSQL,
+                       [] { return TC(TC::PeriodForSystemTime{identifier_new("s"), identifier_new("e")}); },
+                       "PERIOD FOR SYSTEM_TIME (s, e)"},
+        ConstraintCase{"initially immediate", D::PostgreSQL, [] { return TC(TC::InitiallyDeferred{false}); },
+                       "INITIALLY IMMEDIATE"},
+        ConstraintCase{"empty tags", D::Snowflake, [] { return TC(TC::Tags{Tags{}}); }, "TAG ()"},
+        ConstraintCase{"key keyword for postgres", D::PostgreSQL, [] { return index_key({}); },
+                       "KEY idx_a (a) USING BTREE COMMENT 'c'"},
+        ConstraintCase{"index keyword for mysql", D::MySQL, [] { return index_key({}); },
+                       "INDEX idx_a (a) USING BTREE COMMENT 'c'"},
+        ConstraintCase{"unique kind has no key word", D::MySQL, [] { return index_key("UNIQUE"); },
+                       "UNIQUE idx_a (a) USING BTREE COMMENT 'c'"},
+        ConstraintCase{"fulltext kind", D::MySQL, [] { return index_key("FULLTEXT"); },
+                       "FULLTEXT INDEX idx_a (a) USING BTREE COMMENT 'c'"},
+        ConstraintCase{"key parts win over columns", D::PostgreSQL,
+                       [] {
+                         TC::Index i;
+                         i.columns = names({"ignored"});
+                         IndexKeyPart a;
+                         a.expression = col("name");
+                         a.prefix_length = "10";
+                         a.desc = true;
+                         a.asc = true;
+                         IndexKeyPart b;
+                         b.expression = col("email");
+                         b.opclass = "text_pattern_ops";
+                         b.nulls_first = false;
+                         i.key_parts.push_back(std::move(a));
+                         i.key_parts.push_back(std::move(b));
+                         i.modifiers.using_ = "gin";
+                         i.modifiers.using_before_columns = true;
+                         return TC(std::move(i));
+                       },
+                       "INDEX USING gin (name(10) DESC, email text_pattern_ops NULLS LAST)"},
+        ConstraintCase{"clickhouse skipping index", D::ClickHouse,
+                       [] {
+                         TC::Index i;
+                         i.name = identifier_new("idx_b");
+                         i.expression = col("b");
+                         i.index_type = col("minmax");
+                         i.granularity = num("4");
+                         return TC(std::move(i));
+                       },
+                       "INDEX idx_b b TYPE minmax GRANULARITY 4"},
+        ConstraintCase{"projection index", D::ClickHouse,
+                       [] {
+                         return TC(TC::Projection{identifier_new("p"),
+                                                  Expression::make<K::Raw>(Raw{"  index b TYPE basic "})});
+                       },
+                       "PROJECTION p index b TYPE basic"},
+        ConstraintCase{"like with options", D::PostgreSQL,
+                       [] {
+                         TC::Like l;
+                         l.source = table("src");
+                         l.options = {{LikeOptionAction::Including, "DEFAULTS"}, {LikeOptionAction::Excluding, "INDEXES"}};
+                         return TC(std::move(l));
+                       },
+                       "LIKE src INCLUDING DEFAULTS EXCLUDING INDEXES"},
+        ConstraintCase{"exclude", D::PostgreSQL,
+                       [] {
+                         TC::Exclude x;
+                         x.name = identifier_new("ex");
+                         x.using_ = "gist";
+                         x.elements = {ExcludeElement{"room", "="}, ExcludeElement{"during", "&&"}};
+                         x.with_params = {{"fillfactor", "70"}};
+                         x.where_clause = col("active");
+                         return TC(std::move(x));
+                       },
+                       "CONSTRAINT ex EXCLUDE USING gist(room WITH =, during WITH &&) WITH (fillfactor=70) WHERE (active)"}));
+
+TEST(TableConstraintPretty, ReferencedColumnsOnTheirOwnLines) {
+  EXPECT_EQ(constraint_sql(D::PostgreSQL, foreign_key(true), pretty()),
+            "CONSTRAINT fk FOREIGN KEY (a, b) REFERENCES t (\n  x,\n  y\n)");
+}
+
+TEST(IndexNodes, Forms) {
+  EXPECT_EQ(sql(D::PostgreSQL, Expression::make<K::Index>(Index{})), "INDEX ");
+  Index on_table;
+  on_table.this_ = col("idx");
+  on_table.table = col("t");
+  on_table.params = list(col("a"));
+  EXPECT_EQ(sql(D::PostgreSQL, Expression::make<K::Index>(std::move(on_table))), "idx ON t(a)");
+  IndexParameters p;
+  p.using_ = col("x");
+  p.columns = list(col("a"), col("b"));
+  p.where_ = col("w");
+  p.include = col("c");
+  EXPECT_EQ(sql(D::PostgreSQL, Expression::make<K::IndexParameters>(std::move(p))), "USING x(a, b) w INCLUDE (c)");
+  EXPECT_EQ(sql(D::Doris, Expression::make<K::UniqueKeyProperty>(UniqueKeyProperty{})), "UNIQUE KEY ()");
+  EXPECT_EQ(sql(D::Snowflake, Expression::make<K::Tag>(Tag{})), "");
+}
+
 TEST(SpaceSeparatedList, TupleAndPlainValue) {
   Tuple t;
   t.expressions = list(bin(K::Eq, col("a"), num("1")), bin(K::Eq, col("b"), num("2")));
