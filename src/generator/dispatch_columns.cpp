@@ -27,43 +27,61 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::IncludeProperty: return generate_include_property(e.as<IncludeProperty>());
     case K::Tags: return generate_tags(e.as<Tags>());
     case K::Tag: return generate_tag(e.as<Tag>());
+    case K::Property: return generate_property(e.as<Property>());
+    case K::Properties: return generate_properties(e.as<Properties>());
+    case K::Schema: return generate_schema(e.as<Schema>());
+    case K::WithOperator: return generate_with_operator(e.as<WithOperator>());
+    case K::SharingProperty: return generate_sharing_property(e.as<SharingProperty>());
+    case K::TemporaryProperty: return generate_temporary_property(e.as<TemporaryProperty>());
+    case K::TransientProperty: return generate_transient_property(e.as<TransientProperty>());
+    case K::OnCommitProperty: return generate_on_commit_property(e.as<OnCommitProperty>());
+    case K::InheritsProperty: return generate_inherits_property(e.as<InheritsProperty>());
+    case K::LikeProperty: return generate_like_property(e.as<LikeProperty>());
+    case K::CollateProperty: return generate_collate_property(e.as<CollateProperty>());
+    case K::CharacterSetProperty: return generate_character_set_property(e.as<CharacterSetProperty>());
+    case K::OutputModelProperty: return generate_output_model_property(e.as<OutputModelProperty>());
+    case K::SemanticView: return generate_semantic_view(e.as<SemanticView>());
+    case K::Partition: return generate_partition(e.as<Partition>());
+    case K::PartitionList: return generate_partition_list(e.as<PartitionList>());
+    case K::PartitionRange: return generate_partition_range(e.as<PartitionRange>());
+    case K::PartitionBoundSpec: return generate_partition_bound_spec(e.as<PartitionBoundSpec>());
+    case K::PartitionByProperty: return generate_partition_by_property(e.as<PartitionByProperty>());
+    case K::PartitionByTruncate: return generate_partition_by_truncate(e.as<PartitionByTruncate>());
+    case K::PartitionedByBucket: return generate_partitioned_by_bucket(e.as<PartitionedByBucket>());
+    // Keyword-value forms, driven by one table.
+    case K::AutoRefreshProperty: case K::AlgorithmProperty: case K::SetConfigProperty: case K::ToTableProperty: case K::BuildProperty: case K::OnProperty: case K::InputModelProperty:
+      return generate_keyword_value_property(e);
     case K::AlterColumn: case K::AlterSortKey: case K::AlterSet:
     case K::RenameColumn: case K::MergeTreeTTLAction: case K::MergeTreeTTL: case K::IndexConstraintOption:
     case K::PeriodForSystemTimeConstraint: case K::CaseSpecificColumnConstraint:
     case K::CharacterSetColumnConstraint: case K::CheckColumnConstraint: case K::AssumeColumnConstraint:
     case K::CompressColumnConstraint: case K::DateFormatColumnConstraint: case K::EphemeralColumnConstraint:
-    case K::WithOperator: case K::GeneratedAsIdentityColumnConstraint: case K::GeneratedAsRowColumnConstraint:
+    case K::GeneratedAsIdentityColumnConstraint: case K::GeneratedAsRowColumnConstraint:
     case K::IndexColumnConstraint: case K::MaskingPolicyColumnConstraint: case K::NotNullColumnConstraint:
     case K::PrimaryKeyColumnConstraint: case K::UniqueColumnConstraint: case K::WatermarkColumnConstraint:
     case K::ComputedColumnConstraint: case K::InOutColumnConstraint: case K::PathColumnConstraint:
-        case K::PartitionRange: case K::Property: case K::AllowedValuesProperty:
-    case K::AlgorithmProperty: case K::AutoIncrementProperty: case K::AutoRefreshProperty:
-    case K::BackupProperty: case K::BuildProperty: case K::BlockCompressionProperty:
-    case K::CharacterSetProperty: case K::ChecksumProperty: case K::CollateProperty:
-    case K::DataBlocksizeProperty: case K::DataDeletionProperty: case K::DefinerProperty:
+        case K::AllowedValuesProperty:
+    case K::AutoIncrementProperty:     case K::BackupProperty: case K::BlockCompressionProperty:
+    case K::ChecksumProperty:     case K::DataBlocksizeProperty: case K::DataDeletionProperty: case K::DefinerProperty:
     case K::DistKeyProperty: case K::DistributedByProperty: case K::DistStyleProperty:
-    case K::DuplicateKeyProperty: case K::EngineProperty: case K::ToTableProperty: case K::ExecuteAsProperty:
+    case K::DuplicateKeyProperty: case K::EngineProperty: case K::ExecuteAsProperty:
     case K::ExternalProperty: case K::FallbackProperty: case K::FileFormatProperty:
-    case K::CredentialsProperty: case K::FreespaceProperty: case K::InheritsProperty:
-    case K::InputModelProperty: case K::OutputModelProperty: case K::IsolatedLoadingProperty:
+    case K::CredentialsProperty: case K::FreespaceProperty:     case K::IsolatedLoadingProperty:
     case K::JournalProperty: case K::LanguageProperty: case K::EnviromentProperty: case K::ClusteredByProperty:
-    case K::DictProperty: case K::DictRange: case K::OnCluster: case K::LikeProperty: case K::LocationProperty:
+    case K::DictProperty: case K::DictRange: case K::OnCluster: case K::LocationProperty:
     case K::LockProperty: case K::LockingProperty: case K::LogProperty: case K::MaterializedProperty:
-    case K::MergeBlockRatioProperty: case K::OnProperty: case K::OnCommitProperty:
-    case K::PartitionedByProperty: case K::PartitionByProperty: case K::PartitionedByBucket:
-    case K::ClusterByColumnsProperty: case K::PartitionByTruncate: case K::PartitionByRangeProperty:
-    case K::PartitionByRangePropertyDynamic: case K::PartitionByListProperty: case K::PartitionList:
-    case K::Partition: case K::RefreshTriggerProperty: case K::RollupProperty:
-    case K::PartitionBoundSpec: case K::PartitionedOfProperty: case K::RemoteWithConnectionModelProperty:
+    case K::MergeBlockRatioProperty:     case K::PartitionedByProperty:     case K::ClusterByColumnsProperty: case K::PartitionByRangeProperty:
+    case K::PartitionByRangePropertyDynamic: case K::PartitionByListProperty:     case K::RefreshTriggerProperty: case K::RollupProperty:
+    case K::PartitionedOfProperty: case K::RemoteWithConnectionModelProperty:
     case K::ReturnsProperty: case K::RowFormatProperty: case K::RowFormatDelimitedProperty:
     case K::RowFormatSerdeProperty: case K::SampleProperty: case K::SecurityProperty:
-    case K::SchemaCommentProperty: case K::SemanticView: case K::SerdeProperties: case K::SetProperty:
-    case K::SharingProperty: case K::SetConfigProperty: case K::SettingsProperty: case K::SortKeyProperty:
-    case K::SqlSecurityProperty:     case K::StorageHandlerProperty: case K::TemporaryProperty: case K::TransformModelProperty:
-    case K::TransientProperty: case K::UsingTemplateProperty:     case K::VolatileProperty: case K::WithDataProperty: case K::WithJournalTableProperty:
+    case K::SchemaCommentProperty: case K::SerdeProperties: case K::SetProperty:
+    case K::SettingsProperty: case K::SortKeyProperty:
+    case K::SqlSecurityProperty:     case K::StorageHandlerProperty: case K::TransformModelProperty:
+    case K::UsingTemplateProperty:     case K::VolatileProperty: case K::WithDataProperty: case K::WithJournalTableProperty:
     case K::WithSchemaBindingProperty: case K::WithSystemVersioningProperty: case K::WithProcedureOptions:
-    case K::EncodeProperty: case K::Properties: case K::OptionsProperty:
-    case K::InputOutputFormat: case K::Schema:     case K::AnalyzeWith:       return not_available(e);
+    case K::EncodeProperty: case K::OptionsProperty:
+    case K::InputOutputFormat:     case K::AnalyzeWith:       return not_available(e);
     default:
       return CoreError::internal("node kind routed to the wrong generator area");
   }

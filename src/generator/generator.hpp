@@ -415,6 +415,37 @@ class Generator {
   Status generate_include_property(const IncludeProperty& node);
   Status generate_tags(const Tags& node);
   Status generate_tag(const Tag& node);
+
+  // ---- option lists and properties (columns_properties.cpp) ----
+  // One list entry: key=value without blanks for an Eq node, else the node itself.
+  Status generate_option_entry(const Expression& entry);
+  // KEYWORD (entry, entry, ...) on one line.
+  Status write_keyword_option_list(std::string_view keyword, std::span<const Expression> entries);
+  // The property kinds that read KEYWORD, a separator, the value and a closing text (one table).
+  static bool is_keyword_value_property(NodeKind kind);
+  Status generate_keyword_value_property(const Expression& expression);
+  Status generate_property(const Property& node);
+  Status generate_properties(const Properties& node);
+  Status generate_schema(const Schema& node);
+  Status generate_with_operator(const WithOperator& node);
+  Status generate_sharing_property(const SharingProperty& node);
+  Status generate_temporary_property(const TemporaryProperty& node);
+  Status generate_transient_property(const TransientProperty& node);
+  Status generate_on_commit_property(const OnCommitProperty& node);
+  Status generate_inherits_property(const InheritsProperty& node);
+  Status generate_like_property(const LikeProperty& node);
+  Status generate_collate_property(const CollateProperty& node);
+  Status generate_character_set_property(const CharacterSetProperty& node);
+  Status generate_output_model_property(const OutputModelProperty& node);
+  Status generate_semantic_view(const SemanticView& node);
+  Status generate_partition(const Partition& node);
+  Status generate_partition_list(const PartitionList& node);
+  Status generate_partition_range(const PartitionRange& node);
+  Status generate_partition_bound_spec(const PartitionBoundSpec& node);
+  Status generate_partition_by_property(const PartitionByProperty& node);
+  Status generate_partition_by_truncate(const PartitionByTruncate& node);
+  Status generate_partitioned_by_bucket(const PartitionedByBucket& node);
+  Status generate_partition_step(const Expression& step);
   // ==== end columns ====
 
   // ==== functions ====

@@ -707,6 +707,139 @@ TEST(IndexNodes, Forms) {
   EXPECT_EQ(sql(D::Snowflake, Expression::make<K::Tag>(Tag{})), "");
 }
 
+
+// ---- option lists and properties ----
+
+Expression eq(Expression l, Expression r) { return bin(K::Eq, std::move(l), std::move(r)); }
+
+TEST(OptionLists, KeywordsAndLayout) {
+  std::vector<Expression> entries = list(eq(col("a"), str("1")), eq(col("b"), str("2")));
+  auto with = [&](auto member, const Tweak& tweak = {}) {
+    return write_with(D::Hive, [&](Generator& g) { return (g.*member)(entries); }, tweak);
+  };
+  EXPECT_EQ(with(&Generator::generate_options_list), "OPTIONS (a='1', b='2')");
+  EXPECT_EQ(with(&Generator::generate_properties_list, pretty()), "PROPERTIES (a='1', b='2')");
+  EXPECT_EQ(with(&Generator::generate_tblproperties_list), "TBLPROPERTIES (a='1', b='2')");
+  EXPECT_EQ(with(&Generator::generate_tblproperties_list, pretty()), "TBLPROPERTIES (\n  a='1',\n  b='2'\n)");
+  std::vector<Expression> none;
+  EXPECT_EQ(write_with(D::Hive, [&](Generator& g) { return g.generate_tblproperties_list(none); }, pretty()),
+            "TBLPROPERTIES (\n\n)");
+  EXPECT_EQ(write_with(D::BigQuery, [&](Generator& g) { return g.generate_options_list(none); }), "OPTIONS ()");
+}
+
+TEST(Properties, SmallForms) {
+  struct Case {
+    D dialect;
+    std::function<Expression()> build;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {D::MySQL, [] { return Expression::make<K::Property>(Property{col("k"), str("v")}); }, "k='v'"},
+      {D::MySQL, [] { return Expression::make<K::Property>(Property{col("k"), std::nullopt}); }, "k"},
+      {D::MySQL, [] { return Expression::make<K::Properties>(Properties{}); }, ""},
+      {D::PostgreSQL, [] { return Expression::make<K::Schema>(Schema{std::nullopt, list(col("a"))}); }, "(a)"},
+      {D::PostgreSQL, [] { return Expression::make<K::Schema>(Schema{col("s"), list(col("a"), col("b"))}); },
+       "s (a, b)"},
+      {D::PostgreSQL, [] { return Expression::make<K::Schema>(Schema{col("s"), {}}); }, "s"},
+      {D::Snowflake, [] { return Expression::make<K::AutoRefreshProperty>(AutoRefreshProperty{col("TRUE")}); },
+       "AUTO_REFRESH=TRUE"},
+      {D::Oracle, [] { return Expression::make<K::SharingProperty>(SharingProperty{col("METADATA")}); },
+       "SHARING = METADATA"},
+      {D::Snowflake, [] { return Expression::make<K::TransientProperty>(TransientProperty{}); }, "TRANSIENT"},
+      {D::PostgreSQL, [] { return Expression::make<K::TransientProperty>(TransientProperty{}); }, ""},
+      {D::PostgreSQL, [] { return Expression::make<K::TransientProperty>(TransientProperty{col("x")}); }, "x"},
+      {D::PostgreSQL, [] { return Expression::make<K::TemporaryProperty>(TemporaryProperty{col("GLOBAL")}); },
+       "GLOBAL TEMPORARY"},
+      {D::PostgreSQL,
+       [] { return Expression::make<K::OnCommitProperty>(OnCommitProperty{Expression::make<K::Boolean>(BooleanLiteral{false})}); },
+       "ON COMMIT DELETE ROWS"},
+      {D::PostgreSQL, [] { return Expression::make<K::OnCommitProperty>(OnCommitProperty{}); },
+       "ON COMMIT PRESERVE ROWS"},
+      {D::PostgreSQL, [] { return Expression::make<K::InheritsProperty>(InheritsProperty{}); }, "INHERITS ()"},
+      {D::PostgreSQL, [] { return Expression::make<K::LikeProperty>(LikeProperty{col("t"), list(col("a"), col("b"))}); },
+       "LIKE t a b"},
+      {D::BigQuery, [] { return Expression::make<K::CollateProperty>(CollateProperty{str("und:ci"), num("1")}); },
+       "DEFAULT COLLATE 'und:ci'"},
+      {D::MySQL, [] { return Expression::make<K::CollateProperty>(CollateProperty{col("utf8_bin"), num("1")}); },
+       "DEFAULT COLLATE=utf8_bin"},
+      {D::MySQL, [] { return Expression::make<K::CharacterSetProperty>(CharacterSetProperty{col("utf8"), std::nullopt}); },
+       "CHARACTER SET=utf8"},
+      {D::Generic, [] { return Expression::make<K::InputModelProperty>(InputModelProperty{col("a")}); }, "INPUT(a)"},
+      {D::Generic, [] { return Expression::make<K::WithOperator>(WithOperator{col("c"), "&&"}); }, "c WITH &&"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sql(c.dialect, c.build()), c.expected);
+  EXPECT_EQ(sql(D::Generic, Expression::make<K::OutputModelProperty>(OutputModelProperty{col("a")}), pretty()),
+            "OUTPUT(\n  a\n)");
+  EXPECT_EQ(sql(D::Generic, Expression::make<K::AlgorithmProperty>(AlgorithmProperty{col("MERGE")}), lower_keywords()),
+            "algorithm=MERGE");
+}
+
+TEST(SemanticViewTest, LayoutsAndClauseOrder) {
+  auto view = [] {
+    SemanticView v;
+    v.this_ = col("sv");
+    Tuple t;
+    t.expressions = list(col("m1"), col("m2"));
+    v.metrics = Expression::make<K::Tuple>(std::move(t));
+    v.where_ = bin(K::Gt, col("x"), num("1"));
+    v.facts = col("f");
+    return Expression::make<K::SemanticView>(std::move(v));
+  };
+  EXPECT_EQ(sql(D::Snowflake, view()), "SEMANTIC_VIEW(sv METRICS m1, m2 FACTS f WHERE x > 1)");
+  EXPECT_EQ(sql(D::Snowflake, view(), lower_keywords()), "SEMANTIC_VIEW(sv metrics m1, m2 facts f where x > 1)");
+  EXPECT_EQ(sql(D::Snowflake, view(), pretty()), "SEMANTIC_VIEW(\n  sv\n  METRICS m1, m2\n  FACTS f\n  WHERE x > 1\n)");
+}
+
+TEST(Partitions, Forms) {
+  EXPECT_EQ(sql(D::Hive, Expression::make<K::Partition>(Partition{list(col("a"), col("b")), true})),
+            "SUBPARTITION(a, b)");
+  EXPECT_EQ(sql(D::MySQL, Expression::make<K::PartitionList>(PartitionList{col("p"), {}})), "PARTITION p VALUES IN ()");
+  EXPECT_EQ(sql(D::MySQL, Expression::make<K::PartitionRange>(PartitionRange{col("p"), std::nullopt, list(num("10"))})),
+            "PARTITION p VALUES LESS THAN (10)");
+  Tuple low, high;
+  low.expressions = list(num("1"), num("2"));
+  high.expressions = list(num("3"), num("4"));
+  EXPECT_EQ(sql(D::Doris, Expression::make<K::PartitionRange>(PartitionRange{
+                              col("p"), std::nullopt,
+                              list(Expression::make<K::Tuple>(std::move(low)), Expression::make<K::Tuple>(std::move(high)))})),
+            "PARTITION p VALUES [(1, 2), (3, 4))");
+  EXPECT_EQ(sql(D::Doris, Expression::make<K::PartitionRange>(PartitionRange{col("p"), std::nullopt, {}})), "PARTITION p ");
+  Tuple in;
+  in.expressions = list(num("1"), num("2"), num("3"));
+  EXPECT_EQ(sql(D::PostgreSQL, Expression::make<K::PartitionBoundSpec>(PartitionBoundSpec{
+                                   Expression::make<K::Tuple>(std::move(in)), std::nullopt, std::nullopt, std::nullopt})),
+            "IN (1, 2, 3)");
+  EXPECT_EQ(sql(D::PostgreSQL, Expression::make<K::PartitionBoundSpec>(
+                                   PartitionBoundSpec{num("4"), num("0"), std::nullopt, std::nullopt})),
+            "WITH (MODULUS 4, REMAINDER 0)");
+  EXPECT_EQ(sql(D::PostgreSQL, Expression::make<K::PartitionBoundSpec>(
+                                   PartitionBoundSpec{std::nullopt, std::nullopt, num("1"), std::nullopt})),
+            "");
+  EXPECT_EQ(sql(D::PostgreSQL, Expression::make<K::PartitionBoundSpec>(
+                                   PartitionBoundSpec{std::nullopt, std::nullopt, num("1"), num("9")})),
+            "FROM (1) TO (9)");
+  EXPECT_EQ(sql(D::Spark, Expression::make<K::PartitionByTruncate>(PartitionByTruncate{col("a"), num("4")})),
+            "TRUNCATE(4, a)");
+  EXPECT_EQ(sql(D::Spark, Expression::make<K::PartitionedByBucket>(PartitionedByBucket{col("a"), num("4")})),
+            "BUCKET(a, 4)");
+  EXPECT_EQ(sql(D::Spark, Expression::make<K::PartitionByProperty>(PartitionByProperty{})), "PARTITION BY ");
+}
+
+TEST(Partitions, StepKeepsQuotesOfNonNumbers) {
+  auto step = [](std::string_view text) {
+    Interval i;
+    i.this_ = str(text);
+    i.unit = IntervalUnitSpec(IntervalUnitSpec::Simple{IntervalUnit::Day, false});
+    return Expression::make<K::Interval>(std::move(i));
+  };
+  auto write_step = [](const Expression& e) {
+    return write_with(D::StarRocks, [&](Generator& g) { return g.generate_partition_step(e); });
+  };
+  EXPECT_EQ(write_step(step("1")), "INTERVAL 1 DAY");
+  EXPECT_EQ(write_step(step("1 day")), "INTERVAL '1 day' DAY");
+  EXPECT_EQ(write_step(num("5")), "5");
+}
+
 TEST(SpaceSeparatedList, TupleAndPlainValue) {
   Tuple t;
   t.expressions = list(bin(K::Eq, col("a"), num("1")), bin(K::Eq, col("b"), num("2")));

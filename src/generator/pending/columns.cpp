@@ -4,9 +4,6 @@
 
 namespace zsql {
 
-Status Generator::generate_options_list(std::span<const Expression> options) { return CoreError::generate("generate_options_list is not available yet"); }
-Status Generator::generate_properties_list(std::span<const Expression>) { return CoreError::generate("generate_properties_list is not available yet"); }
-Status Generator::generate_tblproperties_list(std::span<const Expression>) { return CoreError::generate("generate_tblproperties_list is not available yet"); }
 Status Generator::generate_rollup_property(const RollupProperty&) { return CoreError::generate("generate_rollup_property is not available yet"); }
 Status Generator::generate_refresh_trigger_property(const RefreshTriggerProperty&) { return CoreError::generate("generate_refresh_trigger_property is not available yet"); }
 
