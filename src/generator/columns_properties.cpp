@@ -100,6 +100,13 @@ const KeywordValueEntry kKeywordValueForms[] = {
     ZSQL_KV(BuildProperty, "BUILD", " ", ""),
     ZSQL_KV(OnProperty, "ON", " ", ""),
     ZSQL_KV(InputModelProperty, "INPUT", "(", ")"),
+    ZSQL_KV(LanguageProperty, "LANGUAGE", " ", ""),
+    ZSQL_KV(SecurityProperty, "SECURITY", " ", ""),
+    ZSQL_KV(SqlSecurityProperty, "SQL SECURITY", " ", ""),
+    ZSQL_KV(ExecuteAsProperty, "EXECUTE AS", " ", ""),
+    ZSQL_KV(DefinerProperty, "DEFINER", " = ", ""),
+    ZSQL_KV(OnCluster, "ON CLUSTER", " ", ""),
+    ZSQL_KV(MaterializedProperty, "MATERIALIZED", " ", ""),
 };
 
 #undef ZSQL_KV

@@ -50,9 +50,23 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::PartitionedByBucket: return generate_partitioned_by_bucket(e.as<PartitionedByBucket>());
     // Keyword-value forms, driven by one table.
     case K::AutoRefreshProperty: case K::AlgorithmProperty: case K::SetConfigProperty: case K::ToTableProperty: case K::BuildProperty: case K::OnProperty: case K::InputModelProperty:
+    case K::LanguageProperty: case K::SecurityProperty: case K::SqlSecurityProperty: case K::ExecuteAsProperty: case K::DefinerProperty: case K::OnCluster: case K::MaterializedProperty:
       return generate_keyword_value_property(e);
+    case K::LockingProperty: return generate_locking_property(e.as<LockingProperty>());
+    case K::OptionsProperty: return generate_options_property(e.as<OptionsProperty>());
+    case K::ReturnsProperty: return generate_returns_property(e.as<ReturnsProperty>());
+    case K::EnviromentProperty: return generate_environment_property(e.as<EnviromentProperty>());
+    case K::VolatileProperty: return generate_volatile_property(e.as<VolatileProperty>());
+    case K::MergeTreeTTLAction: return generate_merge_tree_ttl_action(e.as<MergeTreeTTLAction>());
+    case K::MergeTreeTTL: return generate_merge_tree_ttl(e.as<MergeTreeTTL>());
+    case K::DictProperty: return generate_dict_property(e.as<DictProperty>());
+    case K::DictRange: return generate_dict_range(e.as<DictRange>());
+    case K::SettingsProperty: return generate_settings_property(e.as<SettingsProperty>());
+    case K::SampleProperty: return generate_sample_property(e.as<SampleProperty>());
+    case K::EngineProperty: return generate_engine_property(e.as<EngineProperty>());
+    case K::RollupProperty: return generate_rollup_property(e.as<RollupProperty>());
     case K::AlterColumn: case K::AlterSortKey: case K::AlterSet:
-    case K::RenameColumn: case K::MergeTreeTTLAction: case K::MergeTreeTTL: case K::IndexConstraintOption:
+    case K::RenameColumn: case K::IndexConstraintOption:
     case K::PeriodForSystemTimeConstraint: case K::CaseSpecificColumnConstraint:
     case K::CharacterSetColumnConstraint: case K::CheckColumnConstraint: case K::AssumeColumnConstraint:
     case K::CompressColumnConstraint: case K::DateFormatColumnConstraint: case K::EphemeralColumnConstraint:
@@ -62,26 +76,20 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::ComputedColumnConstraint: case K::InOutColumnConstraint: case K::PathColumnConstraint:
         case K::AllowedValuesProperty:
     case K::AutoIncrementProperty:     case K::BackupProperty: case K::BlockCompressionProperty:
-    case K::ChecksumProperty:     case K::DataBlocksizeProperty: case K::DataDeletionProperty: case K::DefinerProperty:
-    case K::DistKeyProperty: case K::DistributedByProperty: case K::DistStyleProperty:
-    case K::DuplicateKeyProperty: case K::EngineProperty: case K::ExecuteAsProperty:
-    case K::ExternalProperty: case K::FallbackProperty: case K::FileFormatProperty:
+    case K::ChecksumProperty:     case K::DataBlocksizeProperty: case K::DataDeletionProperty:     case K::DistKeyProperty: case K::DistributedByProperty: case K::DistStyleProperty:
+    case K::DuplicateKeyProperty:     case K::ExternalProperty: case K::FallbackProperty: case K::FileFormatProperty:
     case K::CredentialsProperty: case K::FreespaceProperty:     case K::IsolatedLoadingProperty:
-    case K::JournalProperty: case K::LanguageProperty: case K::EnviromentProperty: case K::ClusteredByProperty:
-    case K::DictProperty: case K::DictRange: case K::OnCluster: case K::LocationProperty:
-    case K::LockProperty: case K::LockingProperty: case K::LogProperty: case K::MaterializedProperty:
-    case K::MergeBlockRatioProperty:     case K::PartitionedByProperty:     case K::ClusterByColumnsProperty: case K::PartitionByRangeProperty:
-    case K::PartitionByRangePropertyDynamic: case K::PartitionByListProperty:     case K::RefreshTriggerProperty: case K::RollupProperty:
-    case K::PartitionedOfProperty: case K::RemoteWithConnectionModelProperty:
-    case K::ReturnsProperty: case K::RowFormatProperty: case K::RowFormatDelimitedProperty:
-    case K::RowFormatSerdeProperty: case K::SampleProperty: case K::SecurityProperty:
-    case K::SchemaCommentProperty: case K::SerdeProperties: case K::SetProperty:
-    case K::SettingsProperty: case K::SortKeyProperty:
-    case K::SqlSecurityProperty:     case K::StorageHandlerProperty: case K::TransformModelProperty:
-    case K::UsingTemplateProperty:     case K::VolatileProperty: case K::WithDataProperty: case K::WithJournalTableProperty:
+    case K::JournalProperty: case K::ClusteredByProperty:
+    case K::LocationProperty:
+    case K::LockProperty: case K::LogProperty:     case K::MergeBlockRatioProperty:     case K::PartitionedByProperty:     case K::ClusterByColumnsProperty: case K::PartitionByRangeProperty:
+    case K::PartitionByRangePropertyDynamic: case K::PartitionByListProperty:     case K::RefreshTriggerProperty:     case K::PartitionedOfProperty: case K::RemoteWithConnectionModelProperty:
+    case K::RowFormatProperty: case K::RowFormatDelimitedProperty:
+    case K::RowFormatSerdeProperty:     case K::SchemaCommentProperty: case K::SerdeProperties: case K::SetProperty:
+    case K::SortKeyProperty:
+        case K::StorageHandlerProperty: case K::TransformModelProperty:
+    case K::UsingTemplateProperty:     case K::WithDataProperty: case K::WithJournalTableProperty:
     case K::WithSchemaBindingProperty: case K::WithSystemVersioningProperty: case K::WithProcedureOptions:
-    case K::EncodeProperty: case K::OptionsProperty:
-    case K::InputOutputFormat:     case K::AnalyzeWith:       return not_available(e);
+    case K::EncodeProperty:     case K::InputOutputFormat:     case K::AnalyzeWith:       return not_available(e);
     default:
       return CoreError::internal("node kind routed to the wrong generator area");
   }

@@ -446,6 +446,24 @@ class Generator {
   Status generate_partition_by_truncate(const PartitionByTruncate& node);
   Status generate_partitioned_by_bucket(const PartitionedByBucket& node);
   Status generate_partition_step(const Expression& step);
+
+  // ---- routine properties and ClickHouse clauses (columns_routines_clickhouse.cpp) ----
+  Status generate_locking_property(const LockingProperty& node);
+  Status generate_options_property(const OptionsProperty& node);
+  Status generate_returns_property(const ReturnsProperty& node);
+  Status generate_environment_property(const EnviromentProperty& node);
+  Status generate_volatile_property(const VolatileProperty& node);
+  Status generate_merge_tree_ttl_action(const MergeTreeTTLAction& node);
+  Status generate_merge_tree_ttl(const MergeTreeTTL& node);
+  // The items one per line at the current indentation, separated by ",".
+  Status write_indented_lines(std::span<const Expression> items);
+  // The name of a dictionary clause: an identifier's or Var's text as a keyword, else `fallback`.
+  void write_dictionary_clause_name(const Expression& name, std::string_view fallback);
+  Status generate_dict_property(const DictProperty& node);
+  Status generate_dict_range(const DictRange& node);
+  Status generate_settings_property(const SettingsProperty& node);
+  Status generate_sample_property(const SampleProperty& node);
+  Status generate_engine_property(const EngineProperty& node);
   // ==== end columns ====
 
   // ==== functions ====

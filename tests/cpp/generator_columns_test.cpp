@@ -840,6 +840,119 @@ TEST(Partitions, StepKeepsQuotesOfNonNumbers) {
   EXPECT_EQ(write_step(num("5")), "5");
 }
 
+
+// ---- routine properties and ClickHouse clauses ----
+
+TEST(RoutineProperties, Forms) {
+  struct Case {
+    std::function<Expression()> build;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {[] { return Expression::make<K::VolatileProperty>(VolatileProperty{}); }, "VOLATILE"},
+      {[] { return Expression::make<K::VolatileProperty>(VolatileProperty{col("x")}); }, "NOT VOLATILE"},
+      {[] {
+         ReturnsProperty r;
+         r.is_table = num("1");
+         r.table = col("t");
+         r.this_ = col("ignored");
+         return Expression::make<K::ReturnsProperty>(std::move(r));
+       },
+       "RETURNS TABLE t"},
+      {[] {
+         ReturnsProperty r;
+         r.null = num("1");
+         return Expression::make<K::ReturnsProperty>(std::move(r));
+       },
+       "RETURNS NULL ON NULL INPUT"},
+      {[] {
+         LockingProperty l;
+         l.kind = "TABLE";
+         l.override_ = num("1");
+         return Expression::make<K::LockingProperty>(std::move(l));
+       },
+       "LOCKING TABLE OVERRIDE"},
+      {[] { return Expression::make<K::DefinerProperty>(DefinerProperty{col("admin")}); }, "DEFINER = admin"},
+      {[] { return Expression::make<K::EnviromentProperty>(EnviromentProperty{list(col("a"), col("b"))}); },
+       "ENVIRONMENT (a, b)"},
+      {[] { return Expression::make<K::LanguageProperty>(LanguageProperty{col("SQL")}); }, "LANGUAGE SQL"},
+      {[] { return Expression::make<K::OptionsProperty>(OptionsProperty{}); }, "OPTIONS ()"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sql(D::Generic, c.build()), c.expected);
+    EXPECT_EQ(sql(D::Teradata, c.build()), c.expected);
+  }
+  OptionsProperty o;
+  o.entries.push_back(OptionEntry{identifier_new("a"), num("1")});
+  o.entries.push_back(OptionEntry{identifier_new("b"), num("2")});
+  Expression options = Expression::make<K::OptionsProperty>(std::move(o));
+  EXPECT_EQ(sql(D::BigQuery, options), "OPTIONS (a=1, b=2)");
+  EXPECT_EQ(sql(D::BigQuery, options, pretty()), "OPTIONS (\n  a=1,\n  b=2\n)");
+}
+
+TEST(ClickHouseClauses, TtlLayouts) {
+  auto ttl = [] {
+    MergeTreeTTLAction a;
+    a.this_ = col("d1");
+    a.delete_ = Expression::make<K::Boolean>(BooleanLiteral{true});
+    MergeTreeTTLAction b;
+    b.this_ = col("d2");
+    b.to_volume = str("slow");
+    MergeTreeTTL t;
+    t.expressions = list(Expression::make<K::MergeTreeTTLAction>(std::move(a)),
+                         Expression::make<K::MergeTreeTTLAction>(std::move(b)));
+    t.where_ = Expression::make<K::Where>(Where{bin(K::Eq, col("x"), num("1"))});
+    Group g;
+    g.expressions = list(col("k1"), col("k2"));
+    t.group = Expression::make<K::Group>(std::move(g));
+    Tuple set;
+    set.expressions = list(bin(K::Eq, col("a"), col("b")), bin(K::Eq, col("c"), col("d")));
+    t.aggregates = Expression::make<K::Tuple>(std::move(set));
+    return Expression::make<K::MergeTreeTTL>(std::move(t));
+  };
+  EXPECT_EQ(sql(D::ClickHouse, ttl()),
+            "TTL d1 DELETE, d2 TO VOLUME 'slow' WHERE x = 1 GROUP BY k1, k2 SET a = b, c = d");
+  EXPECT_EQ(sql(D::ClickHouse, ttl(), pretty()),
+            "TTL\n  d1 DELETE,\n  d2 TO VOLUME 'slow'\nWHERE\n  x = 1\nGROUP BY\n  k1,\n  k2\nSET\n  a = b,\n  c = d");
+  EXPECT_EQ(sql(D::PostgreSQL, ttl(), pretty()),
+            "TTL d1 DELETE, d2 TO VOLUME 'slow' WHERE x = 1 GROUP BY k1, k2 SET a = b, c = d");
+}
+
+TEST(ClickHouseClauses, DictionaryEngineSettingsRollup) {
+  auto source = [] {
+    Tuple a, b, all;
+    a.expressions = list(col("key_a"), str("alpha"));
+    b.expressions = list(col("key_b"), str("beta"), str("dropped"));
+    all.expressions = list(Expression::make<K::Tuple>(std::move(a)), Expression::make<K::Tuple>(std::move(b)));
+    return Expression::make<K::DictProperty>(
+        DictProperty{ident("SOURCE"), "CLICKHOUSE", Expression::make<K::Tuple>(std::move(all))});
+  };
+  EXPECT_EQ(sql(D::ClickHouse, source()), "SOURCE(CLICKHOUSE(key_a 'alpha' key_b 'beta'))");
+  EXPECT_EQ(sql(D::ClickHouse, source(), lower_keywords()), "source(CLICKHOUSE(key_a 'alpha' key_b 'beta'))");
+  EXPECT_EQ(sql(D::ClickHouse, source(), pretty()), "SOURCE(CLICKHOUSE(\n  key_a 'alpha',\n  key_b 'beta'\n))");
+  EXPECT_EQ(sql(D::ClickHouse, Expression::make<K::DictProperty>(DictProperty{ident("LAYOUT"), "FLAT", std::nullopt})),
+            "LAYOUT(FLAT())");
+  EXPECT_EQ(sql(D::ClickHouse, Expression::make<K::DictRange>(DictRange{Expression::make<K::Var>(Var{"LIFETIME"}), num("0"), num("1000")})),
+            "LIFETIME(MIN 0 MAX 1000)");
+  EXPECT_EQ(sql(D::ClickHouse, Expression::make<K::DictRange>(DictRange{num("1"), std::nullopt, num("5")})),
+            "RANGE( MAX 5)");
+  EXPECT_EQ(sql(D::ClickHouse, Expression::make<K::EngineProperty>(EngineProperty{ident("Memory")})), "ENGINE=Memory");
+  EXPECT_EQ(sql(D::MySQL, Expression::make<K::EngineProperty>(EngineProperty{ident("InnoDB")})), "ENGINE = InnoDB");
+  EXPECT_EQ(sql(D::ClickHouse, Expression::make<K::SampleProperty>(SampleProperty{col("k")})), "SAMPLE BY k");
+  EXPECT_EQ(sql(D::Generic, Expression::make<K::SampleProperty>(SampleProperty{col("k")})), "SAMPLE k");
+  auto settings = [](std::vector<Expression> items) {
+    return Expression::make<K::SettingsProperty>(SettingsProperty{std::move(items)});
+  };
+  EXPECT_EQ(sql(D::ClickHouse, settings(list(bin(K::Eq, col("a"), num("1")))), pretty()), "SETTINGS a = 1");
+  EXPECT_EQ(sql(D::ClickHouse, settings(list(bin(K::Eq, col("a"), num("1")), bin(K::Eq, col("b"), num("2")))), pretty()),
+            "SETTINGS\n  a = 1,\n  b = 2");
+  RollupProperty r;
+  r.expressions.push_back(RollupIndex{identifier_new("r1"), names({"k1", "k2"})});
+  r.expressions.push_back(RollupIndex{identifier_new("r2"), names({"k3"})});
+  EXPECT_EQ(write_with(D::StarRocks, [&](Generator& g) { return g.generate_rollup_property(r); }),
+            "ROLLUP (r1(k1, k2), r2(k3))");
+}
+
 TEST(SpaceSeparatedList, TupleAndPlainValue) {
   Tuple t;
   t.expressions = list(bin(K::Eq, col("a"), num("1")), bin(K::Eq, col("b"), num("2")));

@@ -4,7 +4,6 @@
 
 namespace zsql {
 
-Status Generator::generate_rollup_property(const RollupProperty&) { return CoreError::generate("generate_rollup_property is not available yet"); }
 Status Generator::generate_refresh_trigger_property(const RefreshTriggerProperty&) { return CoreError::generate("generate_refresh_trigger_property is not available yet"); }
 
 }  // namespace zsql
