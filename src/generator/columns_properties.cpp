@@ -107,6 +107,8 @@ const KeywordValueEntry kKeywordValueForms[] = {
     ZSQL_KV(DefinerProperty, "DEFINER", " = ", ""),
     ZSQL_KV(OnCluster, "ON CLUSTER", " ", ""),
     ZSQL_KV(MaterializedProperty, "MATERIALIZED", " ", ""),
+    ZSQL_KV(RowFormatProperty, "ROW FORMAT", " ", ""),
+    ZSQL_KV(LocationProperty, "LOCATION", " ", ""),
 };
 
 #undef ZSQL_KV

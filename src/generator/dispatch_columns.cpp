@@ -50,6 +50,7 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::PartitionedByBucket: return generate_partitioned_by_bucket(e.as<PartitionedByBucket>());
     // Keyword-value forms, driven by one table.
     case K::AutoRefreshProperty: case K::AlgorithmProperty: case K::SetConfigProperty: case K::ToTableProperty: case K::BuildProperty: case K::OnProperty: case K::InputModelProperty:
+    case K::RowFormatProperty: case K::LocationProperty:
     case K::LanguageProperty: case K::SecurityProperty: case K::SqlSecurityProperty: case K::ExecuteAsProperty: case K::DefinerProperty: case K::OnCluster: case K::MaterializedProperty:
       return generate_keyword_value_property(e);
     case K::LockingProperty: return generate_locking_property(e.as<LockingProperty>());
@@ -65,6 +66,12 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::SampleProperty: return generate_sample_property(e.as<SampleProperty>());
     case K::EngineProperty: return generate_engine_property(e.as<EngineProperty>());
     case K::RollupProperty: return generate_rollup_property(e.as<RollupProperty>());
+    case K::InputOutputFormat: return generate_input_output_format(e.as<InputOutputFormat>());
+    case K::SerdeProperties: return generate_serde_properties(e.as<SerdeProperties>());
+    case K::FileFormatProperty: return generate_file_format_property(e.as<FileFormatProperty>());
+    case K::CredentialsProperty: return generate_credentials_property(e.as<CredentialsProperty>());
+    case K::ClusteredByProperty: return generate_clustered_by_property(e.as<ClusteredByProperty>());
+    case K::ExternalProperty: return generate_external_property(e.as<ExternalProperty>());
     case K::AlterColumn: case K::AlterSortKey: case K::AlterSet:
     case K::RenameColumn: case K::IndexConstraintOption:
     case K::PeriodForSystemTimeConstraint: case K::CaseSpecificColumnConstraint:
@@ -77,19 +84,16 @@ Status Generator::dispatch_columns(const Expression& e) {
         case K::AllowedValuesProperty:
     case K::AutoIncrementProperty:     case K::BackupProperty: case K::BlockCompressionProperty:
     case K::ChecksumProperty:     case K::DataBlocksizeProperty: case K::DataDeletionProperty:     case K::DistKeyProperty: case K::DistributedByProperty: case K::DistStyleProperty:
-    case K::DuplicateKeyProperty:     case K::ExternalProperty: case K::FallbackProperty: case K::FileFormatProperty:
-    case K::CredentialsProperty: case K::FreespaceProperty:     case K::IsolatedLoadingProperty:
-    case K::JournalProperty: case K::ClusteredByProperty:
-    case K::LocationProperty:
-    case K::LockProperty: case K::LogProperty:     case K::MergeBlockRatioProperty:     case K::PartitionedByProperty:     case K::ClusterByColumnsProperty: case K::PartitionByRangeProperty:
+    case K::DuplicateKeyProperty:     case K::FallbackProperty:     case K::FreespaceProperty:     case K::IsolatedLoadingProperty:
+    case K::JournalProperty:         case K::LockProperty: case K::LogProperty:     case K::MergeBlockRatioProperty:     case K::PartitionedByProperty:     case K::ClusterByColumnsProperty: case K::PartitionByRangeProperty:
     case K::PartitionByRangePropertyDynamic: case K::PartitionByListProperty:     case K::RefreshTriggerProperty:     case K::PartitionedOfProperty: case K::RemoteWithConnectionModelProperty:
-    case K::RowFormatProperty: case K::RowFormatDelimitedProperty:
-    case K::RowFormatSerdeProperty:     case K::SchemaCommentProperty: case K::SerdeProperties: case K::SetProperty:
+    case K::RowFormatDelimitedProperty:
+    case K::RowFormatSerdeProperty:     case K::SchemaCommentProperty: case K::SetProperty:
     case K::SortKeyProperty:
         case K::StorageHandlerProperty: case K::TransformModelProperty:
     case K::UsingTemplateProperty:     case K::WithDataProperty: case K::WithJournalTableProperty:
     case K::WithSchemaBindingProperty: case K::WithSystemVersioningProperty: case K::WithProcedureOptions:
-    case K::EncodeProperty:     case K::InputOutputFormat:     case K::AnalyzeWith:       return not_available(e);
+    case K::EncodeProperty:         case K::AnalyzeWith:       return not_available(e);
     default:
       return CoreError::internal("node kind routed to the wrong generator area");
   }

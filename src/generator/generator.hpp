@@ -464,6 +464,14 @@ class Generator {
   Status generate_settings_property(const SettingsProperty& node);
   Status generate_sample_property(const SampleProperty& node);
   Status generate_engine_property(const EngineProperty& node);
+
+  // ---- storage-format properties (columns_storage.cpp) ----
+  Status generate_input_output_format(const InputOutputFormat& node);
+  Status generate_serde_properties(const SerdeProperties& node);
+  Status generate_file_format_property(const FileFormatProperty& node);
+  Status generate_credentials_property(const CredentialsProperty& node);
+  Status generate_clustered_by_property(const ClusteredByProperty& node);
+  Status generate_external_property(const ExternalProperty& node);
   // ==== end columns ====
 
   // ==== functions ====

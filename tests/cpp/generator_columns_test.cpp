@@ -953,6 +953,49 @@ TEST(ClickHouseClauses, DictionaryEngineSettingsRollup) {
             "ROLLUP (r1(k1, k2), r2(k3))");
 }
 
+
+// ---- storage-format properties ----
+
+TEST(StorageProperties, FileFormatPerTarget) {
+  auto format = [](bool marker) {
+    FileFormatProperty f;
+    f.this_ = ident("orc");
+    if (marker) f.hive_format = Expression::make<K::Boolean>(BooleanLiteral{true});
+    return Expression::make<K::FileFormatProperty>(std::move(f));
+  };
+  EXPECT_EQ(sql(D::Hive, format(false)), "STORED AS ORC");
+  EXPECT_EQ(sql(D::Hive, format(false), lower_keywords()), "stored as orc");
+  EXPECT_EQ(sql(D::Spark, format(false)), "USING orc");
+  EXPECT_EQ(sql(D::Snowflake, format(false)), "FILE_FORMAT = orc");
+  EXPECT_EQ(sql(D::Generic, format(false)), "FILE_FORMAT = orc");
+  EXPECT_EQ(sql(D::Spark, format(true)), "STORED AS ORC");
+  FileFormatProperty inline_options;
+  inline_options.expressions = list(bin(K::Eq, col("fmt_type"), str("csv")), bin(K::Eq, col("delim"), str("|")));
+  EXPECT_EQ(sql(D::Snowflake, Expression::make<K::FileFormatProperty>(std::move(inline_options))),
+            "FILE_FORMAT = (fmt_type = 'csv', delim = '|')");
+  EXPECT_EQ(sql(D::Snowflake, Expression::make<K::FileFormatProperty>(FileFormatProperty{})), "FILE_FORMAT = ");
+  EXPECT_EQ(sql(D::Hive, Expression::make<K::FileFormatProperty>(FileFormatProperty{})), "STORED AS ");
+}
+
+TEST(StorageProperties, OtherClauses) {
+  EXPECT_EQ(sql(D::Hive, Expression::make<K::InputOutputFormat>(InputOutputFormat{std::nullopt, str("x")})),
+            "OUTPUTFORMAT 'x'");
+  EXPECT_EQ(sql(D::Hive, Expression::make<K::SerdeProperties>(SerdeProperties{list(bin(K::Eq, str("k"), str("v"))),
+                                                                              num("1")})),
+            "WITH SERDEPROPERTIES ('k'='v')");
+  EXPECT_EQ(sql(D::Snowflake, Expression::make<K::CredentialsProperty>(CredentialsProperty{})), "CREDENTIALS=()");
+  EXPECT_EQ(sql(D::Snowflake, Expression::make<K::CredentialsProperty>(
+                                  CredentialsProperty{list(bin(K::Eq, col("a"), str("b")))})),
+            "CREDENTIALS=(a = 'b')");
+  EXPECT_EQ(sql(D::Hive, Expression::make<K::ClusteredByProperty>(ClusteredByProperty{list(col("a")), std::nullopt, num("4")})),
+            "CLUSTERED BY (a) INTO 4 BUCKETS");
+  EXPECT_EQ(sql(D::Hive, Expression::make<K::ClusteredByProperty>(
+                             ClusteredByProperty{list(col("a"), col("b")), expr::ordered_desc(col("a")), num("32")})),
+            "CLUSTERED BY (a, b) SORTED BY (a DESC) INTO 32 BUCKETS");
+  EXPECT_EQ(sql(D::Hive, Expression::make<K::ExternalProperty>(ExternalProperty{})), "EXTERNAL");
+  EXPECT_EQ(sql(D::Hive, Expression::make<K::LocationProperty>(LocationProperty{str("s3://b")})), "LOCATION 's3://b'");
+}
+
 TEST(SpaceSeparatedList, TupleAndPlainValue) {
   Tuple t;
   t.expressions = list(bin(K::Eq, col("a"), num("1")), bin(K::Eq, col("b"), num("2")));
