@@ -109,6 +109,9 @@ const KeywordValueEntry kKeywordValueForms[] = {
     ZSQL_KV(MaterializedProperty, "MATERIALIZED", " ", ""),
     ZSQL_KV(RowFormatProperty, "ROW FORMAT", " ", ""),
     ZSQL_KV(LocationProperty, "LOCATION", " ", ""),
+    ZSQL_KV(LockProperty, "LOCK", " ", ""),
+    ZSQL_KV(BackupProperty, "BACKUP", " ", ""),
+    ZSQL_KV(DistStyleProperty, "DISTSTYLE", " ", ""),
 };
 
 #undef ZSQL_KV

@@ -50,6 +50,7 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::PartitionedByBucket: return generate_partitioned_by_bucket(e.as<PartitionedByBucket>());
     // Keyword-value forms, driven by one table.
     case K::AutoRefreshProperty: case K::AlgorithmProperty: case K::SetConfigProperty: case K::ToTableProperty: case K::BuildProperty: case K::OnProperty: case K::InputModelProperty:
+    case K::LockProperty: case K::BackupProperty: case K::DistStyleProperty:
     case K::RowFormatProperty: case K::LocationProperty:
     case K::LanguageProperty: case K::SecurityProperty: case K::SqlSecurityProperty: case K::ExecuteAsProperty: case K::DefinerProperty: case K::OnCluster: case K::MaterializedProperty:
       return generate_keyword_value_property(e);
@@ -72,6 +73,16 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::CredentialsProperty: return generate_credentials_property(e.as<CredentialsProperty>());
     case K::ClusteredByProperty: return generate_clustered_by_property(e.as<ClusteredByProperty>());
     case K::ExternalProperty: return generate_external_property(e.as<ExternalProperty>());
+    case K::JournalProperty: return generate_journal_property(e.as<JournalProperty>());
+    case K::FreespaceProperty: return generate_freespace_property(e.as<FreespaceProperty>());
+    case K::FallbackProperty: return generate_fallback_property(e.as<FallbackProperty>());
+    case K::ChecksumProperty: return generate_checksum_property(e.as<ChecksumProperty>());
+    case K::SetProperty: return generate_set_property(e.as<SetProperty>());
+    case K::LogProperty: return generate_log_property(e.as<LogProperty>());
+    case K::WithDataProperty: return generate_with_data_property(e.as<WithDataProperty>());
+    case K::DistKeyProperty: return generate_dist_key_property(e.as<DistKeyProperty>());
+    case K::SortKeyProperty: return generate_sort_key_property(e.as<SortKeyProperty>());
+    case K::EncodeProperty: return generate_encode_property(e.as<EncodeProperty>());
     case K::AlterColumn: case K::AlterSortKey: case K::AlterSet:
     case K::RenameColumn: case K::IndexConstraintOption:
     case K::PeriodForSystemTimeConstraint: case K::CaseSpecificColumnConstraint:
@@ -82,18 +93,15 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::PrimaryKeyColumnConstraint: case K::UniqueColumnConstraint: case K::WatermarkColumnConstraint:
     case K::ComputedColumnConstraint: case K::InOutColumnConstraint: case K::PathColumnConstraint:
         case K::AllowedValuesProperty:
-    case K::AutoIncrementProperty:     case K::BackupProperty: case K::BlockCompressionProperty:
-    case K::ChecksumProperty:     case K::DataBlocksizeProperty: case K::DataDeletionProperty:     case K::DistKeyProperty: case K::DistributedByProperty: case K::DistStyleProperty:
-    case K::DuplicateKeyProperty:     case K::FallbackProperty:     case K::FreespaceProperty:     case K::IsolatedLoadingProperty:
-    case K::JournalProperty:         case K::LockProperty: case K::LogProperty:     case K::MergeBlockRatioProperty:     case K::PartitionedByProperty:     case K::ClusterByColumnsProperty: case K::PartitionByRangeProperty:
+    case K::AutoIncrementProperty:     case K::BlockCompressionProperty:
+        case K::DataBlocksizeProperty: case K::DataDeletionProperty:     case K::DistributedByProperty:     case K::DuplicateKeyProperty:             case K::IsolatedLoadingProperty:
+                case K::MergeBlockRatioProperty:     case K::PartitionedByProperty:     case K::ClusterByColumnsProperty: case K::PartitionByRangeProperty:
     case K::PartitionByRangePropertyDynamic: case K::PartitionByListProperty:     case K::RefreshTriggerProperty:     case K::PartitionedOfProperty: case K::RemoteWithConnectionModelProperty:
     case K::RowFormatDelimitedProperty:
-    case K::RowFormatSerdeProperty:     case K::SchemaCommentProperty: case K::SetProperty:
-    case K::SortKeyProperty:
-        case K::StorageHandlerProperty: case K::TransformModelProperty:
-    case K::UsingTemplateProperty:     case K::WithDataProperty: case K::WithJournalTableProperty:
+    case K::RowFormatSerdeProperty:     case K::SchemaCommentProperty:             case K::StorageHandlerProperty: case K::TransformModelProperty:
+    case K::UsingTemplateProperty:     case K::WithJournalTableProperty:
     case K::WithSchemaBindingProperty: case K::WithSystemVersioningProperty: case K::WithProcedureOptions:
-    case K::EncodeProperty:         case K::AnalyzeWith:       return not_available(e);
+            case K::AnalyzeWith:       return not_available(e);
     default:
       return CoreError::internal("node kind routed to the wrong generator area");
   }

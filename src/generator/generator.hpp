@@ -472,6 +472,18 @@ class Generator {
   Status generate_credentials_property(const CredentialsProperty& node);
   Status generate_clustered_by_property(const ClusteredByProperty& node);
   Status generate_external_property(const ExternalProperty& node);
+
+  // ---- Teradata options, Redshift keys (columns_teradata_redshift.cpp) ----
+  Status generate_journal_property(const JournalProperty& node);
+  Status generate_freespace_property(const FreespaceProperty& node);
+  Status generate_fallback_property(const FallbackProperty& node);
+  Status generate_checksum_property(const ChecksumProperty& node);
+  Status generate_set_property(const SetProperty& node);
+  Status generate_log_property(const LogProperty& node);
+  Status generate_with_data_property(const WithDataProperty& node);
+  Status generate_dist_key_property(const DistKeyProperty& node);
+  Status generate_sort_key_property(const SortKeyProperty& node);
+  Status generate_encode_property(const EncodeProperty& node);
   // ==== end columns ====
 
   // ==== functions ====

@@ -996,6 +996,43 @@ TEST(StorageProperties, OtherClauses) {
   EXPECT_EQ(sql(D::Hive, Expression::make<K::LocationProperty>(LocationProperty{str("s3://b")})), "LOCATION 's3://b'");
 }
 
+
+// ---- Teradata options and Redshift keys ----
+
+TEST(TeradataRedshiftProperties, Forms) {
+  auto flag = [] { return std::optional<Expression>(num("1")); };
+  auto boolean = [](bool v) { return Expression::make<K::Boolean>(BooleanLiteral{v}); };
+  struct Case {
+    std::function<Expression()> build;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {[&] { return Expression::make<K::JournalProperty>(JournalProperty{flag(), flag(), flag(), col("LOCAL"), flag()}); },
+       "NO LOCAL DUAL BEFORE AFTER JOURNAL"},
+      {[&] { return Expression::make<K::FreespaceProperty>(FreespaceProperty{num("10"), flag()}); }, "FREESPACE=10 PERCENT"},
+      {[&] { return Expression::make<K::FallbackProperty>(FallbackProperty{flag(), flag()}); }, "NO FALLBACK PROTECTION"},
+      {[&] { return Expression::make<K::ChecksumProperty>(ChecksumProperty{flag(), flag()}); }, "CHECKSUM=ON"},
+      {[&] { return Expression::make<K::ChecksumProperty>(ChecksumProperty{std::nullopt, flag()}); }, "CHECKSUM=DEFAULT"},
+      {[&] { return Expression::make<K::ChecksumProperty>(ChecksumProperty{}); }, "CHECKSUM=OFF"},
+      {[&] { return Expression::make<K::SetProperty>(SetProperty{flag()}); }, "MULTISET"},
+      {[&] { return Expression::make<K::LogProperty>(LogProperty{}); }, "LOG"},
+      {[&] { return Expression::make<K::WithDataProperty>(WithDataProperty{flag(), boolean(false)}); },
+       "WITH NO DATA AND NO STATISTICS"},
+      {[&] { return Expression::make<K::WithDataProperty>(WithDataProperty{std::nullopt, boolean(true)}); },
+       "WITH DATA AND STATISTICS"},
+      {[&] { return Expression::make<K::DistKeyProperty>(DistKeyProperty{col("a")}); }, "DISTKEY(a)"},
+      {[&] { return Expression::make<K::DistStyleProperty>(DistStyleProperty{col("ALL")}); }, "DISTSTYLE ALL"},
+      {[&] {
+         Tuple t;
+         t.expressions = list(col("a"), col("b"));
+         return Expression::make<K::SortKeyProperty>(SortKeyProperty{Expression::make<K::Tuple>(std::move(t)), flag()});
+       },
+       "COMPOUND SORTKEY(a, b)"},
+      {[&] { return Expression::make<K::EncodeProperty>(EncodeProperty{col("AUTO"), {}, flag()}); }, "KEY ENCODE AUTO"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sql(D::Teradata, c.build()), c.expected);
+}
+
 TEST(SpaceSeparatedList, TupleAndPlainValue) {
   Tuple t;
   t.expressions = list(bin(K::Eq, col("a"), num("1")), bin(K::Eq, col("b"), num("2")));
