@@ -83,8 +83,13 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::DistKeyProperty: return generate_dist_key_property(e.as<DistKeyProperty>());
     case K::SortKeyProperty: return generate_sort_key_property(e.as<SortKeyProperty>());
     case K::EncodeProperty: return generate_encode_property(e.as<EncodeProperty>());
-    case K::AlterColumn: case K::AlterSortKey: case K::AlterSet:
-    case K::RenameColumn: case K::IndexConstraintOption:
+    case K::AlterColumn: return generate_alter_column(e.as<AlterColumn>());
+    case K::AlterSortKey: return generate_alter_sort_key(e.as<AlterSortKey>());
+    case K::AlterSet: return generate_alter_set(e.as<AlterSet>());
+    case K::RenameColumn: return generate_rename_column(e.as<RenameColumn>());
+    case K::WithProcedureOptions: return generate_with_options(e.as<WithProcedureOptions>().expressions);
+    case K::AnalyzeWith: return generate_with_options(e.as<AnalyzeWith>().expressions);
+        case K::IndexConstraintOption:
     case K::PeriodForSystemTimeConstraint: case K::CaseSpecificColumnConstraint:
     case K::CharacterSetColumnConstraint: case K::CheckColumnConstraint: case K::AssumeColumnConstraint:
     case K::CompressColumnConstraint: case K::DateFormatColumnConstraint: case K::EphemeralColumnConstraint:
@@ -100,8 +105,7 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::RowFormatDelimitedProperty:
     case K::RowFormatSerdeProperty:     case K::SchemaCommentProperty:             case K::StorageHandlerProperty: case K::TransformModelProperty:
     case K::UsingTemplateProperty:     case K::WithJournalTableProperty:
-    case K::WithSchemaBindingProperty: case K::WithSystemVersioningProperty: case K::WithProcedureOptions:
-            case K::AnalyzeWith:       return not_available(e);
+    case K::WithSchemaBindingProperty: case K::WithSystemVersioningProperty:                   return not_available(e);
     default:
       return CoreError::internal("node kind routed to the wrong generator area");
   }

@@ -484,6 +484,14 @@ class Generator {
   Status generate_dist_key_property(const DistKeyProperty& node);
   Status generate_sort_key_property(const SortKeyProperty& node);
   Status generate_encode_property(const EncodeProperty& node);
+
+  // ---- column alterations (columns_alter.cpp) ----
+  Status generate_alter_column(const AlterColumn& node);
+  Status generate_alter_sort_key(const AlterSortKey& node);
+  Status generate_alter_set(const AlterSet& node);
+  Status generate_rename_column(const RenameColumn& node);
+  // WITH and the expressions separated by ", " (WITH procedure options, ANALYZE ... WITH).
+  Status generate_with_options(std::span<const Expression> expressions);
   // ==== end columns ====
 
   // ==== functions ====

@@ -1033,6 +1033,43 @@ TEST(TeradataRedshiftProperties, Forms) {
   for (const auto& c : cases) EXPECT_EQ(sql(D::Teradata, c.build()), c.expected);
 }
 
+
+// ---- column alterations ----
+
+TEST(ColumnAlterations, Forms) {
+  AlterColumn full;
+  full.this_ = col("c");
+  full.dtype = type_node(int_type());
+  full.collate = col("x");
+  full.using_ = col("y");
+  full.default_ = num("0");
+  EXPECT_EQ(sql(D::PostgreSQL, Expression::make<K::AlterColumn>(std::move(full))),
+            "ALTER COLUMN c SET DATA TYPE INT COLLATE x USING y");
+  AlterColumn first_wins;
+  first_wins.this_ = col("c");
+  first_wins.visible = col("VISIBLE");
+  first_wins.rename_to = col("d");
+  EXPECT_EQ(sql(D::Generic, Expression::make<K::AlterColumn>(std::move(first_wins))), "ALTER COLUMN c VISIBLE");
+  AlterColumn bare;
+  bare.this_ = col("c");
+  EXPECT_EQ(sql(D::Generic, Expression::make<K::AlterColumn>(std::move(bare))), "ALTER COLUMN c");
+  AlterSortKey key;
+  key.compound = num("1");
+  EXPECT_EQ(sql(D::Redshift, Expression::make<K::AlterSortKey>(std::move(key))), "ALTER COMPOUND SORTKEY ");
+  AlterSet props;
+  props.expressions = list(bin(K::Eq, col("a"), num("1")), bin(K::Eq, col("b"), num("2")));
+  EXPECT_EQ(sql(D::Generic, Expression::make<K::AlterSet>(std::move(props))), "SET PROPERTIES a = 1, b = 2");
+  AlterSet stage;
+  Tuple t;
+  t.expressions = list(bin(K::Eq, col("TYPE"), col("CSV")), bin(K::Eq, col("SKIP_HEADER"), num("1")));
+  stage.file_format = Expression::make<K::Tuple>(std::move(t));
+  EXPECT_EQ(sql(D::Snowflake, Expression::make<K::AlterSet>(std::move(stage))),
+            "SET STAGE_FILE_FORMAT = (TYPE = CSV SKIP_HEADER = 1)");
+  EXPECT_EQ(sql(D::Generic, Expression::make<K::RenameColumn>(RenameColumn{col("a"), col("b"), true})),
+            "RENAME COLUMN IF EXISTS a TO b");
+  EXPECT_EQ(sql(D::Generic, Expression::make<K::AnalyzeWith>(AnalyzeWith{list(col("a"), col("b"))})), "WITH a, b");
+}
+
 TEST(SpaceSeparatedList, TupleAndPlainValue) {
   Tuple t;
   t.expressions = list(bin(K::Eq, col("a"), num("1")), bin(K::Eq, col("b"), num("2")));
