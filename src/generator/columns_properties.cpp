@@ -112,6 +112,10 @@ const KeywordValueEntry kKeywordValueForms[] = {
     ZSQL_KV(LockProperty, "LOCK", " ", ""),
     ZSQL_KV(BackupProperty, "BACKUP", " ", ""),
     ZSQL_KV(DistStyleProperty, "DISTSTYLE", " ", ""),
+    ZSQL_KV(DateFormatColumnConstraint, "FORMAT", " ", ""),
+    ZSQL_KV(CharacterSetColumnConstraint, "CHARACTER SET", " ", ""),
+    ZSQL_KV(PathColumnConstraint, "PATH", " ", ""),
+    ZSQL_KV(AssumeColumnConstraint, "ASSUME", " (", ")"),
 };
 
 #undef ZSQL_KV

@@ -50,6 +50,7 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::PartitionedByBucket: return generate_partitioned_by_bucket(e.as<PartitionedByBucket>());
     // Keyword-value forms, driven by one table.
     case K::AutoRefreshProperty: case K::AlgorithmProperty: case K::SetConfigProperty: case K::ToTableProperty: case K::BuildProperty: case K::OnProperty: case K::InputModelProperty:
+    case K::DateFormatColumnConstraint: case K::CharacterSetColumnConstraint: case K::PathColumnConstraint: case K::AssumeColumnConstraint:
     case K::LockProperty: case K::BackupProperty: case K::DistStyleProperty:
     case K::RowFormatProperty: case K::LocationProperty:
     case K::LanguageProperty: case K::SecurityProperty: case K::SqlSecurityProperty: case K::ExecuteAsProperty: case K::DefinerProperty: case K::OnCluster: case K::MaterializedProperty:
@@ -89,19 +90,31 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::RenameColumn: return generate_rename_column(e.as<RenameColumn>());
     case K::WithProcedureOptions: return generate_with_options(e.as<WithProcedureOptions>().expressions);
     case K::AnalyzeWith: return generate_with_options(e.as<AnalyzeWith>().expressions);
-        case K::IndexConstraintOption:
-    case K::PeriodForSystemTimeConstraint: case K::CaseSpecificColumnConstraint:
-    case K::CharacterSetColumnConstraint: case K::CheckColumnConstraint: case K::AssumeColumnConstraint:
-    case K::CompressColumnConstraint: case K::DateFormatColumnConstraint: case K::EphemeralColumnConstraint:
-    case K::GeneratedAsIdentityColumnConstraint: case K::GeneratedAsRowColumnConstraint:
-    case K::IndexColumnConstraint: case K::MaskingPolicyColumnConstraint: case K::NotNullColumnConstraint:
-    case K::PrimaryKeyColumnConstraint: case K::UniqueColumnConstraint: case K::WatermarkColumnConstraint:
-    case K::ComputedColumnConstraint: case K::InOutColumnConstraint: case K::PathColumnConstraint:
-        case K::AllowedValuesProperty:
+    case K::GeneratedAsIdentityColumnConstraint: return generate_generated_as_identity_column_constraint(e.as<GeneratedAsIdentityColumnConstraint>());
+    case K::GeneratedAsRowColumnConstraint: return generate_generated_as_row_column_constraint(e.as<GeneratedAsRowColumnConstraint>());
+    case K::IndexColumnConstraint: return generate_index_column_constraint(e.as<IndexColumnConstraint>());
+    case K::IndexConstraintOption: return generate_index_constraint_option(e.as<IndexConstraintOption>());
+    case K::NotNullColumnConstraint: return (write_keyword(e.as<NotNullColumnConstraint>().allow_null ? "NULL" : "NOT NULL"), ok_status());
+    case K::PrimaryKeyColumnConstraint: return (write_keyword("PRIMARY KEY"), ok_status());
+    case K::UniqueColumnConstraint: return generate_unique_column_constraint(e.as<UniqueColumnConstraint>());
+    case K::CheckColumnConstraint: return generate_check_column_constraint(e.as<CheckColumnConstraint>());
+    case K::ComputedColumnConstraint: return generate_computed_column_constraint(e.as<ComputedColumnConstraint>());
+    case K::CompressColumnConstraint: return write_keyword_optional_value("COMPRESS", e.as<CompressColumnConstraint>().this_);
+    case K::EphemeralColumnConstraint: return write_keyword_optional_value("EPHEMERAL", e.as<EphemeralColumnConstraint>().this_);
+    case K::WatermarkColumnConstraint: return generate_watermark_column_constraint(e.as<WatermarkColumnConstraint>());
+    case K::CaseSpecificColumnConstraint: return (write_keyword(e.as<CaseSpecificColumnConstraint>().not_ ? "NOT CASESPECIFIC" : "CASESPECIFIC"), ok_status());
+    case K::MaskingPolicyColumnConstraint: return generate_masking_policy_column_constraint(e.as<MaskingPolicyColumnConstraint>());
+    case K::PeriodForSystemTimeConstraint: return generate_period_for_system_time_constraint(e.as<PeriodForSystemTimeConstraint>());
+    case K::InOutColumnConstraint: return generate_in_out_column_constraint(e.as<InOutColumnConstraint>());
+    case K::PartitionedByProperty: return generate_partitioned_by_property(e.as<PartitionedByProperty>());
+    case K::PartitionedOfProperty: return generate_partitioned_of_property(e.as<PartitionedOfProperty>());
+    case K::PartitionByListProperty: return write_partition_by_list_or_range("PARTITION BY LIST", e.as<PartitionByListProperty>().partition_expressions, e.as<PartitionByListProperty>().create_expressions);
+    case K::PartitionByRangeProperty: return write_partition_by_list_or_range("PARTITION BY RANGE", e.as<PartitionByRangeProperty>().partition_expressions, e.as<PartitionByRangeProperty>().create_expressions);
+    case K::PartitionByRangePropertyDynamic: return generate_partition_by_range_property_dynamic(e.as<PartitionByRangePropertyDynamic>());
+                                            case K::AllowedValuesProperty:
     case K::AutoIncrementProperty:     case K::BlockCompressionProperty:
         case K::DataBlocksizeProperty: case K::DataDeletionProperty:     case K::DistributedByProperty:     case K::DuplicateKeyProperty:             case K::IsolatedLoadingProperty:
-                case K::MergeBlockRatioProperty:     case K::PartitionedByProperty:     case K::ClusterByColumnsProperty: case K::PartitionByRangeProperty:
-    case K::PartitionByRangePropertyDynamic: case K::PartitionByListProperty:     case K::RefreshTriggerProperty:     case K::PartitionedOfProperty: case K::RemoteWithConnectionModelProperty:
+                case K::MergeBlockRatioProperty:         case K::ClusterByColumnsProperty:         case K::RefreshTriggerProperty:     case K::RemoteWithConnectionModelProperty:
     case K::RowFormatDelimitedProperty:
     case K::RowFormatSerdeProperty:     case K::SchemaCommentProperty:             case K::StorageHandlerProperty: case K::TransformModelProperty:
     case K::UsingTemplateProperty:     case K::WithJournalTableProperty:

@@ -492,6 +492,28 @@ class Generator {
   Status generate_rename_column(const RenameColumn& node);
   // WITH and the expressions separated by ", " (WITH procedure options, ANALYZE ... WITH).
   Status generate_with_options(std::span<const Expression> expressions);
+
+  // ---- column-constraint nodes, index clauses, partitioning (columns_constraint_nodes.cpp) ----
+  Status generate_generated_as_identity_column_constraint(const GeneratedAsIdentityColumnConstraint& node);
+  Status generate_generated_as_row_column_constraint(const GeneratedAsRowColumnConstraint& node);
+  void generate_constraint_modifiers(const ConstraintModifiers& modifiers);
+  Status generate_index_column_constraint(const IndexColumnConstraint& node);
+  Status generate_index_constraint_option(const IndexConstraintOption& node);
+  Status generate_unique_column_constraint(const UniqueColumnConstraint& node);
+  Status generate_check_column_constraint(const CheckColumnConstraint& node);
+  Status generate_computed_column_constraint(const ComputedColumnConstraint& node);
+  // KEYWORD, then a blank and the value when present.
+  Status write_keyword_optional_value(std::string_view keyword, const std::optional<Expression>& value);
+  Status generate_watermark_column_constraint(const WatermarkColumnConstraint& node);
+  Status generate_masking_policy_column_constraint(const MaskingPolicyColumnConstraint& node);
+  Status generate_period_for_system_time_constraint(const PeriodForSystemTimeConstraint& node);
+  Status generate_in_out_column_constraint(const InOutColumnConstraint& node);
+  Status generate_partitioned_by_property(const PartitionedByProperty& node);
+  Status generate_partitioned_of_property(const PartitionedOfProperty& node);
+  Status generate_partition_definitions(const Expression& definitions);
+  Status write_partition_by_list_or_range(std::string_view keyword, const std::optional<Expression>& key,
+                                          const std::optional<Expression>& definitions);
+  Status generate_partition_by_range_property_dynamic(const PartitionByRangePropertyDynamic& node);
   // ==== end columns ====
 
   // ==== functions ====
