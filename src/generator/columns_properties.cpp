@@ -116,6 +116,13 @@ const KeywordValueEntry kKeywordValueForms[] = {
     ZSQL_KV(CharacterSetColumnConstraint, "CHARACTER SET", " ", ""),
     ZSQL_KV(PathColumnConstraint, "PATH", " ", ""),
     ZSQL_KV(AssumeColumnConstraint, "ASSUME", " (", ")"),
+    ZSQL_KV(StorageHandlerProperty, "STORED BY", " ", ""),
+    ZSQL_KV(UsingTemplateProperty, "USING TEMPLATE", " ", ""),
+    ZSQL_KV(WithJournalTableProperty, "WITH JOURNAL TABLE", "=", ""),
+    ZSQL_KV(AutoIncrementProperty, "AUTO_INCREMENT", "=", ""),
+    ZSQL_KV(SchemaCommentProperty, "COMMENT", " ", ""),
+    ZSQL_KV(RemoteWithConnectionModelProperty, "REMOTE WITH CONNECTION", " ", ""),
+    ZSQL_KV(WithSchemaBindingProperty, "WITH", " ", ""),
 };
 
 #undef ZSQL_KV

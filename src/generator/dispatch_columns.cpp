@@ -1,5 +1,5 @@
-// Kind dispatch of the columns area. Each kind not built yet fails with a Generate error that
-// names it; replace an entry by the call of its writer when the writer exists.
+// Kind dispatch of the columns area: column definitions and constraints, keys, indexes,
+// partitioning and the table and view property kinds.
 #include "generator/generator.hpp"
 
 namespace zsql {
@@ -50,6 +50,7 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::PartitionedByBucket: return generate_partitioned_by_bucket(e.as<PartitionedByBucket>());
     // Keyword-value forms, driven by one table.
     case K::AutoRefreshProperty: case K::AlgorithmProperty: case K::SetConfigProperty: case K::ToTableProperty: case K::BuildProperty: case K::OnProperty: case K::InputModelProperty:
+    case K::StorageHandlerProperty: case K::UsingTemplateProperty: case K::WithJournalTableProperty: case K::AutoIncrementProperty: case K::SchemaCommentProperty: case K::RemoteWithConnectionModelProperty: case K::WithSchemaBindingProperty:
     case K::DateFormatColumnConstraint: case K::CharacterSetColumnConstraint: case K::PathColumnConstraint: case K::AssumeColumnConstraint:
     case K::LockProperty: case K::BackupProperty: case K::DistStyleProperty:
     case K::RowFormatProperty: case K::LocationProperty:
@@ -90,6 +91,20 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::RenameColumn: return generate_rename_column(e.as<RenameColumn>());
     case K::WithProcedureOptions: return generate_with_options(e.as<WithProcedureOptions>().expressions);
     case K::AnalyzeWith: return generate_with_options(e.as<AnalyzeWith>().expressions);
+    case K::RowFormatDelimitedProperty: return generate_row_format_delimited_property(e.as<RowFormatDelimitedProperty>());
+    case K::RowFormatSerdeProperty: return generate_row_format_serde_property(e.as<RowFormatSerdeProperty>());
+    case K::IsolatedLoadingProperty: return generate_isolated_loading_property(e.as<IsolatedLoadingProperty>());
+    case K::DataBlocksizeProperty: return generate_data_blocksize_property(e.as<DataBlocksizeProperty>());
+    case K::BlockCompressionProperty: return generate_block_compression_property(e.as<BlockCompressionProperty>());
+    case K::MergeBlockRatioProperty: return generate_merge_block_ratio_property(e.as<MergeBlockRatioProperty>());
+    case K::DuplicateKeyProperty: return generate_duplicate_key_property(e.as<DuplicateKeyProperty>());
+    case K::AllowedValuesProperty: return generate_allowed_values_property(e.as<AllowedValuesProperty>());
+    case K::ClusterByColumnsProperty: return generate_cluster_by_columns_property(e.as<ClusterByColumnsProperty>());
+    case K::DistributedByProperty: return generate_distributed_by_property(e.as<DistributedByProperty>());
+    case K::TransformModelProperty: return generate_transform_model_property(e.as<TransformModelProperty>());
+    case K::DataDeletionProperty: return generate_data_deletion_property(e.as<DataDeletionProperty>());
+    case K::WithSystemVersioningProperty: return generate_with_system_versioning_property(e.as<WithSystemVersioningProperty>());
+    case K::RefreshTriggerProperty: return generate_refresh_trigger_property(e.as<RefreshTriggerProperty>());
     case K::GeneratedAsIdentityColumnConstraint: return generate_generated_as_identity_column_constraint(e.as<GeneratedAsIdentityColumnConstraint>());
     case K::GeneratedAsRowColumnConstraint: return generate_generated_as_row_column_constraint(e.as<GeneratedAsRowColumnConstraint>());
     case K::IndexColumnConstraint: return generate_index_column_constraint(e.as<IndexColumnConstraint>());
@@ -111,14 +126,6 @@ Status Generator::dispatch_columns(const Expression& e) {
     case K::PartitionByListProperty: return write_partition_by_list_or_range("PARTITION BY LIST", e.as<PartitionByListProperty>().partition_expressions, e.as<PartitionByListProperty>().create_expressions);
     case K::PartitionByRangeProperty: return write_partition_by_list_or_range("PARTITION BY RANGE", e.as<PartitionByRangeProperty>().partition_expressions, e.as<PartitionByRangeProperty>().create_expressions);
     case K::PartitionByRangePropertyDynamic: return generate_partition_by_range_property_dynamic(e.as<PartitionByRangePropertyDynamic>());
-                                            case K::AllowedValuesProperty:
-    case K::AutoIncrementProperty:     case K::BlockCompressionProperty:
-        case K::DataBlocksizeProperty: case K::DataDeletionProperty:     case K::DistributedByProperty:     case K::DuplicateKeyProperty:             case K::IsolatedLoadingProperty:
-                case K::MergeBlockRatioProperty:         case K::ClusterByColumnsProperty:         case K::RefreshTriggerProperty:     case K::RemoteWithConnectionModelProperty:
-    case K::RowFormatDelimitedProperty:
-    case K::RowFormatSerdeProperty:     case K::SchemaCommentProperty:             case K::StorageHandlerProperty: case K::TransformModelProperty:
-    case K::UsingTemplateProperty:     case K::WithJournalTableProperty:
-    case K::WithSchemaBindingProperty: case K::WithSystemVersioningProperty:                   return not_available(e);
     default:
       return CoreError::internal("node kind routed to the wrong generator area");
   }

@@ -514,6 +514,21 @@ class Generator {
   Status write_partition_by_list_or_range(std::string_view keyword, const std::optional<Expression>& key,
                                           const std::optional<Expression>& definitions);
   Status generate_partition_by_range_property_dynamic(const PartitionByRangePropertyDynamic& node);
+
+  // ---- further table options (columns_table_options.cpp) ----
+  Status generate_row_format_delimited_property(const RowFormatDelimitedProperty& node);
+  Status generate_row_format_serde_property(const RowFormatSerdeProperty& node);
+  Status generate_isolated_loading_property(const IsolatedLoadingProperty& node);
+  Status generate_data_blocksize_property(const DataBlocksizeProperty& node);
+  Status generate_block_compression_property(const BlockCompressionProperty& node);
+  Status generate_merge_block_ratio_property(const MergeBlockRatioProperty& node);
+  Status generate_duplicate_key_property(const DuplicateKeyProperty& node);
+  Status generate_allowed_values_property(const AllowedValuesProperty& node);
+  Status generate_cluster_by_columns_property(const ClusterByColumnsProperty& node);
+  Status generate_distributed_by_property(const DistributedByProperty& node);
+  Status generate_transform_model_property(const TransformModelProperty& node);
+  Status generate_data_deletion_property(const DataDeletionProperty& node);
+  Status generate_with_system_versioning_property(const WithSystemVersioningProperty& node);
   // ==== end columns ====
 
   // ==== functions ====

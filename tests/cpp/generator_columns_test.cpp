@@ -1169,6 +1169,91 @@ TEST(PartitioningProperties, Forms) {
             " INTERVAL 1 MONTH");
 }
 
+
+// ---- further table options ----
+
+TEST(TableOptions, Forms) {
+  auto flag = [] { return std::optional<Expression>(num("1")); };
+  auto boolean = [](bool v) { return Expression::make<K::Boolean>(BooleanLiteral{v}); };
+  struct Case {
+    std::function<Expression()> build;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {[&] {
+         RowFormatDelimitedProperty r;
+         r.lines = str("|");
+         r.escaped = str("\\");
+         r.fields = str(",");
+         return Expression::make<K::RowFormatDelimitedProperty>(std::move(r));
+       },
+       "ROW FORMAT DELIMITED FIELDS TERMINATED BY ',' ESCAPED BY '\\' LINES TERMINATED BY '|'"},
+      {[&] { return Expression::make<K::IsolatedLoadingProperty>(IsolatedLoadingProperty{flag(), flag(), std::nullopt}); },
+       "WITH NO CONCURRENT ISOLATED LOADING"},
+      {[&] {
+         DataBlocksizeProperty d;
+         d.size = 16384;
+         d.units = col("BYTES");
+         d.maximum = flag();
+         return Expression::make<K::DataBlocksizeProperty>(std::move(d));
+       },
+       "DATABLOCKSIZE=16384 BYTES"},
+      {[&] {
+         DataBlocksizeProperty d;
+         d.maximum = flag();
+         d.default_ = flag();
+         return Expression::make<K::DataBlocksizeProperty>(std::move(d));
+       },
+       "DATABLOCKSIZE=MAXIMUM"},
+      {[&] {
+         BlockCompressionProperty b;
+         b.manual = col("MANUAL");
+         return Expression::make<K::BlockCompressionProperty>(std::move(b));
+       },
+       "BLOCKCOMPRESSION=MANUAL"},
+      {[&] { return Expression::make<K::MergeBlockRatioProperty>(MergeBlockRatioProperty{num("60"), std::nullopt, std::nullopt, flag()}); },
+       "MERGEBLOCKRATIO=60 PERCENT"},
+      {[&] { return Expression::make<K::MergeBlockRatioProperty>(MergeBlockRatioProperty{num("60"), flag(), flag(), flag()}); },
+       "NO MERGEBLOCKRATIO"},
+      {[&] { return Expression::make<K::DuplicateKeyProperty>(DuplicateKeyProperty{list(col("a"))}); }, "DUPLICATE KEY (a)"},
+      {[&] { return Expression::make<K::ClusterByColumnsProperty>(ClusterByColumnsProperty{names({"a", "b"})}); },
+       "CLUSTER BY a, b"},
+      {[&] { return Expression::make<K::DistributedByProperty>(DistributedByProperty{list(col("k1")), "HASH", num("10"), std::nullopt}); },
+       "DISTRIBUTED BY HASH (k1) BUCKETS 10"},
+      {[&] { return Expression::make<K::DistributedByProperty>(DistributedByProperty{{}, "RANDOM", std::nullopt, std::nullopt}); },
+       "DISTRIBUTED BY RANDOM"},
+      {[&] { return Expression::make<K::AutoIncrementProperty>(AutoIncrementProperty{num("5")}); }, "AUTO_INCREMENT=5"},
+      {[&] { return Expression::make<K::DataDeletionProperty>(DataDeletionProperty{boolean(false), col("c"), std::nullopt}); },
+       "DATA_DELETION=OFF"},
+      {[&] { return Expression::make<K::DataDeletionProperty>(DataDeletionProperty{boolean(true), col("c"), col("p")}); },
+       "DATA_DELETION=ON(FILTER_COLUMN=c, RETENTION_PERIOD=p)"},
+      {[&] {
+         RefreshTriggerProperty r;
+         r.method = "COMPLETE";
+         r.kind = "SCHEDULE";
+         r.unit = "DAY";
+         r.starts = str("2024-01-01");
+         return Expression::make<K::RefreshTriggerProperty>(std::move(r));
+       },
+       "REFRESH COMPLETE ON SCHEDULE STARTS '2024-01-01'"},
+      {[&] { return Expression::make<K::WithSystemVersioningProperty>(WithSystemVersioningProperty{}); },
+       "SYSTEM_VERSIONING=OFF"},
+      {[&] {
+         WithSystemVersioningProperty w;
+         w.this_ = ident("h", true);
+         w.with_ = flag();
+         return Expression::make<K::WithSystemVersioningProperty>(std::move(w));
+       },
+       // The value is written with the default settings, not T-SQL's quoting.
+       "WITH(SYSTEM_VERSIONING=ON(HISTORY_TABLE=\"h\"))"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sql(D::TSQL, c.build()), c.expected);
+  TransformModelProperty t;
+  t.expressions = list(col("a"), col("b"));
+  EXPECT_EQ(sql(D::BigQuery, Expression::make<K::TransformModelProperty>(std::move(t)), pretty()),
+            "TRANSFORM(\n  a,\n  b\n)");
+}
+
 TEST(SpaceSeparatedList, TupleAndPlainValue) {
   Tuple t;
   t.expressions = list(bin(K::Eq, col("a"), num("1")), bin(K::Eq, col("b"), num("2")));
