@@ -370,6 +370,8 @@ class Generator {
   Status generate_rollup_property(const RollupProperty& node);
   Status generate_refresh_trigger_property(const RefreshTriggerProperty& node);
   Status generate_space_separated_list(const Expression& expression);
+  // The value of a stage option (STAGE_FILE_FORMAT = (...)): the same blank-separated form.
+  Status generate_space_separated_options(const Expression& expression) { return generate_space_separated_list(expression); }
 
   // Lower-cased names of the columns whose single-column PRIMARY KEY the CREATE TABLE writer
   // moved from the table level into the column definition (SQLite).

@@ -1254,6 +1254,15 @@ TEST(TableOptions, Forms) {
             "TRANSFORM(\n  a,\n  b\n)");
 }
 
+
+// A property chain deeper than any stack: written or refused, never a crash.
+TEST(ColumnsDeepTrees, NestedPropertiesSurvive) {
+  Expression e = col("x");
+  for (int i = 0; i < 200000; ++i) e = Expression::make<K::Property>(Property{std::move(e), std::nullopt});
+  auto result = run(D::Generic, e);
+  if (result.ok()) EXPECT_EQ(result->size(), 1u);
+}
+
 TEST(SpaceSeparatedList, TupleAndPlainValue) {
   Tuple t;
   t.expressions = list(bin(K::Eq, col("a"), num("1")), bin(K::Eq, col("b"), num("2")));
