@@ -148,11 +148,11 @@ Status Generator::generate_column_def(const ColumnDef& column) {
   }
   TRY(write_column_trailing_attributes(column));
 
-  if (!column.primary_key && !inline_primary_key_columns.empty()) {
+  if (!column.primary_key && !ddl_column_names.empty()) {
     std::string lowered(column.name.name);
     for (char& c : lowered)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (inline_primary_key_columns.contains(lowered)) {
+    if (ddl_column_names.contains(lowered)) {
       write_space();
       write_keyword("PRIMARY KEY");
       if (is(D::SQLite) && column.auto_increment) {
@@ -358,7 +358,7 @@ Status Generator::write_column_constraints_in_order(const ColumnDef& column) {
           }
           break;
         }
-        if (is(D::SQLite) && !column.primary_key && lowered_name_in(inline_primary_key_columns, column.name)) break;
+        if (is(D::SQLite) && !column.primary_key && lowered_name_in(ddl_column_names, column.name)) break;
         write_space();
         TRY(generate_identity_clause(column));
         break;
@@ -486,7 +486,7 @@ Status Generator::write_column_constraints_fixed(const ColumnDef& column) {
     TRY(generate_expression_guarded(*column.default_));
   }
   if (column.auto_increment &&
-      !(is(D::SQLite) && !column.primary_key && lowered_name_in(inline_primary_key_columns, column.name))) {
+      !(is(D::SQLite) && !column.primary_key && lowered_name_in(ddl_column_names, column.name))) {
     write_space();
     TRY(generate_identity_clause(column));
   }

@@ -335,4 +335,14 @@ Status Generator::generate_rollup_property(const RollupProperty& node) {
   return ok_status();
 }
 
+Status Generator::generate_projection_def(const ProjectionDef& node) {
+  write_keyword("PROJECTION");
+  write_space();
+  TRY(generate_expression_guarded(node.this_));
+  write_raw(" (");
+  TRY(generate_expression_guarded(node.expression));
+  write_raw(')');
+  return ok_status();
+}
+
 }  // namespace zsql

@@ -373,10 +373,6 @@ class Generator {
   // The value of a stage option (STAGE_FILE_FORMAT = (...)): the same blank-separated form.
   Status generate_space_separated_options(const Expression& expression) { return generate_space_separated_list(expression); }
 
-  // Lower-cased names of the columns whose single-column PRIMARY KEY the CREATE TABLE writer
-  // moved from the table level into the column definition (SQLite).
-  std::unordered_set<std::string> inline_primary_key_columns;
-
   // ---- column definitions and their clauses (columns.cpp) ----
   Status write_column_leading_attributes(const ColumnDef& column);
   Status write_column_trailing_attributes(const ColumnDef& column);
@@ -531,6 +527,7 @@ class Generator {
   Status generate_transform_model_property(const TransformModelProperty& node);
   Status generate_data_deletion_property(const DataDeletionProperty& node);
   Status generate_with_system_versioning_property(const WithSystemVersioningProperty& node);
+  Status generate_projection_def(const ProjectionDef& node);
   // ==== end columns ====
 
   // ==== functions ====

@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ColumnDefSqlite, InlinePrimaryKeyCarriesTheAutoincrement) {
   for (bool replay : {true, false}) {
     Generator g(settings_for(D::SQLite));
-    g.inline_primary_key_columns.insert("id");
+    g.ddl_column_names.insert("id");
     ASSERT_TRUE(g.generate_column_def(sqlite_inline_key(replay)).ok());
     EXPECT_EQ(g.output, "ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT") << replay;
   }
@@ -939,6 +939,7 @@ TEST(ClickHouseClauses, DictionaryEngineSettingsRollup) {
   EXPECT_EQ(sql(D::ClickHouse, Expression::make<K::EngineProperty>(EngineProperty{ident("Memory")})), "ENGINE=Memory");
   EXPECT_EQ(sql(D::MySQL, Expression::make<K::EngineProperty>(EngineProperty{ident("InnoDB")})), "ENGINE = InnoDB");
   EXPECT_EQ(sql(D::ClickHouse, Expression::make<K::SampleProperty>(SampleProperty{col("k")})), "SAMPLE BY k");
+  EXPECT_EQ(write_with(D::ClickHouse, [](Generator& g) { return g.generate_projection_def(ProjectionDef{col("p"), col("q")}); }), "PROJECTION p (q)");
   EXPECT_EQ(sql(D::Generic, Expression::make<K::SampleProperty>(SampleProperty{col("k")})), "SAMPLE k");
   auto settings = [](std::vector<Expression> items) {
     return Expression::make<K::SettingsProperty>(SettingsProperty{std::move(items)});
