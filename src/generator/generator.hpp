@@ -525,6 +525,163 @@ class Generator {
   Status generate_rollup_property(const RollupProperty& node);
   Status generate_refresh_trigger_property(const RefreshTriggerProperty& node);
   Status generate_space_separated_list(const Expression& expression);
+  // The value of a stage option (STAGE_FILE_FORMAT = (...)): the same blank-separated form.
+  Status generate_space_separated_options(const Expression& expression) { return generate_space_separated_list(expression); }
+
+  // ---- column definitions and their clauses (columns.cpp) ----
+  Status write_column_leading_attributes(const ColumnDef& column);
+  Status write_column_trailing_attributes(const ColumnDef& column);
+  Status write_column_constraints_in_order(const ColumnDef& column);
+  Status write_column_constraints_fixed(const ColumnDef& column);
+  Status write_column_reference(const ForeignKeyRef& reference);
+  Status write_column_identity_constraint(const GeneratedAsIdentity& identity);
+  Status generate_auto_random(const TiDBAutoRandom& attribute);
+  void write_auto_random_bare(const TiDBAutoRandom& attribute);
+  Status generate_constraint(const Constraint& node);
+  Status generate_column_def_node(const ColumnDef& column);
+  Status generate_column_position(const ColumnPosition& position);
+  Status generate_column_constraint(const ColumnConstraint& constraint);
+  Status generate_computed_column(const ComputedColumn& column);
+  Status generate_column_prefix(const ColumnPrefix& node);
+  void generate_generated_as_row(const GeneratedAsRow& row);
+  Status generate_identity_clause(const ColumnDef& column);
+  // " START s", " INCREMENT i", " ORDER"/" NOORDER" of the AUTOINCREMENT forms.
+  Status write_auto_increment_options(const ColumnDef& column);
+  void generate_referential_actions(const ForeignKeyRef& reference);
+  void write_referential_action(ReferentialAction action);
+  Status generate_foreign_key(const ForeignKey& node);
+  Status generate_primary_key(const PrimaryKey& node);
+  Status generate_reference(const Reference& node);
+  Status generate_list_items(const Expression& expression);
+  // " (", the expressions separated by ", ", ")" when the list is not empty.
+  Status write_parenthesised_nonempty(std::span<const Expression> items);
+  // A blank and the entry, for each entry.
+  Status write_blank_separated(std::span<const Expression> items);
+
+  // ---- table constraints and indexes (columns_constraints.cpp) ----
+  Status write_index_table_constraint(const TableConstraint::Index& constraint);
+  void generate_constraint_options(const ConstraintModifiers& modifiers);
+  void generate_index_constraint_options(const ConstraintModifiers& modifiers);
+  Status generate_index(const Index& node);
+  Status generate_index_parameters(const IndexParameters& node);
+  Status generate_unique_key_property(const UniqueKeyProperty& node);
+  Status generate_include_property(const IncludeProperty& node);
+  Status generate_tags(const Tags& node);
+  Status generate_tag(const Tag& node);
+
+  // ---- option lists and properties (columns_properties.cpp) ----
+  // One list entry: key=value without blanks for an Eq node, else the node itself.
+  Status generate_option_entry(const Expression& entry);
+  // KEYWORD (entry, entry, ...) on one line.
+  Status write_keyword_option_list(std::string_view keyword, std::span<const Expression> entries);
+  // The property kinds that read KEYWORD, a separator, the value and a closing text (one table).
+  static bool is_keyword_value_property(NodeKind kind);
+  Status generate_keyword_value_property(const Expression& expression);
+  Status generate_property(const Property& node);
+  Status generate_properties(const Properties& node);
+  Status generate_schema(const Schema& node);
+  Status generate_with_operator(const WithOperator& node);
+  Status generate_sharing_property(const SharingProperty& node);
+  Status generate_temporary_property(const TemporaryProperty& node);
+  Status generate_transient_property(const TransientProperty& node);
+  Status generate_on_commit_property(const OnCommitProperty& node);
+  Status generate_inherits_property(const InheritsProperty& node);
+  Status generate_like_property(const LikeProperty& node);
+  Status generate_collate_property(const CollateProperty& node);
+  Status generate_character_set_property(const CharacterSetProperty& node);
+  Status generate_output_model_property(const OutputModelProperty& node);
+  Status generate_semantic_view(const SemanticView& node);
+  Status generate_partition(const Partition& node);
+  Status generate_partition_list(const PartitionList& node);
+  Status generate_partition_range(const PartitionRange& node);
+  Status generate_partition_bound_spec(const PartitionBoundSpec& node);
+  Status generate_partition_by_property(const PartitionByProperty& node);
+  Status generate_partition_by_truncate(const PartitionByTruncate& node);
+  Status generate_partitioned_by_bucket(const PartitionedByBucket& node);
+  Status generate_partition_step(const Expression& step);
+
+  // ---- routine properties and ClickHouse clauses (columns_routines_clickhouse.cpp) ----
+  Status generate_locking_property(const LockingProperty& node);
+  Status generate_options_property(const OptionsProperty& node);
+  Status generate_returns_property(const ReturnsProperty& node);
+  Status generate_environment_property(const EnviromentProperty& node);
+  Status generate_volatile_property(const VolatileProperty& node);
+  Status generate_merge_tree_ttl_action(const MergeTreeTTLAction& node);
+  Status generate_merge_tree_ttl(const MergeTreeTTL& node);
+  // The items one per line at the current indentation, separated by ",".
+  Status write_indented_lines(std::span<const Expression> items);
+  // The name of a dictionary clause: an identifier's or Var's text as a keyword, else `fallback`.
+  void write_dictionary_clause_name(const Expression& name, std::string_view fallback);
+  Status generate_dict_property(const DictProperty& node);
+  Status generate_dict_range(const DictRange& node);
+  Status generate_settings_property(const SettingsProperty& node);
+  Status generate_sample_property(const SampleProperty& node);
+  Status generate_engine_property(const EngineProperty& node);
+
+  // ---- storage-format properties (columns_storage.cpp) ----
+  Status generate_input_output_format(const InputOutputFormat& node);
+  Status generate_serde_properties(const SerdeProperties& node);
+  Status generate_file_format_property(const FileFormatProperty& node);
+  Status generate_credentials_property(const CredentialsProperty& node);
+  Status generate_clustered_by_property(const ClusteredByProperty& node);
+  Status generate_external_property(const ExternalProperty& node);
+
+  // ---- Teradata options, Redshift keys (columns_teradata_redshift.cpp) ----
+  Status generate_journal_property(const JournalProperty& node);
+  Status generate_freespace_property(const FreespaceProperty& node);
+  Status generate_fallback_property(const FallbackProperty& node);
+  Status generate_checksum_property(const ChecksumProperty& node);
+  Status generate_set_property(const SetProperty& node);
+  Status generate_log_property(const LogProperty& node);
+  Status generate_with_data_property(const WithDataProperty& node);
+  Status generate_dist_key_property(const DistKeyProperty& node);
+  Status generate_sort_key_property(const SortKeyProperty& node);
+  Status generate_encode_property(const EncodeProperty& node);
+
+  // ---- column alterations (columns_alter.cpp) ----
+  Status generate_alter_column(const AlterColumn& node);
+  Status generate_alter_sort_key(const AlterSortKey& node);
+  Status generate_alter_set(const AlterSet& node);
+  Status generate_rename_column(const RenameColumn& node);
+  // WITH and the expressions separated by ", " (WITH procedure options, ANALYZE ... WITH).
+  Status generate_with_options(std::span<const Expression> expressions);
+
+  // ---- column-constraint nodes, index clauses, partitioning (columns_constraint_nodes.cpp) ----
+  Status generate_generated_as_identity_column_constraint(const GeneratedAsIdentityColumnConstraint& node);
+  Status generate_generated_as_row_column_constraint(const GeneratedAsRowColumnConstraint& node);
+  void generate_constraint_modifiers(const ConstraintModifiers& modifiers);
+  Status generate_index_column_constraint(const IndexColumnConstraint& node);
+  Status generate_index_constraint_option(const IndexConstraintOption& node);
+  Status generate_unique_column_constraint(const UniqueColumnConstraint& node);
+  Status generate_check_column_constraint(const CheckColumnConstraint& node);
+  Status generate_computed_column_constraint(const ComputedColumnConstraint& node);
+  // KEYWORD, then a blank and the value when present.
+  Status write_keyword_optional_value(std::string_view keyword, const std::optional<Expression>& value);
+  Status generate_watermark_column_constraint(const WatermarkColumnConstraint& node);
+  Status generate_masking_policy_column_constraint(const MaskingPolicyColumnConstraint& node);
+  Status generate_period_for_system_time_constraint(const PeriodForSystemTimeConstraint& node);
+  Status generate_in_out_column_constraint(const InOutColumnConstraint& node);
+  Status generate_partitioned_by_property(const PartitionedByProperty& node);
+  Status generate_partitioned_of_property(const PartitionedOfProperty& node);
+  Status generate_partition_definitions(const Expression& definitions);
+  Status write_partition_by_list_or_range(std::string_view keyword, const std::optional<Expression>& key,
+                                          const std::optional<Expression>& definitions);
+  Status generate_partition_by_range_property_dynamic(const PartitionByRangePropertyDynamic& node);
+
+  // ---- further table options (columns_table_options.cpp) ----
+  Status generate_row_format_delimited_property(const RowFormatDelimitedProperty& node);
+  Status generate_row_format_serde_property(const RowFormatSerdeProperty& node);
+  Status generate_isolated_loading_property(const IsolatedLoadingProperty& node);
+  Status generate_data_blocksize_property(const DataBlocksizeProperty& node);
+  Status generate_block_compression_property(const BlockCompressionProperty& node);
+  Status generate_merge_block_ratio_property(const MergeBlockRatioProperty& node);
+  Status generate_duplicate_key_property(const DuplicateKeyProperty& node);
+  Status generate_allowed_values_property(const AllowedValuesProperty& node);
+  Status generate_cluster_by_columns_property(const ClusterByColumnsProperty& node);
+  Status generate_distributed_by_property(const DistributedByProperty& node);
+  Status generate_transform_model_property(const TransformModelProperty& node);
+  Status generate_data_deletion_property(const DataDeletionProperty& node);
+  Status generate_with_system_versioning_property(const WithSystemVersioningProperty& node);
   Status generate_projection_def(const ProjectionDef& node);
   // ==== end columns ====
 

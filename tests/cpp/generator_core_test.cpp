@@ -94,11 +94,6 @@ TEST(GeneratorCore, ReportedMessageCannotCloseItsComment) {
   EXPECT_EQ(g.unsupported_messages.at(0), "bad */ name /* here");
 }
 
-TEST(GeneratorCore, UnbuiltKindsNameTheKind) {
-  Expression sharing = Expression::make<K::SharingProperty>(SharingProperty{});
-  EXPECT_EQ(sql(D::Generic, sharing), "ERROR: generation of SharingProperty is not available yet");
-}
-
 // A name inside `levels` parentheses: its depth (the root has depth 0) is `levels`.
 Expression nested_parens(std::size_t levels) {
   Expression e = ident("x");
@@ -294,6 +289,9 @@ TEST(GeneratorCore, EveryKindGeneratesOrFailsCleanly) {
           auto r = run(d, c.node, [&](GeneratorConfig& cfg) { cfg.pretty = pretty_on; });
           if (!r.ok()) {
             EXPECT_EQ(r.error().kind, CoreError::Kind::Generate)
+                << kind_name(c.kind) << " " << dialect_type_to_string(d) << ": " << r.error().message;
+            // Every kind reaches a writer of its own.
+            EXPECT_EQ(r.error().message.find("not available yet"), std::string::npos)
                 << kind_name(c.kind) << " " << dialect_type_to_string(d) << ": " << r.error().message;
           }
         }

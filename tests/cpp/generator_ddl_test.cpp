@@ -239,25 +239,25 @@ TEST(GeneratorDdl, UnsupportedActions) {
   expect_all(ttl, {{D::TiDB, "alter table t /*T![ttl] REMOVE TTL */", lower_keywords()},
                    {D::MySQL, "ALTER TABLE t /* REMOVE TTL is only supported by the TiDB dialect */"}});
   expect_all(alter_table(actions(AlterTableAction::RemoveTiDBTtl{false})), {{D::TiDB, "ALTER TABLE t REMOVE TTL"}});
-  // A column definition comes from the column writer; its error reaches the caller.
-  expect_all(e, {{D::MySQL, "ERROR: generate_column_def is not available yet"}});
+  // The column definition comes from the column writer.
+  expect_all(e, {{D::MySQL, "ALTER TABLE t MODIFY COLUMN c INT"}});
 }
 
-// The lead-in of an added column or constraint, up to the definition that the column and
-// constraint writers add (their error ends the action there).
+// An added column or constraint: the lead-in per dialect, then the definition that the column
+// and constraint writers add.
 TEST(GeneratorDdl, AddColumnAndConstraintLeadIn) {
   struct Case {
     D dialect;
     bool continues_run;
     bool if_not_exists;
-    std::string lead_in;
+    std::string text;
   };
   const Case cases[] = {
-      {D::PostgreSQL, true, false, "ADD COLUMN "},  {D::Generic, false, true, "ADD COLUMN IF NOT EXISTS "},
-      {D::Oracle, true, false, "ADD "},             {D::TSQL, false, false, "ADD "},
-      {D::TSQL, true, false, ""},                   {D::Fabric, false, false, "ADD COLUMN "},
-      {D::Snowflake, false, false, "ADD "},         {D::Snowflake, true, false, ""},
-      {D::Athena, true, true, "ADD COLUMNS ("},
+      {D::PostgreSQL, true, false, "ADD COLUMN c INT"},  {D::Generic, false, true, "ADD COLUMN IF NOT EXISTS c INT"},
+      {D::Oracle, true, false, "ADD c INT"},             {D::TSQL, false, false, "ADD c INTEGER"},
+      {D::TSQL, true, false, "c INTEGER"},               {D::Fabric, false, false, "ADD COLUMN c INTEGER"},
+      {D::Snowflake, false, false, "ADD c INT"},         {D::Snowflake, true, false, "c INT"},
+      {D::Athena, true, true, "ADD COLUMNS (c INT)"},
   };
   for (const Case& c : cases) {
     AlterTableAction::AddColumn add;
@@ -265,15 +265,15 @@ TEST(GeneratorDdl, AddColumnAndConstraintLeadIn) {
     add.column.data_type = int_type();
     add.if_not_exists = c.if_not_exists;
     Generator g(settings_for(c.dialect));
-    EXPECT_FALSE(g.generate_alter_table_action(AlterTableAction(std::move(add)), c.continues_run).ok());
-    EXPECT_EQ(g.output, c.lead_in) << dialect_type_to_string(c.dialect);
+    EXPECT_TRUE(g.generate_alter_table_action(AlterTableAction(std::move(add)), c.continues_run).ok());
+    EXPECT_EQ(g.output, c.text) << dialect_type_to_string(c.dialect);
   }
   for (bool continues_run : {false, true}) {
     Generator g(settings_for(D::PostgreSQL));
     TableConstraint::Check check;
     check.expression = col("x");
-    EXPECT_FALSE(g.generate_alter_table_action(AlterTableAction::AddConstraint{TableConstraint(std::move(check))}, continues_run).ok());
-    EXPECT_EQ(g.output, continues_run ? "" : "ADD ");
+    EXPECT_TRUE(g.generate_alter_table_action(AlterTableAction::AddConstraint{TableConstraint(std::move(check))}, continues_run).ok());
+    EXPECT_EQ(g.output, continues_run ? "CHECK (x)" : "ADD CHECK (x)");
   }
 }
 
@@ -527,13 +527,13 @@ TEST(GeneratorDdl, CreateTableColumnListUsesColumnWriters) {
     a.data_type = int_type();
     c.columns.push_back(std::move(a));
   });
-  expect_all(columns, {{D::PostgreSQL, "ERROR: generate_column_def is not available yet"}});
+  expect_all(columns, {{D::PostgreSQL, "CREATE TABLE t (a INT)"}});
   Expression like_only = create_table([](CreateTable& c) {
     TableConstraint::Like like;
     like.source = table("s");
     c.constraints.emplace_back(std::move(like));
   });
-  expect_all(like_only, {{D::PostgreSQL, "ERROR: generate_table_constraint is not available yet"}});
+  expect_all(like_only, {{D::PostgreSQL, "CREATE TABLE t (LIKE s)"}});
 }
 
 TEST(GeneratorDdl, CreateTablePartitionOf) {
@@ -976,7 +976,8 @@ TEST(GeneratorDdl, FunctionClausesFixedOrder) {
     f.environment = list(bin(K::Eq, col("k"), str("v")), col("other"));
     f.options = list(bin(K::Eq, col("o"), num("1")));
   });
-  expect_all(snowflake, {{D::Snowflake, "ERROR: generate_options_list is not available yet"}});
+  expect_all(snowflake, {{D::Snowflake, "CREATE FUNCTION f() OPTIONS (o=1) ENVIRONMENT (k = 'v', other) HANDLER = 'h\\'x' "
+                                          "RUNTIME_VERSION='3.10' PACKAGES=('a', 'b') USING JAR 'a' file 'b'"}});
   Expression no_options = create_function([](CreateFunction& f) {
     f.handler = "h'x";
     f.runtime_version = "3.10";
