@@ -390,7 +390,7 @@ Result<Expression> Parser::parse_primary_dispatch() {
     if (node) return std::move(*node);
   }
 
-  // 9.1 BINARY operand
+  // BINARY operand
   if (t == TokenType::Var && text_size == 6 && check_word("BINARY")) {
     const Token* next = peek_nth(1);
     if (next != nullptr && !contains(kBinaryNotOperandFollowers, next->token_type)) {
@@ -399,9 +399,9 @@ Result<Expression> Parser::parse_primary_dispatch() {
       return make_cast(std::move(operand), DataType(DataType::Binary{}));
     }
   }
-  // 9.2 case.x, top.*
+  // case.x, top.*
   if ((t == TokenType::Case || t == TokenType::Top) && check_next(TokenType::Dot)) return parse_qualified_keyword(*this);
-  // 9.3 Keywords that name functions.
+  // Keywords that name functions.
   if (check_next(TokenType::LParen) &&
       (t == TokenType::RLike || t == TokenType::Insert ||
        (dialect_is(DialectType::ClickHouse) && (t == TokenType::Except || t == TokenType::Intersect)))) {
@@ -415,18 +415,18 @@ Result<Expression> Parser::parse_primary_dispatch() {
     TRY(expect_token(TokenType::RParen));
     return parse_function_suffix(Expression::make<NodeKind::Function>(std::move(f)));
   }
-  // 9.4 CURRENT_DATE, CURRENT_TIMESTAMP, ...
+  // CURRENT_DATE, CURRENT_TIMESTAMP, ...
   if (contains(kCurrentDateTimeTokens, t)) return parse_current_date_time(*this);
-  // 9.5 NUMERIC '1.5' and its relatives.
+  // NUMERIC '1.5' and its relatives.
   if (is_name_kind(t) && check_next(TokenType::String) &&
       contains(kNumericStringTypes, std::string_view(ascii_upper(current_text())))) {
     advance();
     Expression literal = make_string_literal(advance_text());
     return make_cast(std::move(literal), DataType(DataType::Decimal{}));
   }
-  // 9.6 Columns, dotted names and calls by name.
+  // Columns, dotted names and calls by name.
   if (is_name_kind(t)) return parse_name_chain();
-  // 9.7 IF forms.
+  // IF forms.
   if (t == TokenType::If && !check_next(TokenType::Dot) &&
       !(check_next(TokenType::LParen) && !dialect_in(kIfParenIsStatement))) {
     const std::size_t at = current;
@@ -435,7 +435,7 @@ Result<Expression> Parser::parse_primary_dispatch() {
     if (node) return std::move(*node);
     current = at;
   }
-  // 9.8 NEXT VALUE FOR sequence
+  // NEXT VALUE FOR sequence
   if (t == TokenType::Next) {
     const Token* value = peek_nth(1);
     const Token* for_ = peek_nth(2);
@@ -448,19 +448,19 @@ Result<Expression> Parser::parse_primary_dispatch() {
       current = at;  // NEXT stays a name when the sequence form does not follow after all
     }
   }
-  // 9.9 ClickHouse: reserved words standing as column names.
+  // ClickHouse: reserved words standing as column names.
   if (dialect_is(DialectType::ClickHouse)) {
     TRY_ASSIGN(std::optional<Expression> node, parse_clickhouse_keyword_column(*this));
     if (node) return std::move(*node);
   }
-  // 9.10 %s and %(name)s
+  // %s and %(name)s
   if (t == TokenType::Percent && (check_next(TokenType::LParen) || check_next(TokenType::Var))) {
     TRY_ASSIGN(std::optional<Expression> node, parse_pyformat_parameter(*this));
     if (node) return std::move(*node);
   }
-  // 9.11 Keywords standing as names (and calls by keyword name).
+  // Keywords standing as names (and calls by keyword name).
   if (current_is_nonreserved_keyword()) return parse_keyword_name(*this);
-  // 9.12 Parameters and placeholders.
+  // Parameters and placeholders.
   if (contains(kParameterStarts, t)) return parse_parameter(*this);
   return error_at_current_with_string("Unexpected token: " + std::string(token_type_name(t)));
 }
