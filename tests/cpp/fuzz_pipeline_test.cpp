@@ -4,11 +4,13 @@
 //
 // Environment (all optional):
 //   ZSQL_FUZZ_SEED     seed (default 1)
-//   ZSQL_FUZZ_ITERS    number of mutated inputs (default 400, a couple of seconds in release)
+//   ZSQL_FUZZ_ITERS    number of mutated inputs (default 2000, well under a second in release)
 //   ZSQL_FUZZ_SLOW_MS  report inputs slower than this many milliseconds (default: off)
 //   ZSQL_FUZZ_CURRENT  file that receives each input before it runs (to find a hanging one)
 //   ZSQL_FUZZ_SLOW_DIR directory that receives each slow input
 //   ZSQL_FUZZ_REPLAY   a saved input to run alone (second test)
+//   ZSQL_FUZZ_PREFIXES every token prefix of the corpus in every dialect (long; value is a seed)
+//   ZSQL_FUZZ_ALL_FUNCTIONS every known function name over all dialect pairs (long)
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "dialects/dialect.hpp"
+#include "function_registry/function_registry.hpp"
 #include "lib/transpile.hpp"
 #include "parser/parser.hpp"
 
@@ -456,7 +459,7 @@ void run_one(const std::string& sql, DialectType read, DialectType write, Unsupp
 
 TEST(FuzzPipeline, MutatedInputsGiveAValueOrAnError) {
   const uint64_t seed = env_u64("ZSQL_FUZZ_SEED", 1);
-  const uint64_t iters = env_u64("ZSQL_FUZZ_ITERS", 400);
+  const uint64_t iters = env_u64("ZSQL_FUZZ_ITERS", 2000);
   const uint64_t slow_ms = env_u64("ZSQL_FUZZ_SLOW_MS", 0);
   const char* current = std::getenv("ZSQL_FUZZ_CURRENT");
   auto corpus = load_corpus();
@@ -516,6 +519,80 @@ TEST(FuzzPipeline, ReplaysASavedInput) {
           static_cast<UnsupportedLevel>(level), pretty, unlimited);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   std::fprintf(stderr, "replay: %lld ms, %zu bytes\n", (long long)ms, ss.str().size());
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+// Every token prefix of every corpus statement, read in every dialect (a long run: only when
+// ZSQL_FUZZ_PREFIXES is set; its value is the seed for the written dialect).
+TEST(FuzzPipeline, EveryPrefixInEveryDialect) {
+  const uint64_t seed = env_u64("ZSQL_FUZZ_PREFIXES", 0);
+  if (!seed) GTEST_SKIP() << "ZSQL_FUZZ_PREFIXES not set";
+  const uint64_t slow_ms = env_u64("ZSQL_FUZZ_SLOW_MS", 0);
+  std::mt19937_64 rng(seed);
+  for (const auto& base : load_corpus()) {
+    auto toks = rough_tokens(base);
+    for (size_t n = 0; n <= toks.size(); ++n) {
+      std::vector<std::string> prefix(toks.begin(), toks.begin() + n);
+      std::string sql = join(prefix);
+      for (int d = 0; d < kDialectCount; ++d) {
+        auto write = static_cast<DialectType>(rng() % kDialectCount);
+        auto level = static_cast<UnsupportedLevel>(rng() % 4);
+        auto t0 = std::chrono::steady_clock::now();
+        run_one(sql, static_cast<DialectType>(d), write, level, rng() % 2, false);
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+        if (slow_ms && (uint64_t)ms > slow_ms)
+          std::fprintf(stderr, "SLOW %lld ms: read=%d write=%d [%s]\n", (long long)ms, d, (int)write, sql.c_str());
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+// Every function name the registry knows, called with 0 to 4 arguments of several kinds, read
+// in every dialect and written in another. Transforms that take arguments apart by position
+// must cope with too few, too many and oddly typed ones.
+TEST(FuzzPipeline, EveryKnownFunctionWithOddArguments) {
+  auto built = build_function_registry_tables(builtin_function_registry_lists());
+  ASSERT_TRUE(built.ok());
+  const auto& t = built.value();
+  std::vector<std::string> names;
+  for (const auto& e : t.function_name_registry) names.emplace_back(e.first);
+  for (const auto& e : t.typed_dispatch_groups) names.emplace_back(e.first);
+  for (const auto& e : t.parser_dispatch_specs) names.emplace_back(e.first);
+  for (const auto& e : t.canonical_typed_function_specs) names.emplace_back(e.first);
+  for (const auto& e : t.typed_function_aliases) names.emplace_back(e.first);
+  t.no_paren_function_names.for_each([&](std::string_view n) { names.emplace_back(n); });
+  t.aggregate_function_names.for_each([&](std::string_view n) { names.emplace_back(n); });
+  const char* const args[] = {"", "a", "a, b", "1, 'x', NULL", "*", "DISTINCT a", "a, b, c, d",
+                              "'2020-01-01', 1", "day, a, b", "a ORDER BY b", "x -> x", "a AS INT"};
+  const uint64_t seed = env_u64("ZSQL_FUZZ_SEED", 1);
+  const bool all = std::getenv("ZSQL_FUZZ_ALL_FUNCTIONS") != nullptr;
+  std::mt19937_64 rng(seed);
+  for (const auto& name : names) {
+    for (const char* a : args) {
+      std::string sql = "SELECT " + name + "(" + a + ")";
+      int reads = all ? kDialectCount : 2;
+      for (int k = 0; k < reads; ++k) {
+        auto read = static_cast<DialectType>(all ? k : rng() % kDialectCount);
+        for (int w = 0; w < (all ? kDialectCount : 2); ++w) {
+          auto write = static_cast<DialectType>(all ? w : rng() % kDialectCount);
+          run_one(sql, read, write, static_cast<UnsupportedLevel>(rng() % 4), rng() % 2, false);
+        }
+      }
+    }
+    run_one("SELECT " + name, static_cast<DialectType>(rng() % kDialectCount),
+            static_cast<DialectType>(rng() % kDialectCount), UnsupportedLevel::Warn, false, false);
+  }
 }
 
 }  // namespace
