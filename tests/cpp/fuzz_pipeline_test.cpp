@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -504,10 +506,9 @@ TEST(FuzzPipeline, MutatedInputsGiveAValueOrAnError) {
 namespace zsql {
 namespace {
 
-// Replays one saved input (the ZSQL_FUZZ_CURRENT format) named by ZSQL_FUZZ_REPLAY.
-TEST(FuzzPipeline, ReplaysASavedInput) {
-  const char* path = std::getenv("ZSQL_FUZZ_REPLAY");
-  if (!path) GTEST_SKIP() << "ZSQL_FUZZ_REPLAY not set";
+// Replays saved inputs (the ZSQL_FUZZ_CURRENT format) named by ZSQL_FUZZ_REPLAY: one file,
+// or every file of a directory.
+void replay_file(const std::string& path) {
   std::ifstream in(path);
   int read = 0, write = 0, level = 0, pretty = 0, unlimited = 0;
   in >> read >> write >> level >> pretty >> unlimited;
@@ -515,10 +516,23 @@ TEST(FuzzPipeline, ReplaysASavedInput) {
   std::stringstream ss;
   ss << in.rdbuf();
   auto t0 = std::chrono::steady_clock::now();
-  run_one(ss.str(), static_cast<DialectType>(read), static_cast<DialectType>(write),
-          static_cast<UnsupportedLevel>(level), pretty, unlimited);
+  run_one(ss.str(), static_cast<DialectType>(read % kDialectCount), static_cast<DialectType>(write % kDialectCount),
+          static_cast<UnsupportedLevel>(level % 4), pretty, unlimited);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-  std::fprintf(stderr, "replay: %lld ms, %zu bytes\n", (long long)ms, ss.str().size());
+  std::fprintf(stderr, "replay %s: %lld ms, %zu bytes\n", path.c_str(), (long long)ms, ss.str().size());
+}
+
+TEST(FuzzPipeline, ReplaysASavedInput) {
+  const char* path = std::getenv("ZSQL_FUZZ_REPLAY");
+  if (!path) GTEST_SKIP() << "ZSQL_FUZZ_REPLAY not set";
+  if (std::filesystem::is_directory(path)) {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(path)) files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) replay_file(f);
+  } else {
+    replay_file(path);
+  }
 }
 
 }  // namespace
@@ -592,6 +606,32 @@ TEST(FuzzPipeline, EveryKnownFunctionWithOddArguments) {
     }
     run_one("SELECT " + name, static_cast<DialectType>(rng() % kDialectCount),
             static_cast<DialectType>(rng() % kDialectCount), UnsupportedLevel::Warn, false, false);
+  }
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+// A long run of opening brackets or braces used to recurse once per character (seconds for
+// 100 KB of `{`); it now stops at the nesting limit like parentheses do.
+TEST(FuzzPipeline, DeepBracketsAndBracesStopAtTheNestingLimit) {
+  for (char open : {'[', '{'}) {
+    for (DialectType d : {DialectType::Generic, DialectType::DuckDB, DialectType::ClickHouse}) {
+      std::string sql = "SELECT " + std::string(100000, open);
+      auto t0 = std::chrono::steady_clock::now();
+      auto out = run_transpile(dialect_for_type(d), sql, dialect_for_type(d), TranspileOptions{});
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+      ASSERT_FALSE(out.ok()) << open;
+      EXPECT_LT(ms, 2000) << open << " " << (int)d;
+    }
+    // Shallow array nesting still reads.
+    std::string shallow = "SELECT " + std::string(20, '[') + "1" + std::string(20, ']');
+    EXPECT_TRUE(run_transpile(dialect_for_type(DialectType::DuckDB), shallow, dialect_for_type(DialectType::DuckDB),
+                              TranspileOptions{})
+                    .ok());
   }
 }
 
