@@ -637,3 +637,22 @@ TEST(FuzzPipeline, DeepBracketsAndBracesStopAtTheNestingLimit) {
 
 }  // namespace
 }  // namespace zsql
+
+namespace zsql {
+namespace {
+
+// SHOW followed by a long run of words re-joined every word read so far at each step
+// (15 s for 100 KB); now linear.
+TEST(FuzzPipeline, LongShowIsLinear) {
+  std::string sql = "SHOW TABLES";
+  for (int i = 0; i < 20000; ++i) sql += " CASE WHEN";
+  for (DialectType d : {DialectType::Generic, DialectType::DataFusion, DialectType::MySQL}) {
+    auto t0 = std::chrono::steady_clock::now();
+    (void)run_transpile(dialect_for_type(d), sql, dialect_for_type(DialectType::Trino), TranspileOptions{});
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(ms, 2000) << (int)d;
+  }
+}
+
+}  // namespace
+}  // namespace zsql
