@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/stack_guard.hpp"
+#include "guard/guard.hpp"
 #include "parser/parser.hpp"
 #include "parser/primary_support.hpp"
 
@@ -15,6 +16,25 @@ namespace zsql {
 using namespace primary_support;
 
 namespace {
+
+// Open brackets and braces of the parse under way on this thread. The pre-scan counts only
+// parentheses, so without this a long run of `[` or `{` would recurse as deep as the input is
+// long before the tree guard sees the result.
+thread_local uint64_t open_collection_depth = 0;
+
+struct CollectionDepth {
+  CollectionDepth() { ++open_collection_depth; }
+  ~CollectionDepth() { --open_collection_depth; }
+  CollectionDepth(const CollectionDepth&) = delete;
+  CollectionDepth& operator=(const CollectionDepth&) = delete;
+};
+
+Status check_collection_depth(const Parser& p) {
+  const auto& limit = p.limits.max_nesting_depth;
+  if (limit && open_collection_depth > *limit)
+    return guard::parse_limit_error(guard::kNestingDepthExceeded, open_collection_depth, *limit, p.peek_token().span());
+  return ok_status();
+}
 
 // Prefix operators whose operand is read by the unary level itself.
 struct PrefixOperator {
@@ -314,11 +334,17 @@ Result<Expression> Parser::parse_primary_dispatch() {
       advance();
       return parse_parenthesized(std::move(comments));
     }
-    case TokenType::LBracket:
+    case TokenType::LBracket: {
+      CollectionDepth depth_scope;
+      TRY(check_collection_depth(*this));
       advance();
       return parse_array_literal();
-    case TokenType::LBrace:
+    }
+    case TokenType::LBrace: {
+      CollectionDepth depth_scope;
+      TRY(check_collection_depth(*this));
       return parse_brace_form(*this);
+    }
     default:
       break;
   }

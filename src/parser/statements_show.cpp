@@ -22,6 +22,12 @@ std::string joined(const std::vector<std::string>& words) {
   return out;
 }
 
+// The words so far when there are at most three (every phrase the reader below tests is that
+// short), else empty: joining every word on every step would be quadratic in a long SHOW.
+std::string short_phrase(const std::vector<std::string>& words) {
+  return words.size() <= 3 ? joined(words) : std::string();
+}
+
 Expression number_literal(std::string text) {
   return Expression::make<NodeKind::Literal>(Literal(Literal::Number{.value = std::move(text)}));
 }
@@ -44,7 +50,7 @@ Status read_show_words(Parser& p, std::vector<std::string>& words, Show& show) {
     }
     if (!words.empty() && iequals(t.text(), "history")) return ok_status();
     if (iequals(t.text(), "starts")) return ok_status();
-    std::string now = joined(words);
+    std::string now = short_phrase(words);
     if (now == "PLAN" && t.token_type == T::Number) {
       show.target = number_literal(p.advance_text());
       return ok_status();
@@ -84,7 +90,7 @@ Status read_show_words(Parser& p, std::vector<std::string>& words, Show& show) {
     }
     words.push_back(upper(t.text()));
     p.advance();
-    now = joined(words);
+    now = short_phrase(words);
     if (now == "CREATE VIEW" || now == "CREATE TABLE" || now == "CREATE DATABASE" || now == "CREATE LIVE VIEW" ||
         now == "CREATE DICTIONARY" || now == "CREATE MATERIALIZED VIEW") {
       if (!p.at_end() && (p.check(T::QuotedIdentifier) || p.check(T::Var) || p.current_is_nonreserved_keyword())) {
