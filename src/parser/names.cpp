@@ -409,7 +409,7 @@ MaybeExpr Parser::parse_simple_function_call() {
 
 Result<Expression> Parser::parse_call_window_spec() {
   WindowSpec spec;
-  // A window name written first has no place in the specification; it is read and dropped.
+  // A window name written first has no field in the window record; it is read and dropped.
   (void)match_identifier_token();
   if ((check(TokenType::Partition) || check(TokenType::Distribute)) && check_next(TokenType::By)) {
     current += 2;

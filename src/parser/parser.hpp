@@ -925,7 +925,7 @@ class Parser {
   MaybeExpr parse_table_constraint_element() { return parse_schema_constraint_item(); }
   // After ROW FORMAT: SERDE ... or DELIMITED ... as a row-format property node (parse_row_format).
   Result<Expression> parse_row_format_body() { return parse_row_format(); }
-  // One column specification of a table-function column list; nothing when no column name is here.
+  // One column entry of a table-function column list; nothing when no column name is here.
   MaybeExpr parse_column_options();
   // COLUMNS ( ... ) of a table function: a `JSONSchema`; nothing without the word COLUMNS.
   MaybeExpr parse_table_function_columns();

@@ -1,4 +1,4 @@
-// Sort specifications (ORDER BY lists, single ordered items, plain ordered lists, WITH FILL and
+// Sort keys (ORDER BY lists, single ordered items, plain ordered lists, WITH FILL and
 // the ClickHouse COLLATE suffix) and GROUP BY with its grouping sets.
 #include <string>
 #include <utility>
