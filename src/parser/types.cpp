@@ -387,20 +387,10 @@ Result<ReadType> TypeReader::read_form(TypeForm form, const std::string& name, c
       return with_suffixes(DataType::Map{.key_type = std::move(key), .value_type = std::move(value)});
     }
     case TypeForm::Struct:
-      if (p.match_token(TokenType::Lt)) {
-        TRY_ASSIGN(std::vector<StructField> fields, p.parse_struct_fields(Parser::StructFieldsClose::Angle));
-        TRY(p.expect_closing_angle());
-        return with_suffixes(DataType::Struct{.fields = std::move(fields), .nested = false});
-      }
-      if (match_empty_angle_pair(p)) return with_suffixes(DataType::Struct{.nested = false});
-      [[fallthrough]];
-    case TypeForm::RowStruct:
-      if (p.match_token(TokenType::LParen)) {
-        TRY_ASSIGN(std::vector<StructField> fields, p.parse_struct_fields(Parser::StructFieldsClose::Paren));
-        TRY(p.expect_token(TokenType::RParen));
-        return with_suffixes(DataType::Struct{.fields = std::move(fields), .nested = true});
-      }
-      return with_suffixes(custom_type(upper));
+    case TypeForm::RowStruct: {
+      TRY_ASSIGN(DataType type, read_struct_type(p, upper, form == TypeForm::Struct));
+      return with_suffixes(std::move(type));
+    }
     case TypeForm::Union: {
       if (!p.match_token(TokenType::LParen)) return read_custom(name, upper);
       TRY_ASSIGN(std::vector<StructField> fields, p.parse_struct_fields(Parser::StructFieldsClose::Paren));

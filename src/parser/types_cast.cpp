@@ -262,20 +262,10 @@ Result<CastRead> CastTypeReader::read_form(CastForm form, const std::string& upp
       return done(DataType::Map{.key_type = std::move(key), .value_type = std::move(value)});
     }
     case CastForm::Struct:
-      if (p.match_token(TokenType::Lt)) {
-        TRY_ASSIGN(std::vector<StructField> fields, p.parse_struct_fields(Parser::StructFieldsClose::Angle));
-        TRY(p.expect_closing_angle());
-        return done(DataType::Struct{.fields = std::move(fields), .nested = false});
-      }
-      if (match_empty_angle_pair(p)) return done(DataType::Struct{.nested = false});
-      [[fallthrough]];
-    case CastForm::RowStruct:
-      if (p.match_token(TokenType::LParen)) {
-        TRY_ASSIGN(std::vector<StructField> fields, p.parse_struct_fields(Parser::StructFieldsClose::Paren));
-        TRY(p.expect_token(TokenType::RParen));
-        return done(DataType::Struct{.fields = std::move(fields), .nested = true});
-      }
-      return done(custom_type(upper));
+    case CastForm::RowStruct: {
+      TRY_ASSIGN(DataType type, read_struct_type(p, upper, form == CastForm::Struct));
+      return done(std::move(type));
+    }
     case CastForm::Int:
     case CastForm::Integer: {
       TRY_ASSIGN(OptU32 length, paren_number(p));

@@ -113,6 +113,25 @@ inline std::string name_with_number(std::string_view name, uint32_t n) {
 
 inline DataType custom_type(std::string name) { return DataType::Custom{.name = std::move(name)}; }
 
+// After STRUCT (`angle_allowed`) or ROW: fields in angle brackets, `<>` for none, or fields in
+// parentheses; a name without either stays a custom type. Both type readers read it alike.
+inline Result<DataType> read_struct_type(Parser& p, std::string_view upper, bool angle_allowed) {
+  if (angle_allowed) {
+    if (p.match_token(TokenType::Lt)) {
+      TRY_ASSIGN(std::vector<StructField> fields, p.parse_struct_fields(Parser::StructFieldsClose::Angle));
+      TRY(p.expect_closing_angle());
+      return DataType(DataType::Struct{.fields = std::move(fields), .nested = false});
+    }
+    if (match_empty_angle_pair(p)) return DataType(DataType::Struct{.nested = false});
+  }
+  if (p.match_token(TokenType::LParen)) {
+    TRY_ASSIGN(std::vector<StructField> fields, p.parse_struct_fields(Parser::StructFieldsClose::Paren));
+    TRY(p.expect_token(TokenType::RParen));
+    return DataType(DataType::Struct{.fields = std::move(fields), .nested = true});
+  }
+  return custom_type(std::string(upper));
+}
+
 // The element type named after the dimension of VECTOR(n, name).
 DataType vector_element_from_name(std::string_view name);
 
