@@ -2,6 +2,7 @@
 
 #include "dialects/athena_settings.hpp"
 #include "dialects/tokenizer_settings.hpp"
+#include "transpile/passes.hpp"
 
 #include <array>
 #include <shared_mutex>
@@ -16,7 +17,42 @@ using D = DialectType;
 // The built-in per-node rewrites, by dialect. An empty slot is the identity.
 // Dune uses the rewrite of Trino.
 DialectTransform builtin_transform(DialectType type) {
-  static constexpr std::array<DialectTransform, kDialectCount> kTransforms{};
+  static constexpr std::array<DialectTransform, kDialectCount> kTransforms{
+      nullptr,  // Generic
+      &postgres_transform_expr,  // PostgreSQL
+      &mysql_transform_expr,  // MySQL
+      &bigquery_transform_expr,  // BigQuery
+      &snowflake_transform_expr,  // Snowflake
+      &duckdb_transform_expr,  // DuckDB
+      &sqlite_transform_expr,  // SQLite
+      &hive_transform_expr,  // Hive
+      &spark_transform_expr,  // Spark
+      &trino_transform_expr,  // Trino
+      &presto_transform_expr,  // Presto
+      &redshift_transform_expr,  // Redshift
+      &tsql_transform_expr,  // TSQL
+      &oracle_transform_expr,  // Oracle
+      &clickhouse_transform_expr,  // ClickHouse
+      &databricks_transform_expr,  // Databricks
+      &athena_transform_expr,  // Athena
+      &teradata_transform_expr,  // Teradata
+      &doris_transform_expr,  // Doris
+      &starrocks_transform_expr,  // StarRocks
+      &materialize_transform_expr,  // Materialize
+      &risingwave_transform_expr,  // RisingWave
+      &singlestore_transform_expr,  // SingleStore
+      &cockroachdb_transform_expr,  // CockroachDB
+      &tidb_transform_expr,  // TiDB
+      &druid_transform_expr,  // Druid
+      &solr_transform_expr,  // Solr
+      &tableau_transform_expr,  // Tableau
+      nullptr,  // Dune
+      &fabric_transform_expr,  // Fabric
+      &drill_transform_expr,  // Drill
+      &dremio_transform_expr,  // Dremio
+      &exasol_transform_expr,  // Exasol
+      &datafusion_transform_expr,  // DataFusion
+  };
   if (type == D::Dune) type = D::Trino;
   auto i = static_cast<uint8_t>(type);
   return i < kDialectCount ? kTransforms[i] : nullptr;
