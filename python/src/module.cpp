@@ -1,5 +1,6 @@
 // The module definition and its execution step.
 #define PY_SSIZE_T_CLEAN
+#include "arena_prefault.hpp"
 #include <Python.h>
 
 #include <string_view>
@@ -130,6 +131,7 @@ int module_exec(PyObject* module) {
     PyErr_SetString(PyExc_TypeError, "module_exec expects a module object");
     return -1;
   }
+  install_arena_prefault();
   for (PyMethodDef& def : module_functions)
     if (!add_module_function(module, &def)) return -1;
   if (!add_exception_types(module)) return -1;
