@@ -11,6 +11,7 @@ PyObject* py_transpile(PyObject* self, PyObject* const* args, Py_ssize_t nargs, 
 PyObject* py_format_sql(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_validate(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_tokenize(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* py_diff(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_dialects(PyObject* self, PyObject* unused);
 PyObject* py_version(PyObject* self, PyObject* unused);
 
