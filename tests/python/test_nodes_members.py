@@ -271,6 +271,12 @@ def test_repr(sql, text):
     assert repr(one(sql)) == text
 
 
+def test_repr_line_feed_in_a_comment_switches_to_lines():
+    assert repr(one("SELECT a /* x\ny */")) == (
+        "Select(\n  expressions=[\n    Column(\n      name=(name=a),\n      trailing_comments=[\n        /* x\ny */])])"
+    )
+
+
 def test_repr_keys_in_byte_order():
     text = repr(one("SELECT a AS b"))
     assert text.index("alias=") < text.index("alias_explicit_as=") < text.index("this=")
