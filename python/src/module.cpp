@@ -1,5 +1,6 @@
 // The module definition and its execution step.
 #define PY_SSIZE_T_CLEAN
+#include "arena_prefault.hpp"
 #include <Python.h>
 
 #include <string_view>
@@ -114,7 +115,7 @@ PyMethodDef module_functions[] = {
     // ZSQL_FASTCALL(openlineage_job_event, "openlineage_job_event(sql, options)"),
     // ZSQL_FASTCALL(openlineage_run_event, "openlineage_run_event(sql, options)"),
     // ZSQL_FASTCALL(analyze_query, "analyze_query(sql, options=None, dialect=\"generic\")"),
-    // ZSQL_FASTCALL(diff, "diff(sql1, sql2, dialect=\"generic\")"),
+    ZSQL_FASTCALL(diff, "diff(sql1, sql2, dialect=\"generic\")"),
     ZSQL_FASTCALL(tokenize, "tokenize(sql, dialect=\"generic\")"),
     // ZSQL_FASTCALL_DOC(annotate_types, "annotate_types(sql, schema=None, dialect=\"generic\")", ZSQL_ANNOTATE_TYPES_DOC),
     // ZSQL_FASTCALL(qualify_tables, "qualify_tables(ast, *, db=None, catalog=None, dialect=None, canonicalize_table_aliases=False, alias_unaliased_tables=True, alias_unaliased_subqueries=True, alias_prefix=\"_\", normalize_set_operation_subqueries=True)"),
@@ -131,6 +132,7 @@ int module_exec(PyObject* module) {
     PyErr_SetString(PyExc_TypeError, "module_exec expects a module object");
     return -1;
   }
+  install_arena_prefault();
   for (PyMethodDef& def : module_functions)
     if (!add_module_function(module, &def)) return -1;
   if (!add_exception_types(module)) return -1;
