@@ -15,13 +15,10 @@ Result<Expression> bigquery_unnest_rewrite(Expression node) { return node; }
 Result<Expression> bigquery_comma_unnest_to_cross_join(Expression node) { return node; }
 Result<Expression> bigquery_unnest_for_redshift(Expression node) { return node; }
 Result<Expression> unnest_alias_for_presto(Expression node) { return node; }
-Result<Expression> distinct_on_to_row_number(Expression node, NullOrderingMode) { return node; }
 Result<Expression> generate_date_array_to_array_generate_range(Expression node) { return node; }
 Result<Expression> unnest_to_lateral_view_explode(Expression node) { return node; }
 Result<Expression> generate_series_closure(Expression node) { return node; }
 Result<Expression> union_order_limit_to_subquery(Expression statement) { return statement; }
-Result<Expression> qualify_to_filtered_subquery(Expression statement) { return statement; }
-Result<Expression> semi_anti_join_to_exists(Expression statement) { return statement; }
 Result<Expression> full_join_to_union(Expression statement) { return statement; }
 Result<Expression> generate_date_array_sources(Expression statement) { return statement; }
 Result<Expression> cte_columns_to_aliases(Expression statement) { return statement; }
@@ -29,10 +26,8 @@ Result<Expression> explode_to_position_unnest(Expression statement, DialectType)
 Result<Expression> inline_named_windows(Expression statement) { return statement; }
 Result<Expression> snowflake_flatten_projection_rewrite(Expression statement) { return statement; }
 Result<Expression> posexplode_to_generate_subscripts(Expression statement) { return statement; }
-Result<Expression> expand_like_quantifiers(Expression statement) { return statement; }
 Result<Expression> hoist_nested_ctes(Expression statement) { return statement; }
 Result<Expression> name_anonymous_derived_tables(Expression statement) { return statement; }
-Result<Expression> unwrap_parenthesized_values(Expression statement) { return statement; }
 Result<Expression> expand_delete_between(Expression statement) { return statement; }
 
 }  // namespace zsql
