@@ -99,6 +99,12 @@ Result<Expression> hoist_nested_ctes(Expression statement);
 Result<Expression> name_anonymous_derived_tables(Expression statement);
 Result<Expression> unwrap_parenthesized_values(Expression statement);
 Result<Expression> expand_delete_between(Expression statement);
+
+// Helpers of the ClickHouse transform (never fail): a generic aggregate renamed to ClickHouse's
+// function (SUM_IF -> sumIf, STRING_AGG -> arrayStringConcat(groupArray(...)), ...), or the
+// aggregate unchanged; a call of XOR wrapped in parentheses.
+Expression clickhouse_aggregate_rename(AggregateFunction record);
+Expression parenthesize_xor_call(Expression node);
 // ==== end shapes ====
 
 // ==== normalize ====

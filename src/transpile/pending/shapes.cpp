@@ -18,16 +18,9 @@ Result<Expression> unnest_alias_for_presto(Expression node) { return node; }
 Result<Expression> generate_date_array_to_array_generate_range(Expression node) { return node; }
 Result<Expression> unnest_to_lateral_view_explode(Expression node) { return node; }
 Result<Expression> generate_series_closure(Expression node) { return node; }
-Result<Expression> union_order_limit_to_subquery(Expression statement) { return statement; }
-Result<Expression> full_join_to_union(Expression statement) { return statement; }
 Result<Expression> generate_date_array_sources(Expression statement) { return statement; }
-Result<Expression> cte_columns_to_aliases(Expression statement) { return statement; }
 Result<Expression> explode_to_position_unnest(Expression statement, DialectType) { return statement; }
-Result<Expression> inline_named_windows(Expression statement) { return statement; }
 Result<Expression> snowflake_flatten_projection_rewrite(Expression statement) { return statement; }
 Result<Expression> posexplode_to_generate_subscripts(Expression statement) { return statement; }
-Result<Expression> hoist_nested_ctes(Expression statement) { return statement; }
-Result<Expression> name_anonymous_derived_tables(Expression statement) { return statement; }
-Result<Expression> expand_delete_between(Expression statement) { return statement; }
 
 }  // namespace zsql
