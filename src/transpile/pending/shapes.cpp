@@ -3,8 +3,6 @@
 
 namespace zsql {
 
-Result<Expression> generate_date_array_to_array_generate_range(Expression node) { return node; }
-Result<Expression> generate_date_array_sources(Expression statement) { return statement; }
 Result<Expression> explode_to_position_unnest(Expression statement, DialectType) { return statement; }
 Result<Expression> snowflake_flatten_projection_rewrite(Expression statement) { return statement; }
 Result<Expression> posexplode_to_generate_subscripts(Expression statement) { return statement; }
