@@ -221,12 +221,16 @@ const UnnestFunc* unnest_of(const Expression& node) noexcept {
   return unnest_of(const_cast<Expression&>(node));
 }
 
+Expression as_and_operand(Expression operand) {
+  return operand.is(NodeKind::Or) ? paren(std::move(operand)) : std::move(operand);
+}
+
 void and_into_where(std::optional<Where>& where, Expression extra) {
   if (!where) {
     where = Where{.this_ = std::move(extra)};
     return;
   }
-  where->this_ = binary(NodeKind::And, std::move(where->this_), std::move(extra));
+  where->this_ = binary(NodeKind::And, as_and_operand(std::move(where->this_)), as_and_operand(std::move(extra)));
 }
 
 std::optional<std::string> interval_step_unit_name(const Expression* step) {

@@ -80,7 +80,11 @@ bool is_unnest_source(const Expression& node) noexcept;
 UnnestFunc* unnest_of(Expression& node) noexcept;
 const UnnestFunc* unnest_of(const Expression& node) noexcept;
 
-// The condition `old AND extra` (or `extra` alone when there was none) in a WHERE clause.
+// An operand of a new AND: an OR in parentheses (the generator writes operators as the tree
+// nests them, so `a OR b` under AND needs its parentheses in the tree), anything else as it is.
+Expression as_and_operand(Expression operand);
+// The condition `old AND extra` (or `extra` alone when there was none) in a WHERE clause, each
+// side through as_and_operand.
 void and_into_where(std::optional<Where>& where, Expression extra);
 
 // ---- Services shared with the date passes.

@@ -261,19 +261,32 @@ Result<Expression> name_anonymous_derived_tables(Expression statement) {
 
 namespace {
 
+Expression expand_between_condition(Expression node);
+
+// A rewritten operand of AND or NOT. The generator writes operators as the tree nests them, so
+// an expansion that would bind looser than its new parent keeps parentheses: x < a OR x > b
+// under AND, and either expansion under NOT.
+Expression expand_operand(Expression operand, NodeKind parent) {
+  bool was_between = operand.is(NodeKind::Between);
+  bool negated = was_between && operand.payload<NodeKind::Between>().not_;
+  Expression out = expand_between_condition(std::move(operand));
+  if (was_between && (parent == NodeKind::Not || (parent == NodeKind::And && negated))) return paren(std::move(out));
+  return out;
+}
+
 Expression expand_between_condition(Expression node) {
   return stack_guard::run([&]() -> Expression {
     switch (node.kind()) {
       case NodeKind::And:
       case NodeKind::Or: {
         BinaryOp& op = node.as<BinaryOp>();
-        op.left = expand_between_condition(std::move(op.left));
-        op.right = expand_between_condition(std::move(op.right));
+        op.left = expand_operand(std::move(op.left), node.kind());
+        op.right = expand_operand(std::move(op.right), node.kind());
         return std::move(node);
       }
       case NodeKind::Not: {
         UnaryOp& op = node.as<UnaryOp>();
-        op.this_ = expand_between_condition(std::move(op.this_));
+        op.this_ = expand_operand(std::move(op.this_), NodeKind::Not);
         return std::move(node);
       }
       case NodeKind::Paren: {

@@ -61,6 +61,9 @@ TEST(ShapesFullJoin, BecomesAUnionOfLeftAndRightJoins) {
           {"SELECT * FROM a, x FULL JOIN b ON c", PG, MY,
            "SELECT * FROM a, x LEFT JOIN b ON c UNION ALL SELECT * FROM a, x RIGHT JOIN b ON c WHERE NOT "
            "EXISTS((SELECT 1 FROM a, x WHERE c))"},
+          {"SELECT * FROM a FULL JOIN b ON c WHERE u OR v", PG, MY,
+           "SELECT * FROM a LEFT JOIN b ON c WHERE u OR v UNION ALL SELECT * FROM a RIGHT JOIN b ON c WHERE (u OR v) "
+           "AND NOT EXISTS((SELECT 1 FROM a WHERE c))"},
           {"SELECT * FROM a FULL JOIN b USING (id)", PG, MY,
            "SELECT * FROM a LEFT JOIN b USING (id) UNION ALL SELECT * FROM a RIGHT JOIN b USING (id)"},
           {"WITH q AS (SELECT 1) SELECT * FROM a FULL JOIN b ON c", PG, MY,
@@ -98,6 +101,9 @@ TEST(ShapesDeleteBetween, BecomesComparisons) {
           {"DELETE FROM t WHERE a = 1 AND d BETWEEN 1 AND 5", SR, SR, "DELETE FROM t WHERE a = 1 AND d >= 1 AND d <= 5"},
           {"DELETE FROM t WHERE NOT (d BETWEEN 1 AND 5)", SR, SR, "DELETE FROM t WHERE NOT (d >= 1 AND d <= 5)"},
           {"DELETE FROM t WHERE d NOT BETWEEN 1 AND 5", SR, SR, "DELETE FROM t WHERE d < 1 OR d > 5"},
+          {"DELETE FROM t WHERE a = 1 AND d NOT BETWEEN 1 AND 5 OR d BETWEEN 7 AND 9", SR, SR,
+           "DELETE FROM t WHERE a = 1 AND (d < 1 OR d > 5) OR d >= 7 AND d <= 9"},
+          {"DELETE FROM t WHERE NOT d BETWEEN 1 AND 5", SR, SR, "DELETE FROM t WHERE NOT (d >= 1 AND d <= 5)"},
           {"DELETE FROM t WHERE f(d BETWEEN 1 AND 5)", SR, SR, "DELETE FROM t WHERE F(d BETWEEN 1 AND 5)"},
           {"SELECT * FROM t WHERE d BETWEEN 1 AND 5", SR, SR, "SELECT * FROM t WHERE d BETWEEN 1 AND 5"},
       },

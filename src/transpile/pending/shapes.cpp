@@ -4,7 +4,6 @@
 namespace zsql {
 
 Result<Expression> explode_to_position_unnest(Expression statement, DialectType) { return statement; }
-Result<Expression> snowflake_flatten_projection_rewrite(Expression statement) { return statement; }
 Result<Expression> posexplode_to_generate_subscripts(Expression statement) { return statement; }
 
 }  // namespace zsql
