@@ -319,6 +319,14 @@ Result<Expression> like_all_expansion(Expression node) {
       if (is_marked_paren(op.right)) op.right.payload<NodeKind::Paren>().trailing_comments.clear();
       return node;
     }
+    case NodeKind::Not: {
+      // x NOT LIKE ANY (...) is NOT over the expansion: it keeps its parentheses, or NOT would
+      // apply to the first comparison only.
+      Expression& operand = node.as<UnaryOp>().this_;
+      if (operand.is(NodeKind::Or)) operand = paren(std::move(operand));
+      else if (is_marked_paren(operand)) operand.payload<NodeKind::Paren>().trailing_comments.clear();
+      return node;
+    }
     default:
       return node;
   }

@@ -104,6 +104,8 @@ TEST(ShapesLikeQuantifiers, ExpandIntoPlainComparisons) {
           {"SELECT * FROM t WHERE y = 1 OR x LIKE ALL ('a%', 'b%')", SF, DK,
            "SELECT * FROM t WHERE y = 1 OR (x LIKE 'a%' AND x LIKE 'b%')"},
           {"SELECT * FROM t WHERE x LIKE ANY ('a%')", SF, DK, "SELECT * FROM t WHERE x LIKE 'a%'"},
+          {"SELECT * FROM t WHERE x NOT LIKE ANY ('a%', 'b%') AND x NOT LIKE ALL ('c%', 'd%')", SF, DK,
+           "SELECT * FROM t WHERE NOT (x LIKE 'a%' OR x LIKE 'b%') AND NOT (x LIKE 'c%' AND x LIKE 'd%')"},
           {"SELECT * FROM t WHERE x LIKE ALL ('a!%', 'b%') ESCAPE '!'", SF, DK,
            "SELECT * FROM t WHERE x LIKE 'a!%' ESCAPE '!' AND x LIKE 'b%' ESCAPE '!'"},
           {"SELECT CASE WHEN x LIKE ANY ('a', 'b') THEN 1 END FROM t", SF, DK,
