@@ -3,7 +3,5 @@
 
 namespace zsql {
 
-Result<Expression> explode_to_position_unnest(Expression statement, DialectType) { return statement; }
-Result<Expression> posexplode_to_generate_subscripts(Expression statement) { return statement; }
 
 }  // namespace zsql
