@@ -83,3 +83,29 @@ TEST(ShapesSqlite, QuotedNamesInColumnDefaultsBecomeStrings) {
 
 }  // namespace
 }  // namespace zsql::test
+
+#include <map>
+#include <unordered_map>
+
+#include "transpile/shapes_schema.hpp"
+
+namespace zsql::test {
+namespace {
+
+TEST(ShapesSchemaSearch, FindsTablesByNormalisedColumnName) {
+  using Columns = std::unordered_map<std::string, int>;
+  std::map<std::string, Columns> lower{{"a", {{"id", 1}}}, {"b", {}}, {"c", {{"id", 2}, {"x", 3}}}, {"d", {{"ID", 4}}}};
+  for (std::string_view asked : {"id", "Id", "ID"}) {
+    EXPECT_EQ(find_all_by_normalized_name(std::nullopt, lower, asked), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(find_all_by_normalized_name(DialectType::PostgreSQL, lower, asked),
+              (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(find_all_by_normalized_name(DialectType::Snowflake, lower, asked), (std::vector<std::string>{"d"}));
+  }
+  EXPECT_EQ(find_all_by_normalized_name(std::nullopt, lower, "\xC3\x89T\xC3\x89"), (std::vector<std::string>{}));
+  std::map<std::string, Columns> accented{{"t", {{"\xC3\xA9t\xC3\xA9", 1}}}};
+  EXPECT_EQ(find_all_by_normalized_name(std::nullopt, accented, "\xC3\x89T\xC3\x89"), (std::vector<std::string>{"t"}));
+  EXPECT_TRUE(find_all_by_normalized_name(std::nullopt, std::map<std::string, Columns>{}, "id").empty());
+}
+
+}  // namespace
+}  // namespace zsql::test

@@ -1,7 +1,0 @@
-// Stand-ins for rewrites not built yet: each gives its tree back unchanged.
-#include "transpile/passes.hpp"
-
-namespace zsql {
-
-
-}  // namespace zsql
