@@ -687,6 +687,34 @@ Expression build_patindex_gt_zero(Expression subject, Expression pattern, bool c
   return make_binary(NodeKind::Gt, make_function("PATINDEX", std::move(args)), make_number(0));
 }
 
+namespace {
+bool is_concat_call(const Expression& x) {
+  return x.is(NodeKind::Function) && iequals(x.as<Function>().name, "CONCAT") && x.as<Function>().args.size() >= 2;
+}
+Expression concat_chain(Expression x, NodeKind kind) {
+  if (!is_concat_call(x)) return x;
+  std::vector<Expression>& args = x.as<Function>().args;
+  Expression acc = std::move(args[0]);
+  for (size_t i = 1; i < args.size(); ++i) acc = make_binary(kind, std::move(acc), std::move(args[i]));
+  return acc;
+}
+}  // namespace
+
+Expression concat_to_plus_chain(Expression x) { return concat_chain(std::move(x), NodeKind::Add); }
+Expression concat_to_pipe_chain(Expression x) { return concat_chain(std::move(x), NodeKind::Concat); }
+
+Expression concat_args_to_varchar(Expression x) {
+  if (!is_concat_call(x)) return x;
+  std::vector<Expression> args;
+  for (Expression& a : x.as<Function>().args) args.push_back(make_cast(std::move(a), varchar_type()));
+  return make_function("CONCAT", std::move(args));
+}
+
+void nulls_first_for_desc(std::vector<Ordered>& items) {
+  for (Ordered& o : items)
+    if (o.desc && !o.nulls_first.has_value()) o.nulls_first = true;
+}
+
 bool timestamp_text_has_zone(std::string_view text) noexcept {
   if (text.empty()) return false;
   size_t blank = text.rfind(' ');

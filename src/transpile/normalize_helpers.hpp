@@ -155,6 +155,14 @@ Expression tsql_div_function(Expression a, Expression b, DialectType write);
 // PATINDEX(pattern, subject) > 0, both arguments in LOWER(...) when case-insensitive.
 Expression build_patindex_gt_zero(Expression subject, Expression pattern, bool case_insensitive);
 
+// CONCAT(a, b, ...) with at least two arguments as a + b + ..., as a || b || ..., or with every
+// argument cast to VARCHAR; anything else unchanged.
+Expression concat_to_plus_chain(Expression x);
+Expression concat_to_pipe_chain(Expression x);
+Expression concat_args_to_varchar(Expression x);
+// The ORDER BY items with every descending key without explicit NULLS placement made NULLS FIRST.
+void nulls_first_for_desc(std::vector<Ordered>& items);
+
 // A timestamp literal text that carries a zone (a numeric offset or a zone abbreviation).
 bool timestamp_text_has_zone(std::string_view text) noexcept;
 
