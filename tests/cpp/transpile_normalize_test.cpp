@@ -73,5 +73,51 @@ TEST(NormalizeTypes, Rules) {
   });
 }
 
+TEST(NormalizeAggregates, Rules) {
+  run_cases({
+      {"SELECT APPROX_QUANTILES(x, 4) FROM t", D::BigQuery, D::DuckDB,
+       "SELECT APPROX_QUANTILE(x, [0, 0.25, 0.5, 0.75, 1]) FROM t"},
+      {"SELECT APPROX_QUANTILES(x, 3) FROM t", D::BigQuery, D::DuckDB,
+       "SELECT APPROX_QUANTILE(x, [0, 0.3333333333333333, 0.6666666666666666, 1]) FROM t"},
+      {"SELECT MAX_BY(a, b, 3) FROM t", D::DuckDB, D::Spark, "SELECT MAX_BY(a, b) FROM t"},
+      {"SELECT MAX_BY(a, b, 3) FROM t", D::Spark, D::DuckDB, "SELECT ARG_MAX(a, b, 3) FROM t"},
+      {"SELECT ARRAY_AGG(x ORDER BY y) FROM t", D::PostgreSQL, D::Spark, "SELECT COLLECT_LIST(x) FROM t"},
+      {"SELECT any(x) FROM t", D::ClickHouse, D::PostgreSQL, "SELECT ANY_VALUE(x) FROM t"},
+      {"SELECT uniq(a, b) FROM t", D::ClickHouse, D::DuckDB, "SELECT APPROX_COUNT_DISTINCT(a, b) FROM t"},
+      {"SELECT GROUP_CONCAT(a, b ORDER BY c) FROM t", D::MySQL, D::PostgreSQL,
+       "SELECT STRING_AGG(a || b, ',' ORDER BY c NULLS FIRST) FROM t"},
+      {"SELECT GROUP_CONCAT(DISTINCT x) FROM t", D::MySQL, D::TSQL, "SELECT STRING_AGG(x, ',') FROM t"},
+      {"SELECT GROUP_CONCAT(x) FROM t", D::MySQL, D::SQLite, "SELECT GROUP_CONCAT(x) FROM t"},
+      {"SELECT COUNT(*) FILTER (WHERE p) FROM t", D::PostgreSQL, D::Snowflake, "SELECT COUNT_IF(p) FROM t"},
+      {"SELECT SUM(x) FILTER (WHERE p) FROM t", D::PostgreSQL, D::Snowflake, "SELECT SUM(IFF(p, x, NULL)) FROM t"},
+      {"SELECT MEDIAN(2) FROM t", D::Snowflake, D::ClickHouse,
+       "SELECT medianExactWeightedInterpolatedOrNull(CAST(2 AS Decimal(39, 1)), 1) FROM t"},
+      {"SELECT PERCENTILE_CONT(0.25) WITHIN GROUP (ORDER BY x) FROM t", D::PostgreSQL, D::Trino,
+       "SELECT APPROX_PERCENTILE(x, 0.25) FROM t"},
+  });
+}
+
+TEST(NormalizeAggregates, StrictMedian) {
+  run_cases({{"SELECT MEDIAN(x) FROM t", D::Snowflake, D::ClickHouse,
+              "error: Unsupported: Snowflake MEDIAN with an unresolved input type cannot be preserved is not supported in clickhouse"}},
+            true);
+  run_cases({{"SELECT MEDIAN(x) FROM t", D::Snowflake, D::ClickHouse,
+              "SELECT medianExactWeightedInterpolatedOrNull(x, 1) FROM t"}});
+}
+
+TEST(NormalizeJson, Rules) {
+  run_cases({
+      {"SELECT JSON_BUILD_OBJECT('a', 1, 'b', x)", D::PostgreSQL, D::TSQL, "SELECT JSON_OBJECT('a': 1, 'b': x)"},
+      {"SELECT CAST('{\"a\": 1}' AS JSON)", D::PostgreSQL, D::Snowflake, "SELECT PARSE_JSON('{\"a\": 1}')"},
+      {"SELECT TRY_CAST(x AS JSON)", D::DuckDB, D::Trino, "SELECT TRY(JSON_PARSE(x))"},
+      {"SELECT TO_JSON(x)", D::DuckDB, D::Trino, "SELECT JSON_FORMAT(CAST(x AS JSON))"},
+      {"SELECT jsonb_exists(doc, 'k')", D::PostgreSQL, D::DuckDB, "SELECT JSON_EXISTS(doc, '$.k')"},
+      {"SELECT x -> '$.a.b'", D::DuckDB, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH(x, 'a', 'b')"},
+      {"SELECT JSON_EXTRACT(x, '$.a[0]')", D::MySQL, D::ClickHouse, "SELECT JSONExtractString(x, 'a', 1)"},
+      {"SELECT JSON_EXTRACT(x, '$.a[*].b')", D::MySQL, D::Snowflake, "SELECT GET_PATH(PARSE_JSON(x), 'a.b')"},
+      {"SELECT JSON_VALUE(x, '$.a')", D::MySQL, D::TSQL, "SELECT ISNULL(JSON_QUERY(x, '$.a'), JSON_VALUE(x, '$.a'))"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
