@@ -1200,6 +1200,12 @@ const NameRule* find_rule(std::string_view upper_name) {
 
 bool has_name_rule(std::string_view upper_name) { return find_rule(upper_name) != nullptr; }
 
+std::vector<std::string_view> name_rule_names() {
+  std::vector<std::string_view> out;
+  for (const NameRule& r : sorted_rules()) out.push_back(r.name);
+  return out;
+}
+
 Result<Expression> rewrite_call_by_name(Expression call, const NormalizationContext& context) {
   const std::string& name = call.as<Function>().name;
   if (name.size() < 3 || name.size() > kLongestRuleName) return call;

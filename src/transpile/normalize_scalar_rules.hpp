@@ -1,6 +1,8 @@
 #pragma once
 // Internal interface between the scalar executor and its function-name rules.
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "ast/ast.hpp"
 #include "core/result.hpp"
@@ -41,7 +43,8 @@ enum class ScalarAction : std::uint8_t {
 // itself when no rule takes it).
 Result<Expression> rewrite_call_by_name(Expression call, const NormalizationContext& context);
 
-// Whether some name rule exists for this upper-case name (for tests and tools).
+// Whether some name rule exists for this upper-case name, and every name that has one.
 bool has_name_rule(std::string_view upper_name);
+std::vector<std::string_view> name_rule_names();
 
 }  // namespace zsql::scalar

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dialects/dialect.hpp"
+#include "function_registry/function_registry.hpp"
 #include "lib/generate_stage.hpp"
 #include "lib/parse_stage.hpp"
 #include "rewrite/engine.hpp"
@@ -352,6 +353,254 @@ TEST(ScalarActions, RewritePerTarget) {
   for (const ActionRow& r : rows)
     EXPECT_EQ(run_action(r.sql, r.read, r.write, r.action, r.kind), r.expected)
         << r.sql << " action " << int(r.action) << " to " << dialect_type_to_string(r.write);
+}
+
+
+// ---- Format texts ----
+
+struct FormatRow {
+  std::string (*convert)(std::string_view);
+  std::string_view input, expected;
+};
+
+TEST(ScalarFormats, TablesPerDirection) {
+  const FormatRow rows[] = {
+      {strftime_to_pattern_format, "%Y-%m-%d %H:%M:%S", "yyyy-MM-dd HH:mm:ss"},
+      {strftime_to_pattern_format, "%-d/%-m/%y %I:%M %p", "d/M/yy hh:mm a"},
+      {strftime_to_pattern_format, "%F %T.%f", "yyyy-MM-dd HH:mm:ss.SSSSSS"},
+      {strftime_to_pattern_format, "%Q %%", "%Q %%"},
+      {strftime_to_pattern_format, "", ""},
+      {strftime_to_pattern_format_unpadded, "%F %T", "yyyy-M-d H:m:s"},
+      {pattern_to_strftime_format, "yyyy-MM-dd'T'HH:mm:ss.SSSSSSZ", "%Y-%m-%d'T'%H:%M:%S.%f%z"},
+      {pattern_to_strftime_format, "yyyyy", "%Yy"},
+      {pattern_to_strftime_format, "EEEE, d MMM", "%W, d %mM"},
+      {pattern_to_strftime_format, "%%z", "%%%Z"},
+      {pattern_to_mysql_format, "yyyy-MM-dd HH:mm:ss", "%Y-%m-%d %H:%i:%s"},
+      {strftime_to_mysql_format, "%Y-%m-%d %H:%M:%S", "%Y-%m-%d %T"},
+      {strftime_to_mysql_format, "%-d.%-m.%Y %-H:%M", "%e.%c.%Y %k:%i"},
+      {strftime_to_mysql_format, "%Y-%m-%dT%H:%M:%S", "%Y-%m-%dT%T"},
+      {mysql_to_pattern_format, "%Y-%m-%d %H:%i:%s %M", "yyyy-MM-dd HH:mm:ss MMMM"},
+      {mysql_to_pattern_format_unpadded, "%Y-%m-%d %T", "yyyy-M-d H:m:s"},
+      {mysql_to_strftime_format, "%Y-%m-%d %T", "%Y-%m-%d %H:%M:%S"},
+      {mysql_to_strftime_format, "%H:%i:%s", "%H:%M:%S"},
+      {mysql_to_compact_strftime_format, "%Y-%m-%d %H:%i:%s", "%F %T"},
+      {compact_mysql_time_format, "%H:%i:%S", "%T"},
+      {compact_strftime_format, "%Y-%m-%d %H:%M:%S", "%F %T"},
+      {compact_strftime_format, "%-d %H:%M:%S", "%e %T"},
+      {expand_strftime_shorthands_text, "%F %T", "%Y-%m-%d %H:%M:%S"},
+      {strftime_to_to_char_text, "%Y-%m-%d %H:%M:%S", "yyyy-mm-DD HH24:MI:SS"},
+      {strftime_to_to_char_text, "%e %B", "FMDD Month"},
+      {to_char_to_strftime_text, "YYYY-MM-DD HH24:MI:SS", "%Y-%m-%d %H:%M:%S"},
+      {to_char_to_strftime_text, "YYYYMMDD", "%Y%m%d"},
+      {to_char_to_strftime_text, "HH:MI", "%I:%M"},
+      {to_char_to_strftime_text, "SSTZH", "%S%z"},
+      {to_char_to_strftime_text, "yyyy-mm-dd", "yyyy-mm-dd"},
+      {strftime_time_shorthand_text, "%Y %H:%M:%S %x", "%Y %T %D"},
+      {pattern_letters_to_strftime, "yyyy-MM-dd HH:mm:ss.SSS", "%Y-%m-%d %H:%M:%S.%f"},
+      {pattern_letters_to_strftime, "yy", "%y"},
+      {pattern_letters_to_strftime, "yyy", "%Y"},
+      {pattern_letters_to_strftime, "EEE, MMM d", "%a, %b %d"},
+      {pattern_letters_to_strftime, "EEEE MMMM", "%A %b"},
+      {pattern_letters_to_strftime, "hh a", "%I %p"},
+      {pattern_letters_to_strftime, "yyyy'T'HH", "%Y'T'%H"},
+      {pattern_letters_to_strftime, "''", "''"},
+      {pattern_letters_to_strftime, "dd'at", "%d'at"},
+      {pattern_letters_to_strftime, "\xC3\xA9t\xC3\xA9 yyyy", "\xC3\xA9t\xC3\xA9 %Y"},
+      {pattern_letters_to_strftime_short_time, "HH:mm:ss", "%T"},
+      {scan_pattern_to_strftime_format, "yyyy-MM-dd HH:mm:ss", "%Y-%m-%d %H:%M:%S"},
+      {scan_pattern_to_strftime_format, "d/M/yyyy H:m:s", "%-d/%-m/%Y %-H:%-M:%-S"},
+      {scan_pattern_to_strftime_format, "yyyyy", "%Yy"},
+      {scan_pattern_to_strftime_format, "EEEE zZ", "%W %Z%z"},
+      {scan_pattern_to_strftime_format, "SSSSS", "SSSSS"},
+  };
+  for (const FormatRow& r : rows) EXPECT_EQ(r.convert(r.input), r.expected) << r.input;
+}
+
+TEST(ScalarFormats, IsoPredicates) {
+  EXPECT_TRUE(is_iso_date_format("%F"));
+  EXPECT_TRUE(is_iso_date_format("%Y-%m-%d"));
+  EXPECT_FALSE(is_iso_date_format("%Y-%m-%d "));
+  EXPECT_FALSE(is_iso_date_format(""));
+  for (std::string_view f : {"%Y-%m-%d %T", "%Y-%m-%d %H:%i:%S", "%Y-%m-%d %H:%i:%s"}) EXPECT_TRUE(is_iso_datetime_mysql_format(f)) << f;
+  EXPECT_FALSE(is_iso_datetime_mysql_format("%Y-%m-%d"));
+  EXPECT_FALSE(is_iso_datetime_mysql_format(""));
+}
+
+TEST(ScalarFormats, NodeForms) {
+  // A string literal is converted; any other node comes back as an equal copy.
+  EXPECT_EQ(strftime_to_to_char_format(expr::string_literal("%Y")), expr::string_literal("yyyy"));
+  EXPECT_EQ(to_char_to_strftime_format(number_literal_from_i64(5)), number_literal_from_i64(5));
+  EXPECT_EQ(strftime_time_shorthand(expr::column_from_name("c")), expr::column_from_name("c"));
+  EXPECT_EQ(expand_strftime_shorthands(expr::string_literal("%F")), expr::string_literal("%Y-%m-%d"));
+  std::vector<Expression> args;
+  args.push_back(expr::string_literal("%Y"));
+  args.push_back(expr::column_from_name("c"));
+  args.push_back(expr::string_literal("%m"));
+  Expression concat = expr::function_call("concat", std::move(args));
+  std::vector<Expression> want;
+  want.push_back(expr::string_literal("yyyy"));
+  want.push_back(expr::column_from_name("c"));
+  want.push_back(expr::string_literal("MM"));
+  EXPECT_EQ(convert_strftime_literals_to_pattern(concat), expr::function_call("CONCAT", std::move(want)));
+}
+
+// ---- Builders ----
+
+TEST(ScalarBuilders, LiteralReaders) {
+  using scalar::num_text;
+  EXPECT_EQ(scalar::number_literal_as_u32(num_text("120")), 120u);
+  EXPECT_EQ(scalar::number_literal_as_u32(num_text("+120")), 120u);
+  EXPECT_EQ(scalar::number_literal_as_u32(num_text("4294967295")), 4294967295u);
+  for (std::string_view bad : {"4294967296", "-1", "1.5", "", "+"}) EXPECT_FALSE(scalar::number_literal_as_u32(num_text(std::string(bad)))) << bad;
+  EXPECT_FALSE(scalar::number_literal_as_u32(expr::string_literal("120")));
+  EXPECT_EQ(scalar::integer_literal_value(num_text("-5")), -5);
+  Expression neg = Expression::make<NodeKind::Neg>(UnaryOp{.this_ = num_text("5")});
+  EXPECT_EQ(scalar::integer_literal_value(neg), -5);
+  Expression neg_neg = Expression::make<NodeKind::Neg>(UnaryOp{.this_ = num_text("-5")});
+  EXPECT_EQ(scalar::integer_literal_value(neg_neg), 5);
+  EXPECT_FALSE(scalar::integer_literal_value(num_text("9223372036854775808")));
+  EXPECT_FALSE(scalar::integer_literal_value(num_text("1e3")));
+  EXPECT_EQ(scalar::integer_literal_value(num_text("-9223372036854775808")), INT64_MIN);
+  Expression neg_min = Expression::make<NodeKind::Neg>(UnaryOp{.this_ = num_text("-9223372036854775808")});
+  EXPECT_FALSE(scalar::integer_literal_value(neg_min));
+  EXPECT_EQ(scalar::literal_text_of(neg), "-5");
+  EXPECT_EQ(scalar::literal_text_of(expr::column_from_name("c")), "1");
+  EXPECT_EQ(scalar::literal_text_of(scalar::ident("month")), "month");
+  // An amount that would overflow when scaled stays a product.
+  EXPECT_TRUE(scalar::scale_interval_amount(num_text("9223372036854775807"), 7).is(NodeKind::Mul));
+  EXPECT_EQ(scalar::scale_interval_amount(num_text("2"), 3), number_literal_from_i64(6));
+}
+
+TEST(ScalarBuilders, ConvertStylesAndTypes) {
+  EXPECT_EQ(scalar::tsql_convert_style_format(120), "yyyy-MM-dd HH:mm:ss");
+  EXPECT_EQ(scalar::tsql_convert_style_format(126), scalar::tsql_convert_style_format(127));
+  for (std::uint32_t none : {0u, 1u, 100u, 106u, 111u}) EXPECT_FALSE(scalar::tsql_convert_style_format(none)) << none;
+  auto type_of = [](std::string_view sql) -> std::string {
+    auto parsed = parse_sql_text(dialect_for_type(D::Generic), "SELECT " + std::string(sql), GuardOptions::standard());
+    auto t = scalar::tsql_type_argument_to_data_type(parsed->front().as<Select>().expressions[0]);
+    return t ? debug_text(*t) : "none";
+  };
+  EXPECT_EQ(type_of("VARCHAR(max)"), "Text");
+  EXPECT_EQ(type_of("NVARCHAR(50)"), "VarChar { length: Some(50), parenthesized_length: false }");
+  EXPECT_EQ(type_of("DECIMAL(10, 2)"), "Decimal { precision: Some(10), scale: Some(2) }");
+  EXPECT_EQ(type_of("xml"), "Custom { name: \"XML\" }");
+  EXPECT_EQ(type_of("foo(1)"), "none");
+  auto custom = [](std::string_view name) {
+    auto t = scalar::tsql_type_argument_to_data_type(scalar::data_type_node(scalar::dt_custom(name)));
+    return t ? debug_text(*t) : "none";
+  };
+  EXPECT_EQ(custom("NVARCHAR(abc)"), "Custom { name: \"NVARCHAR(abc)\" }");
+  EXPECT_EQ(custom("NCHAR(10)"), "Char { length: Some(10) }");
+  EXPECT_EQ(custom("NVARCHAR(+20)"), "VarChar { length: Some(20), parenthesized_length: false }");
+  EXPECT_EQ(custom("NVARCHAR()"), "Custom { name: \"NVARCHAR()\" }");
+  EXPECT_EQ(custom("NVARCHAR(MAX)"), "Text");
+}
+
+TEST(ScalarBuilders, UnitWords) {
+  using U = IntervalUnit;
+  EXPECT_EQ(scalar::parse_interval_unit_word("  Days "), U::Day);
+  EXPECT_FALSE(scalar::parse_interval_unit_word("m"));
+  EXPECT_EQ(scalar::parse_interval_unit_word("millisecon"), U::Millisecond);
+  EXPECT_EQ(scalar::parse_interval_unit_word("nanosecs"), U::Nanosecond);
+  EXPECT_FALSE(scalar::parse_interval_unit_word("fortnight"));
+  EXPECT_EQ(scalar::interval_unit_from_abbreviation("N"), U::Minute);
+  EXPECT_EQ(scalar::interval_unit_from_abbreviation("WEEK(SUNDAY)"), U::Week);
+  EXPECT_EQ(scalar::interval_unit_from_abbreviation("NANOSECOND"), U::Day);
+  EXPECT_EQ(scalar::full_date_part_to_interval_unit("MM"), U::Day);
+  EXPECT_EQ(scalar::full_date_part_to_interval_unit("ISOWEEK"), U::Week);
+  auto split = scalar::split_interval_text("  1.5   hours extra");
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->first, expr::string_literal("1.5"));
+  EXPECT_EQ(split->second, U::Hour);
+  EXPECT_FALSE(scalar::split_interval_text("3"));
+  EXPECT_FALSE(scalar::split_interval_text("3 parsecs"));
+  EXPECT_TRUE(scalar::timestamp_text_has_zone("2020-01-01 10:00:00 +05:30"));
+  EXPECT_TRUE(scalar::timestamp_text_has_zone("2020-01-01 10:00:00 Pst"));
+  EXPECT_FALSE(scalar::timestamp_text_has_zone("2020-01-01 10:00:00+05:30"));
+  EXPECT_FALSE(scalar::timestamp_text_has_zone("2020-01-01 10:00:00 +"));
+  EXPECT_FALSE(scalar::timestamp_text_has_zone("2020-01-01 10:00:00 +05a"));
+}
+
+
+// ---- Every name, every pair of dialects ----
+
+std::vector<std::vector<Expression>> sample_argument_lists() {
+  auto col = [](std::string_view n) { return expr::column_from_name(n); };
+  std::vector<std::vector<Expression>> out(9);
+  out[1].push_back(col("c"));
+  out[2].push_back(expr::string_literal("%Y-%m-%d"));
+  out[3].push_back(col("c"));
+  out[3].push_back(expr::string_literal("a"));
+  out[4].push_back(number_literal_from_i64(1));
+  out[4].push_back(number_literal_from_i64(5));
+  out[5].push_back(col("day"));
+  out[5].push_back(number_literal_from_i64(3));
+  out[5].push_back(expr::string_literal("2024-01-31"));
+  out[6].push_back(col("d"));
+  out[6].push_back(scalar::interval_of(number_literal_from_i64(3), IntervalUnit::Day));
+  out[7].push_back(scalar::data_type_node(scalar::dt_varchar()));
+  out[7].push_back(col("v"));
+  out[7].push_back(number_literal_from_i64(120));
+  for (const char* n : {"a", "b", "c", "d"}) out[8].push_back(col(n));
+  return out;
+}
+
+TEST(ScalarNames, EveryNameEveryDialectPair) {
+  std::vector<std::string_view> names = scalar::name_rule_names();
+  EXPECT_TRUE(scalar::has_name_rule("DATEDIFF"));
+  EXPECT_FALSE(scalar::has_name_rule("datediff"));
+  const auto lists = sample_argument_lists();
+  for (std::string_view name : names) {
+    for (int r = 0; r < kDialectCount; ++r) {
+      for (int w = 0; w < kDialectCount; ++w) {
+        NormalizationContext ctx{(r + w) % 2 == 0, static_cast<D>(r), static_cast<D>(w)};
+        for (const auto& args : lists) {
+          std::vector<Expression> copy;
+          for (const Expression& a : args) copy.push_back(a.clone());
+          auto out = normalize_scalar_functions(static_cast<uint8_t>(A::FunctionRewrite),
+                                                expr::function_call(name, std::move(copy)), ctx);
+          ASSERT_TRUE(out.ok()) << name << " " << r << " " << w << ": " << out.error().message;
+          // Whatever comes back can be written in the target dialect.
+          auto text = pipeline::generate_plain(dialect_for_type(ctx.write), *out);
+          EXPECT_TRUE(text.ok()) << name << " " << r << " " << w;
+        }
+      }
+    }
+  }
+}
+
+TEST(ScalarNames, RegisteredNamesWithoutRulesPassThrough) {
+  const FunctionRegistryLists& lists = builtin_function_registry_lists();
+  std::vector<std::string_view> names(lists.no_paren_names.begin(), lists.no_paren_names.end());
+  names.insert(names.end(), lists.aggregate_names.begin(), lists.aggregate_names.end());
+  for (const auto& g : lists.typed_dispatch_groups) names.insert(names.end(), g.names.begin(), g.names.end());
+  for (const auto& g : lists.parser_dispatch_classes) names.insert(names.end(), g.names.begin(), g.names.end());
+  for (const auto& spec : lists.typed_function_specs) {
+    names.push_back(spec.name);
+    names.insert(names.end(), spec.aliases.begin(), spec.aliases.end());
+  }
+  // Mixed letter case and names around the table's edges.
+  for (std::string_view extra : {"Datediff", "x", "ab", "A_NAME_WITH_MORE_THAN_TWENTY_EIGHT_CHARACTERS", "\xC3\xA9t\xC3\xA9"})
+    names.push_back(extra);
+  const auto lists_of_args = sample_argument_lists();
+  for (std::string_view name : names) {
+    std::string upper = scalar::upper(name);
+    bool ruled = scalar::has_name_rule(upper);
+    for (int r = 0; r < kDialectCount; ++r) {
+      for (int w = 0; w < kDialectCount; w += ruled ? 1 : 7) {
+        NormalizationContext ctx{false, static_cast<D>(r), static_cast<D>(w)};
+        for (const auto& args : lists_of_args) {
+          std::vector<Expression> copy;
+          for (const Expression& a : args) copy.push_back(a.clone());
+          Expression call = expr::function_call(name, std::move(copy));
+          Expression before = call.clone();
+          auto out = normalize_scalar_functions(static_cast<uint8_t>(A::FunctionRewrite), std::move(call), ctx);
+          ASSERT_TRUE(out.ok()) << name;
+          if (!ruled) EXPECT_EQ(*out, before) << name;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
