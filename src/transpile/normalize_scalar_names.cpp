@@ -1106,6 +1106,528 @@ Result<Expression> rule_date_sub(Expression c, const NormalizationContext& ctx) 
   }
 }
 
+// ==== Names of eight characters ====
+
+Result<Expression> rule_contains(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || !in(ctx.write, kHiveFamily)) return c;
+  return renamed(c, "ARRAY_CONTAINS");
+}
+
+Result<Expression> rule_datename(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  std::string part = expression_type_text(a[0]);
+  bool month = part == "M" || part == "MM" || part == "MONTH";
+  bool weekday = part == "DW" || part == "WEEKDAY";
+  if (!month && !weekday) return c;
+  if (in(ctx.write, kSparkLike))
+    return call_of("DATE_FORMAT", cast(a[1].clone(), dt_timestamp()), str(month ? "MMMM" : "EEEE"));
+  if (ctx.write == D::TSQL) return call_of("FORMAT", cast(a[1].clone(), dt_custom("DATETIME2")), str(month ? "MMMM" : "dddd"));
+  return c;
+}
+
+Result<Expression> rule_datepart(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  std::string u;
+  const Expression& unit = a[0];
+  if (const std::string* t = string_literal_text(unit)) u = *t;
+  else if (unit.is(NodeKind::Identifier)) u = unit.as<Identifier>().name;
+  else if (unit.is(NodeKind::Column)) u = unit.as<Column>().name.name;
+  else if (unit.is(NodeKind::Var)) u = unit.as<Var>().this_;
+  else if (unit.is(NodeKind::Cast) && !unit.as<Cast>().format && !unit.as<Cast>().default_ &&
+           is_string_data_type(*unit.as<Cast>().to) && is_string_literal(unit.as<Cast>().this_))
+    u = *string_literal_text(unit.as<Cast>().this_);
+  else u = expression_type_text(unit);
+  std::string m(tsql_unit_word(u));
+  if (m == "MILLISECOND" || m == "MICROSECOND") m = u;  // DATEPART keeps MS, US and MCS as written
+  if (in(ctx.write, kSparkLike))
+    return Expression::make<NodeKind::Extract>(ExtractFunc{.this_ = a[1].clone(), .field = DateTimeField(DateTimeField::Custom{std::move(m)})});
+  if (in(ctx.write, kTsqlFamily)) {
+    a[0] = ident(m);
+    return c;
+  }
+  return renamed(c, "DATE_PART");
+}
+
+Result<Expression> rule_epoch_ms(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1) return c;
+  if (in(ctx.write, {D::Hive, D::Trino, D::Presto}))
+    return call_of("FROM_UNIXTIME", binary<NodeKind::Div>(std::move(args_of(c)[0]), num(1000)));
+  if (in(ctx.write, kSparkLike)) return renamed(c, "TIMESTAMP_MILLIS");
+  return renamed(c, "EPOCH_MS");
+}
+
+Result<Expression> rule_unchanged(Expression c, const NormalizationContext&) { return c; }
+
+Result<Expression> rule_last_day(Expression c, const NormalizationContext& ctx) {
+  if (ctx.read == D::BigQuery || argc(c) == 0) return c;
+  Expression x = std::move(args_of(c)[0]);
+  if (in(ctx.write, kTrinoFamily)) return call_of("LAST_DAY_OF_MONTH", std::move(x));
+  if (in(ctx.write, kTsqlFamily)) return call_of("EOMONTH", std::move(x));
+  return call_of("LAST_DAY", std::move(x));
+}
+
+Expression any_membership(Expression array, Expression value) {
+  if (array.is(NodeKind::Array))
+    array = Expression::make<NodeKind::ArrayFunc>(ArrayConstructor{.expressions = std::move(array.as<zsql::Array>().expressions)});
+  Expression any = Expression::make<NodeKind::Any>(QuantifiedExpr{.this_ = value.clone(), .subquery = std::move(array), .op = QuantifiedOp::Eq});
+  Args items;
+  items.push_back(std::move(any));
+  items.push_back(Expression::make<NodeKind::Boolean>(BooleanLiteral{.value = false}));
+  Expression coalesce = Expression::make<NodeKind::Coalesce>(VarArgFunc{.expressions = std::move(items)});
+  return when_then_else(is_null(std::move(value)), null_node(), std::move(coalesce));
+}
+
+Result<Expression> rule_list_has(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  if (in(ctx.write, {D::PostgreSQL, D::Redshift})) return any_membership(std::move(a[0]), std::move(a[1]));
+  return renamed(c, "ARRAY_CONTAINS");
+}
+
+Result<Expression> rule_quantile(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  D t = ctx.write;
+  if (t == D::BigQuery) return renamed(c, "PERCENTILE_CONT");
+  if (in(t, kHiveFamily)) return renamed(c, "PERCENTILE");
+  if (in(t, {D::Trino, D::Presto})) return renamed(c, "APPROX_PERCENTILE");
+  return renamed(c, "QUANTILE");
+}
+
+constexpr FormatReplacement kStrftimeToPostgres[] = {
+    {"%Y", "YYYY"}, {"%m", "MM"},     {"%d", "DD"},     {"%H", "HH24"},     {"%M", "MI"},   {"%S", "SS"},         {"%y", "YY"},
+    {"%-m", "FMMM"}, {"%-d", "FMDD"}, {"%-H", "FMHH24"}, {"%-I", "FMHH12"}, {"%p", "AM"},   {"%F", "YYYY-MM-DD"}, {"%T", "HH24:MI:SS"},
+};
+
+// The format converted by `convert` when it is a string literal, else a copy of it.
+template <class F>
+Expression converted_format(const Expression& f, F convert) {
+  if (const std::string* t = string_literal_text(f)) return str(convert(*t));
+  return f.clone();
+}
+
+Result<Expression> rule_strftime(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  bool sqlite = ctx.read == D::SQLite;
+  Expression& f = sqlite ? a[0] : a[1];
+  Expression& v = sqlite ? a[1] : a[0];
+  D t = ctx.write;
+  if (in(t, {D::PostgreSQL, D::Redshift}))
+    return call_of("TO_CHAR", v.clone(), converted_format(f, [](std::string_view x) { return apply_format_replacements(x, kStrftimeToPostgres); }));
+  if (t == D::BigQuery) return call_of("FORMAT_DATE", converted_format(f, compact_strftime_format), v.clone());
+  if (t == D::DuckDB) {
+    if (!sqlite) return c;
+    return call_of("STRFTIME", cast(v.clone(), dt_timestamp()), f.clone());
+  }
+  if (in(t, kHiveFamily)) return call_of("DATE_FORMAT", v.clone(), convert_strftime_literals_to_pattern(f));
+  if (in(t, kTrinoFamily)) return call_of("DATE_FORMAT", v.clone(), converted_format(f, strftime_to_mysql_format));
+  if (in(t, kTsqlFamily)) return call_of("FORMAT", v.clone(), convert_strftime_literals_to_pattern(f));
+  return c;
+}
+
+Result<Expression> rule_strptime(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  const Expression& f = a[1];
+  bool literal = is_string_literal(f);
+  D t = ctx.write;
+  if (t == D::BigQuery) return call_of("PARSE_TIMESTAMP", converted_format(f, compact_strftime_format), a[0].clone());
+  if (t == D::Hive) {
+    if (!literal) return c;
+    Expression unix = call_of("UNIX_TIMESTAMP", a[0].clone(), converted_format(f, strftime_to_pattern_format_unpadded));
+    return cast(call_of("FROM_UNIXTIME", std::move(unix)), dt_timestamp());
+  }
+  if (in(t, kSparkLike)) return call_of("TO_TIMESTAMP", a[0].clone(), converted_format(f, strftime_to_pattern_format_unpadded));
+  if (in(t, kTrinoFamily)) return call_of("DATE_PARSE", a[0].clone(), converted_format(f, strftime_to_mysql_format));
+  return c;
+}
+
+Result<Expression> rule_tomonday(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1) return c;
+  Expression x = std::move(args_of(c)[0]);
+  if (ctx.write == D::Doris) return call_of("DATE_TRUNC", std::move(x), str("WEEK"));
+  return call_of("DATE_TRUNC", str("WEEK"), std::move(x));
+}
+
+Result<Expression> rule_variance(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || ctx.write != D::ClickHouse) return c;
+  return renamed(c, "varSamp");
+}
+
+// ==== Names of nine characters ====
+
+Result<Expression> rule_aggregate(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) < 3 || !in(ctx.write, {D::DuckDB, D::Hive, D::Trino, D::Presto})) return c;
+  return renamed(c, "REDUCE");
+}
+
+Result<Expression> rule_arbitrary(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1) return c;
+  return any_value_function_for(std::move(args_of(c)[0]), ctx.write);
+}
+
+Result<Expression> rule_arrayjoin(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || ctx.write != D::PostgreSQL) return c;
+  return renamed(c, "UNNEST");
+}
+
+Result<Expression> rule_array_max(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write == D::DuckDB) return with_name(std::move(c), "LIST_MAX");
+  if (ctx.write == D::ClickHouse) return with_name(std::move(c), "arrayMax");
+  return with_name(std::move(c), "ARRAY_MAX");
+}
+
+Result<Expression> rule_array_min(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write == D::DuckDB) return with_name(std::move(c), "LIST_MIN");
+  if (ctx.write == D::ClickHouse) return with_name(std::move(c), "arrayMin");
+  return with_name(std::move(c), "ARRAY_MIN");
+}
+
+Result<Expression> rule_array_sum(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write != D::ClickHouse) return c;
+  Function& f = c.as<Function>();
+  Function out = function_new("arraySum", std::move(f.args));
+  out.trailing_comments = std::move(f.trailing_comments);
+  out.distinct = f.distinct;
+  out.use_bracket_syntax = f.use_bracket_syntax;
+  out.no_parens = f.no_parens;
+  out.quoted = f.quoted;
+  return Expression::make<NodeKind::Function>(std::move(out));
+}
+
+Args clone_all(const Args& a) {
+  Args out;
+  out.reserve(a.size());
+  for (const Expression& e : a) out.push_back(e.clone());
+  return out;
+}
+
+Result<Expression> rule_concat_ws(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() < 2) return c;
+  D s = ctx.read, t = ctx.write;
+  if (in(t, {D::DuckDB, D::Hive, D::Spark})) {
+    if (s != D::Generic) return c;
+    Args copy = clone_all(a);
+    return concat_ws_null_guard(std::move(copy), renamed(c, "CONCAT_WS"));
+  }
+  if (in(t, kTrinoFamily)) {
+    Args copy = s == D::Generic && t == D::Trino ? clone_all(a) : Args{};
+    Args out;
+    out.push_back(std::move(a[0]));
+    for (size_t i = 1; i < a.size(); ++i) out.push_back(cast(std::move(a[i]), dt_varchar()));
+    Expression call = scalar::call("CONCAT_WS", std::move(out));
+    if (copy.empty()) return call;
+    return concat_ws_null_guard(std::move(copy), std::move(call));
+  }
+  return c;
+}
+
+Result<Expression> rule_count_big(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || ctx.write == D::TSQL) return c;
+  return renamed(c, "COUNT");
+}
+
+Result<Expression> rule_datetrunc(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  std::string u = expression_type_text(a[0]);
+  Expression d = std::move(a[1]);
+  D t = ctx.write;
+  if (t == D::DuckDB) return call_of("DATE_TRUNC", str(u), cast_literal_to_timestamp(std::move(d)));
+  if (in(t, kSparkLike) && ctx.read == D::ClickHouse) return call_of("TRUNC", std::move(d), str(u));
+  if (in(t, kTsqlFamily)) return call_of("DATETRUNC", ident(u), std::move(d));
+  if (t == D::ClickHouse) return call_of("dateTrunc", str(u), std::move(d));
+  return call_of("DATE_TRUNC", str(u), std::move(d));
+}
+
+Result<Expression> rule_date_diff(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 3) return c;
+  Args& a = args_of(c);
+  std::string u = expression_type_text(a[0]);
+  D t = ctx.write;
+  if (in(t, {D::DuckDB, D::Trino, D::Presto, D::Athena})) return call_of("DATE_DIFF", str(u), std::move(a[1]), std::move(a[2]));
+  if (t == D::ClickHouse) return call_of("DATE_DIFF", ident(u), std::move(a[1]), std::move(a[2]));
+  return call_of("DATEDIFF", ident(u), std::move(a[1]), std::move(a[2]));
+}
+
+Result<Expression> rule_editdist3(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || !in(ctx.write, kSparkLike)) return c;
+  return renamed(c, "LEVENSHTEIN");
+}
+
+Result<Expression> rule_from_utf8(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || !in(ctx.write, kSparkLike)) return c;
+  return call_of("DECODE", std::move(args_of(c)[0]), str("utf-8"));
+}
+
+Result<Expression> rule_hashbytes(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || ctx.write == D::TSQL) return c;
+  Args& a = args_of(c);
+  const std::string* algo = string_literal_text(a[0]);
+  if (!algo) return c;
+  std::string name = upper(*algo);
+  Expression d = std::move(a[1]);
+  if (name == "MD5") return call_of("MD5", std::move(d));
+  if (name == "SHA1") return call_of(in(ctx.write, kSparkLike) ? "SHA" : "SHA1", std::move(d));
+  if (name == "SHA2_256") return call_of("SHA2", std::move(d), num(256));
+  if (name == "SHA2_512") return call_of("SHA2", std::move(d), num(512));
+  return call_of("HASHBYTES", str(name), std::move(d));
+}
+
+Result<Expression> rule_json_keys(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write == D::Snowflake) return with_name(std::move(c), "OBJECT_KEYS");
+  if (in(ctx.write, kSparkLike)) return with_name(std::move(c), "JSON_OBJECT_KEYS");
+  return c;
+}
+
+Result<Expression> rule_list_sort(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) < 1) return c;
+  D t = ctx.write;
+  if (t == D::DuckDB) return renamed(c, "LIST_SORT");
+  if (in(t, {D::Trino, D::Presto})) return renamed(c, "ARRAY_SORT");
+  return renamed(c, "SORT_ARRAY");
+}
+
+Result<Expression> rule_make_date(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 3 || ctx.write != D::BigQuery) return c;
+  return renamed(c, "DATE");
+}
+
+Result<Expression> rule_monthname(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || ctx.write != D::MySQL) return c;
+  return call_of("DATE_FORMAT", std::move(args_of(c)[0]), str("%M"));
+}
+
+Result<Expression> rule_replicate(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || ctx.write == D::TSQL) return c;
+  return renamed(c, "REPEAT");
+}
+
+Expression literal_split(Args& a) {
+  return call_of("SPLIT", std::move(a[0]), call_of("CONCAT", str("\\Q"), std::move(a[1]), str("\\E")));
+}
+
+Result<Expression> str_split_rule(Expression c, const NormalizationContext& ctx, bool string_to_array) {
+  Args& a = args_of(c);
+  if (a.size() < 2) return c;
+  D t = ctx.write;
+  if (in(t, {D::PostgreSQL, D::Redshift})) return renamed(c, "STRING_TO_ARRAY");
+  if (t == D::DuckDB) return renamed(c, "STR_SPLIT");
+  if (in(t, {D::Doris, D::StarRocks})) return renamed(c, "SPLIT_BY_STRING");
+  if (in(t, kTsqlFamily)) return renamed(c, string_to_array ? "STRING_TO_ARRAY" : "SPLIT");
+  if (in(t, kHiveFamily)) return literal_split(a);
+  return renamed(c, "SPLIT");
+}
+Result<Expression> rule_str_split(Expression c, const NormalizationContext& ctx) { return str_split_rule(std::move(c), ctx, false); }
+Result<Expression> rule_string_to_array(Expression c, const NormalizationContext& ctx) { return str_split_rule(std::move(c), ctx, true); }
+
+Result<Expression> rule_to_base64(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || ctx.write != D::Hive) return c;
+  return renamed(c, "BASE64");
+}
+
+Result<Expression> rule_to_number(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1) return c;
+  if (in(ctx.write, {D::Snowflake, D::Oracle})) return renamed(c, "TO_NUMBER");
+  return cast(std::move(args_of(c)[0]), dt_double());
+}
+
+// ==== Names of ten characters ====
+
+Result<Expression> rule_add_months(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  D t = ctx.write;
+  switch (t) {
+    case D::BigQuery: return call_of("DATE_ADD", std::move(a[0]), month_interval(std::move(a[1])));
+    case D::Snowflake:
+      if (ctx.read == D::Snowflake) return renamed(c, "ADD_MONTHS");
+      return call_of("DATEADD", ident("MONTH"), std::move(a[1]), std::move(a[0]));
+    case D::DuckDB: return binary<NodeKind::Add>(std::move(a[0]), month_interval(std::move(a[1])));
+    case D::Trino: case D::Presto: case D::Athena: return call_of("DATE_ADD", str("MONTH"), std::move(a[1]), std::move(a[0]));
+    case D::Redshift: return call_of("DATEADD", ident("MONTH"), std::move(a[1]), std::move(a[0]));
+    case D::TSQL: return call_of("DATEADD", ident("MONTH"), std::move(a[1]), cast_literal_to_datetime2(std::move(a[0])));
+    default: return renamed(c, "ADD_MONTHS");
+  }
+}
+
+Result<Expression> rule_array_join(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) < 2 || ctx.write != D::Hive) return c;
+  Args& a = args_of(c);
+  return call_of("CONCAT_WS", std::move(a[1]), std::move(a[0]));
+}
+
+std::optional<bool> boolean_value(const Expression& e) {
+  if (e.is(NodeKind::Boolean)) return e.as<BooleanLiteral>().value;
+  return std::nullopt;
+}
+
+Result<Expression> rule_array_sort(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.empty()) return c;
+  D t = ctx.write;
+  if (t == D::Hive) return call_of("SORT_ARRAY", std::move(a[0]));
+  if (t != D::DuckDB) return c;
+  if (ctx.read != D::Snowflake) return call_of("ARRAY_SORT", std::move(a[0]));
+  Expression arr = std::move(a[0]);
+  std::optional<Expression> s, n;
+  if (a.size() > 1) s = std::move(a[1]);
+  if (a.size() > 2) n = std::move(a[2]);
+  if (!s) return call_of("LIST_SORT", std::move(arr));
+  std::optional<bool> sv = boolean_value(*s);
+  std::optional<bool> nv = n ? boolean_value(*n) : std::nullopt;
+  if (sv == true) {
+    if (nv == true) return call_of("LIST_SORT", std::move(arr), str("ASC"), str("NULLS FIRST"));
+    return call_of("LIST_SORT", std::move(arr));
+  }
+  if (sv == false) {
+    if (!n || nv == true) return call_of("LIST_SORT", std::move(arr), str("DESC"), str("NULLS FIRST"));
+    return call_of("ARRAY_REVERSE_SORT", std::move(arr));
+  }
+  if (!n || nv == false) return call_of("LIST_SORT", std::move(arr), std::move(*s));
+  if (nv == true) return call_of("LIST_SORT", std::move(arr), std::move(*s), str("NULLS FIRST"));
+  return call_of("LIST_SORT", std::move(arr), std::move(*s), std::move(*n));
+}
+
+Result<Expression> rule_date_parse(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() < 2 || !in(ctx.read, kTrinoFamily)) return c;
+  const Expression& f = a[1];
+  const std::string* text = string_literal_text(f);
+  D t = ctx.write;
+  if (t == D::DuckDB) return call_of("STRPTIME", a[0].clone(), converted_format(f, mysql_to_strftime_format));
+  if (t == D::Hive) {
+    if (!text) return c;
+    if (is_iso_datetime_mysql_format(*text) || is_iso_date_format(*text)) return cast(a[0].clone(), dt_timestamp());
+    return call_of("TO_TIMESTAMP", a[0].clone(), str(mysql_to_pattern_format_unpadded(*text)));
+  }
+  if (in(t, kSparkLike)) {
+    if (!text) return c;
+    return call_of("TO_TIMESTAMP", a[0].clone(), str(mysql_to_pattern_format_unpadded(*text)));
+  }
+  if (in(t, kTrinoFamily)) {
+    if (!text) return c;
+    return call_of("DATE_PARSE", a[0].clone(), str(compact_mysql_time_format(*text)));
+  }
+  return c;
+}
+
+Result<Expression> json_query_value(Expression c, const NormalizationContext& ctx, std::string_view own) {
+  if (argc(c) != 2 || !in(ctx.read, kTsqlFamily)) return c;
+  return renamed(c, in(ctx.write, kHiveFamily) ? "GET_JSON_OBJECT" : own);
+}
+Result<Expression> rule_json_query(Expression c, const NormalizationContext& ctx) { return json_query_value(std::move(c), ctx, "JSON_QUERY"); }
+Result<Expression> rule_json_value(Expression c, const NormalizationContext& ctx) { return json_query_value(std::move(c), ctx, "JSON_VALUE"); }
+
+Result<Expression> rule_logical_or(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1) return c;
+  if (in(ctx.write, kSparkLike)) return renamed(c, "BOOL_OR");
+  return rebuilt_as_written(c);
+}
+
+Result<Expression> rule_months_add(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || ctx.write != D::Oracle) return c;
+  return renamed(c, "ADD_MONTHS");
+}
+
+Result<Expression> rule_parse_json(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || !in(ctx.write, {D::MySQL, D::SQLite, D::Doris, D::StarRocks})) return c;
+  return std::move(args_of(c)[0]);
+}
+
+Result<Expression> rule_sort_array(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  D t = ctx.write;
+  if (a.size() == 1) {
+    if (in(t, kHiveFamily)) return c;
+    return renamed(c, t == D::DuckDB ? "LIST_SORT" : "ARRAY_SORT");
+  }
+  if (a.size() != 2) return c;
+  if (boolean_value(a[1]) == false) {
+    if (in(t, {D::Trino, D::Presto})) {
+      auto col = [](std::string_view n) { return expr::column_from_name(n); };
+      Pairs whens;
+      whens.emplace_back(binary<NodeKind::Lt>(col("a"), col("b")), num(1));
+      whens.emplace_back(binary<NodeKind::Gt>(col("a"), col("b")), num(-1));
+      LambdaExpr lambda{.parameters = {identifier_new("a"), identifier_new("b")},
+                        .body = searched_case(std::move(whens), num(0))};
+      return call_of("ARRAY_SORT", std::move(a[0]), Expression::make<NodeKind::Lambda>(std::move(lambda)));
+    }
+    if (t == D::DuckDB) return call_of("ARRAY_REVERSE_SORT", std::move(a[0]));
+    return c;
+  }
+  if (t == D::DuckDB) return call_of("LIST_SORT", std::move(a[0]));
+  if (t == D::Hive) return c;
+  return call_of("ARRAY_SORT", std::move(a[0]));
+}
+
+Result<Expression> rule_split_part(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 3) return c;
+  if (!(ctx.write == D::DuckDB && ctx.read == D::Snowflake)) return renamed(c, "SPLIT_PART");
+  Args& a = args_of(c);
+  Expression s = std::move(a[0]), d = std::move(a[1]), n = std::move(a[2]);
+  Pairs zero;
+  zero.emplace_back(binary<NodeKind::Eq>(n.clone(), num(0)), num(1));
+  Expression p = paren(searched_case(std::move(zero), std::move(n)));
+  Expression whole_or_empty = paren(when_then_else(
+      binary<NodeKind::Or>(binary<NodeKind::Eq>(p.clone(), num(1)), binary<NodeKind::Eq>(p.clone(), num(-1))), s.clone(), str("")));
+  Expression split = call_of("SPLIT_PART", std::move(s), d.clone(), std::move(p));
+  return when_then_else(binary<NodeKind::Eq>(std::move(d), str("")), std::move(whole_or_empty), std::move(split));
+}
+
+Result<Expression> rule_startswith(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  if (in(ctx.write, {D::PostgreSQL, D::Trino, D::Presto, D::Redshift})) return renamed(c, "STARTS_WITH");
+  if (in(ctx.write, kSparkLike)) return renamed(c, "STARTSWITH");
+  return rebuilt_as_written(c);
+}
+
+Result<Expression> rule_string_agg(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() < 2) return c;
+  if (in(ctx.write, {D::MySQL, D::SQLite, D::Doris, D::StarRocks, D::SingleStore}))
+    return Expression::make<NodeKind::GroupConcat>(GroupConcatFunc{.this_ = a[0].clone(), .separator = a[1].clone()});
+  if (in(ctx.write, {D::PostgreSQL, D::Redshift}))
+    return Expression::make<NodeKind::StringAgg>(StringAggFunc{.this_ = a[0].clone(), .separator = a[1].clone()});
+  return c;
+}
+
+Result<Expression> rule_str_to_map(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) < 1 || !in(ctx.write, kTrinoFamily)) return c;
+  return renamed(c, "SPLIT_TO_MAP");
+}
+
+Result<Expression> rule_to_variant(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || ctx.write != D::DuckDB) return c;
+  return cast(std::move(args_of(c)[0]), dt_custom("VARIANT"));
+}
+
+Expression bare_or_paren(const Expression& x) {
+  if (x.is(NodeKind::Literal) || x.is(NodeKind::Identifier) || x.is(NodeKind::Column)) return x.clone();
+  return paren(x.clone());
+}
+
+Result<Expression> rule_try_divide(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  D t = ctx.write;
+  if (t != D::Snowflake && t != D::DuckDB) return renamed(c, "TRY_DIVIDE");
+  Expression cond = binary<NodeKind::Neq>(bare_or_paren(a[1]), num(0));
+  Expression quotient = binary<NodeKind::Div>(bare_or_paren(a[0]), bare_or_paren(a[1]));
+  if (t == D::Snowflake)
+    return Expression::make<NodeKind::IfFunc>(IfFunc{.condition = std::move(cond), .true_value = std::move(quotient),
+                                                     .false_value = null_node(), .original_name = std::string("IFF")});
+  return when_then_else(std::move(cond), std::move(quotient), null_node());
+}
+
+Result<Expression> rule_weekofyear(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write != D::Snowflake) return c;
+  return with_name(std::move(c), "WEEKISO");
+}
+
 // ==== The table ====
 
 struct NameRule {
@@ -1114,6 +1636,57 @@ struct NameRule {
 };
 
 constexpr NameRule kRules[] = {
+    {"ADD_MONTHS", rule_add_months},
+    {"AGGREGATE", rule_aggregate},
+    {"ARBITRARY", rule_arbitrary},
+    {"ARRAYJOIN", rule_arrayjoin},
+    {"ARRAY_JOIN", rule_array_join},
+    {"ARRAY_MAX", rule_array_max},
+    {"ARRAY_MIN", rule_array_min},
+    {"ARRAY_SORT", rule_array_sort},
+    {"ARRAY_SUM", rule_array_sum},
+    {"CONCAT_WS", rule_concat_ws},
+    {"CONTAINS", rule_contains},
+    {"COUNT_BIG", rule_count_big},
+    {"DATENAME", rule_datename},
+    {"DATEPART", rule_datepart},
+    {"DATETRUNC", rule_datetrunc},
+    {"DATE_DIFF", rule_date_diff},
+    {"DATE_PARSE", rule_date_parse},
+    {"DATE_PART", rule_datepart},
+    {"EDITDIST3", rule_editdist3},
+    {"EPOCH_MS", rule_epoch_ms},
+    {"FROM_UTF8", rule_from_utf8},
+    {"HASHBYTES", rule_hashbytes},
+    {"JSON_KEYS", rule_json_keys},
+    {"JSON_QUERY", rule_json_query},
+    {"JSON_SET", rule_unchanged},
+    {"JSON_VALUE", rule_json_value},
+    {"LAST_DAY", rule_last_day},
+    {"LIST_HAS", rule_list_has},
+    {"LIST_SORT", rule_list_sort},
+    {"LOGICAL_OR", rule_logical_or},
+    {"MAKE_DATE", rule_make_date},
+    {"MONTHNAME", rule_monthname},
+    {"MONTHS_ADD", rule_months_add},
+    {"PARSE_JSON", rule_parse_json},
+    {"QUANTILE", rule_quantile},
+    {"REPLICATE", rule_replicate},
+    {"SORT_ARRAY", rule_sort_array},
+    {"SPLIT_PART", rule_split_part},
+    {"STARTSWITH", rule_startswith},
+    {"STRFTIME", rule_strftime},
+    {"STRING_AGG", rule_string_agg},
+    {"STRPTIME", rule_strptime},
+    {"STR_SPLIT", rule_str_split},
+    {"STR_TO_MAP", rule_str_to_map},
+    {"TOMONDAY", rule_tomonday},
+    {"TO_BASE64", rule_to_base64},
+    {"TO_NUMBER", rule_to_number},
+    {"TO_VARIANT", rule_to_variant},
+    {"TRY_DIVIDE", rule_try_divide},
+    {"VARIANCE", rule_variance},
+    {"WEEKOFYEAR", rule_weekofyear},
     {"ARRAY", rule_array},
     {"ARRAY_FILTER", rule_filter},
     {"ARRAY_LENGTH", rule_size},

@@ -28,7 +28,7 @@ constexpr D kParseInRead = static_cast<D>(kNoDialect);
 // The statement `sql` read in `read`, with every node of `kind` handed to the scalar family with
 // `action`, written in `write`; "error: ..." when a stage fails.
 std::string run_action(std::string_view sql, D read, D write, A action, NodeKind kind, bool strict = false,
-                       D parse_in = kParseInRead) {
+                       D parse_in = kParseInRead, std::string_view call_name = {}) {
   D parse_dialect = parse_in == kParseInRead ? read : parse_in;
   auto parsed = parse_sql_text(dialect_for_type(parse_dialect), sql, GuardOptions::standard());
   if (!parsed.ok()) return "error: " + parsed.error().message;
@@ -36,6 +36,10 @@ std::string run_action(std::string_view sql, D read, D write, A action, NodeKind
   NormalizationContext ctx{strict, read, write};
   auto step = [&](Expression node) -> Result<Expression> {
     if (!node.is(kind)) return node;
+    if (!call_name.empty()) {
+      if (node.as<Function>().name != "ZZ_CALL") return node;
+      node.as<Function>().name = std::string(call_name);
+    }
     return normalize_scalar_functions(static_cast<uint8_t>(action), std::move(node), ctx);
   };
   auto rewritten = transform_bottom_up(std::move(parsed->front()), StepRef(step));
@@ -53,13 +57,18 @@ struct Row {
 };
 
 // ---- Function-call rules by name ----
-// The calls are parsed as generic calls (a dialect's parser may read a name into a typed node of
-// its own); the rule sees the read and the write dialect of the row.
+// The outermost call of each row is built as a generic call of its name (a dialect's parser reads
+// many names into typed nodes of their own); the rule sees the read and the write dialect of the row.
 
 void expect_calls(std::initializer_list<Row> rows) {
-  for (const Row& r : rows)
-    EXPECT_EQ(run_action(r.sql, r.read, r.write, A::FunctionRewrite, NodeKind::Function, false, D::Generic), r.expected)
+  for (const Row& r : rows) {
+    std::string sql(r.sql);
+    size_t start = sql.find("SELECT ") + 7;
+    std::string name = sql.substr(start, sql.find('(', start) - start);
+    sql.replace(start, name.size(), "ZZ_CALL");
+    EXPECT_EQ(run_action(sql, r.read, r.write, A::FunctionRewrite, NodeKind::Function, false, D::Generic, name), r.expected)
         << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+  }
 }
 
 TEST(ScalarNames, RulesByName) {
@@ -99,7 +108,7 @@ TEST(ScalarNames, RulesByName) {
       {"SELECT XOR(a)", D::Generic, D::PostgreSQL, "SELECT XOR(a)"},
       {"SELECT ARRAY(1, 2)", D::Spark, D::DuckDB, "SELECT [1, 2]"},
       {"SELECT ARRAY(1, 2)", D::Spark, D::Hive, "SELECT ARRAY(1, 2)"},
-      {"SELECT EPOCH(ts)", D::DuckDB, D::Spark, "SELECT EPOCH(ts)"},
+      {"SELECT EPOCH(ts)", D::DuckDB, D::Spark, "SELECT UNIX_TIMESTAMP(ts)"},
       {"SELECT ISNAN(x)", D::DuckDB, D::PostgreSQL, "SELECT IS_NAN(x)"},
       {"SELECT LTRIM(s, 'x')", D::Generic, D::Spark, "SELECT TRIM(LEADING 'x' FROM s)"},
       {"SELECT RTRIM(s, 'x')", D::Generic, D::Spark, "SELECT TRIM(TRAILING 'x' FROM s)"},
@@ -230,6 +239,136 @@ TEST(ScalarNames, RulesByName) {
 }
 
 
+
+TEST(ScalarNames, RulesByNameLonger) {
+  expect_calls({
+      {"SELECT CONTAINS(arr, 1)", D::Generic, D::Spark, "SELECT ARRAY_CONTAINS(arr, 1)"},
+      {"SELECT DATENAME(month, d)", D::TSQL, D::Spark, "SELECT DATE_FORMAT(CAST(d AS TIMESTAMP), 'MMMM')"},
+      {"SELECT DATENAME(dw, d)", D::TSQL, D::TSQL, "SELECT FORMAT(CAST(d AS DATETIME2), 'dddd')"},
+      {"SELECT DATENAME(quarter, d)", D::TSQL, D::Spark, "SELECT DATENAME(quarter, d)"},
+      {"SELECT DATEPART(yy, d)", D::TSQL, D::Spark, "SELECT EXTRACT(yy FROM d)"},
+      {"SELECT DATEPART('YY', d)", D::TSQL, D::Spark, "SELECT EXTRACT(YEAR FROM d)"},
+      {"SELECT DATEPART(DAY, d)", D::TSQL, D::TSQL, "SELECT DATEPART(DAY, d)"},
+      {"SELECT DATEPART(DAY, d)", D::TSQL, D::PostgreSQL, "SELECT EXTRACT(DAY FROM d)"},
+      {"SELECT DATE_PART('mm', d)", D::PostgreSQL, D::Databricks, "SELECT EXTRACT(mm FROM d)"},
+      {"SELECT EPOCH_MS(x)", D::DuckDB, D::Trino, "SELECT FROM_UNIXTIME(x / 1000)"},
+      {"SELECT EPOCH_MS(x)", D::DuckDB, D::Spark, "SELECT TIMESTAMP_MILLIS(x)"},
+      {"SELECT EPOCH_MS(x, y)", D::DuckDB, D::Spark, "SELECT EPOCH_MS(x, y)"},
+      {"SELECT FROM_HEX(Md5(x))", D::Trino, D::BigQuery, "SELECT FROM_HEX(TO_HEX(Md5(x)))"},
+      {"SELECT from_hex(x)", D::Trino, D::Snowflake, "SELECT FROM_HEX(x)"},
+      {"SELECT LAST_DAY(d)", D::MySQL, D::Trino, "SELECT LAST_DAY_OF_MONTH(d)"},
+      {"SELECT LAST_DAY(d)", D::MySQL, D::TSQL, "SELECT EOMONTH(d)"},
+      {"SELECT LAST_DAY(d)", D::BigQuery, D::Trino, "SELECT LAST_DAY(d)"},
+      {"SELECT LIST_HAS(ARRAY[1, 2], x)", D::DuckDB, D::PostgreSQL, "SELECT CASE WHEN x IS NULL THEN NULL ELSE COALESCE(x = ANY(ARRAY[1, 2]), FALSE) END"},
+      {"SELECT LIST_HAS(l, x)", D::DuckDB, D::Spark, "SELECT ARRAY_CONTAINS(l, x)"},
+      {"SELECT QUANTILE(x, 0.5)", D::DuckDB, D::BigQuery, "SELECT PERCENTILE_CONT(x, 0.5)"},
+      {"SELECT QUANTILE(x, 0.5)", D::DuckDB, D::Trino, "SELECT APPROX_PERCENTILE(x, 0.5)"},
+      {"SELECT STRFTIME('%Y-%m-%d', d)", D::SQLite, D::PostgreSQL, "SELECT TO_CHAR(d, 'YYYY-MM-DD')"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d %H:%M:%S')", D::DuckDB, D::PostgreSQL, "SELECT TO_CHAR(d, 'YYYY-MM-DD HH24:MI:SS')"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d %H:%M:%S')", D::DuckDB, D::BigQuery, "SELECT FORMAT_DATE('%F %T', d)"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d')", D::DuckDB, D::Spark, "SELECT DATE_FORMAT(d, 'yyyy-MM-dd')"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d %H:%M:%S')", D::DuckDB, D::Trino, "SELECT DATE_FORMAT(d, '%Y-%m-%d %T')"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d')", D::DuckDB, D::TSQL, "SELECT FORMAT(d, 'yyyy-MM-dd')"},
+      {"SELECT STRFTIME('%Y', d)", D::SQLite, D::DuckDB, "SELECT STRFTIME(CAST(d AS TIMESTAMP), '%Y')"},
+      {"SELECT STRFTIME(d, '%Y')", D::Generic, D::DuckDB, "SELECT STRFTIME(d, '%Y')"},
+      {"SELECT STRPTIME(s, '%Y-%m-%d %H:%M:%S')", D::DuckDB, D::BigQuery, "SELECT PARSE_TIMESTAMP('%F %T', s)"},
+      {"SELECT STRPTIME(s, '%d/%m/%Y')", D::DuckDB, D::Hive, "SELECT CAST(FROM_UNIXTIME(UNIX_TIMESTAMP(s, 'd/M/yyyy')) AS TIMESTAMP)"},
+      {"SELECT STRPTIME(s, '%d/%m/%Y')", D::DuckDB, D::Spark, "SELECT TO_TIMESTAMP(s, 'd/M/yyyy')"},
+      {"SELECT STRPTIME(s, '%Y-%m-%d %H:%M:%S')", D::DuckDB, D::Trino, "SELECT DATE_PARSE(s, '%Y-%m-%d %T')"},
+      {"SELECT TOMONDAY(d)", D::ClickHouse, D::Doris, "SELECT DATE_TRUNC(d, 'WEEK')"},
+      {"SELECT TOMONDAY(d)", D::ClickHouse, D::PostgreSQL, "SELECT DATE_TRUNC('WEEK', d)"},
+      {"SELECT TRUNCATE(x, 2)", D::MySQL, D::Spark, "SELECT CAST(x AS BIGINT)"},
+      {"SELECT TRUNCATE()", D::MySQL, D::TSQL, "SELECT TRUNC()"},
+      {"SELECT TRUNCATE(x, y)", D::Snowflake, D::DuckDB, "SELECT TRUNC(x, CAST(y AS INT))"},
+      {"SELECT VARIANCE(x)", D::PostgreSQL, D::ClickHouse, "SELECT varSamp(x)"},
+      {"SELECT AGGREGATE(arr, 0, (a, x) -> a + x)", D::Spark, D::Trino, "SELECT REDUCE(arr, 0, (a, x) -> a + x)"},
+      {"SELECT ARBITRARY(x)", D::Trino, D::ClickHouse, "SELECT any(x)"},
+      {"SELECT ARBITRARY(x)", D::Trino, D::SQLite, "SELECT MAX(x)"},
+      {"SELECT ARBITRARY(x)", D::Trino, D::Generic, "SELECT ANY_VALUE(x)"},
+      {"SELECT ARRAYJOIN(x)", D::ClickHouse, D::PostgreSQL, "SELECT UNNEST(x)"},
+      {"SELECT array_max(x)", D::Generic, D::DuckDB, "SELECT LIST_MAX(x)"},
+      {"SELECT array_max()", D::Generic, D::Generic, "SELECT ARRAY_MAX()"},
+      {"SELECT ARRAY_MIN(x)", D::Generic, D::ClickHouse, "SELECT arrayMin(x)"},
+      {"SELECT ARRAY_SUM(x)", D::Generic, D::ClickHouse, "SELECT arraySum(x)"},
+      {"SELECT CONCAT_WS('-', a, b)", D::Generic, D::DuckDB, "SELECT CASE WHEN '-' IS NULL OR a IS NULL OR b IS NULL THEN NULL ELSE CONCAT_WS('-', a, b) END"},
+      {"SELECT CONCAT_WS('-', a, b)", D::Generic, D::Trino, "SELECT CASE WHEN '-' IS NULL OR a IS NULL OR b IS NULL THEN NULL ELSE CONCAT_WS('-', CAST(a AS VARCHAR), CAST(b AS VARCHAR)) END"},
+      {"SELECT CONCAT_WS('-', a, b)", D::MySQL, D::Presto, "SELECT CONCAT_WS('-', CAST(a AS VARCHAR), CAST(b AS VARCHAR))"},
+      {"SELECT CONCAT_WS('-', a, b)", D::MySQL, D::DuckDB, "SELECT CONCAT_WS('-', a, b)"},
+      {"SELECT CONCAT_WS('-')", D::Generic, D::DuckDB, "SELECT CONCAT_WS('-')"},
+      {"SELECT COUNT_BIG(x)", D::TSQL, D::PostgreSQL, "SELECT COUNT(x)"},
+      {"SELECT DATETRUNC(month, d)", D::TSQL, D::DuckDB, "SELECT DATE_TRUNC('MONTH', d)"},
+      {"SELECT DATETRUNC(month, '2024-01-15')", D::TSQL, D::DuckDB, "SELECT DATE_TRUNC('MONTH', CAST('2024-01-15' AS TIMESTAMP))"},
+      {"SELECT DATETRUNC(month, d)", D::ClickHouse, D::Spark, "SELECT TRUNC(d, 'MONTH')"},
+      {"SELECT DATETRUNC(month, d)", D::TSQL, D::Spark, "SELECT DATE_TRUNC('MONTH', d)"},
+      {"SELECT DATETRUNC(month, d)", D::Snowflake, D::TSQL, "SELECT DATETRUNC(MONTH, d)"},
+      {"SELECT DATETRUNC(month, d)", D::TSQL, D::ClickHouse, "SELECT dateTrunc('MONTH', d)"},
+      {"SELECT DATE_DIFF(day, s, e)", D::Generic, D::DuckDB, "SELECT DATE_DIFF('DAY', s, e)"},
+      {"SELECT DATE_DIFF(day, s, e)", D::Generic, D::ClickHouse, "SELECT DATE_DIFF(DAY, s, e)"},
+      {"SELECT DATE_DIFF(?, s, e)", D::Generic, D::Snowflake, "SELECT DATEDIFF(DAY, s, e)"},
+      {"SELECT EDITDIST3(a, b)", D::SQLite, D::Spark, "SELECT LEVENSHTEIN(a, b)"},
+      {"SELECT FROM_UTF8(b)", D::Trino, D::Spark, "SELECT DECODE(b, 'utf-8')"},
+      {"SELECT HASHBYTES('md5', x)", D::TSQL, D::Spark, "SELECT MD5(x)"},
+      {"SELECT HASHBYTES('SHA1', x)", D::TSQL, D::Spark, "SELECT SHA(x)"},
+      {"SELECT HASHBYTES('SHA1', x)", D::TSQL, D::MySQL, "SELECT SHA1(x)"},
+      {"SELECT HASHBYTES('SHA2_256', x)", D::TSQL, D::Spark, "SELECT SHA2(x, 256)"},
+      {"SELECT HASHBYTES('sha2_384', x)", D::TSQL, D::Spark, "SELECT HASHBYTES('SHA2_384', x)"},
+      {"SELECT HASHBYTES(algo, x)", D::TSQL, D::Spark, "SELECT HASHBYTES(algo, x)"},
+      {"SELECT JSON_KEYS(j)", D::MySQL, D::Snowflake, "SELECT OBJECT_KEYS(j)"},
+      {"SELECT JSON_KEYS(j)", D::MySQL, D::Spark, "SELECT JSON_OBJECT_KEYS(j)"},
+      {"SELECT LIST_SORT(l)", D::DuckDB, D::Hive, "SELECT SORT_ARRAY(l)"},
+      {"SELECT LIST_SORT(l)", D::DuckDB, D::Trino, "SELECT ARRAY_SORT(l)"},
+      {"SELECT MAKE_DATE(y, m, d)", D::DuckDB, D::BigQuery, "SELECT DATE(y, m, d)"},
+      {"SELECT MONTHNAME(d)", D::DuckDB, D::MySQL, "SELECT DATE_FORMAT(d, '%M')"},
+      {"SELECT REPLICATE(s, 3)", D::TSQL, D::PostgreSQL, "SELECT REPEAT(s, 3)"},
+      {"SELECT REPLICATE(s, 3)", D::TSQL, D::TSQL, "SELECT REPLICATE(s, 3)"},
+      {"SELECT STR_SPLIT(s, ',')", D::DuckDB, D::PostgreSQL, "SELECT STRING_TO_ARRAY(s, ',')"},
+      {"SELECT STR_SPLIT(s, ',', 3)", D::DuckDB, D::Spark, "SELECT SPLIT(s, CONCAT('\\\\Q', ',', '\\\\E'))"},
+      {"SELECT STR_SPLIT(s, ',')", D::DuckDB, D::Doris, "SELECT SPLIT_BY_STRING(s, ',')"},
+      {"SELECT STR_SPLIT(s, ',')", D::DuckDB, D::TSQL, "SELECT SPLIT(s, ',')"},
+      {"SELECT TO_BASE64(s)", D::MySQL, D::Hive, "SELECT BASE64(s)"},
+      {"SELECT TO_NUMBER(s)", D::Oracle, D::PostgreSQL, "SELECT CAST(s AS DOUBLE PRECISION)"},
+      {"SELECT TO_NUMBER(s, '999')", D::Oracle, D::PostgreSQL, "SELECT TO_NUMBER(s, '999')"},
+      {"SELECT ADD_MONTHS(d, 1)", D::Oracle, D::BigQuery, "SELECT DATE_ADD(d, INTERVAL 1 MONTH)"},
+      {"SELECT ADD_MONTHS(d, 1)", D::Snowflake, D::Snowflake, "SELECT ADD_MONTHS(d, 1)"},
+      {"SELECT ADD_MONTHS(d, 1)", D::Oracle, D::Snowflake, "SELECT DATEADD(MONTH, 1, d)"},
+      {"SELECT ADD_MONTHS(d, 1)", D::Oracle, D::DuckDB, "SELECT d + INTERVAL 1 MONTH"},
+      {"SELECT ADD_MONTHS('2024-01-31', 1)", D::Oracle, D::TSQL, "SELECT DATEADD(MONTH, 1, CAST('2024-01-31' AS DATETIME2))"},
+      {"SELECT ARRAY_JOIN(arr, ',')", D::Trino, D::Hive, "SELECT CONCAT_WS(',', arr)"},
+      {"SELECT ARRAY_SORT(a)", D::Trino, D::Hive, "SELECT SORT_ARRAY(a)"},
+      {"SELECT ARRAY_SORT(a, FALSE)", D::Snowflake, D::DuckDB, "SELECT LIST_SORT(a, 'DESC', 'NULLS FIRST')"},
+      {"SELECT ARRAY_SORT(a, TRUE, TRUE)", D::Snowflake, D::DuckDB, "SELECT LIST_SORT(a, 'ASC', 'NULLS FIRST')"},
+      {"SELECT ARRAY_SORT(a, FALSE, FALSE)", D::Snowflake, D::DuckDB, "SELECT ARRAY_REVERSE_SORT(a)"},
+      {"SELECT ARRAY_SORT(a, s, TRUE)", D::Snowflake, D::DuckDB, "SELECT LIST_SORT(a, s, 'NULLS FIRST')"},
+      {"SELECT ARRAY_SORT(a, s, n)", D::Snowflake, D::DuckDB, "SELECT LIST_SORT(a, s, n)"},
+      {"SELECT DATE_PARSE(s, '%Y-%m-%d %H:%i:%s')", D::Trino, D::DuckDB, "SELECT STRPTIME(s, '%Y-%m-%d %H:%M:%S')"},
+      {"SELECT DATE_PARSE(s, '%Y-%m-%d')", D::Trino, D::Hive, "SELECT CAST(s AS TIMESTAMP)"},
+      {"SELECT DATE_PARSE(s, '%d/%m/%Y %H:%i')", D::Trino, D::Hive, "SELECT TO_TIMESTAMP(s, 'd/M/yyyy H:m')"},
+      {"SELECT DATE_PARSE(s, '%d/%m/%Y %H:%i')", D::Trino, D::Spark, "SELECT TO_TIMESTAMP(s, 'd/M/yyyy H:m')"},
+      {"SELECT DATE_PARSE(s, '%Y-%m-%d %H:%i:%s')", D::Trino, D::Presto, "SELECT DATE_PARSE(s, '%Y-%m-%d %T')"},
+      {"SELECT DATE_PARSE(s, '%Y')", D::MySQL, D::DuckDB, "SELECT DATE_PARSE(s, '%Y')"},
+      {"SELECT JSON_QUERY(j, '$.a')", D::TSQL, D::Spark, "SELECT GET_JSON_OBJECT(j, '$.a')"},
+      {"SELECT JSON_QUERY(j, '$.a')", D::TSQL, D::Generic, "SELECT JSON_QUERY(j, '$.a')"},
+      {"SELECT logical_or(x)", D::DuckDB, D::Spark, "SELECT BOOL_OR(x)"},
+      {"SELECT logical_or(x)", D::DuckDB, D::Generic, "SELECT LOGICAL_OR(x)"},
+      {"SELECT MONTHS_ADD(d, 1)", D::Generic, D::Oracle, "SELECT ADD_MONTHS(d, 1)"},
+      {"SELECT PARSE_JSON(s)", D::Snowflake, D::MySQL, "SELECT s"},
+      {"SELECT SORT_ARRAY(x)", D::Spark, D::DuckDB, "SELECT LIST_SORT(x)"},
+      {"SELECT SORT_ARRAY(x, TRUE)", D::Spark, D::Trino, "SELECT ARRAY_SORT(x)"},
+      {"SELECT SORT_ARRAY(x, FALSE)", D::Spark, D::Trino, "SELECT ARRAY_SORT(x, (a, b) -> CASE WHEN a < b THEN 1 WHEN a > b THEN -1 ELSE 0 END)"},
+      {"SELECT SORT_ARRAY(x, FALSE)", D::Spark, D::DuckDB, "SELECT ARRAY_REVERSE_SORT(x)"},
+      {"SELECT SPLIT_PART(s, d, n)", D::Snowflake, D::DuckDB, "SELECT CASE WHEN d = '' THEN (CASE WHEN (CASE WHEN n = 0 THEN 1 ELSE n END) = 1 OR (CASE WHEN n = 0 THEN 1 ELSE n END) = -1 THEN s ELSE '' END) ELSE SPLIT_PART(s, d, (CASE WHEN n = 0 THEN 1 ELSE n END)) END"},
+      {"SELECT SPLIT_PART(s, d, n)", D::PostgreSQL, D::Spark, "SELECT SPLIT_PART(s, d, n)"},
+      {"SELECT startswith(s, 'a')", D::Snowflake, D::PostgreSQL, "SELECT STARTS_WITH(s, 'a')"},
+      {"SELECT startswith(s, 'a')", D::Snowflake, D::MySQL, "SELECT STARTSWITH(s, 'a')"},
+      {"SELECT STRING_AGG(x, ',', y)", D::PostgreSQL, D::MySQL, "SELECT GROUP_CONCAT(x SEPARATOR ',')"},
+      {"SELECT STRING_AGG(x, ',')", D::TSQL, D::PostgreSQL, "SELECT STRING_AGG(x, ',')"},
+      {"SELECT STR_TO_MAP(s)", D::Spark, D::Trino, "SELECT SPLIT_TO_MAP(s)"},
+      {"SELECT TO_VARIANT(x)", D::Snowflake, D::DuckDB, "SELECT CAST(x AS VARIANT)"},
+      {"SELECT TRY_DIVIDE(a + 1, b)", D::Spark, D::DuckDB, "SELECT CASE WHEN b <> 0 THEN (a + 1) / b ELSE NULL END"},
+      {"SELECT TRY_DIVIDE(x, 2)", D::Spark, D::Snowflake, "SELECT IFF(2 <> 0, x / 2, NULL)"},
+      {"SELECT WEEKOFYEAR(d)", D::Spark, D::Snowflake, "SELECT WEEKISO(d)"},
+  });
+}
 
 // ---- Actions on other node kinds ----
 
