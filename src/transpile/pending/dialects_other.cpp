@@ -3,7 +3,6 @@
 
 namespace zsql {
 
-Result<Expression> postgres_transform_expr(Expression node) { return node; }
 Result<Expression> mysql_transform_expr(Expression node) { return node; }
 Result<Expression> bigquery_transform_expr(Expression node) { return node; }
 Result<Expression> sqlite_transform_expr(Expression node) { return node; }
