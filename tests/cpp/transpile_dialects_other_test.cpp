@@ -52,13 +52,28 @@ TEST(DialectShared, NameMatchingUsesFullUpperCase) {
   EXPECT_EQ(table.find("sum_iff"), std::nullopt);
 }
 
+// INSTR with an occurrence other than the first has no POSITION form: the call stays as written.
+TEST(DialectRewrite, PostgreSQLInstrKeepsOccurrence) {
+  auto make = [](std::string_view occurrence) {
+    return expr::function_call("INSTR", rules::args_of(expr::column_from_name("s"), expr::column_from_name("x"),
+                                                        rules::num(3), rules::num_text(occurrence)));
+  };
+  auto kept = postgres_transform_expr(make("2"));
+  ASSERT_TRUE(kept.ok());
+  EXPECT_TRUE(kept->is(NodeKind::Function));
+  auto first = postgres_transform_expr(make("1"));
+  ASSERT_TRUE(first.ok());
+  ASSERT_TRUE(first->is(NodeKind::Position));
+  EXPECT_TRUE(rules::is_number(*first->as<PositionFunc>().start, "3"));
+}
+
 TEST(DialectRewrite, PostgreSQL) {
   run_rewrite_cases(&postgres_transform_expr, {
       {"SELECT NVL(a, b), NVL(a), IFNULL(a, b)", D::Generic, D::PostgreSQL, "SELECT COALESCE(a, b), NVL(a), COALESCE(a, b)"},
       {"SELECT DATEDIFF(day, a, b), DATEDIFF('x', a, b), DATEDIFF(fortnight, a, b), DATEDIFF(a, b)", D::TSQL, D::PostgreSQL, "SELECT CAST(EXTRACT(epoch FROM CAST(b AS TIMESTAMP) - CAST(a AS TIMESTAMP)) / 86400 AS BIGINT), CAST(EXTRACT(epoch FROM CAST(b AS TIMESTAMP) - CAST(a AS TIMESTAMP)) / 86400 AS BIGINT), AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP)), AGE(a, b)"},
       {"SELECT DATEDIFF(week, a, b), DATEDIFF(quarter, a, b), DATEDIFF(month, a, b)", D::TSQL, D::PostgreSQL, "SELECT CAST(EXTRACT(days FROM (CAST(b AS TIMESTAMP) - CAST(a AS TIMESTAMP))) / 7 AS BIGINT), CAST(EXTRACT(year FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) * 4 + EXTRACT(month FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) / 3 AS BIGINT), CAST(EXTRACT(year FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) * 12 + EXTRACT(month FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) AS BIGINT)"},
       {"SELECT DATEADD(month, 1, d)", D::TSQL, D::PostgreSQL, "SELECT d + 1"},
-      {"SELECT INSTR(s, x), INSTR(s, x, 3), INSTR(s, x, 3, 1), INSTR(s, x, 3, 2)", D::Generic, D::PostgreSQL, "parse error: Parse error at line 1, column 51: Expected RParen, got Comma (',') near [x, 3, 1),]"},
+      {"SELECT INSTR(s, x), INSTR(s, x, 3)", D::Generic, D::PostgreSQL, "SELECT POSITION(x IN s), CASE WHEN POSITION(x IN SUBSTRING(s FROM 3)) = 0 THEN 0 ELSE POSITION(x IN SUBSTRING(s FROM 3)) + 3 - 1 END"},
       {"SELECT CHARINDEX(x, y, 5), CHARINDEX(x, y)", D::TSQL, D::PostgreSQL, "SELECT POSITION(x IN y, 5), POSITION(x IN y)"},
       {"SELECT REGEXP_REPLACE(a, b, c, 1, 0, 'i'), REGEXP_REPLACE(a, b, c, 1, 0, 'gi'), REGEXP_REPLACE(a, b, c, 1, 2, 'i')", D::Generic, D::PostgreSQL, "SELECT REGEXP_REPLACE(a, b, c, 1, 0, 'ig'), REGEXP_REPLACE(a, b, c, 1, 0, 'gi'), REGEXP_REPLACE(a, b, c, 1, 2, 'i')"},
       {"SELECT COUNT_IF(x > 1) FILTER (WHERE y), VARIANCE(DISTINCT x), GROUP_CONCAT(DISTINCT x)", D::Generic, D::PostgreSQL, "SELECT SUM(CASE WHEN x > 1 THEN 1 ELSE 0 END) FILTER(WHERE y), VAR_SAMP(x), STRING_AGG(x, ',')"},
@@ -70,6 +85,73 @@ TEST(DialectRewrite, PostgreSQL) {
       {"SELECT LEN(a), NOW(), RAND(), CEILING(a), TIMESTAMPDIFF(SECOND, a, b), EDITDISTANCE(a, b), UNIX_TIMESTAMP(), UNIX_TIMESTAMP(a), FROM_UNIXTIME(a)", D::Generic, D::PostgreSQL, "SELECT LENGTH(a), CURRENT_TIMESTAMP, RANDOM(), CEIL(a), AGE(b, a), LEVENSHTEIN(a, b), EXTRACT(EPOCH FROM CURRENT_TIMESTAMP), EXTRACT(EPOCH FROM a), TO_TIMESTAMP(a)"},
       {"SELECT BIT_AND(a), LOGICAL_OR(b), BOOL_AND(c), COUNT_IF(d), STDEV(e), VARP(f)", D::Generic, D::PostgreSQL, "SELECT BIT_AND(a), BOOL_OR(b), BOOL_AND(c), SUM(CASE WHEN d THEN 1 ELSE 0 END), STDEV(e), VARP(f)"},
       {"SELECT GROUP_CONCAT(a SEPARATOR '-'), a DIV b, a XOR b", D::MySQL, D::PostgreSQL, "SELECT STRING_AGG(a, '-'), DIV(a, b), a <> b"},
+  });
+}
+
+
+TEST(DialectRewrite, Redshift) {
+  run_rewrite_cases(&redshift_transform_expr, {
+      {"SELECT TOP 5 a FROM t", D::TSQL, D::Redshift, "SELECT a FROM t LIMIT 5"},
+      {"SELECT TOP 5 PERCENT a FROM t", D::TSQL, D::TSQL, "SELECT TOP 5 PERCENT a FROM t"},
+      {"SELECT NVL(a, b, c), IFNULL(a, b, c), ISNULL(a, b)", D::Generic, D::Redshift, "SELECT COALESCE(a, b, c), IFNULL(a, b, c), COALESCE(a, b)"},
+      {"SELECT STRPOS(s, x), INSTR(s, x), LOCATE(x, s), CHARINDEX(x, s)", D::Generic, D::Redshift, "SELECT POSITION(x IN s), POSITION(x IN s), POSITION(x IN s), CHARINDEX(x, s)"},
+      {"SELECT CONVERT(varchar, x), CONVERT(nvarchar, x), CONVERT('varchar', x)", D::Generic, D::Redshift, "SELECT CAST(x AS VARCHAR), CONVERT(nvarchar, x), CONVERT('varchar', x)"},
+      {"SELECT ADD_MONTHS(d, 3), DATE_ADD(a, b), DATE_DIFF(a, b), FROM_BASE(a, 16), SUBSTR(a, 1), LENGTH(a)", D::Generic, D::Redshift, "SELECT ADD_MONTHS(d, 3), DATEADD(a, b), DATEDIFF(a, b), STRTOL(a, 16), SUBSTRING(a, 1), LENGTH(a)"},
+      {"SELECT STRING_AGG(a, ','), JSON_EXTRACT(j, 'a'), GET_JSON_OBJECT(j, 'a'), CONVERT_TIMEZONE('x', d)", D::Generic, D::Redshift, "SELECT STRING_AGG(a, ','), JSON_EXTRACT_PATH_TEXT(j, 'a'), JSON_EXTRACT_PATH_TEXT(j, 'a'), CONVERT_TIMEZONE('UTC', 'x', d)"},
+      {"SELECT NOW(), RAND(), RLIKE(a, 'x'), SPLIT(a, ','), STRFTIME('%Y', d), DATE_FORMAT(d, '%Y')", D::Generic, D::Redshift, "SELECT GETDATE(), RANDOM(), REGEXP_LIKE(a, 'x'), SPLIT_TO_ARRAY(a, ','), TO_CHAR(d, '%Y'), TO_CHAR(d, '%Y')"},
+      {"SELECT COUNT_IF(a > 1), GROUP_CONCAT(a)", D::Generic, D::Redshift, "SELECT SUM(CASE WHEN a > 1 THEN 1 ELSE 0 END), GROUP_CONCAT(a)"},
+      {"SELECT DATE_ADD(d, INTERVAL 2 WEEK)", D::MySQL, D::Redshift, "SELECT DATEADD(d, INTERVAL '2 WEEK')"},
+  });
+}
+
+TEST(DialectRewrite, SolrAndDruid) {
+  run_rewrite_cases(&solr_transform_expr, {
+      {"SELECT a || b || c, (x = 1) || y FROM t", D::Solr, D::Generic, "SELECT a OR b OR c, (x = 1) OR y FROM t"},
+  });
+  run_rewrite_cases(&druid_transform_expr, {
+      {"SELECT a % b, CURRENT_TIMESTAMP(3), current_timestamp(), CURRENT_TIMESTAMPS()", D::Generic, D::Druid, "SELECT MOD(a, b), CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, CURRENT_TIMESTAMPS()"},
+  });
+}
+
+TEST(DialectRewrite, MySQL) {
+  run_rewrite_cases(&mysql_transform_expr, {
+      {"SELECT a = b->'$.x', a = JSON_EXTRACT(b, '$.x') FROM t", D::MySQL, D::MySQL, "SELECT a = (b -> '$.x'), a = JSON_EXTRACT(b, '$.x') FROM t"},
+      {"SELECT x ILIKE 'A%' FROM t", D::PostgreSQL, D::MySQL, "SELECT LOWER(x) LIKE LOWER('A%') FROM t"},
+      {"SELECT a && b FROM t", D::PostgreSQL, D::MySQL, "SELECT a AND b FROM t"},
+      {"SELECT x MEMBER OF (j->>'$.a'), x MEMBER OF (j->'$.a'), x MEMBER OF (c) FROM t", D::MySQL, D::MySQL, "SELECT x MEMBER OF(JSON_UNQUOTE(JSON_EXTRACT(j, '$.a'))), x MEMBER OF(JSON_EXTRACT(j, '$.a')), x MEMBER OF(c) FROM t"},
+      {"SELECT c:a.b, c:['x'] FROM t", D::Snowflake, D::MySQL, "SELECT JSON_EXTRACT(c, '$.a.b'), JSON_EXTRACT(c, '$.x') FROM t"},
+      {"SELECT CURRENT_TIMESTAMP AT TIME ZONE 'UTC', ts AT TIME ZONE 'UTC' FROM t", D::PostgreSQL, D::MySQL, "SELECT CURRENT_TIMESTAMP AT TIME ZONE 'UTC', ts FROM t"},
+      {"SELECT CAST(a AS TIMESTAMP(3) WITH TIME ZONE), SUBSTRING(s FROM 2 FOR 3) FROM t", D::PostgreSQL, D::MySQL, "SELECT TIMESTAMP(a), SUBSTRING(s, 2, 3) FROM t"},
+      {"SELECT STUFF(s, 2, 3, 'x'), CHARINDEX('a', s, 5)", D::TSQL, D::MySQL, "SELECT INSERT(s, 2, 3, 'x'), CHARINDEX('a', s, 5)"},
+      {"SHOW SLAVE STATUS", D::MySQL, D::MySQL, "SHOW REPLICA STATUS"},
+      {"SHOW COLUMNS FROM db1.t1", D::MySQL, D::MySQL, "SHOW COLUMNS FROM t1 FROM db1"},
+      {"SHOW INDEX FROM c1.s1.t1", D::MySQL, D::MySQL, "SHOW INDEX FROM c1.s1.t1"},
+      {"SHOW COLUMNS FROM t1 FROM db1", D::MySQL, D::MySQL, "SHOW COLUMNS FROM t1 FROM db1"},
+      {"SELECT nvl(a, b), NVL(a), NVL(a, b, c), MOD(a, b)", D::Generic, D::MySQL, "SELECT IFNULL(a, b), NVL(a), COALESCE(a, b, c), a % b"},
+      {"SELECT INSTR('abc', 'b'), POSITION('b', 'abc'), CONVERT_TIMEZONE('UTC', 'America/New_York', ts), CEIL(x), CEIL(x, 2)", D::Generic, D::MySQL, "SELECT LOCATE('b', 'abc'), LOCATE('b', 'abc'), CONVERT_TZ(ts, 'UTC', 'America/New_York'), CEIL(x), CEIL(x, 2)"},
+      {"SELECT DATE_TRUNC('month', d), DATE_FORMAT(d, '%Y-%m-%d %H:%i:%s'), DATE_FORMAT(d, '%H:%i:%S.%f'), DATE_FORMAT(d, c)", D::Generic, D::MySQL, "SELECT DATE(d), DATE_FORMAT(d, '%Y-%m-%d %T'), DATE_FORMAT(d, '%T.%f'), DATE_FORMAT(d, c)"},
+      {"SELECT GET_PATH(v, 'a.b'), GET_PATH(v, '[0]'), PARSE_JSON('{}'), CURRENT_TIMESTAMP(3), CURRENT_TIMESTAMP()", D::Generic, D::MySQL, "SELECT JSON_EXTRACT(v, '$.a.b'), JSON_EXTRACT(v, '$[0]'), '{}', CURRENT_TIMESTAMP(3), CURRENT_TIMESTAMP()"},
+      {"SELECT TIME_STR_TO_TIME('2020-01-01 10:00:00.12'), TIME_STR_TO_TIME('2020-01-01 10:00:00.1234'), TIME_STR_TO_TIME(c), TIME_STR_TO_TIME(s, 'UTC')", D::Generic, D::MySQL, "SELECT CAST('2020-01-01 10:00:00.12' AS DATETIME(3)), CAST('2020-01-01 10:00:00.1234' AS DATETIME(6)), CAST(c AS DATETIME), TIMESTAMP(s)"},
+      {"SELECT GENERATE_UUID(), GEN_RANDOM_UUID(), ARRAY_AGG(x), STRING_AGG(x, ','), JSON_EXTRACT_PATH_TEXT(j, 'a', 'b')", D::Generic, D::MySQL, "SELECT UUID(), UUID(), GROUP_CONCAT(x), GROUP_CONCAT(x, ','), JSON_UNQUOTE(JSON_EXTRACT(j, 'a', 'b'))"},
+      {"SELECT LOCATE(a, b), DAYOFWEEK(d), lcase(a), ucase(b), trunc(x, 1), TO_DATE(a, b), TIMESTAMPADD(a, b, c)", D::Generic, D::MySQL, "SELECT LOCATE(a, b), DAYOFWEEK(d), LOWER(a), UPPER(b), TRUNCATE(x, 1), STR_TO_DATE(a, b), DATE_ADD(a, b, c)"},
+      {"SELECT CAST(x AS BIGINT), CAST(b AS BOOLEAN), TRY_CAST(x AS INT), CAST(s AS VARCHAR(10)), CAST(s AS TEXT)", D::Generic, D::MySQL, "SELECT CAST(x AS SIGNED), CAST(b AS SIGNED), CAST(x AS SIGNED), CAST(s AS CHAR(10)), CAST(s AS CHAR)"},
+      {"SELECT CAST(d AS TIMESTAMP), CAST(d AS timestamptz), CAST(x AS DECIMAL(10, 2)), CAST(x AS ubigint), CAST(x AS longtext), CAST(x AS mytype)", D::Generic, D::MySQL, "SELECT TIMESTAMP(d), TIMESTAMP(d), CAST(x AS DECIMAL(10, 2)), CAST(x AS UNSIGNED), CAST(x AS CHAR), CAST(x AS mytype)"},
+      {"SELECT d + MAKE_INTERVAL(days => 2, hours => 3), d - make_interval(1), d + MAKE_INTERVAL(foo => 1), d + MAKE_INTERVAL(1, weeks => 2, 3)", D::PostgreSQL, D::MySQL, "SELECT d + INTERVAL 2 DAY + INTERVAL 3 HOUR, d - INTERVAL 1 YEAR, d + MAKE_INTERVAL(foo => 1), d + INTERVAL 1 YEAR + INTERVAL 2 WEEK + INTERVAL 3 MONTH"},
+      {"SELECT BIT_AND(a), BOOL_AND(b), BOOL_OR(c), STRING_AGG(d, ','), ARRAY_AGG(e)", D::PostgreSQL, D::MySQL, "SELECT BIT_AND(a), MIN(b), MAX(c), GROUP_CONCAT(d, ','), GROUP_CONCAT(e)"},
+      {"SELECT a IS DISTINCT FROM b, DATEDIFF(day, a, b), RANDOM(), SESSION_USER", D::PostgreSQL, D::MySQL, "SELECT NOT a <=> b, DATEDIFF(day, a, b), RAND(), SESSION_USER"},
+  });
+}
+
+TEST(DialectRewrite, TiDBAndDoris) {
+  run_rewrite_cases(&tidb_transform_expr, {
+      {"SELECT NVL(a, b), ISNULL(a, b), ISNULL(a), COUNT_IF(x > 0), CHARINDEX('a', s), CHARINDEX('a', s, 5)", D::Generic, D::TiDB, "SELECT IFNULL(a, b), IFNULL(a, b), ISNULL(a), SUM(CASE WHEN x > 0 THEN 1 ELSE 0 END), INSTR(s, 'a'), LOCATE('a', s, 5)"},
+      {"SELECT STRFTIME('%Y', d), DATE_ADD(d, 3), ADDDATE(d, 3), CURRENT_TIMESTAMP(3), TO_DATE(s, f), TO_DATE(s)", D::Generic, D::TiDB, "SELECT DATE_FORMAT(d, '%Y'), DATE_ADD(d, 3), ADDDATE(d, 3), CURRENT_TIMESTAMP(3), STR_TO_DATE(s, f), TO_DATE(s)"},
+      {"SELECT TRY_CAST(x AS INT), COALESCE(a, b), LEN(a), STRPOS(a, b), LISTAGG(a, ','), TO_CHAR(d, f), GET_JSON_OBJECT(a, b)", D::Generic, D::TiDB, "SELECT CAST(x AS INT), COALESCE(a, b), LENGTH(a), STRPOS(a, b), LISTAGG(a, ','), DATE_FORMAT(d, f), JSON_EXTRACT(a, b)"},
+  });
+  run_rewrite_cases(&doris_transform_expr, {
+      {"SELECT NVL(a, b), ISNULL(a, b), COUNT_IF(x > 0), CHARINDEX('a', s), CHARINDEX('a', s, 5)", D::Generic, D::Doris, "SELECT IFNULL(a, b), IFNULL(a, b), SUM(CASE WHEN x > 0 THEN 1 ELSE 0 END), INSTR(s, 'a'), LOCATE('a', s, 5)"},
+      {"SELECT DATE_ADD(d, 3), DATE_ADD(d, INTERVAL 3 MONTH), ADDDATE(d, 3), SUBDATE(d, 3), CURRENT_TIMESTAMP(3), TO_DATE(s, f)", D::Generic, D::Doris, "SELECT DATE_ADD(d, INTERVAL 3 DAY), DATE_ADD(d, INTERVAL '3' MONTH), DATE_ADD(d, INTERVAL 3 DAY), DATE_SUB(d, INTERVAL 3 DAY), CURRENT_TIMESTAMP, TO_DATE(s, f)"},
+      {"SELECT REGEXP_LIKE(s, 'a.*', 'i'), HLL_COUNT_DISTINCT(x), ARRAY_AGG(x), ADD_MONTHS(d, 1)", D::Generic, D::Doris, "SELECT REGEXP(s, 'a.*', 'i'), HLL_COUNT_DISTINCT(x), ARRAY_AGG(x), ADD_MONTHS(d, 1)"},
   });
 }
 
