@@ -4,7 +4,6 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
-#include "core/utf8.hpp"
 
 namespace zsql {
 
@@ -125,6 +124,27 @@ std::string upper_name(std::string_view text) {
   if (U_FAILURE(status)) return out;
   result.resize(static_cast<std::size_t>(result_len));
   return result;
+}
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+  if (from.empty()) return text;
+  std::size_t at = 0;
+  while ((at = text.find(from, at)) != std::string::npos) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+  return text;
 }
 
 bool name_is(std::string_view text, std::string_view upper) {

@@ -42,6 +42,11 @@ namespace rules {
 // The full Unicode upper-case form of a text (ASCII fast path).
 std::string upper_name(std::string_view text);
 
+// ASCII case-insensitive equality.
+bool ascii_iequals(std::string_view a, std::string_view b);
+// Every occurrence of `from` replaced by `to`, left to right, without overlap.
+std::string replace_all(std::string text, std::string_view from, std::string_view to);
+
 // Whether the text's full upper-case form equals `upper` (an ASCII upper-case text).
 bool name_is(std::string_view text, std::string_view upper);
 

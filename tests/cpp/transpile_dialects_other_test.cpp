@@ -3,6 +3,7 @@
 // compares the text written for the target.
 #include <gtest/gtest.h>
 
+#include "transpile/dialect_bigquery.hpp"
 #include "transpile/dialect_shared.hpp"
 #include "transpile_dialects_other_util.hpp"
 
@@ -153,6 +154,46 @@ TEST(DialectRewrite, TiDBAndDoris) {
       {"SELECT DATE_ADD(d, 3), DATE_ADD(d, INTERVAL 3 MONTH), ADDDATE(d, 3), SUBDATE(d, 3), CURRENT_TIMESTAMP(3), TO_DATE(s, f)", D::Generic, D::Doris, "SELECT DATE_ADD(d, INTERVAL 3 DAY), DATE_ADD(d, INTERVAL '3' MONTH), DATE_ADD(d, INTERVAL 3 DAY), DATE_SUB(d, INTERVAL 3 DAY), CURRENT_TIMESTAMP, TO_DATE(s, f)"},
       {"SELECT REGEXP_LIKE(s, 'a.*', 'i'), HLL_COUNT_DISTINCT(x), ARRAY_AGG(x), ADD_MONTHS(d, 1)", D::Generic, D::Doris, "SELECT REGEXP(s, 'a.*', 'i'), HLL_COUNT_DISTINCT(x), ARRAY_AGG(x), ADD_MONTHS(d, 1)"},
   });
+}
+
+
+TEST(DialectRewrite, BigQuery) {
+  run_rewrite_cases(&bigquery_transform_expr, {
+      {"SELECT a + b AS s, COUNT(*) FROM t GROUP BY a + b ORDER BY s", D::Generic, D::BigQuery, "SELECT a + b AS s, COUNT(*) FROM t GROUP BY s ORDER BY s"},
+      {"SELECT a + b AS s, COUNT(*) FROM t GROUP BY a + b", D::Generic, D::BigQuery, "SELECT a + b AS s, COUNT(*) FROM t GROUP BY a + b"},
+      {"SELECT a AS x, a AS y FROM t GROUP BY a, 1 ORDER BY x", D::Generic, D::BigQuery, "SELECT a AS x, a AS y FROM t GROUP BY x, 1 ORDER BY x"},
+      {"SELECT * FROM `region-us.INFORMATION_SCHEMA`.TABLES", D::BigQuery, D::BigQuery, "SELECT * FROM `region-us.INFORMATION_SCHEMA.TABLES` AS TABLES"},
+      {"SELECT * FROM `region-us.INFORMATION_SCHEMA`.TABLES AS t", D::BigQuery, D::BigQuery, "SELECT * FROM `region-us.INFORMATION_SCHEMA`.TABLES AS t"},
+      {"SELECT CAST(x AS JSON), CAST(y AS INT), TRY_CAST(x AS INT), CAST(z AS VARCHAR(10))", D::Generic, D::BigQuery, "SELECT PARSE_JSON(x), CAST(y AS INT64), SAFE_CAST(x AS INT64), CAST(z AS STRING)"},
+      {"SELECT CAST(x AS DATE FORMAT 'YYYY-MM-DD'), CAST(x AS DATETIME FORMAT 'YYYY-MM-DD HH24:MI:SS')", D::BigQuery, D::BigQuery, "SELECT PARSE_DATE('%F', x), PARSE_DATETIME('%F %T', x)"},
+      {"SELECT ARRAY_CONTAINS(arr, 5) FROM t", D::Spark, D::BigQuery, "SELECT EXISTS(SELECT 1 FROM UNNEST(arr) AS _col WHERE _col = 5) FROM t"},
+      {"SELECT nvl(a, b), IfNull(a, b), ISNULL(a, b), NVL(a, b, c), len(x), LEN(x, y), SPLIT(s), POSITION('a', s)", D::Generic, D::BigQuery, "SELECT IFNULL(a, b), IFNULL(a, b), COALESCE(a, b), COALESCE(a, b, c), LENGTH(x), LEN(x, y), SPLIT(s, ','), INSTR(s, 'a')"},
+      {"SELECT DATEADD(mm, 2, d), DATEADD(w, 2, d), DATEADD(t.x, 2, d)", D::Generic, D::BigQuery, "SELECT DATE_ADD(d, INTERVAL 2 MONTH), DATE_ADD(d, INTERVAL 2 DAY), DATE_ADD(d, INTERVAL 2 DAY)"},
+      {"SELECT REGEXP_SUBSTR(s, p, 1, 1, 'i', 1), REGEXP_REPLACE(s, p, r, 1), EDITDISTANCE(a, b, 3)", D::Generic, D::BigQuery, "SELECT REGEXP_EXTRACT(s, p, 1, 1), REGEXP_REPLACE(s, p, r), EDIT_DISTANCE(a, b, max_distance => 3)"},
+      {"SELECT GET_PATH(v, 'a.b'), GET_PATH(v, '[0]'), GET_PATH(v, '$.x'), PARSE_TIMESTAMP('%Y-%m-%d %H:%M:%S', x)", D::Generic, D::BigQuery, "SELECT JSON_EXTRACT(v, '$.a.b'), JSON_EXTRACT(v, '$[0]'), JSON_EXTRACT(v, '$.x'), PARSE_TIMESTAMP('%F %T', x)"},
+      {"SELECT safe.parse_date('%Y-%m-%d', x), GROUP_CONCAT(DISTINCT x), COUNT_IF(x), my_udf(x)", D::BigQuery, D::BigQuery, "SELECT SAFE.parse_date('%F', x), STRING_AGG(DISTINCT x), COUNTIF(x), my_udf(x)"},
+      {"SELECT a ILIKE 'x%', SPLIT(s, ''), MOD((a + b), c), UUID(), IF(c, x), x DIV y", D::Generic, D::BigQuery, "SELECT LOWER(a) LIKE LOWER('x%'), SPLIT(s, ''), MOD(a + b, c), GENERATE_UUID(), IF(c, x, NULL), DIV(x, y)"},
+      {"SELECT DATEDIFF(a, b), ARG_MAX(a, b), SHA(x), SAFE_DIVIDE(a, b), EXPLODE(x), RANDOM()", D::Spark, D::BigQuery, "SELECT DATE_DIFF(a, b), ARG_MAX(a, b), SHA1(x), SAFE_DIVIDE(a, b), UNNEST(x), RAND()"},
+      {"SELECT TO_TIMESTAMP(x, 3), TO_TIMESTAMP(x, 9), TO_TIMESTAMP(x)", D::Snowflake, D::BigQuery, "SELECT PARSE_TIMESTAMP(x, 3), PARSE_TIMESTAMP(x, 9), PARSE_TIMESTAMP(x)"},
+      {"CREATE TABLE FUNCTION f(x INT64) RETURNS TABLE(a INT, b TEXT) AS 'SELECT 1'", D::BigQuery, D::BigQuery, "CREATE TABLE FUNCTION f(x INT64) RETURNS TABLE <a INT64, b STRING> AS SELECT 1"},
+  });
+}
+
+TEST(DialectRewrite, BigQueryFormats) {
+  struct Case {
+    std::string_view in, out;
+  } cases[] = {
+      {"YYYY-MM-DD HH24:MI:SS", "%F %T"}, {"YYYYMMDD", "%Y%m%d"}, {"DD MON YYYY", "%d %b %Y"},
+      {"MONTH", "%B"},                    {"HH:MI", "%I:%M"},      {"SSTZH", "%S%z"},
+      {"yyyy-mm-dd", "yyyy-mm-dd"},
+  };
+  for (const Case& c : cases) {
+    Expression out = bigquery_convert_format_literal(rules::str(c.in));
+    ASSERT_NE(rules::string_value(out), nullptr);
+    EXPECT_EQ(*rules::string_value(out), c.out) << c.in;
+  }
+  EXPECT_TRUE(bigquery_convert_format_literal(expr::column_from_name("f")).is(NodeKind::Column));
+  EXPECT_TRUE(bigquery_normalize_format_argument({}).empty());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 namespace zsql {
 
-Result<Expression> bigquery_transform_expr(Expression node) { return node; }
 Result<Expression> sqlite_transform_expr(Expression node) { return node; }
 Result<Expression> hive_transform_expr(Expression node) { return node; }
 Result<Expression> spark_transform_expr(Expression node) { return node; }
