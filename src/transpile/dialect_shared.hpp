@@ -35,6 +35,15 @@ std::vector<Expression> unit_arg_to_identifier(std::vector<Expression> args);
 // INTERVAL <node> DAY.
 Expression interval_days(Expression node);
 
+// The date/time unit a function argument names ('year', YEAR, dow, ...): a string literal, an
+// identifier, an unqualified column or a variable; an unknown text becomes a Custom field holding
+// the upper-cased text. Nothing for any other node.
+std::optional<DateTimeField> date_time_field_from_expr(const Expression& node);
+
+// Struct constructor arguments with names: an unqualified column is named after itself, a star or
+// an alias stays, anything else is named col<position>, counting from `first`.
+std::vector<Expression> struct_fields_named(std::vector<Expression> fields, std::int64_t first);
+
 namespace rules {
 
 // ---- Name matching --------------------------------------------------------------------------

@@ -196,5 +196,53 @@ TEST(DialectRewrite, BigQueryFormats) {
   EXPECT_TRUE(bigquery_normalize_format_argument({}).empty());
 }
 
+
+TEST(DialectRewrite, Spark) {
+  run_rewrite_cases(&spark_transform_expr, {
+      {"SELECT IFNULL(a, b), SAFE_CAST(x AS VARCHAR), CAST(x AS VARCHAR(10)), CAST(x AS STRUCT<a VARCHAR, b INT>)", D::BigQuery, D::Spark, "SELECT IFNULL(a, b), TRY_CAST(x AS STRING), CAST(x AS VARCHAR(10)), CAST(x AS STRUCT<a: STRING, b: INT>)"},
+      {"SELECT RANDOM(), a || b FROM t", D::PostgreSQL, D::Spark, "SELECT RAND(), CONCAT(a, b) FROM t"},
+      {"SELECT c:a.b FROM t", D::Snowflake, D::Spark, "SELECT GET_JSON_OBJECT(c, '$.a.b') FROM t"},
+      {"SELECT LISTAGG(x, ','), ARRAY_AGG(DISTINCT x ORDER BY y), LOGICAL_OR(x), TRIM(y), TRIM(BOTH 'x' FROM y)", D::Generic, D::Spark, "SELECT LISTAGG(x, ','), ARRAY_AGG(DISTINCT x ORDER BY y), BOOL_OR(x), TRIM(y), TRIM(BOTH 'x' FROM y)"},
+      {"SELECT strpos(s, 'x'), CHARINDEX('x', s, 5), CHARINDEX('x'), now(), RAND(42), IFNULL(a), ISNULL(a, b)", D::Generic, D::Spark, "SELECT LOCATE('x', s), LOCATE('x', s, 5), CHARINDEX('x'), CURRENT_TIMESTAMP(), RAND(42), IFNULL(a), COALESCE(a, b)"},
+      {"SELECT REGEXP_REPLACE(a, b, c, d), REGEXP_REPLACE(a, b, c, d, e), REGEXP_SUBSTR(s, p), REGEXP_SUBSTR(s, p, 1, 1, 'c', 1), REGEXP_SUBSTR(s, p, 1, 1, 'c', 2)", D::Generic, D::Spark, "SELECT REGEXP_REPLACE(a, b, c, d), REGEXP_REPLACE(a, b, c, d), REGEXP_EXTRACT(s, p), REGEXP_EXTRACT(s, p), REGEXP_EXTRACT(s, p, 2)"},
+      {"SELECT TO_DATE(x, 'yyyy-MM-dd'), TO_DATE(x, 'YYYY-MM-DD'), TO_ARRAY(col), GET_PATH(v, 'a.b'), GET_PATH(v, '[0].a'), GET_PATH(v, '')", D::Generic, D::Spark, "SELECT TO_DATE(x), TO_DATE(x, 'YYYY-MM-DD'), IF(col IS NULL, NULL, ARRAY(col)), GET_JSON_OBJECT(v, '$.a.b'), GET_JSON_OBJECT(v, '$[0].a'), GET_JSON_OBJECT(v, '$.')"},
+      {"SELECT DATE_PART('year', d), DATE_PART('fortnight', d), OBJECT_CONSTRUCT('a', 1, 'b', 2), OBJECT_CONSTRUCT(k, 1)", D::Generic, D::Spark, "SELECT EXTRACT(year FROM d), EXTRACT(FORTNIGHT FROM d), STRUCT(1 AS a, 2 AS b), STRUCT(1)"},
+      {"SELECT NAMED_STRUCT('a', 1, k, 2), NAMED_STRUCT('a', 1), STRUCT(a, t.b, 1, x AS y), ROW(1, 2)", D::Generic, D::Spark, "SELECT NAMED_STRUCT('a', 1, k, 2), STRUCT(1 AS a), STRUCT(a AS a, t.b AS col2, 1 AS col3, x AS y), STRUCT(1, 2)"},
+      {"SELECT PARSE_JSON(s), PARSE_JSON(s, opts), UUID_STRING(), ARRAY_CONSTRUCT_COMPACT(a, b), ARRAY_TO_STRING(a, ','), GENERATE_SERIES(1, 3)", D::Generic, D::Spark, "SELECT s, FROM_JSON(s, opts), UUID(), ARRAY_COMPACT(ARRAY(a, b)), ARRAY_JOIN(a, ','), SEQUENCE(1, 3)"},
+  });
+}
+
+TEST(DialectRewrite, Hive) {
+  run_rewrite_cases(&hive_transform_expr, {
+      {"SELECT a ILIKE 'x%', SAFE_CAST(x AS INT), TRY_CAST(x AS INT)", D::Generic, D::Hive, "SELECT LOWER(a) LIKE LOWER('x%'), CAST(x AS INT), CAST(x AS INT)"},
+      {"SELECT DATE_SUB(d, 7), DATE_SUB(d, n + 1), DATE_SUB(d, c)", D::Generic, D::Hive, "SELECT DATE_ADD(d, 7 * -1), DATE_ADD(d, (n + 1) * -1), DATE_ADD(d, c * -1)"},
+      {"SELECT INSTR(s, 'x'), STRPOS(s, 'x'), REGEXP_REPLACE(s, p, r), REGEXP_REPLACE(s, p, r, 1)", D::Generic, D::Hive, "SELECT LOCATE('x', s), LOCATE('x', s), REGEXP_REPLACE(s, p, r), REGEXP_REPLACE(s, p, r)"},
+      {"SELECT PARSE_JSON(s, opts), PARSE_JSON(s), TO_TIMESTAMP(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)", D::Generic, D::Hive, "SELECT FROM_JSON(s, opts), PARSE_JSON(s), CAST(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)"},
+      {"SELECT ARRAY_AGG(x), DATE_PART('dow', d), NVL(a, b), LEN(a), CHARINDEX('x', s, 3), RANDOM(), a || b", D::PostgreSQL, D::Hive, "SELECT ARRAY_AGG(x), EXTRACT(dow FROM d), COALESCE(a, b), LENGTH(a), LOCATE('x', s, 3), RAND(), CONCAT(a, b)"},
+  });
+}
+
+TEST(DialectRewrite, StarRocks) {
+  run_rewrite_cases(&starrocks_transform_expr, {
+      {"SELECT CAST(x AS TIMESTAMP), CAST(x AS TIMESTAMPTZ), CAST(x AS DATE), TRY_CAST(x AS TIMESTAMP)", D::PostgreSQL, D::StarRocks, "SELECT TIMESTAMP(x), TIMESTAMP(x), CAST(x AS DATE), CAST(x AS DATETIME)"},
+      {"SELECT COUNT_IF(a > 1), JSON_EXTRACT(j, '$.a'), NVL(a, b)", D::Generic, D::StarRocks, "SELECT SUM(CASE WHEN a > 1 THEN 1 ELSE 0 END), j -> '$.a', IFNULL(a, b)"},
+      {"SELECT DATE_ADD(d, 7), DATE_ADD(d, INTERVAL 2 MONTH), SUBDATE(d, 1), CHARINDEX('x', s, 3), CHARINDEX('x', s), STRPOS(s, 'x')", D::Generic, D::StarRocks, "SELECT DATE_ADD(d, INTERVAL 7 DAY), DATE_ADD(d, INTERVAL '2' MONTH), DATE_SUB(d, INTERVAL 1 DAY), LOCATE('x', s, 3), INSTR(s, 'x'), LOCATE('x', s)"},
+      {"SELECT STRFTIME('%Y', d), ST_DISTANCE(p, q), LISTAGG(a, ','), COLLECT_LIST(a), LEN(a), NOW()", D::Generic, D::StarRocks, "SELECT DATE_FORMAT(d, '%Y'), ST_DISTANCE_SPHERE(ST_X(p), ST_Y(p), ST_X(q), ST_Y(q)), LISTAGG(a, ','), COLLECT_LIST(a), LENGTH(a), CURRENT_TIMESTAMP"},
+      {"SELECT * FROM t, LATERAL UNNEST(arr)", D::StarRocks, D::StarRocks, "SELECT * FROM t, LATERAL UNNEST(arr) AS unnest(unnest)"},
+  });
+}
+
+TEST(DialectRewrite, Databricks) {
+  run_rewrite_cases(&databricks_transform_expr, {
+      {"SELECT CAST(TIMESTAMP '2024-01-01 10:00:00' AS DATE), CAST('x' AS DATE), a || b || c", D::PostgreSQL, D::Databricks, "SELECT CAST(CAST('2024-01-01 10:00:00' AS DATE) AS TIMESTAMP), CAST('x' AS DATE), CONCAT(CONCAT(a, b), c)"},
+      {"SELECT LISTAGG(x), GROUP_CONCAT(x, y, '|'), nvl(a, b), ifnull(a, b), NVL(a, b, c), NOW(3), CURRENT_DATE()", D::Generic, D::Databricks, "SELECT LISTAGG(x), GROUP_CONCAT(CONCAT(x, y, '|')), COALESCE(a, b), IFNULL(a, b), COALESCE(a, b, c), CURRENT_TIMESTAMP(), CURRENT_DATE"},
+      {"SELECT STRPOS('abc', 'b'), POSITION(x, y), CHARINDEX(x, y, 5), STRFTIME('%Y', d), DATEADD(d, 5), DATEADD(week, 1, d), DATEADD(month, 1, d)", D::Generic, D::Databricks, "SELECT LOCATE('b', 'abc'), LOCATE(x, y), LOCATE(x, y, 5), DATE_FORMAT(d, '%Y'), DATE_ADD(d, 5), DATEADD(WEEK, 1, d), DATE_ADD(MONTH, 1, d)"},
+      {"SELECT DATE_ADD(d, 5), DATE_ADD(d, -5), DATE_ADD(d, n), DATEDIFF(a, b), CONTAINS(arr, 1)", D::Generic, D::Databricks, "SELECT DATE_ADD(d, 5), DATE_ADD(d, -5), DATEADD(DAY, n, d), DATEDIFF(DAY, b, a), CONTAINS(arr, 1)"},
+      {"SELECT NAMED_STRUCT('a', 1, 'b', x), NAMED_STRUCT(k, 1), UNIFORM(1, 10, RANDOM(7)), UNIFORM(1, 10, r)", D::Generic, D::Databricks, "SELECT STRUCT(1 AS a, x AS b), NAMED_STRUCT(k, 1), UNIFORM(1, 10, 7), UNIFORM(1, 10, r)"},
+      {"SELECT GET_JSON_OBJECT(j, '$.a-b'), GET_JSON_OBJECT(j, '$.a.b'), FROM_UTC_TIMESTAMP(ts, 'UTC'), REGEXP_SUBSTR(s, p, 1, 2), REGEXP_SUBSTR(s, p)", D::Generic, D::Databricks, "SELECT GET_JSON_OBJECT(j, '$[\"a-b\"]'), GET_JSON_OBJECT(j, '$.a.b'), FROM_UTC_TIMESTAMP(CAST(ts AS TIMESTAMP), 'UTC'), REGEXP_SUBSTR(s, p, 1, 2), REGEXP_EXTRACT(s, p)"},
+      {"SELECT DATE_ADD(d, INTERVAL 2 MONTH), DATE_SUB(d, INTERVAL '5' DAY), IFNULL(a, b)", D::MySQL, D::Databricks, "SELECT DATE_ADD(d, INTERVAL '2' MONTH), DATE_SUB(d, INTERVAL '5' DAY), IFNULL(a, b)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql::test
