@@ -244,5 +244,26 @@ TEST(DialectRewrite, Databricks) {
   });
 }
 
+
+TEST(DialectRewrite, PrestoTrinoAthena) {
+  run_rewrite_cases(&presto_transform_expr, {
+      {"SELECT nvl(a, b), NVL(a, b, c), LEN(a, b), RAND(7), NOW(3), LOCATE('x', s), LOCATE('x', s, 5), INSTR(s, 'x'), INSTR(s, 'x', 5)", D::Generic, D::Presto, "SELECT COALESCE(a, b), COALESCE(a, b, c), LEN(a, b), RAND(7), CURRENT_TIMESTAMP, STRPOS(s, 'x'), STRPOS(s, 'x', 5), STRPOS(s, 'x'), STRPOS(s, 'x', 5)"},
+      {"SELECT STRFTIME('%Y', d), GROUP_CONCAT(x), GROUP_CONCAT(x, y, ','), TO_CHAR(d, 'yyyy-mm-dd hh24:mi:ss'), TO_CHAR(d, 'YYYY')", D::Generic, D::Presto, "SELECT DATE_FORMAT(d, '%Y'), ARRAY_JOIN(ARRAY_AGG(x)), ARRAY_JOIN(ARRAY_AGG(CONCAT(x, y, ','))), DATE_FORMAT(d, '%Y-%m-%d %H:%i:%s'), DATE_FORMAT(d, 'YYYY')"},
+      {"SELECT DATE_PART(epoch_millisecond, t), DATE_PART('epoch_second', t), GET_PATH(v, 'a.b'), GET_PATH(v, ''), REGEXP_SUBSTR(s, p, 1, 1, 'c', 2)", D::Generic, D::Presto, "SELECT TO_UNIXTIME(CAST(t AS TIMESTAMP)) * 1000, DATE_PART('epoch_second', t), JSON_EXTRACT(v, '$.a.b'), JSON_EXTRACT(v, '$.'), REGEXP_EXTRACT(s, p, 2)"},
+      {"SELECT COUNT_IF(x) FILTER(WHERE y), ANY_VALUE(DISTINCT x), TO_DATE(x, 'fmt'), TO_DATE(x), VARIANCE(x)", D::Generic, D::Presto, "SELECT COUNT_IF(x) FILTER(WHERE y), ANY_VALUE(DISTINCT x), DATE_PARSE(x, 'fmt'), CAST(x AS DATE), VARIANCE(x)"},
+      {"DELETE FROM t AS x WHERE x.a = 1 AND x.b IN (SELECT x.c FROM u)", D::Generic, D::Presto, "DELETE FROM t WHERE a = 1 AND b IN (SELECT c FROM u)"},
+      {"DELETE FROM t WHERE t.a = 1", D::Generic, D::Presto, "DELETE FROM t WHERE t.a = 1"},
+      {"SELECT a / b, CAST(a AS DOUBLE) / b, TRY_CAST(a AS DOUBLE) / b, a DIV b, a ILIKE 'A%' ESCAPE '!', SAFE_CAST(x AS INT)", D::Generic, D::Presto, "SELECT CAST(a AS DOUBLE) / b, CAST(a AS DOUBLE) / b, CAST(TRY_CAST(a AS DOUBLE) AS DOUBLE) / b, CAST(CAST(a AS DOUBLE) / b AS INTEGER), LOWER(a) LIKE LOWER('A%') ESCAPE '!', TRY_CAST(x AS INTEGER)"},
+      {"SELECT c:a.b FROM t", D::Snowflake, D::Presto, "SELECT JSON_EXTRACT(c, '$.a.b') FROM t"},
+  });
+  run_rewrite_cases(&trino_transform_expr, {
+      {"SELECT GROUP_CONCAT(x, ','), SUBSTR(a, 1), TO_CHAR(d, 'yyyy'), INTERVAL '5 days', INTERVAL '  3   HOURS ', INTERVAL '2 weeks', INTERVAL '1 day 2 hours'", D::Generic, D::Trino, "SELECT GROUP_CONCAT(CONCAT(x, ',')), SUBSTR(a, 1), DATE_FORMAT(d, 'yyyy'), INTERVAL '5' DAYS, INTERVAL '3' HOURS, INTERVAL '2' WEEKS, INTERVAL '1 day 2 hours'"},
+      {"SELECT LISTAGG(x) WITHIN GROUP (ORDER BY x), TRIM(BOTH 'x' FROM y), TRIM(y), COUNT_IF(x)", D::Trino, D::Trino, "SELECT LISTAGG(x, ',') WITHIN GROUP (ORDER BY x), TRIM(BOTH 'x' FROM y), TRIM(y), COUNT_IF(x)"},
+  });
+  run_rewrite_cases(&athena_transform_expr, {
+      {"SELECT GROUP_CONCAT(x, ','), COUNT_IF(c) FILTER(WHERE d), EXPLODE_OUTER(x), ARRAY_CONTAINS(a, 1)", D::Generic, D::Athena, "SELECT GROUP_CONCAT(CONCAT(x, ',')), SUM(CASE WHEN c THEN 1 ELSE 0 END) FILTER(WHERE d), UNNEST(x), ARRAY_CONTAINS(a, 1)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql::test
