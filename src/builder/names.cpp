@@ -173,11 +173,16 @@ Identifier identifier_from_name(std::string_view name) {
 TableRef table_ref_from_name(std::string_view name) {
   std::vector<std::string_view> parts = split_at_dots(name);
   TableRef ref;
-  // A name of more than three parts keeps its last three: catalog, schema and table.
+  // Two parts are schema and table, three catalog, schema and table; any other count gives the
+  // first part alone as the table name.
   const std::size_t n = parts.size();
-  ref.name = identifier_from_name(parts[n - 1]);
-  if (n >= 2) ref.schema = identifier_from_name(parts[n - 2]);
-  if (n >= 3) ref.catalog = identifier_from_name(parts[n - 3]);
+  if (n == 2 || n == 3) {
+    ref.name = identifier_from_name(parts[n - 1]);
+    ref.schema = identifier_from_name(parts[n - 2]);
+    if (n == 3) ref.catalog = identifier_from_name(parts[0]);
+  } else {
+    ref.name = identifier_from_name(parts[0]);
+  }
   return ref;
 }
 
