@@ -5,15 +5,13 @@
 // never changed.
 #include "builder_methods.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <string>
 
 #include "args.hpp"
 #include "builders.hpp"
 #include "entry_guard.hpp"
 #include "errors.hpp"
+#include "helper/text.hpp"
 #include "nodes.hpp"
 #include "pyref.hpp"
 
@@ -193,24 +191,7 @@ PyObject* m_offset(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyOb
 
 // Unicode white space trimmed, ASCII letters lowered, then looked up; nothing for another text.
 std::optional<builder::BuilderJoinType> join_type_from_text(std::string_view text) {
-  auto is_space_at = [&](std::size_t i, std::size_t* next) {
-    int32_t pos = static_cast<int32_t>(i);
-    UChar32 c;
-    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), pos, static_cast<int32_t>(text.size()), c);
-    *next = static_cast<std::size_t>(pos);
-    return c >= 0 && u_isUWhiteSpace(c);
-  };
-  std::size_t begin = 0, next = 0;
-  while (begin < text.size() && is_space_at(begin, &next)) begin = next;
-  std::size_t end = text.size();
-  while (end > begin) {
-    int32_t pos = static_cast<int32_t>(end);
-    UChar32 c;
-    U8_PREV(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(begin), pos, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    end = static_cast<std::size_t>(pos);
-  }
-  std::string key(text.substr(begin, end - begin));
+  std::string key(trim_unicode_whitespace(text));
   for (char& c : key)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   using J = builder::BuilderJoinType;
