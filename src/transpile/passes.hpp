@@ -82,8 +82,6 @@ Result<Expression> distinct_on_to_row_number(Expression node, NullOrderingMode m
 Result<Expression> generate_date_array_to_array_generate_range(Expression node);
 Result<Expression> unnest_to_lateral_view_explode(Expression node);
 Result<Expression> generate_series_closure(Expression node);
-// DuckDB's CHAR and VARCHAR read as TEXT (the first pass of a statement read as DuckDB).
-Result<Expression> duckdb_char_to_text(Expression node);
 // A quoted name (identifier, or unqualified column without join mark) as a string literal; run
 // only over column defaults, by sqlite_column_defaults_rewrite.
 Result<Expression> quoted_identifier_to_string_literal(Expression node);

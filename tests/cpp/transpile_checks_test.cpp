@@ -52,7 +52,9 @@ TEST(UnsupportedFeatures, GeneralRules) {
       {"SELECT DISTINCT ON (a) a FROM t", D::Generic, D::Generic, "DISTINCT ON"},
       {"SELECT DISTINCT ON (a) a FROM t", D::PostgreSQL, D::PostgreSQL, ""},
       {"WITH RECURSIVE r AS (SELECT 1) SELECT * FROM r", D::Generic, D::Hive, "recursive CTEs"},
-      {"SELECT * FROM UNNEST(x)", D::Generic, D::Hive, "UNNEST"},
+      {"SELECT UNNEST(x)", D::Generic, D::Hive, "UNNEST"},
+      // An UNNEST table source becomes a generator call or a LATERAL VIEW for the Hive family.
+      {"SELECT * FROM UNNEST(x)", D::Generic, D::Hive, ""},
       {"SELECT * FROM UNNEST(x)", D::Generic, D::PostgreSQL, ""},
       {"SELECT EXPLODE(x)", D::Spark, D::PostgreSQL, "EXPLODE"},
       {"SELECT explode_outer(x)", D::Generic, D::PostgreSQL, "EXPLODE"},
@@ -80,12 +82,13 @@ TEST(UnsupportedFeatures, GeneralRules) {
 TEST(UnsupportedFeatures, MessageLimits) {
   const char* five = "SELECT DISTINCT ON (a) UNNEST(x), EXPLODE(y), ARRAY_AGG(z), NTH_VALUE(a, 2) OVER (ORDER BY b) FROM t";
   EXPECT_EQ(transpile(five, D::Generic, D::TSQL, L::Raise, 3),
-            "ERROR: Unsupported: DISTINCT ON; UNNEST; EXPLODE; ... and 2 more is not supported in tsql");
+            "ERROR: Unsupported: UNNEST; EXPLODE; ARRAY_AGG; ... and 1 more is not supported in tsql");
   EXPECT_EQ(transpile(five, D::Generic, D::TSQL, L::Raise, 0),
-            "ERROR: Unsupported: DISTINCT ON; ... and 4 more is not supported in tsql");
-  EXPECT_EQ(transpile("SELECT DISTINCT ON (a) a FROM (SELECT DISTINCT ON (b) b FROM t) AS s", D::Generic, D::MySQL,
-                      L::Raise),
-            "ERROR: Unsupported: DISTINCT ON is not supported in mysql");
+            "ERROR: Unsupported: UNNEST; ... and 3 more is not supported in tsql");
+  // DISTINCT ON stays for a generic target (other targets rewrite it to ROW_NUMBER first).
+  EXPECT_EQ(transpile("SELECT DISTINCT ON (a) a FROM (SELECT DISTINCT ON (b) b FROM t) AS s", D::Generic,
+                      D::Generic, L::Raise),
+            "ERROR: Unsupported: DISTINCT ON is not supported in generic");
   EXPECT_EQ(transpile("SELECT SUM(x) OVER (ORDER BY y GROUPS BETWEEN 1 PRECEDING AND CURRENT ROW EXCLUDE TIES) FROM t",
                       D::PostgreSQL, D::TSQL, L::Immediate),
             "ERROR: Unsupported: GROUPS window frames; ... and 1 more is not supported in tsql");
