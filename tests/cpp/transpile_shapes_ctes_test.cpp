@@ -164,3 +164,40 @@ TEST(ShapesClickHouse, AggregatesAreRenamed) {
 
 }  // namespace
 }  // namespace zsql::test
+
+#include "transpile/shapes_build.hpp"
+
+namespace zsql::test {
+namespace {
+
+// Statement rewrites that follow nesting by recursion of their own run behind the stack guard:
+// trees far deeper than the parser allows come through whole.
+TEST(ShapesDeepTrees, StatementWalksSurviveDeepNesting) {
+  constexpr int kDepth = 100000;
+  Expression query = shapes::bare_select({}, {});
+  query.payload<NodeKind::Select>().with.emplace().ctes.push_back(
+      Cte{.alias = shapes::ident("q"), .this_ = shapes::bare_select({})});
+  for (int i = 0; i < kDepth; ++i) {
+    std::vector<Expression> from;
+    from.push_back(shapes::subquery(std::move(query), shapes::ident("t")));
+    query = shapes::bare_select({}, std::move(from));
+  }
+  auto hoisted = hoist_nested_ctes(std::move(query));
+  ASSERT_TRUE(hoisted.ok());
+  ASSERT_TRUE(hoisted->payload<NodeKind::Select>().with.has_value());
+  EXPECT_EQ(hoisted->payload<NodeKind::Select>().with->ctes.size(), 1u);
+
+  Expression condition = shapes::column("d");
+  for (int i = 0; i < kDepth; ++i) {
+    UnaryOp negated;
+    negated.this_ = std::move(condition);
+    condition = Expression::make<NodeKind::Not>(std::move(negated));
+  }
+  Delete d;
+  d.where_clause = Where{.this_ = std::move(condition)};
+  auto expanded = expand_delete_between(Expression::make<NodeKind::Delete>(std::move(d)));
+  EXPECT_TRUE(expanded.ok());
+}
+
+}  // namespace
+}  // namespace zsql::test
