@@ -57,18 +57,18 @@ TEST(ShapesFullJoin, BecomesAUnionOfLeftAndRightJoins) {
       {
           {"SELECT * FROM a FULL JOIN b ON a.id = b.id WHERE w ORDER BY 1", PG, MY,
            "SELECT * FROM a LEFT JOIN b ON a.id = b.id WHERE w UNION ALL SELECT * FROM a RIGHT JOIN b ON a.id = "
-           "b.id WHERE w AND NOT EXISTS((SELECT 1 FROM a WHERE a.id = b.id)) ORDER BY 1"},
+           "b.id WHERE w AND NOT EXISTS(SELECT 1 FROM a WHERE a.id = b.id) ORDER BY 1"},
           {"SELECT * FROM a, x FULL JOIN b ON c", PG, MY,
            "SELECT * FROM a, x LEFT JOIN b ON c UNION ALL SELECT * FROM a, x RIGHT JOIN b ON c WHERE NOT "
-           "EXISTS((SELECT 1 FROM a, x WHERE c))"},
+           "EXISTS(SELECT 1 FROM a, x WHERE c)"},
           {"SELECT * FROM a FULL JOIN b ON c WHERE u OR v", PG, MY,
            "SELECT * FROM a LEFT JOIN b ON c WHERE u OR v UNION ALL SELECT * FROM a RIGHT JOIN b ON c WHERE (u OR v) "
-           "AND NOT EXISTS((SELECT 1 FROM a WHERE c))"},
+           "AND NOT EXISTS(SELECT 1 FROM a WHERE c)"},
           {"SELECT * FROM a FULL JOIN b USING (id)", PG, MY,
            "SELECT * FROM a LEFT JOIN b USING (id) UNION ALL SELECT * FROM a RIGHT JOIN b USING (id)"},
           {"WITH q AS (SELECT 1) SELECT * FROM a FULL JOIN b ON c", PG, MY,
            "WITH q AS (SELECT 1) SELECT * FROM a LEFT JOIN b ON c UNION ALL SELECT * FROM a RIGHT JOIN b ON c "
-           "WHERE NOT EXISTS((SELECT 1 FROM a WHERE c))"},
+           "WHERE NOT EXISTS(SELECT 1 FROM a WHERE c)"},
           {"SELECT * FROM a FULL JOIN b ON c FULL JOIN d ON e", PG, PG,
            "SELECT * FROM a FULL JOIN b ON c FULL JOIN d ON e"},
       },

@@ -54,7 +54,7 @@ TEST(ShapesPipeline, ExamplesPerDialectPair) {
        "_u.pos = _u_2.pos_2 OR (_u.pos > CARDINALITY(x) AND _u_2.pos_2 = CARDINALITY(x))"},
       {"SELECT * FROM a FULL JOIN b ON a.id = b.id", D::PostgreSQL, D::MySQL,
        "SELECT * FROM a LEFT JOIN b ON a.id = b.id UNION ALL SELECT * FROM a RIGHT JOIN b ON a.id = b.id WHERE NOT "
-       "EXISTS((SELECT 1 FROM a WHERE a.id = b.id))"},
+       "EXISTS(SELECT 1 FROM a WHERE a.id = b.id)"},
       {"CREATE TABLE t (a VARCHAR(20), b TIMESTAMPTZ, c BIT(1))", D::PostgreSQL, D::SQLite,
        "CREATE TABLE t (a TEXT, b TEXT, c INTEGER)"},
       {"CREATE TABLE t (a TEXT DEFAULT \"none\")", D::SQLite, D::PostgreSQL, "CREATE TABLE t (a TEXT DEFAULT 'none')"},
