@@ -3,6 +3,7 @@
 // GENERATE_SUBSCRIPTS and UNNEST.
 #include <set>
 
+#include "core/stack_guard.hpp"
 #include "dialects/dialect.hpp"
 #include "generator/generator.hpp"
 #include "lib/parse_stage.hpp"
@@ -137,7 +138,7 @@ void ordinality_to_offset(Expression& node) {
   Select& s = node.payload<NodeKind::Select>();
   auto visit = [](Expression& item) {
     if (item.is(NodeKind::Select)) {
-      ordinality_to_offset(item);
+      stack_guard::run([&] { ordinality_to_offset(item); });
       return;
     }
     if (!item.is(NodeKind::Alias)) return;
