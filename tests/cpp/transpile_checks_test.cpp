@@ -14,15 +14,19 @@ namespace {
 using D = DialectType;
 using L = UnsupportedLevel;
 
+// The check itself on the parsed statements (the rewrites of the transpile step, which would
+// take many of these constructs apart first, do not run here).
 std::string transpile(std::string_view sql, D read, D write, L level, uint64_t max_unsupported = 3) {
   TranspileOptions o;
   o.unsupported_level = level;
   o.max_unsupported = max_unsupported;
-  auto r = run_transpile(dialect_for_type(read), sql, dialect_for_type(write), o);
-  if (!r.ok()) return "ERROR: " + (r.error().kind == CoreError::Kind::Unsupported ? to_string(r.error()) : r.error().message);
-  std::string out;
-  for (size_t i = 0; i < r->size(); ++i) out += (i ? "; " : "") + (*r)[i];
-  return out;
+  auto parsed = parse_sql_text(dialect_for_type(read), sql, GuardOptions::standard());
+  if (!parsed.ok()) return "ERROR: " + parsed.error().message;
+  for (const Expression& statement : *parsed) {
+    Status s = detect_unsupported_features(statement, read, write, o);
+    if (!s.ok()) return "ERROR: " + (s.error().kind == CoreError::Kind::Unsupported ? to_string(s.error()) : s.error().message);
+  }
+  return "";
 }
 
 struct Case {
@@ -52,9 +56,7 @@ TEST(UnsupportedFeatures, GeneralRules) {
       {"SELECT DISTINCT ON (a) a FROM t", D::Generic, D::Generic, "DISTINCT ON"},
       {"SELECT DISTINCT ON (a) a FROM t", D::PostgreSQL, D::PostgreSQL, ""},
       {"WITH RECURSIVE r AS (SELECT 1) SELECT * FROM r", D::Generic, D::Hive, "recursive CTEs"},
-      {"SELECT UNNEST(x)", D::Generic, D::Hive, "UNNEST"},
-      // An UNNEST table source becomes a generator call or a LATERAL VIEW for the Hive family.
-      {"SELECT * FROM UNNEST(x)", D::Generic, D::Hive, ""},
+      {"SELECT * FROM UNNEST(x)", D::Generic, D::Hive, "UNNEST"},
       {"SELECT * FROM UNNEST(x)", D::Generic, D::PostgreSQL, ""},
       {"SELECT EXPLODE(x)", D::Spark, D::PostgreSQL, "EXPLODE"},
       {"SELECT explode_outer(x)", D::Generic, D::PostgreSQL, "EXPLODE"},
@@ -82,13 +84,12 @@ TEST(UnsupportedFeatures, GeneralRules) {
 TEST(UnsupportedFeatures, MessageLimits) {
   const char* five = "SELECT DISTINCT ON (a) UNNEST(x), EXPLODE(y), ARRAY_AGG(z), NTH_VALUE(a, 2) OVER (ORDER BY b) FROM t";
   EXPECT_EQ(transpile(five, D::Generic, D::TSQL, L::Raise, 3),
-            "ERROR: Unsupported: UNNEST; EXPLODE; ARRAY_AGG; ... and 1 more is not supported in tsql");
+            "ERROR: Unsupported: DISTINCT ON; UNNEST; EXPLODE; ... and 2 more is not supported in tsql");
   EXPECT_EQ(transpile(five, D::Generic, D::TSQL, L::Raise, 0),
-            "ERROR: Unsupported: UNNEST; ... and 3 more is not supported in tsql");
-  // DISTINCT ON stays for a generic target (other targets rewrite it to ROW_NUMBER first).
-  EXPECT_EQ(transpile("SELECT DISTINCT ON (a) a FROM (SELECT DISTINCT ON (b) b FROM t) AS s", D::Generic,
-                      D::Generic, L::Raise),
-            "ERROR: Unsupported: DISTINCT ON is not supported in generic");
+            "ERROR: Unsupported: DISTINCT ON; ... and 4 more is not supported in tsql");
+  EXPECT_EQ(transpile("SELECT DISTINCT ON (a) a FROM (SELECT DISTINCT ON (b) b FROM t) AS s", D::Generic, D::MySQL,
+                      L::Raise),
+            "ERROR: Unsupported: DISTINCT ON is not supported in mysql");
   EXPECT_EQ(transpile("SELECT SUM(x) OVER (ORDER BY y GROUPS BETWEEN 1 PRECEDING AND CURRENT ROW EXCLUDE TIES) FROM t",
                       D::PostgreSQL, D::TSQL, L::Immediate),
             "ERROR: Unsupported: GROUPS window frames; ... and 1 more is not supported in tsql");

@@ -252,3 +252,44 @@ def test_threads_parse_equal_trees():
     assert not errors
     assert len(results) == 1600
     assert all(r == expected for r in results)
+
+
+# ---------------------------------------------------------------------------------------------
+# The module add behind every registration
+
+
+def fresh_module(all_value=None):
+    import importlib.util
+
+    spec = importlib.util.find_spec("_zalvorin_sql")
+    module = importlib.util.module_from_spec(spec)
+    if all_value is not None:
+        module.__all__ = all_value
+    return spec, module
+
+
+@pytest.mark.parametrize(
+    "value,message",
+    [
+        (("x",), "'tuple' object is not an instance of 'list'"),
+        (None, "'None' is not an instance of 'list'"),
+    ],
+)
+def test_module_add_needs_a_list(value, message):
+    spec, module = fresh_module()
+    module.__all__ = value
+    with pytest.raises(TypeError) as e:
+        spec.loader.exec_module(module)
+    assert str(e.value) == message
+    assert module.__all__ == value
+
+
+def test_module_add_appends_to_a_list_subclass():
+    class Names(list):
+        pass
+
+    names = Names(["first"])
+    spec, module = fresh_module(names)
+    spec.loader.exec_module(module)
+    assert module.__all__ is names
+    assert names[0] == "first" and names[1:] == z.__all__
