@@ -63,7 +63,9 @@ Result<Expression> postgres_function_set_equals(Expression statement);
 // ==== end step ====
 
 // ==== shapes ====
-// Arrays, UNNEST, date series and query-shape passes.
+// Arrays, UNNEST, date series and query-shape passes. Some go by other names where they are
+// mentioned elsewhere: bigquery_comma_unnest_to_cross_join = bigquery_unnest_cross_join_rewrite,
+// expand_like_quantifiers = expand_like_all_any, and NullOrderingMode = DistinctOnNullsMode.
 
 // Per-node steps.
 Result<Expression> snowflake_current_time_to_localtime(Expression node, DialectType write);
