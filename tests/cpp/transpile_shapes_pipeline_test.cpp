@@ -137,7 +137,7 @@ TEST(ShapesPipeline, SeededRandomShapesOverEveryDialectPair) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int ran = 0;
   int succeeded = 0;
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0; i < 60; ++i) {
     std::string select = "SELECT " + pick(kProjections);
     if (rng() % 2) select += ", " + pick(kProjections);
     select += " FROM " + pick(kSources);
@@ -146,7 +146,7 @@ TEST(ShapesPipeline, SeededRandomShapesOverEveryDialectPair) {
     std::string sql = pick(kWrappers);
     if (size_t at = sql.find("{}"); at != std::string::npos) sql.replace(at, 2, select);
     for (int r = 0; r < kDialectCount; ++r) {
-      for (int w = 0; w < kDialectCount; w += 1 + static_cast<int>(rng() % 3)) {
+      for (int w = 0; w < kDialectCount; ++w) {
         auto start = std::chrono::steady_clock::now();
         auto out = run_transpile(dialect_for_type(static_cast<D>(r)), sql, dialect_for_type(static_cast<D>(w)),
                                  TranspileOptions{});
