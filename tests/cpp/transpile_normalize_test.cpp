@@ -119,5 +119,28 @@ TEST(NormalizeJson, Rules) {
   });
 }
 
+TEST(NormalizeTemporal, Rules) {
+  run_cases({
+      {"SELECT CURRENT_TIME", D::Snowflake, D::ClickHouse, "SELECT toTime64(now64(9), 9)"},
+      {"SELECT CURRENT_TIMESTAMP(6)", D::Snowflake, D::ClickHouse, "SELECT now64(6)"},
+      {"SELECT CONVERT_TIMEZONE('UTC', ts)", D::Snowflake, D::Redshift, "SELECT CONVERT_TIMEZONE('UTC', ts)"},
+      {"SELECT ts AT TIME ZONE 'UTC'", D::PostgreSQL, D::Snowflake, "SELECT CONVERT_TIMEZONE('UTC', ts)"},
+      {"SELECT ts AT TIME ZONE 'UTC'", D::PostgreSQL, D::Trino, "SELECT AT_TIMEZONE(ts, 'UTC')"},
+      {"SELECT EXTRACT(MILLISECOND FROM t)", D::PostgreSQL, D::TSQL,
+       "SELECT DATEPART(SECOND, t) * 1000 + DATEPART(MICROSECOND, t) / 1000.0"},
+      {"SELECT DATEPART('Year', d)", D::TSQL, D::Snowflake, "SELECT DATE_PART(year, d)"},
+      {"SELECT TRUNC(d, 'month')", D::Oracle, D::Trino, "SELECT DATE_TRUNC('month', d)"},
+      {"SELECT DATE_TRUNC('month', x)", D::Generic, D::Spark, "SELECT TRUNC(x, 'MONTH')"},
+      {"SELECT DATE_TRUNC('day', x)", D::Generic, D::MySQL, "SELECT DATE(x)"},
+      {"SELECT DATE_FROM_UNIX_DATE(19000)", D::Generic, D::PostgreSQL,
+       "SELECT CAST('1970-01-01' AS DATE) + INTERVAL '19000 DAY'"},
+      {"SELECT TS_OR_DS_ADD(x, 2, 'week')", D::Generic, D::MySQL, "SELECT DATE_ADD(x, INTERVAL 2 WEEK)"},
+      {"SELECT TIME_STR_TO_TIME('2024-01-01 12:00:00.123')", D::Generic, D::MySQL,
+       "SELECT CAST('2024-01-01 12:00:00.123' AS DATETIME(3))"},
+      {"SELECT STR_TO_DATE(x, '%d/%m/%Y')", D::Generic, D::Spark, "SELECT TO_DATE(x, 'd/M/yyyy')"},
+      {"SELECT DATE_TO_DI(d)", D::Generic, D::DuckDB, "SELECT CAST(STRFTIME(d, '%Y%m%d') AS INT)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
