@@ -142,5 +142,27 @@ TEST(NormalizeTemporal, Rules) {
   });
 }
 
+TEST(NormalizeCollections, Rules) {
+  run_cases({
+      {"SELECT ARRAY_LENGTH(x)", D::DuckDB, D::PostgreSQL, "SELECT ARRAY_LENGTH(x, 1)"},
+      {"SELECT CARDINALITY(x)", D::Trino, D::Spark, "SELECT SIZE(x)"},
+      {"SELECT ARRAY_SIZE(x)", D::Snowflake, D::Drill, "SELECT REPEATED_COUNT(x)"},
+      {"SELECT ELEMENT_AT(arr, 2)", D::Spark, D::PostgreSQL, "SELECT (arr)[2]"},
+      {"SELECT arr[1]", D::DuckDB, D::Spark, "SELECT arr[0]"},
+      {"SELECT ARRAY_GENERATE_RANGE(0, 10)", D::Snowflake, D::Trino, "SELECT SEQUENCE(0, 9)"},
+      {"SELECT ARRAY_GENERATE_RANGE(0, 10)", D::Snowflake, D::PostgreSQL, "SELECT GENERATE_SERIES(0, 10 - 1)"},
+      {"SELECT GENERATE_SERIES(1, 10)", D::PostgreSQL, D::Spark, "SELECT EXPLODE(SEQUENCE(1, 10))"},
+      {"SELECT GENERATE_SERIES(a, b, '2 day')", D::PostgreSQL, D::DuckDB,
+       "SELECT UNNEST(GENERATE_SERIES(a, b, INTERVAL '2 DAYS'))"},
+      {"SELECT {'a': 1, 'b': 'x'}", D::DuckDB, D::BigQuery, "SELECT STRUCT(1 AS a, 'x' AS b)"},
+      {"SELECT MAP_FROM_ARRAYS(k, v)", D::Spark, D::Snowflake, "SELECT OBJECT_CONSTRUCT(k, v)"},
+      {"SELECT ARRAY_CONTAINS(arr, 3)", D::Spark, D::Snowflake, "SELECT ARRAY_CONTAINS(CAST(3 AS VARIANT), arr)"},
+      {"SELECT ARRAY_POSITION(v, arr)", D::Snowflake, D::DuckDB, "SELECT ARRAY_POSITION(arr, v) - 1"},
+      {"SELECT ARRAY_SUM(arr)", D::DuckDB, D::Spark, "SELECT AGGREGATE(arr, 0, (acc, x) -> acc + x, acc -> acc)"},
+      {"SELECT ARRAY_REMOVE(arr, 2)", D::Spark, D::DuckDB, "SELECT LIST_FILTER(arr, _u -> _u <> 2)"},
+      {"SELECT ARRAY_REMOVE(arr, 2)", D::Spark, D::BigQuery, "SELECT ARRAY(SELECT _u FROM UNNEST(arr) AS _u WHERE _u <> 2)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
