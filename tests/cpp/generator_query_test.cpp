@@ -26,7 +26,11 @@ std::string transpile(std::string_view sql, D read, D write, bool pretty = false
   o.pretty = pretty;
   o.unsupported_level = level;
   auto r = run_transpile(dialect_for_type(read), sql, dialect_for_type(write), o);
-  if (!r.ok()) return "ERROR: " + r.error().message;
+  if (!r.ok()) {
+    const CoreError& e = r.error();
+    // Constructs refused before generation carry their feature and dialect instead of a message.
+    return "ERROR: " + (e.kind == CoreError::Kind::Unsupported ? to_string(e) : e.message);
+  }
   std::string out;
   for (std::size_t i = 0; i < r->size(); ++i) {
     if (i) out += "; ";
