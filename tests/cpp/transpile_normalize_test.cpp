@@ -2,12 +2,14 @@
 // normalize towards the write dialect, generate in the write dialect.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "dialects/dialect.hpp"
 #include "lib/generate_stage.hpp"
 #include "lib/parse_stage.hpp"
+#include "lib/transpile.hpp"
 #include "transpile/passes.hpp"
 
 namespace zsql {
@@ -33,17 +35,45 @@ std::string normalized(std::string_view sql, D read, D write, bool strict = fals
   return *text;
 }
 
+// The whole transpile road, for the cases whose text no other pass of the step changes.
+std::string transpiled(std::string_view sql, D read, D write, bool strict = false) {
+  TranspileOptions options;
+  options.unsupported_level = strict ? UnsupportedLevel::Raise : UnsupportedLevel::Ignore;
+  auto out = run_transpile(dialect_for_type(read), sql, dialect_for_type(write), options);
+  if (!out.ok()) return "error: " + to_string(out.error());
+  if (out->size() != 1) return "statements: " + std::to_string(out->size());
+  return out->front();
+}
+
+// Every case through the whole transpile road.
 void run_cases(const std::vector<Case>& cases, bool strict = false) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(transpiled(c.input, c.read, c.write, strict), c.expected)
+        << c.input << " [" << dialect_type_to_string(c.read) << " -> " << dialect_type_to_string(c.write) << "]";
+  }
+}
+
+// The normalization alone, for the cases whose text other passes of the step change.
+void run_direct_cases(const std::vector<Case>& cases, bool strict = false) {
   for (const Case& c : cases) {
     EXPECT_EQ(normalized(c.input, c.read, c.write, strict), c.expected)
         << c.input << " [" << dialect_type_to_string(c.read) << " -> " << dialect_type_to_string(c.write) << "]";
   }
 }
 
-TEST(NormalizeOperators, Rules) {
-  run_cases({
+TEST(NormalizeOperators, SafeDivideNode) {
+  // BigQuery's own transform turns the call into a plain function before the normalization runs.
+  run_direct_cases({
       {"SELECT SAFE_DIVIDE(a + 1, b)", D::BigQuery, D::DuckDB, "SELECT CASE WHEN b <> 0 THEN (a + 1) / b ELSE NULL END"},
       {"SELECT SAFE_DIVIDE(a + 1, b)", D::BigQuery, D::Spark, "SELECT TRY_DIVIDE(a + 1, b)"},
+      {"SELECT SAFE_DIVIDE(a, b)", D::BigQuery, D::Snowflake, "SELECT IFF(b <> 0, a / b, NULL)"},
+      {"SELECT SAFE_DIVIDE(a, b)", D::BigQuery, D::PostgreSQL,
+       "SELECT CASE WHEN b <> 0 THEN CAST(a AS DOUBLE PRECISION) / b ELSE NULL END"},
+  });
+}
+
+TEST(NormalizeOperators, Rules) {
+  run_cases({
       {"SELECT x / y", D::MySQL, D::TSQL, "SELECT CAST(x AS FLOAT) / NULLIF(y, 0)"},
       {"SELECT x / y", D::MySQL, D::SQLite, "SELECT CAST(x AS REAL) / y"},
       {"SELECT x / NULLIF(y, 0)", D::MySQL, D::TSQL, "SELECT x / NULLIF(y, 0)"},
@@ -67,7 +97,7 @@ TEST(NormalizeOperators, Rules) {
 TEST(NormalizeTypes, Rules) {
   run_cases({
       {"SELECT CAST(x AS TIMESTAMP)", D::PostgreSQL, D::MySQL, "SELECT CAST(x AS DATETIME)"},
-      {"SELECT CAST(x AS TIMESTAMP)", D::MySQL, D::MySQL, "SELECT CAST(x AS DATETIME)"},
+      {"SELECT CAST(x AS TIMESTAMP WITH TIME ZONE)", D::PostgreSQL, D::Spark, "SELECT CAST(x AS TIMESTAMP)"},
       {"SELECT CAST(x AS STRING)", D::Spark, D::DuckDB, "SELECT TRY_CAST(x AS TEXT)"},
       {"SELECT CAST(1.7::float8 AS INT)", D::PostgreSQL, D::TSQL, "SELECT CAST(ROUND(CAST(1.7 AS FLOAT), 0) AS INTEGER)"},
   });
@@ -161,6 +191,47 @@ TEST(NormalizeCollections, Rules) {
       {"SELECT ARRAY_SUM(arr)", D::DuckDB, D::Spark, "SELECT AGGREGATE(arr, 0, (acc, x) -> acc + x, acc -> acc)"},
       {"SELECT ARRAY_REMOVE(arr, 2)", D::Spark, D::DuckDB, "SELECT LIST_FILTER(arr, _u -> _u <> 2)"},
       {"SELECT ARRAY_REMOVE(arr, 2)", D::Spark, D::BigQuery, "SELECT ARRAY(SELECT _u FROM UNNEST(arr) AS _u WHERE _u <> 2)"},
+  });
+}
+
+TEST(NormalizeInterval, PostgresArithmeticForTsql) {
+  run_cases({
+      {"SELECT d - INTERVAL '1 day'", D::PostgreSQL, D::TSQL, "SELECT DATEADD(DAY, -1, d)"},
+      {"SELECT CAST(x AS DATE) + INTERVAL '1 day 2 hours'", D::PostgreSQL, D::TSQL,
+       "SELECT DATEADD(HOUR, 2, DATEADD(DAY, 1, CAST(CAST(x AS DATE) AS DATETIME2)))"},
+      {"SELECT c + INTERVAL '1 day 2 hours'", D::PostgreSQL, D::TSQL, "SELECT DATEADD(HOUR, 2, DATEADD(DAY, 1, c))"},
+      {"SELECT CAST(t AS TIME) + INTERVAL '1 day 3 hours'", D::PostgreSQL, D::TSQL,
+       "SELECT DATEADD(HOUR, 3, CAST(t AS TIME))"},
+      {"SELECT x + INTERVAL '3000000000 seconds'", D::PostgreSQL, D::TSQL,
+       "SELECT DATEADD(MINUTE, 20, DATEADD(HOUR, 833333, x))"},
+      {"SELECT x + INTERVAL '1 day ago'", D::PostgreSQL, D::TSQL, "SELECT DATEADD(DAY, -1, x)"},
+      {"SELECT x + INTERVAL '1 year 2 mons 3 days 04:05:06.789'", D::PostgreSQL, D::TSQL,
+       "SELECT DATEADD(MICROSECOND, 789000, DATEADD(SECOND, 6, DATEADD(MINUTE, 5, DATEADD(HOUR, 4, DATEADD(DAY, 3, "
+       "DATEADD(MONTH, 14, x))))))"},
+      {"SELECT x + INTERVAL 'P1Y2M3DT4H5M6S'", D::PostgreSQL, D::TSQL,
+       "SELECT DATEADD(SECOND, 6, DATEADD(MINUTE, 5, DATEADD(HOUR, 4, DATEADD(DAY, 3, DATEADD(MONTH, 14, x)))))"},
+      {"SELECT CAST(x AS DATE) + 7", D::PostgreSQL, D::Fabric, "SELECT DATEADD(DAY, 7, CAST(x AS DATE))"},
+      {"SELECT x + INTERVAL 'infinity'", D::PostgreSQL, D::TSQL, "SELECT x + INTERVAL 'infinity'"},
+  });
+  run_cases({{"SELECT x + INTERVAL 'infinity'", D::PostgreSQL, D::TSQL,
+              "error: Unsupported: PostgreSQL interval literal cannot be represented safely is not supported in tsql"},
+             {"SELECT x + INTERVAL '2147483648 days'", D::PostgreSQL, D::TSQL,
+              "error: Unsupported: PostgreSQL interval exceeds the DATEADD integer range is not supported in tsql"},
+             {"SELECT c + INTERVAL '1 day 2 hours'", D::PostgreSQL, D::TSQL,
+              "error: Unsupported: compound PostgreSQL interval arithmetic with an unresolved operand type is not "
+              "supported in tsql"}},
+            true);
+}
+
+TEST(NormalizeInterval, LateRewrites) {
+  run_cases({
+      {"SELECT x BETWEEN SYMMETRIC 10 AND 1", D::PostgreSQL, D::MySQL, "SELECT (x BETWEEN 10 AND 1 OR x BETWEEN 1 AND 10)"},
+      {"SELECT x NOT BETWEEN SYMMETRIC 1 AND 10", D::PostgreSQL, D::MySQL,
+       "SELECT (x NOT BETWEEN 1 AND 10 AND x NOT BETWEEN 10 AND 1)"},
+      {"SELECT a ILIKE 'A%'", D::PostgreSQL, D::Doris, "SELECT LOWER(a) LIKE LOWER('A%')"},
+      {"SELECT DBMS_RANDOM.VALUE()", D::Oracle, D::DuckDB, "SELECT RANDOM()"},
+      {"SELECT x IS NOT TRUE", D::PostgreSQL, D::Trino, "SELECT NOT x"},
+      {"SELECT REGEXP_REPLACE(s, 'a', 'b')", D::Snowflake, D::PostgreSQL, "SELECT REGEXP_REPLACE(s, 'a', 'b', 'g')"},
   });
 }
 
