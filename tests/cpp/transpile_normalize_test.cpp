@@ -235,5 +235,45 @@ TEST(NormalizeInterval, LateRewrites) {
   });
 }
 
+TEST(NormalizeStatements, Pass) {
+  run_cases({
+      {"SELECT GENERATE_SERIES(1, 3)", D::PostgreSQL, D::BigQuery,
+       "SELECT _gen_series_value FROM UNNEST(GENERATE_ARRAY(1, 3)) AS _gen_series_value"},
+      {"SELECT * INTO #t FROM s", D::TSQL, D::Snowflake, "CREATE TEMPORARY TABLE t AS SELECT * FROM s"},
+      {"SELECT a FROM t LIMIT 5 OFFSET 2", D::PostgreSQL, D::Oracle, "SELECT a FROM t OFFSET 2 ROWS FETCH FIRST 5 ROWS ONLY"},
+      {"CREATE VIEW v (a, b) AS SELECT 1, 2", D::PostgreSQL, D::Trino, "CREATE VIEW v AS SELECT 1, 2"},
+      {"WITH t AS (VALUES (1), (2)) SELECT * FROM t", D::PostgreSQL, D::DuckDB,
+       "WITH t AS (SELECT * FROM (VALUES (1), (2)) AS _values) SELECT * FROM t"},
+      {"CREATE INDEX i ON t (a, b NULLS LAST)", D::PostgreSQL, D::PostgreSQL, "CREATE INDEX i ON t(a NULLS FIRST, b NULLS LAST)"},
+  });
+}
+
+TEST(NormalizeStatements, NodeFamily) {
+  run_cases({
+      {"CREATE TABLE #tmp (a INT)", D::TSQL, D::Spark, "CREATE TEMPORARY TABLE tmp (a INT) USING PARQUET"},
+      {"DROP TABLE #a", D::TSQL, D::PostgreSQL, "DROP TABLE a"},
+      {"ALTER TABLE dbo.t RENAME TO u", D::PostgreSQL, D::TSQL, "EXEC sp_rename 'dbo.t', 'u'"},
+      {"CREATE TABLE t (LIKE s)", D::PostgreSQL, D::DuckDB, "CREATE TABLE t AS SELECT * FROM s LIMIT 0"},
+  });
+}
+
+TEST(NormalizeStatements, UnnestProjection) {
+  run_cases({
+      {"SELECT UNNEST(ARRAY[1, 2]) AS x", D::PostgreSQL, D::Trino,
+       "SELECT IF(_u.pos = _u_2.pos_2, _u_2.x) AS x FROM UNNEST(SEQUENCE(1, GREATEST(CARDINALITY(ARRAY[1, 2])))) AS "
+       "_u(pos) CROSS JOIN UNNEST(ARRAY[1, 2]) WITH ORDINALITY AS _u_2(x, pos_2) WHERE _u.pos = _u_2.pos_2 OR "
+       "(_u.pos > CARDINALITY(ARRAY[1, 2]) AND _u_2.pos_2 = CARDINALITY(ARRAY[1, 2]))"},
+  });
+}
+
+TEST(NormalizeStatements, CreateTableOptions) {
+  run_cases({
+      {"CREATE TABLE t (a INT, d STRING) STORED AS ORC PARTITIONED BY (d)", D::Hive, D::DuckDB,
+       "CREATE TABLE t (a INT, d TEXT)"},
+      {"CREATE TABLE t (a INT) COMMENT 'x'", D::Hive, D::DuckDB, "CREATE TABLE t (a INT)"},
+      {"CREATE TABLE t (a ARRAY<INT>)", D::Spark, D::Snowflake, "CREATE TABLE t (a ARRAY)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
