@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "core/error_builders.hpp"
 #include "dialects/node_predicates.hpp"
 
 namespace zsql::scalar {
@@ -680,6 +681,49 @@ Expression position_with_start_offset(Expression haystack, Expression needle, co
 Expression cbrt_as_power(Expression x) {
   Expression third = binary<NodeKind::Div>(num_text("1.0"), num_text("3.0"));
   return Expression::make<NodeKind::Power>(BinaryFunc{.this_ = cast(std::move(x), dt_double()), .expression = std::move(third)});
+}
+
+Result<Expression> regexp_like_to_clickhouse(Expression subject, Expression pattern, std::optional<Expression> parameters,
+                                             bool strict, DialectType target) {
+  auto keep = [&]() {
+    return Expression::make<NodeKind::RegexpLike>(
+        RegexpFunc{.this_ = std::move(subject), .pattern = std::move(pattern), .flags = std::move(parameters)});
+  };
+  auto cannot = [&](std::string detail) -> Result<Expression> {
+    if (strict)
+      return unsupported_error("Snowflake REGEXP_LIKE " + detail + " cannot be preserved", dialect_type_to_string(target));
+    return keep();
+  };
+  if (!parameters) return keep();
+  const std::string* letters = string_text(*parameters);
+  if (!letters) {
+    if (parameters->is(NodeKind::Literal)) return cannot("with non-string parameters");
+    return cannot("with dynamic parameters");
+  }
+  // Snowflake's letters: c case-sensitive (the default), i case-insensitive, m multi-line,
+  // s dot matches newline, e extract sub-matches (no meaning for a test). The last of c / i wins.
+  bool case_insensitive = false, multi_line = false, dot_all = false;
+  for (char ch : *letters) {
+    switch (ch) {
+      case 'c': case_insensitive = false; break;
+      case 'i': case_insensitive = true; break;
+      case 'm': multi_line = true; break;
+      case 's': dot_all = true; break;
+      case 'e': break;
+      default: return cannot("parameter `" + std::string(1, ch) + "`");
+    }
+  }
+  std::string flags = "(?";
+  if (case_insensitive) flags += 'i';
+  if (multi_line) flags += 'm';
+  // ClickHouse's dot matches a newline unless told otherwise; Snowflake's only with s.
+  flags += dot_all ? "s)" : "-s)";
+  Expression inline_pattern;
+  if (const std::string* text = string_text(pattern))
+    inline_pattern = str(flags + *text);
+  else
+    inline_pattern = flags.empty() ? std::move(pattern) : call_of("concat", str(flags), std::move(pattern));
+  return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(subject), .pattern = std::move(inline_pattern)});
 }
 
 Expression build_patindex_gt_zero(Expression text, Expression pattern) {

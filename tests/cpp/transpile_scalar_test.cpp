@@ -370,6 +370,180 @@ TEST(ScalarNames, RulesByNameLonger) {
   });
 }
 
+TEST(ScalarNames, RulesByNameLongest) {
+  expect_calls({
+      {"SELECT ARRAY_SLICE(a, 1, 3)", D::Snowflake, D::DuckDB, "SELECT ARRAY_SLICE(a, CASE WHEN 1 >= 0 THEN 1 + 1 ELSE 1 END, CASE WHEN 3 < 0 THEN 3 - 1 ELSE 3 END)"},
+      {"SELECT ARRAY_SLICE(a, 1, 3)", D::BigQuery, D::DuckDB, "SELECT ARRAY_SLICE(a, 1, 3)"},
+      {"SELECT ARRAY_SLICE(a, 1, 3)", D::Snowflake, D::Spark, "SELECT SLICE(a, 1, 3)"},
+      {"SELECT ARRAY_SLICE(a, 1, 3)", D::Snowflake, D::ClickHouse, "SELECT arraySlice(a, 1, 3)"},
+      {"SELECT CARDINALITY(x)", D::DuckDB, D::DuckDB, "SELECT CARDINALITY(x)"},
+      {"SELECT CARDINALITY(x)", D::Trino, D::Hive, "SELECT SIZE(x)"},
+      {"SELECT COLLECT_SET(x)", D::Hive, D::Oracle, "SELECT ARRAY_AGG(x)"},
+      {"SELECT COLLECT_SET(x)", D::Hive, D::Snowflake, "SELECT ARRAY_UNIQUE_AGG(x)"},
+      {"SELECT COLLECT_SET(x)", D::Hive, D::Trino, "SELECT SET_AGG(x)"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s')", D::Trino, D::BigQuery, "SELECT FORMAT_DATE('%F %T', ts)"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s')", D::Trino, D::DuckDB, "SELECT STRFTIME(ts, '%Y-%m-%d %H:%M:%S')"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s')", D::Trino, D::Spark, "SELECT DATE_FORMAT(ts, 'yyyy-MM-dd HH:mm:ss')"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s')", D::Trino, D::Presto, "SELECT DATE_FORMAT(ts, '%Y-%m-%d %T')"},
+      {"SELECT DATE_FORMAT(ts, 'yyyy-MM-dd')", D::Spark, D::PostgreSQL, "SELECT TO_CHAR(ts, 'YYYY-MM-DD')"},
+      {"SELECT DATE_FORMAT(ts, 'yyyy-MM-dd')", D::Spark, D::MySQL, "SELECT DATE_FORMAT(ts, 'yyyy-MM-dd')"},
+      {"SELECT DATE_FORMAT('2024-01-02', fmt)", D::Hive, D::BigQuery, "SELECT FORMAT_DATE(fmt, CAST('2024-01-02' AS DATETIME))"},
+      {"SELECT DATE_FORMAT('2024-01-02', 'yyyy-MM-dd HH:mm')", D::Hive, D::DuckDB, "SELECT STRFTIME(CAST('2024-01-02' AS TIMESTAMP), '%Y-%m-%d %H:%M')"},
+      {"SELECT DATE_FORMAT(CAST(d AS DATE), 'yyyy-MM-dd')", D::Hive, D::Trino, "SELECT DATE_FORMAT(CAST(CAST(d AS DATE) AS TIMESTAMP), '%Y-%m-%d')"},
+      {"SELECT DATE_FORMAT(ts, 'yyyy')", D::Generic, D::Trino, "SELECT DATE_FORMAT(ts, 'yyyy')"},
+      {"SELECT FROM_BASE64(s)", D::MySQL, D::Hive, "SELECT UNBASE64(s)"},
+      {"SELECT JSON_FORMAT(x)", D::Trino, D::BigQuery, "SELECT TO_JSON_STRING(x)"},
+      {"SELECT JSON_FORMAT(x)", D::Trino, D::DuckDB, "SELECT CAST(TO_JSON(x) AS TEXT)"},
+      {"SELECT JSON_FORMAT(JSON '{\"a\":1}')", D::Trino, D::Spark, "SELECT REGEXP_EXTRACT(TO_JSON(FROM_JSON('[{\"a\":1}]', SCHEMA_OF_JSON('[{\"a\":1}]'))), '^.(.*).$', 1)"},
+      {"SELECT JSON_REMOVE(j, '$.a')", D::MySQL, D::DuckDB, "SELECT JSON_REMOVE(j, '$.a')"},
+      {"SELECT JSON_SEARCH(doc, 'ALL', 'x')", D::MySQL, D::DuckDB, "SELECT (SELECT TO_JSON(LIST(__jt.fullkey)) FROM json_tree(doc, '$') AS __jt WHERE __jt.atom = TO_JSON('x'))"},
+      {"SELECT JSON_SEARCH(doc, 'one', 'x', NULL, '$.a')", D::MySQL, D::DuckDB, "SELECT (SELECT TO_JSON(__jt.fullkey) FROM json_tree(doc, '$.a') AS __jt WHERE __jt.atom = TO_JSON('x') ORDER BY __jt.id LIMIT 1)"},
+      {"SELECT JSON_SEARCH(doc, 'one', 'x', '!')", D::MySQL, D::DuckDB, "SELECT JSON_SEARCH(doc, 'one', 'x', '!')"},
+      {"SELECT JSON_SEARCH(doc, 'some', 'x')", D::MySQL, D::DuckDB, "SELECT JSON_SEARCH(doc, 'some', 'x')"},
+      {"SELECT LEVENSHTEIN(a, b)", D::DuckDB, D::PostgreSQL, "SELECT LEVENSHTEIN(a, b)"},
+      {"SELECT LEVENSHTEIN(a, b, 1, 1, 1, 3)", D::DuckDB, D::PostgreSQL, "SELECT LEVENSHTEIN_LESS_EQUAL(a, b, 1, 1, 1, 3)"},
+      {"SELECT LEVENSHTEIN(a, b)", D::DuckDB, D::BigQuery, "SELECT EDIT_DISTANCE(a, b)"},
+      {"SELECT LIST_CONCAT(a, b)", D::DuckDB, D::PostgreSQL, "SELECT ARRAY_CAT(a, b)"},
+      {"SELECT ARRAY_CONCAT(a, b)", D::BigQuery, D::Spark, "SELECT CONCAT(a, b)"},
+      {"SELECT ARRAY_CONCAT(a, b, c)", D::BigQuery, D::Spark, "SELECT ARRAY_CONCAT(a, b, c)"},
+      {"SELECT LIST_FILTER(l, x -> x > 1)", D::DuckDB, D::Spark, "SELECT FILTER(l, x -> x > 1)"},
+      {"SELECT logical_and(x)", D::DuckDB, D::Snowflake, "SELECT LOGICAL_AND(x)"},
+      {"SELECT LOGICAL_AND(x)", D::DuckDB, D::Spark, "SELECT BOOL_AND(x)"},
+      {"SELECT REGEXP_LIKE(s, 'a.*')", D::PostgreSQL, D::TSQL, "SELECT PATINDEX('a.*', s) > 0"},
+      {"SELECT REGEXP_LIKE(s, 'a.*', 'i')", D::PostgreSQL, D::TSQL, "SELECT REGEXP_LIKE(s, 'a.*', 'i')"},
+      {"SELECT REGEXP_LIKE(s, 'a.*')", D::MySQL, D::TSQL, "SELECT REGEXP_LIKE(s, 'a.*')"},
+      {"SELECT REGEXP_LIKE(s, 'a.*')", D::MySQL, D::DuckDB, "SELECT REGEXP_MATCHES(s, 'a.*')"},
+      {"SELECT REGEXP_LIKE(s, 'a.*', 'i')", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?i-s)a.*')"},
+      {"SELECT REGEXP_LIKE(s, 'a.*', 'is')", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?is)a.*')"},
+      {"SELECT SCHEMA_NAME()", D::TSQL, D::MySQL, "SELECT SCHEMA()"},
+      {"SELECT SCHEMA_NAME()", D::TSQL, D::SQLite, "SELECT 'main'"},
+      {"SELECT SCHEMA_NAME()", D::TSQL, D::PostgreSQL, "SELECT CURRENT_SCHEMA"},
+      {"SELECT SCHEMA_NAME()", D::TSQL, D::Snowflake, "SELECT SCHEMA_NAME()"},
+      {"SELECT STARTS_WITH(s, 'a')", D::Trino, D::Spark, "SELECT STARTSWITH(s, 'a')"},
+      {"SELECT starts_with(s, 'a')", D::Trino, D::MySQL, "SELECT STARTS_WITH(s, 'a')"},
+      {"SELECT STR_TO_DATE(s, '%Y-%m-%d')", D::MySQL, D::Trino, "SELECT CAST(DATE_PARSE(s, '%Y-%m-%d') AS DATE)"},
+      {"SELECT STR_TO_DATE(s, '%Y-%m-%d %H')", D::MySQL, D::Trino, "SELECT DATE_PARSE(s, '%Y-%m-%d %H')"},
+      {"SELECT STR_TO_DATE(s, '%Y-%m-%d')", D::MySQL, D::PostgreSQL, "SELECT CAST(TO_DATE(s, 'YYYY-MM-DD') AS TIMESTAMP)"},
+      {"SELECT STR_TO_TIME(s, '%Y')", D::Generic, D::DuckDB, "SELECT STRPTIME(s, '%Y')"},
+      {"SELECT TIME_TO_STR(t, fmt)", D::Generic, D::DuckDB, "SELECT STRFTIME(t, '%Y-%m-%d %H:%M:%S')"},
+      {"SELECT TIME_TO_STR(t, 5)", D::Generic, D::Generic, "SELECT TIME_TO_STR(t, '')"},
+      {"SELECT STR_TO_UNIX(s, '%Y')", D::Generic, D::Generic, "SELECT STR_TO_UNIX(s, '%Y')"},
+      {"SELECT UNIX_TO_STR(u, f, g)", D::Generic, D::Generic, "SELECT UNIX_TO_STR(u)"},
+      {"SELECT TO_UNIXTIME(ts)", D::Trino, D::Spark, "SELECT UNIX_TIMESTAMP(ts)"},
+      {"SELECT TRY_CONVERT(VARCHAR(10), d)", D::TSQL, D::MySQL, "SELECT CAST(d AS CHAR(10))"},
+      {"SELECT ARRAY_LENGTH(arr, 1)", D::PostgreSQL, D::Spark, "SELECT SIZE(arr)"},
+      {"SELECT ARRAY_LENGTH(arr, 1)", D::PostgreSQL, D::DuckDB, "SELECT ARRAY_LENGTH(arr, 1)"},
+      {"SELECT ARRAY_LENGTH(arr, 1)", D::PostgreSQL, D::MySQL, "SELECT ARRAY_LENGTH(arr)"},
+      {"SELECT array_length()", D::PostgreSQL, D::MySQL, "SELECT ARRAY_LENGTH()"},
+      {"SELECT ARRAY_REMOVE(arr, 3)", D::PostgreSQL, D::ClickHouse, "SELECT arrayFilter(_u -> _u <> 3, arr)"},
+      {"SELECT ARRAY_REMOVE(arr, 3)", D::PostgreSQL, D::DuckDB, "SELECT LIST_FILTER(arr, _u -> _u <> 3)"},
+      {"SELECT ARRAY_REMOVE(arr, 3)", D::PostgreSQL, D::BigQuery, "SELECT ARRAY(SELECT _u FROM UNNEST(arr) AS _u WHERE _u <> 3)"},
+      {"SELECT ARRAY_REMOVE(arr, 3)", D::PostgreSQL, D::Snowflake, "SELECT ARRAY_REMOVE(arr, 3)"},
+      {"SELECT COLLECT_LIST(x)", D::Hive, D::PostgreSQL, "SELECT ARRAY_AGG(x)"},
+      {"SELECT JSON_EXTRACT(TRY(j), '$.a')", D::Trino, D::Spark, "SELECT GET_JSON_OBJECT(j, '$.a')"},
+      {"SELECT JSON_EXTRACT(j, '$.a')", D::MySQL, D::DuckDB, "SELECT j -> '$.a'"},
+      {"SELECT JSON_EXTRACT(j, '$.a')", D::MySQL, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH(j, '$.a')"},
+      {"SELECT JSON_EXTRACT(j, '$.a')", D::MySQL, D::TSQL, "SELECT JSON_QUERY(j, '$.a')"},
+      {"SELECT LIST_HAS_ANY([1, 2], x)", D::DuckDB, D::PostgreSQL, "SELECT ARRAY[1, 2] && x"},
+      {"SELECT LIST_HAS_ANY(a, b)", D::DuckDB, D::DuckDB, "SELECT a && b"},
+      {"SELECT ARRAY_HAS_ANY(a, b)", D::DuckDB, D::Spark, "SELECT LIST_HAS_ANY(a, b)"},
+      {"SELECT REGEXP_SPLIT(s, ',')", D::Trino, D::Spark, "SELECT SPLIT(s, ',')"},
+      {"SELECT TIME_TO_UNIX(t)", D::Generic, D::Generic, "SELECT TIME_TO_UNIX(t)"},
+      {"SELECT TO_TIMESTAMP(secs)", D::DuckDB, D::BigQuery, "SELECT TIMESTAMP_SECONDS(secs)"},
+      {"SELECT TO_TIMESTAMP(secs)", D::DuckDB, D::Snowflake, "SELECT TO_TIMESTAMP(secs)"},
+      {"SELECT TO_TIMESTAMP(s)", D::Spark, D::Snowflake, "SELECT CAST(s AS TIMESTAMP)"},
+      {"SELECT TO_TIMESTAMP(s, 'yyyy-MM-dd HH:mm')", D::Spark, D::DuckDB, "SELECT STRPTIME(s, '%Y-%m-%d %H:%M')"},
+      {"SELECT UNIX_TO_TIME(u)", D::Generic, D::Generic, "SELECT TO_TIMESTAMP(u)"},
+      {"SELECT ARRAY_PREPEND(arr, 1)", D::Snowflake, D::DuckDB, "SELECT LIST_PREPEND(1, arr)"},
+      {"SELECT ARRAY_REVERSE(arr)", D::Generic, D::ClickHouse, "SELECT arrayReverse(arr)"},
+      {"SELECT DATEFROMPARTS(2024, 1, 2)", D::TSQL, D::TSQL, "SELECT DATEFROMPARTS(2024, 1, 2)"},
+      {"SELECT DATEFROMPARTS(2024, 1, 2)", D::TSQL, D::DuckDB, "SELECT MAKE_DATE(2024, 1, 2)"},
+      {"SELECT FROM_UNIXTIME(t)", D::MySQL, D::Redshift, "SELECT (TIMESTAMP 'epoch' + t * INTERVAL '1 SECOND')"},
+      {"SELECT FROM_UNIXTIME(t)", D::Trino, D::Spark, "SELECT CAST(FROM_UNIXTIME(t) AS TIMESTAMP)"},
+      {"SELECT FROM_UNIXTIME(t)", D::Hive, D::Spark, "SELECT FROM_UNIXTIME(t)"},
+      {"SELECT FROM_UNIXTIME(t)", D::Hive, D::DuckDB, "SELECT TO_TIMESTAMP(t)"},
+      {"SELECT FROM_UNIXTIME(t, 'yyyy-MM-dd')", D::Spark, D::DuckDB, "SELECT STRFTIME(TO_TIMESTAMP(t), '%Y-%m-%d')"},
+      {"SELECT FROM_UNIXTIME(t, 'yyyy-MM-dd HH:mm:ss')", D::Spark, D::Trino, "SELECT DATE_FORMAT(FROM_UNIXTIME(t), '%Y-%m-%d %T')"},
+      {"SELECT FROM_UNIXTIME(t, 'yyyy-MM-dd')", D::MySQL, D::DuckDB, "SELECT FROM_UNIXTIME(t, 'yyyy-MM-dd')"},
+      {"SELECT JSON_ARRAYAGG(DISTINCT x)", D::MySQL, D::PostgreSQL, "SELECT JSON_AGG(DISTINCT x)"},
+      {"SELECT LIST_CONTAINS(arr, x)", D::Snowflake, D::DuckDB, "SELECT ARRAY_CONTAINS(arr, x)"},
+      {"SELECT QUANTILE_CONT(x, 0.5)", D::DuckDB, D::PostgreSQL, "SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x)"},
+      {"SELECT QUANTILE_DISC(x, 0.5)", D::DuckDB, D::Snowflake, "SELECT PERCENTILE_DISC(0.5) WITHIN GROUP (ORDER BY x)"},
+      {"SELECT QUANTILE_CONT(x, 0.5)", D::DuckDB, D::DuckDB, "SELECT QUANTILE_CONT(x, 0.5)"},
+      {"SELECT REGEXP_SUBSTR(s, p, 2)", D::Oracle, D::Spark, "SELECT REGEXP_EXTRACT(SUBSTRING(s, 2), p)"},
+      {"SELECT SPLITBYREGEXP('[,;]', s)", D::ClickHouse, D::Spark, "SELECT SPLIT(s, '[,;]')"},
+      {"SELECT SPLITBYSTRING(',', s)", D::ClickHouse, D::Spark, "SELECT SPLIT(s, CONCAT('\\\\Q', ',', '\\\\E'))"},
+      {"SELECT SPLITBYSTRING(',', s)", D::ClickHouse, D::DuckDB, "SELECT STR_SPLIT(s, ',')"},
+      {"SELECT ARRAYS_OVERLAP(a, b)", D::Snowflake, D::DuckDB, "SELECT (a && b) OR (ARRAY_LENGTH(a) <> LIST_COUNT(a) AND ARRAY_LENGTH(b) <> LIST_COUNT(b))"},
+      {"SELECT ARRAY_CONTAINS(NULL, arr)", D::Snowflake, D::DuckDB, "SELECT CASE WHEN NULL IS NULL THEN NULLIF(ARRAY_LENGTH(arr) <> LIST_COUNT(arr), FALSE) ELSE ARRAY_CONTAINS(arr, NULL) END"},
+      {"SELECT ARRAY_CONTAINS([1, 2], x)", D::Spark, D::PostgreSQL, "SELECT CASE WHEN x IS NULL THEN NULL ELSE COALESCE(x = ANY(ARRAY[1, 2]), FALSE) END"},
+      {"SELECT ARRAY_CONTAINS(arr, x)", D::Spark, D::Trino, "SELECT ARRAY_CONTAINS(arr, x)"},
+      {"SELECT CURRENT_SCHEMA()", D::PostgreSQL, D::TSQL, "SELECT SCHEMA_NAME()"},
+      {"SELECT CURRENT_SCHEMA()", D::Snowflake, D::PostgreSQL, "SELECT CURRENT_SCHEMA"},
+      {"SELECT FORMATDATETIME(d, '%Y')", D::ClickHouse, D::MySQL, "SELECT DATE_FORMAT(d, '%Y')"},
+      {"SELECT LIST_TRANSFORM(l, x -> x + 1)", D::DuckDB, D::Spark, "SELECT TRANSFORM(l, x -> x + 1)"},
+      {"SELECT MONTHS_BETWEEN(d1, d2)", D::Oracle, D::Trino, "SELECT DATE_DIFF('MONTH', d2, d1)"},
+      {"SELECT MONTHS_BETWEEN(d1, d2)", D::Oracle, D::Snowflake, "SELECT DATEDIFF(MONTH, d2, d1)"},
+      {"SELECT MONTHS_BETWEEN('2024-03-31', '2024-02-29')", D::Oracle, D::DuckDB, "SELECT DATE_DIFF('MONTH', CAST('2024-02-29' AS DATE), CAST('2024-03-31' AS DATE)) + CASE WHEN DAY(CAST('2024-03-31' AS DATE)) = DAY(LAST_DAY(CAST('2024-03-31' AS DATE))) AND DAY(CAST('2024-02-29' AS DATE)) = DAY(LAST_DAY(CAST('2024-02-29' AS DATE))) THEN 0 ELSE (DAY(CAST('2024-03-31' AS DATE)) - DAY(CAST('2024-02-29' AS DATE))) / 31.0 END"},
+      {"SELECT MONTHS_BETWEEN(d1, d2, FALSE)", D::Spark, D::Spark, "SELECT MONTHS_BETWEEN(d1, d2, FALSE)"},
+      {"SELECT PARSE_DATETIME('%H:%M', t)", D::BigQuery, D::DuckDB, "SELECT STRPTIME('1970 ' || t, '%Y ' || '%H:%M')"},
+      {"SELECT PARSE_DATETIME('%F %T', t)", D::BigQuery, D::Snowflake, "SELECT PARSE_DATETIME(t, '%Y-%m-%d %H:%M:%S')"},
+      {"SELECT PARSE_DATETIME('%F', t)", D::BigQuery, D::Trino, "SELECT PARSE_DATETIME('%Y-%m-%d', t)"},
+      {"SELECT REGEXP_EXTRACT(s, p)", D::Spark, D::DuckDB, "SELECT REGEXP_EXTRACT(s, p, 1)"},
+      {"SELECT REGEXP_EXTRACT(s, p)", D::Trino, D::DuckDB, "SELECT REGEXP_EXTRACT(s, p)"},
+      {"SELECT REGEXP_EXTRACT(s, p)", D::Trino, D::Snowflake, "SELECT REGEXP_SUBSTR(s, p)"},
+      {"SELECT REGEXP_EXTRACT(s, p, 0)", D::DuckDB, D::BigQuery, "SELECT REGEXP_EXTRACT(s, p)"},
+      {"SELECT REGEXP_EXTRACT(s, p, 2, 'i')", D::DuckDB, D::Snowflake, "SELECT REGEXP_SUBSTR(s, p, 1, 1, 'i', 2)"},
+      {"SELECT REGEXP_MATCHES(s, p, 'i')", D::DuckDB, D::PostgreSQL, "SELECT REGEXP_LIKE(s, p, 'i')"},
+      {"SELECT SPLIT_TO_ARRAY(s)", D::Redshift, D::PostgreSQL, "SELECT STRING_TO_ARRAY(s, ',')"},
+      {"SELECT STRUCT_EXTRACT(s, 'a')", D::DuckDB, D::Spark, "SELECT s.a"},
+      {"SELECT STRUCT_EXTRACT(s, f)", D::DuckDB, D::Spark, "SELECT STRUCT_EXTRACT(s, f)"},
+      {"SELECT substringIndex(s, '.', 2)", D::ClickHouse, D::ClickHouse, "SELECT substringIndex(s, '.', 2)"},
+      {"SELECT substringIndex(s, '.', 2)", D::ClickHouse, D::MySQL, "SELECT SUBSTRING_INDEX(s, '.', 2)"},
+      {"SELECT TRY_ELEMENT_AT(m, 1)", D::Spark, D::Trino, "SELECT ELEMENT_AT(m, 1)"},
+      {"SELECT TRY_ELEMENT_AT(m, 1)", D::Spark, D::DuckDB, "SELECT m[1]"},
+      {"SELECT UNIX_TIMESTAMP(ts)", D::Spark, D::Presto, "SELECT TO_UNIXTIME(COALESCE(TRY(DATE_PARSE(CAST(ts AS VARCHAR), '%Y-%m-%d %H:%i:%s')), PARSE_DATETIME(DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s'), 'yyyy-MM-dd HH:mm:ss')))"},
+      {"SELECT UNIX_TIMESTAMP(ts)", D::Spark, D::DuckDB, "SELECT EPOCH(STRPTIME(ts, '%Y-%m-%d %H:%M:%S'))"},
+      {"SELECT UNIX_TIMESTAMP(ts)", D::MySQL, D::Trino, "SELECT TO_UNIXTIME(ts)"},
+      {"SELECT UNIX_TIMESTAMP(s, 'yyyy-MM-dd')", D::Spark, D::DuckDB, "SELECT EPOCH(STRPTIME(s, '%Y-%m-%d'))"},
+  });
+}
+
+
+TEST(ScalarNames, RegexpLikeParametersForClickHouse) {
+  struct Case {
+    std::string_view sql;
+    bool strict;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"SELECT ZZ_CALL(s, 'a', 'ic')", false, "SELECT match(s, '(?-s)a')"},
+      {"SELECT ZZ_CALL(s, 'a', 'ms')", true, "SELECT match(s, '(?ms)a')"},
+      {"SELECT ZZ_CALL(s, p, 'i')", true, "SELECT match(s, concat('(?i-s)', p))"},
+      {"SELECT ZZ_CALL(s, 'a', 'x')", false, "SELECT REGEXP_LIKE(s, 'a', 'x')"},
+      {"SELECT ZZ_CALL(s, 'a', 'x')", true, "error: Snowflake REGEXP_LIKE parameter `x` cannot be preserved (clickhouse)"},
+      {"SELECT ZZ_CALL(s, 'a', 1)", true, "error: Snowflake REGEXP_LIKE with non-string parameters cannot be preserved (clickhouse)"},
+      {"SELECT ZZ_CALL(s, 'a', f)", true, "error: Snowflake REGEXP_LIKE with dynamic parameters cannot be preserved (clickhouse)"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = parse_sql_text(dialect_for_type(D::Generic), c.sql, GuardOptions::standard());
+    ASSERT_TRUE(parsed.ok());
+    Expression& call = parsed->front().as<Select>().expressions[0];
+    call.as<Function>().name = "REGEXP_LIKE";
+    auto out = normalize_scalar_functions(static_cast<uint8_t>(A::FunctionRewrite), std::move(call),
+                                          NormalizationContext{c.strict, D::Snowflake, D::ClickHouse});
+    std::string text;
+    if (!out.ok()) {
+      text = "error: " + out.error().feature + " (" + out.error().dialect + ")";
+    } else {
+      parsed->front().as<Select>().expressions[0] = std::move(*out);
+      auto sql = pipeline::generate_plain(dialect_for_type(D::ClickHouse), parsed->front());
+      text = sql.ok() ? *sql : "error: " + sql.error().message;
+    }
+    EXPECT_EQ(text, c.expected) << c.sql;
+  }
+}
+
 // ---- Actions on other node kinds ----
 
 struct ActionRow {
@@ -698,7 +872,12 @@ TEST(ScalarNames, EveryNameEveryDialectPair) {
           for (const Expression& a : args) copy.push_back(a.clone());
           auto out = normalize_scalar_functions(static_cast<uint8_t>(A::FunctionRewrite),
                                                 expr::function_call(name, std::move(copy)), ctx);
-          ASSERT_TRUE(out.ok()) << name << " " << r << " " << w << ": " << out.error().message;
+          if (!out.ok()) {
+            // The only failure a rule may report: a construct the target cannot keep, in strict mode.
+            EXPECT_EQ(out.error().kind, CoreError::Kind::Unsupported) << name << " " << r << " " << w << ": " << to_string(out.error());
+            EXPECT_TRUE(ctx.strict) << name;
+            continue;
+          }
           // Whatever comes back can be written in the target dialect.
           auto text = pipeline::generate_plain(dialect_for_type(ctx.write), *out);
           EXPECT_TRUE(text.ok()) << name << " " << r << " " << w;
