@@ -2294,6 +2294,337 @@ Result<Expression> rule_unix_timestamp(Expression c, const NormalizationContext&
   return c;
 }
 
+// ==== Names of fifteen to twenty-eight characters ====
+
+Result<Expression> rule_approx_distinct(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.empty()) return c;
+  D t = ctx.write;
+  if (in(t, {D::BigQuery, D::Spark, D::Databricks})) return renamed(c, "APPROX_COUNT_DISTINCT");
+  if (t == D::Hive) return call_of("APPROX_COUNT_DISTINCT", std::move(a[0]));
+  return renamed(c, "APPROX_DISTINCT");
+}
+
+Result<Expression> rule_approx_percentile(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) < 2) return c;
+  D t = ctx.write;
+  if (in(t, {D::PostgreSQL, D::Redshift})) return renamed(c, "PERCENTILE_CONT");
+  if (t == D::DuckDB) return renamed(c, "APPROX_QUANTILE");
+  if (in(t, kHiveFamily)) return renamed(c, "PERCENTILE_APPROX");
+  if (in(t, kTrinoFamily)) return renamed(c, "APPROX_PERCENTILE");
+  return rebuilt_as_written(c);
+}
+
+Result<Expression> rule_approx_quantile(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || ctx.write != D::Snowflake) return c;
+  return renamed(c, "APPROX_PERCENTILE");
+}
+
+Result<Expression> rule_array_construct(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write == D::Snowflake) return c;
+  return make_array(std::move(args_of(c)));
+}
+
+Result<Expression> rule_array_to_string(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() < 2) return c;
+  D t = ctx.write;
+  if (a.size() == 2 && t == D::DuckDB) {
+    if (ctx.read != D::Snowflake) return c;
+    Args items;
+    items.push_back(cast(ident("x"), dt_text()));
+    items.push_back(str(""));
+    Expression body = Expression::make<NodeKind::Coalesce>(VarArgFunc{.expressions = std::move(items)});
+    Expression lambda = Expression::make<NodeKind::Lambda>(LambdaExpr{.parameters = {identifier_new("x")}, .body = std::move(body)});
+    Expression test = is_null(a[1].clone());
+    Expression joined = call_of("ARRAY_TO_STRING", call_of("LIST_TRANSFORM", std::move(a[0]), std::move(lambda)), std::move(a[1]));
+    return when_then_else(std::move(test), null_node(), std::move(joined));
+  }
+  if (in(t, {D::Trino, D::Presto})) return renamed(c, "ARRAY_JOIN");
+  if (t == D::TSQL && !in(ctx.read, {D::PostgreSQL, D::CockroachDB})) return renamed(c, "STRING_AGG");
+  return c;
+}
+
+Result<Expression> rule_current_schemas(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write != D::Snowflake) return c;
+  return scalar::call("CURRENT_SCHEMAS", {});
+}
+
+Result<Expression> rule_current_version(Expression c, const NormalizationContext& ctx) {
+  D t = ctx.write;
+  if (in(t, {D::Snowflake, D::Databricks, D::StarRocks})) return c;
+  return with_name(std::move(c), t == D::SQLite ? "SQLITE_VERSION" : "VERSION");
+}
+
+Result<Expression> rule_datetimefromparts(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() != 7) return c;
+  D t = ctx.write;
+  if (t == D::Snowflake) {
+    a[6] = binary<NodeKind::Mul>(std::move(a[6]), num(1000000));
+    return renamed(c, "TIMESTAMP_FROM_PARTS");
+  }
+  if (t == D::DuckDB) {
+    Expression seconds = binary<NodeKind::Add>(std::move(a[5]), paren(binary<NodeKind::Div>(std::move(a[6]), num_text("1000.0"))));
+    a.resize(5);
+    a.push_back(std::move(seconds));
+    return renamed(c, "MAKE_TIMESTAMP");
+  }
+  if (t == D::TSQL) return c;
+  return renamed(c, "DATETIMEFROMPARTS");
+}
+
+Result<Expression> rule_dbms_random_value(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 0 || ctx.write != D::PostgreSQL) return c;
+  return scalar::call("RANDOM", {});
+}
+
+Result<Expression> rule_farm_fingerprint(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1) return c;
+  if (ctx.write == D::ClickHouse) return with_name(std::move(c), "farmFingerprint64");
+  if (ctx.write == D::Redshift) return with_name(std::move(c), "FARMFINGERPRINT64");
+  return c;
+}
+
+Result<Expression> rule_from_iso8601_date(Expression c, const NormalizationContext& ctx) {
+  if (!in(ctx.read, kTrinoFamily) || argc(c) != 1 || in(ctx.write, kTrinoFamily)) return c;
+  return cast_to_date(std::move(args_of(c)[0]));
+}
+
+Result<Expression> rule_from_iso8601_timestamp(Expression c, const NormalizationContext& ctx) {
+  if (!in(ctx.read, kTrinoFamily) || argc(c) != 1 || in(ctx.write, kTrinoFamily)) return c;
+  return cast(std::move(args_of(c)[0]), dt_timestamp(in(ctx.write, {D::Snowflake, D::DuckDB})));
+}
+
+// "$" and one step per path argument; `digits_only` decides when a step is an index.
+std::string json_path_of(const Args& a, bool text_variant) {
+  std::string path = "$";
+  for (size_t i = 1; i < a.size(); ++i) {
+    const std::string* step = string_literal_text(a[i]);
+    if (!step) {
+      if (text_variant) path += ".?";
+      continue;
+    }
+    bool index;
+    if (text_variant) {
+      index = std::all_of(step->begin(), step->end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    } else {
+      Expression probe = num_text(*step);
+      index = integer_literal_value(probe).has_value();
+    }
+    if (index) path += "[" + *step + "]";
+    else path += "." + *step;
+  }
+  return path;
+}
+
+Result<Expression> singlestore_json_extract(Expression c, const NormalizationContext& ctx, std::string_view name) {
+  Args& a = args_of(c);
+  if (a.size() < 2 || ctx.read != D::SingleStore) return c;
+  std::string path = json_path_of(a, false);
+  return call_of(name, std::move(a[0]), str(path));
+}
+Result<Expression> rule_json_extract_json(Expression c, const NormalizationContext& ctx) {
+  return singlestore_json_extract(std::move(c), ctx, "JSON_EXTRACT");
+}
+Result<Expression> rule_bson_extract_bson(Expression c, const NormalizationContext& ctx) {
+  return singlestore_json_extract(std::move(c), ctx, "JSONB_EXTRACT");
+}
+
+Result<Expression> json_extract_path_rule(Expression c, const NormalizationContext& ctx, bool text) {
+  Args& a = args_of(c);
+  if (a.size() < 2) return c;
+  D t = ctx.write;
+  if (in(t, {D::PostgreSQL, D::Materialize})) return renamed(c, text ? "JSON_EXTRACT_PATH_TEXT" : "JSON_EXTRACT_PATH");
+  if (t == D::Redshift) return renamed(c, "JSON_EXTRACT_PATH_TEXT");
+  if (t == D::ClickHouse) return renamed(c, text ? "JSONExtractString" : "JSONExtractRaw");
+  std::string path = json_path_of(a, true);
+  Expression d = std::move(a[0]);
+  if (in(t, {D::DuckDB, D::SQLite}))
+    return Expression(text ? NodeKind::JsonExtractScalar : NodeKind::JsonExtract,
+                      JsonExtractFunc{.this_ = std::move(d), .path = str(path), .arrow_syntax = true});
+  if (in(t, kHiveFamily)) return call_of("GET_JSON_OBJECT", std::move(d), str(path));
+  if (in(t, kTsqlFamily)) {
+    Expression query = call_of("JSON_QUERY", d.clone(), str(path));
+    return call_of("ISNULL", std::move(query), call_of("JSON_VALUE", std::move(d), str(path)));
+  }
+  return call_of(text ? "JSON_EXTRACT_SCALAR" : "JSON_EXTRACT", std::move(d), str(path));
+}
+Result<Expression> rule_json_extract_path(Expression c, const NormalizationContext& ctx) { return json_extract_path_rule(std::move(c), ctx, false); }
+Result<Expression> rule_json_extract_path_text(Expression c, const NormalizationContext& ctx) { return json_extract_path_rule(std::move(c), ctx, true); }
+
+Result<Expression> rule_json_group_array(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || ctx.write != D::PostgreSQL) return c;
+  return renamed(c, "JSON_AGG");
+}
+
+Result<Expression> rule_json_group_object(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || ctx.write != D::PostgreSQL) return c;
+  return renamed(c, "JSON_OBJECT_AGG");
+}
+
+Expression descending_comparator(bool minus_one_as_neg) {
+  auto col = [](std::string_view n) { return ident(n); };
+  Pairs whens;
+  whens.emplace_back(binary<NodeKind::Lt>(col("a"), col("b")), num(1));
+  Expression minus_one = minus_one_as_neg ? Expression::make<NodeKind::Neg>(UnaryOp{.this_ = num(1)}) : num(-1);
+  whens.emplace_back(binary<NodeKind::Gt>(col("a"), col("b")), std::move(minus_one));
+  return Expression::make<NodeKind::Lambda>(
+      LambdaExpr{.parameters = {identifier_new("a"), identifier_new("b")}, .body = searched_case(std::move(whens), num(0))});
+}
+
+Result<Expression> reverse_sort_rule(Expression c, const NormalizationContext& ctx, bool list_name) {
+  Args& a = args_of(c);
+  if (a.empty()) return c;
+  D t = ctx.write;
+  if (in(t, kHiveFamily)) {
+    a.push_back(ident("FALSE"));
+    return renamed(c, "SORT_ARRAY");
+  }
+  if (in(t, kTrinoFamily)) return call_of("ARRAY_SORT", std::move(a[0]), descending_comparator(!list_name));
+  if (t == D::DuckDB || !list_name) return renamed(c, "ARRAY_REVERSE_SORT");
+  return renamed(c, "LIST_REVERSE_SORT");
+}
+Result<Expression> rule_list_reverse_sort(Expression c, const NormalizationContext& ctx) { return reverse_sort_rule(std::move(c), ctx, true); }
+Result<Expression> rule_array_reverse_sort(Expression c, const NormalizationContext& ctx) { return reverse_sort_rule(std::move(c), ctx, false); }
+
+Result<Expression> rule_map_from_arrays(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  if (ctx.write == D::Snowflake) return renamed(c, "OBJECT_CONSTRUCT");
+  if (in(ctx.write, kSparkLike)) return renamed(c, "MAP_FROM_ARRAYS");
+  return renamed(c, "MAP");
+}
+
+Result<Expression> rule_regexp_full_match(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() < 2 || ctx.write == D::DuckDB) return c;
+  std::optional<Expression> flags;
+  if (a.size() >= 3) flags = std::move(a[2]);
+  return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(a[0]), .pattern = std::move(a[1]), .flags = std::move(flags)});
+}
+
+Result<Expression> rule_time_str_to_date(Expression c, const NormalizationContext&) {
+  if (argc(c) != 1) return c;
+  return Expression::make<NodeKind::TimeStrToDate>(UnaryFunc{.this_ = std::move(args_of(c)[0])});
+}
+
+Result<Expression> rule_time_str_to_time(Expression c, const NormalizationContext&) {
+  if (argc(c) != 1) return c;
+  return Expression::make<NodeKind::TimeStrToTime>(TimeStrToTime{.this_ = std::move(args_of(c)[0])});
+}
+
+Result<Expression> rule_to_unix_timestamp(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) < 1) return c;
+  return renamed(c, in(ctx.write, kHiveFamily) ? "UNIX_TIMESTAMP" : "TO_UNIX_TIMESTAMP");
+}
+
+Expression at_time_zone(Expression x, Expression zone) {
+  return Expression::make<NodeKind::AtTimeZone>(AtTimeZone{.this_ = std::move(x), .zone = std::move(zone)});
+}
+
+Result<Expression> rule_to_utc_timestamp(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  Expression t = is_string_literal(a[0]) ? cast(std::move(a[0]), dt_timestamp()) : std::move(a[0]);
+  Expression z = std::move(a[1]);
+  switch (ctx.write) {
+    case D::BigQuery: {
+      Expression x = t.is(NodeKind::Cast) ? std::move(t.as<Cast>().this_) : std::move(t);
+      return call_of("DATETIME", call_of("TIMESTAMP", cast(std::move(x), dt_custom("DATETIME")), std::move(z)), str("UTC"));
+    }
+    case D::Snowflake: return call_of("CONVERT_TIMEZONE", std::move(z), str("UTC"), std::move(t));
+    case D::Spark: case D::Databricks: return call_of("TO_UTC_TIMESTAMP", std::move(t), std::move(z));
+    case D::Trino: case D::Presto: case D::Athena: return at_time_zone(call_of("WITH_TIMEZONE", std::move(t), std::move(z)), str("UTC"));
+    default: return at_time_zone(at_time_zone(std::move(t), std::move(z)), str("UTC"));
+  }
+}
+
+Result<Expression> rule_from_utc_timestamp(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  Expression t = is_string_literal(a[0]) ? cast(std::move(a[0]), dt_timestamp()) : std::move(a[0]);
+  Expression z = std::move(a[1]);
+  if (in(ctx.write, kTrinoFamily)) return call_of("AT_TIMEZONE", std::move(t), std::move(z));
+  if (in(ctx.write, kSparkLike)) return call_of("FROM_UTC_TIMESTAMP", std::move(t), std::move(z));
+  if (ctx.write == D::Snowflake) return call_of("CONVERT_TIMEZONE", str("UTC"), std::move(z), std::move(t));
+  return at_time_zone(std::move(t), std::move(z));
+}
+
+Result<Expression> rule_approx_count_distinct(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) < 1) return c;
+  return renamed(c, in(ctx.write, kTrinoFamily) ? "APPROX_DISTINCT" : "APPROX_COUNT_DISTINCT");
+}
+
+Result<Expression> rule_array_intersection(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || ctx.read != D::Snowflake || ctx.write != D::DuckDB) return c;
+  Args& a = args_of(c);
+  const Expression& A = a[0];
+  const Expression& B = a[1];
+  auto col = [](std::string_view n) { return expr::column_from_name(n); };
+  auto item = [&](std::int64_t i) {
+    return Expression::make<NodeKind::Subscript>(Subscript{.this_ = col("pair"), .index = num(i)});
+  };
+  auto lambda = [](std::string_view param, Expression body) {
+    return Expression::make<NodeKind::Lambda>(LambdaExpr{.parameters = {identifier_new(param)}, .body = std::move(body)});
+  };
+  auto same_as_first = [&]() { return lambda("e", binary<NodeKind::NullSafeEq>(col("e"), item(1))); };
+  Expression prefix = Expression::make<NodeKind::ArraySlice>(ArraySlice{.this_ = A.clone(), .start = num(1), .end = item(2)});
+  Expression l1 = call_of("LENGTH", call_of("LIST_FILTER", std::move(prefix), same_as_first()));
+  Expression l2 = call_of("LENGTH", call_of("LIST_FILTER", B.clone(), same_as_first()));
+  Expression zipped = call_of("LIST_ZIP", A.clone(), call_of("GENERATE_SERIES", num(1), call_of("LENGTH", A.clone())));
+  Expression kept = call_of("LIST_FILTER", std::move(zipped), lambda("pair", paren(binary<NodeKind::Lte>(std::move(l1), std::move(l2)))));
+  Expression values = call_of("LIST_TRANSFORM", std::move(kept), lambda("pair", item(1)));
+  Expression either_null = binary<NodeKind::Or>(is_null(A.clone()), is_null(B.clone()));
+  return when_then_else(std::move(either_null), null_node(), std::move(values));
+}
+
+Expression one_day() { return interval_of(str("1"), IntervalUnit::Day); }
+
+Result<Expression> rule_generate_date_array(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  D t = ctx.write;
+  if (in(t, {D::MySQL, D::Redshift, D::TSQL, D::Fabric})) return renamed(c, "GENERATE_DATE_ARRAY");
+  if (in(t, {D::BigQuery, D::Snowflake})) {
+    if (a.size() == 2) a.push_back(one_day());
+    return renamed(c, "GENERATE_DATE_ARRAY");
+  }
+  GenerateSeries g;
+  if (a.size() > 0) g.start = a[0].clone();
+  if (a.size() > 1) g.end = a[1].clone();
+  g.step = a.size() > 2 ? a[2].clone() : one_day();
+  Expression series = Expression::make<NodeKind::GenerateSeries>(std::move(g));
+  if (t == D::DuckDB) return cast(std::move(series), DataType(DataType::Array{.element_type = dt_date()}));
+  return series;
+}
+
+Result<Expression> rule_jarowinkler_similarity(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  auto up = [](Expression x) { return Expression::make<NodeKind::Upper>(UnaryFunc{.this_ = std::move(x)}); };
+  if (ctx.write == D::DuckDB)
+    return cast(binary<NodeKind::Mul>(call_of("JARO_WINKLER_SIMILARITY", up(std::move(a[0])), up(std::move(a[1]))), num(100)), dt_int());
+  if (ctx.write == D::ClickHouse) return call_of("jaroWinklerSimilarity", up(std::move(a[0])), up(std::move(a[1])));
+  return call_of("JAROWINKLER_SIMILARITY", std::move(a[0]), std::move(a[1]));
+}
+
+Result<Expression> rule_json_extract_scalar(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  D t = ctx.write;
+  if (in(t, {D::PostgreSQL, D::Redshift})) return renamed(c, "JSON_EXTRACT_PATH_TEXT");
+  if (in(t, {D::DuckDB, D::SQLite}))
+    return Expression::make<NodeKind::JsonExtract>(JsonExtractFunc{.this_ = std::move(a[0]), .path = std::move(a[1]), .arrow_syntax = true});
+  if (in(t, kHiveFamily)) {
+    if (a[0].is(NodeKind::Function) && iequals(a[0].as<Function>().name, "try") && a[0].as<Function>().args.size() == 1) {
+      Expression inner = std::move(a[0].as<Function>().args.front());
+      a[0] = std::move(inner);
+    }
+    return renamed(c, "GET_JSON_OBJECT");
+  }
+  if (t == D::TSQL) return renamed(c, "JSON_VALUE");
+  return renamed(c, "JSON_EXTRACT_SCALAR");
+}
+
 // ==== The table ====
 
 struct NameRule {
@@ -2302,6 +2633,43 @@ struct NameRule {
 };
 
 constexpr NameRule kRules[] = {
+    {"APPROX_COUNT_DISTINCT", rule_approx_count_distinct},
+    {"APPROX_DISTINCT", rule_approx_distinct},
+    {"APPROX_PERCENTILE", rule_approx_percentile},
+    {"APPROX_QUANTILE", rule_approx_quantile},
+    {"ARRAY_CONSTRUCT", rule_array_construct},
+    {"ARRAY_INTERSECTION", rule_array_intersection},
+    {"ARRAY_REVERSE_SORT", rule_array_reverse_sort},
+    {"ARRAY_TO_STRING", rule_array_to_string},
+    {"BSON_EXTRACT_BSON", rule_bson_extract_bson},
+    {"CURRENT_SCHEMAS", rule_current_schemas},
+    {"CURRENT_VERSION", rule_current_version},
+    {"DATETIMEFROMPARTS", rule_datetimefromparts},
+    {"DBMS_RANDOM.VALUE", rule_dbms_random_value},
+    {"FARM_FINGERPRINT", rule_farm_fingerprint},
+    {"FROM_ISO8601_DATE", rule_from_iso8601_date},
+    {"FROM_ISO8601_TIMESTAMP", rule_from_iso8601_timestamp},
+    {"FROM_ISO8601_TIMESTAMP_NANOS", rule_from_iso8601_timestamp},
+    {"FROM_UTC_TIMESTAMP", rule_from_utc_timestamp},
+    {"GENERATE_DATE_ARRAY", rule_generate_date_array},
+    {"JAROWINKLER_SIMILARITY", rule_jarowinkler_similarity},
+    {"JSON_EXTRACT_JSON", rule_json_extract_json},
+    {"JSON_EXTRACT_PATH", rule_json_extract_path},
+    {"JSON_EXTRACT_PATH_TEXT", rule_json_extract_path_text},
+    {"JSON_EXTRACT_SCALAR", rule_json_extract_scalar},
+    {"JSON_GROUP_ARRAY", rule_json_group_array},
+    {"JSON_GROUP_OBJECT", rule_json_group_object},
+    {"LAST_DAY_OF_MONTH", rule_last_day},
+    {"LIST_REVERSE_SORT", rule_list_reverse_sort},
+    {"MAP_FROM_ARRAYS", rule_map_from_arrays},
+    {"PERCENTILE_APPROX", rule_approx_percentile},
+    {"REGEXP_FULL_MATCH", rule_regexp_full_match},
+    {"STRING_TO_ARRAY", rule_string_to_array},
+    {"STR_SPLIT_REGEX", rule_regexp_split},
+    {"TIME_STR_TO_DATE", rule_time_str_to_date},
+    {"TIME_STR_TO_TIME", rule_time_str_to_time},
+    {"TO_UNIX_TIMESTAMP", rule_to_unix_timestamp},
+    {"TO_UTC_TIMESTAMP", rule_to_utc_timestamp},
     {"ARRAYS_OVERLAP", rule_arrays_overlap},
     {"ARRAY_CONCAT", rule_array_concat},
     {"ARRAY_CONTAINS", rule_array_contains},
