@@ -523,7 +523,7 @@ Result<Expression> normalize_scalar_functions(uint8_t action, Expression node, c
   switch (static_cast<ScalarAction>(action)) {
     case ScalarAction::NullGuardedCall: return null_guarded_call(std::move(node));
     case ScalarAction::ClickHouseRound: return node;
-    case ScalarAction::ScalarFunctionPass: return node;
+    case ScalarAction::ScalarFunctionPass: return normalize_scalar(std::move(node), context.read, target, context.strict);
     case ScalarAction::Unchanged: return node;
     case ScalarAction::LowerSimplification: return lower_simplification(std::move(node), target);
     case ScalarAction::UpperOverLower: return upper_over_lower(std::move(node), target);
