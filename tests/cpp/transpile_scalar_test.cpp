@@ -10,6 +10,7 @@
 #include "function_registry/function_registry.hpp"
 #include "lib/generate_stage.hpp"
 #include "lib/parse_stage.hpp"
+#include "lib/transpile.hpp"
 #include "rewrite/engine.hpp"
 #include "transpile/date_formats.hpp"
 #include "transpile/normalize_scalar_rules.hpp"
@@ -997,6 +998,47 @@ TEST(ScalarNames, RegisteredNamesWithoutRulesPassThrough) {
       }
     }
   }
+}
+
+
+// ---- The whole road: transpile ----
+
+std::string transpile_one(std::string_view sql, D read, D write) {
+  auto out = run_transpile(dialect_for_type(read), sql, dialect_for_type(write), TranspileOptions{});
+  if (!out.ok()) return "error: " + to_string(out.error());
+  std::string joined;
+  for (const std::string& s : *out) joined += (joined.empty() ? "" : "; ") + s;
+  return joined;
+}
+
+TEST(ScalarTranspile, ThroughTheWholeRoad) {
+  const Row rows[] = {
+      {"SELECT NVL(a, b, c) FROM t", D::Oracle, D::PostgreSQL, "SELECT COALESCE(a, b, c) FROM t"},
+      {"SELECT NVL2(a, b, c) FROM t", D::Oracle, D::PostgreSQL, "SELECT CASE WHEN NOT a IS NULL THEN b ELSE c END FROM t"},
+      {"SELECT NVL2(a, b, c) FROM t", D::Oracle, D::Snowflake, "SELECT NVL2(a, b, c) FROM t"},
+      {"SELECT DECODE(x, 1, 'one', NULL, 'none', 'other') FROM t", D::Oracle, D::PostgreSQL, "SELECT CASE WHEN x = 1 THEN 'one' WHEN x IS NULL THEN 'none' ELSE 'other' END FROM t"},
+      {"SELECT DECODE(x, 1, 'one') FROM t", D::Oracle, D::Snowflake, "SELECT DECODE(x, 1, 'one') FROM t"},
+      {"SELECT LAST_DAY(d, MONTH) FROM t", D::BigQuery, D::PostgreSQL, "SELECT CAST(DATE_TRUNC('MONTH', d) + INTERVAL '1 MONTH' - INTERVAL '1 DAY' AS DATE) FROM t"},
+      {"SELECT DATEDIFF(a, b) FROM t", D::Spark, D::PostgreSQL, "SELECT (CAST(a AS DATE) - CAST(b AS DATE)) FROM t"},
+      {"SELECT DATEDIFF(day, s, e) FROM t", D::TSQL, D::Trino, "SELECT DATE_DIFF('DAY', CAST(s AS TIMESTAMP), CAST(e AS TIMESTAMP)) FROM t"},
+      {"SELECT DATE_ADD(d, 3) FROM t", D::Hive, D::PostgreSQL, "SELECT d + INTERVAL '3 DAY' FROM t"},
+      {"SELECT DATE_SUB(d, 3) FROM t", D::Hive, D::DuckDB, "SELECT d + INTERVAL (3 * -1) DAY FROM t"},
+      {"SELECT DATEADD(dd, 5, '2024-01-01') FROM t", D::TSQL, D::PostgreSQL, "SELECT CAST('2024-01-01' AS TIMESTAMP) + INTERVAL '5 DAY' FROM t"},
+      {"SELECT CONVERT(VARCHAR, d, 120) FROM t", D::TSQL, D::Spark, "SELECT CAST(DATE_FORMAT(d, 'yyyy-MM-dd HH:mm:ss') AS VARCHAR(30)) FROM t"},
+      {"SELECT TRY_CONVERT(INT, x) FROM t", D::TSQL, D::MySQL, "SELECT CAST(x AS SIGNED) FROM t"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d') FROM t", D::DuckDB, D::PostgreSQL, "SELECT TO_CHAR(d, 'YYYY-MM-DD') FROM t"},
+      {"SELECT DATE_FORMAT(ts, 'yyyy-MM-dd') FROM t", D::Spark, D::PostgreSQL, "SELECT TO_CHAR(ts, 'YYYY-MM-DD') FROM t"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s') FROM t", D::Trino, D::DuckDB, "SELECT STRFTIME(ts, '%Y-%m-%d %H:%M:%S') FROM t"},
+      {"SELECT LEN(c) FROM t", D::TSQL, D::PostgreSQL, "SELECT LENGTH(c) FROM t"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY) FROM t", D::BigQuery, D::Snowflake, "SELECT DATEADD(DAY, '5', d) FROM t"},
+      {"SELECT DATE_DIFF(a, b, WEEK(SUNDAY)) FROM t", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('WEEK', DATE_TRUNC('WEEK', b + INTERVAL '1' DAY), DATE_TRUNC('WEEK', a + INTERVAL '1' DAY)) FROM t"},
+      {"SELECT GREATEST(a, b) FROM t", D::BigQuery, D::PostgreSQL, "SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE GREATEST(a, b) END FROM t"},
+      {"SELECT EOMONTH(d) FROM t", D::TSQL, D::PostgreSQL, "SELECT CAST(DATE_TRUNC('MONTH', CAST(d AS DATE)) + INTERVAL '1 MONTH' - INTERVAL '1 DAY' AS DATE) FROM t"},
+      {"SELECT some_udf(a, b) FROM t", D::Snowflake, D::DuckDB, "SELECT SOME_UDF(a, b) FROM t"},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(transpile_one(r.sql, r.read, r.write), r.expected)
+        << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
 }
 
 }  // namespace
