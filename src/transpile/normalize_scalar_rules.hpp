@@ -51,5 +51,8 @@ std::vector<std::string_view> name_rule_names();
 // span and inferred type. Any other node comes back unchanged.
 Result<Expression> normalize_scalar(Expression node, DialectType source, DialectType target, bool fail_on_unsupported);
 std::vector<std::string_view> bigquery_rule_names();
+// ROUND(args...) for ClickHouse from BigQuery or Snowflake: a rounding mode ClickHouse cannot keep
+// fails when `strict` is set.
+Result<Expression> clickhouse_round(std::vector<Expression> args, DialectType source, DialectType target, bool strict);
 
 }  // namespace zsql::scalar

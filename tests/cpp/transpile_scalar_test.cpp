@@ -61,13 +61,13 @@ struct Row {
 // The outermost call of each row is built as a generic call of its name (a dialect's parser reads
 // many names into typed nodes of their own); the rule sees the read and the write dialect of the row.
 
-void expect_calls(std::initializer_list<Row> rows) {
+void expect_calls(std::initializer_list<Row> rows, A action = A::FunctionRewrite) {
   for (const Row& r : rows) {
     std::string sql(r.sql);
     size_t start = sql.find("SELECT ") + 7;
     std::string name = sql.substr(start, sql.find('(', start) - start);
     sql.replace(start, name.size(), "ZZ_CALL");
-    EXPECT_EQ(run_action(sql, r.read, r.write, A::FunctionRewrite, NodeKind::Function, false, D::Generic, name), r.expected)
+    EXPECT_EQ(run_action(sql, r.read, r.write, action, NodeKind::Function, false, D::Generic, name), r.expected)
         << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
   }
 }
@@ -589,6 +589,150 @@ TEST(ScalarNames, RulesByNameFifteenAndMore) {
   });
 }
 
+TEST(ScalarBigQuery, CallsByName) {
+  expect_calls({
+      {"SELECT DATEADD('quarter', 2, d)", D::BigQuery, D::Spark, "SELECT ADD_MONTHS(d, 6)"},
+      {"SELECT DATEADD('quarter', n, d)", D::BigQuery, D::Spark, "SELECT ADD_MONTHS(d, n * 3)"},
+      {"SELECT DATEADD(day, 2, '2024-01-01')", D::BigQuery, D::TSQL, "SELECT DATEADD(DAY, 2, CAST('2024-01-01' AS DATETIME2))"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY)", D::BigQuery, D::Snowflake, "SELECT DATEADD(DAY, '5', d)"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY)", D::BigQuery, D::PostgreSQL, "SELECT d + INTERVAL '5 DAY'"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY)", D::BigQuery, D::Trino, "SELECT DATE_ADD('DAY', CAST('5' AS BIGINT), d)"},
+      {"SELECT DATE_ADD(d, INTERVAL 2 MONTH)", D::BigQuery, D::Spark, "SELECT ADD_MONTHS(d, '2')"},
+      {"SELECT DATE_ADD(d, x)", D::BigQuery, D::DuckDB, "SELECT d + INTERVAL x DAY"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY)", D::BigQuery, D::ClickHouse, "SELECT DATE_ADD(d, INTERVAL '5' DAY)"},
+      {"SELECT DATE_SUB(d, INTERVAL 5 DAY)", D::BigQuery, D::PostgreSQL, "SELECT d - INTERVAL '5 DAY'"},
+      {"SELECT DATE_SUB(d, INTERVAL 5 DAY)", D::BigQuery, D::DuckDB, "SELECT d - INTERVAL '5' DAY"},
+      {"SELECT TIMESTAMP_SUB(ts, INTERVAL 2 HOUR)", D::BigQuery, D::Spark, "SELECT ts - INTERVAL '2' HOUR"},
+      {"SELECT DATETIME_ADD(dt, INTERVAL 2 HOUR)", D::BigQuery, D::Databricks, "SELECT TIMESTAMPADD(HOUR, '2', dt)"},
+      {"SELECT TIMESTAMP_ADD(ts, INTERVAL 2 HOUR)", D::BigQuery, D::MySQL, "SELECT DATE_ADD(TIMESTAMP(ts), INTERVAL '2' HOUR)"},
+      {"SELECT LAST_DAY(d, MONTH)", D::BigQuery, D::PostgreSQL, "SELECT LAST_DAY(d)"},
+      {"SELECT LAST_DAY(d)", D::BigQuery, D::PostgreSQL, "SELECT LAST_DAY(d)"},
+      {"SELECT ADD_MONTHS(d, 1)", D::BigQuery, D::DuckDB, "SELECT d + INTERVAL 1 MONTH"},
+      {"SELECT DATEDIFF(day, a, b)", D::BigQuery, D::Hive, "SELECT DATEDIFF(b, a)"},
+      {"SELECT DATEDIFF(week, a, b)", D::BigQuery, D::Hive, "SELECT CAST(DATEDIFF(b, a) / 7 AS INT)"},
+      {"SELECT DATEDIFF(day, a, '2024-01-01')", D::BigQuery, D::TSQL, "SELECT DATEDIFF(DAY, a, CAST('2024-01-01' AS DATETIME2))"},
+      {"SELECT DATE_DIFF(a, b, WEEK(SUNDAY))", D::BigQuery, D::BigQuery, "SELECT DATE_DIFF(a, b, WEEK)"},
+      {"SELECT DATE_DIFF(a, b, WEEK(SUNDAY))", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('WEEK', DATE_TRUNC('WEEK', b + INTERVAL '1' DAY), DATE_TRUNC('WEEK', a + INTERVAL '1' DAY))"},
+      {"SELECT DATE_DIFF(a, b, DAY)", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('DAY', b, a)"},
+      {"SELECT DATE_DIFF(a, b, DAY)", D::BigQuery, D::PostgreSQL, "SELECT DATEDIFF(DAY, b, a)"},
+      {"SELECT TIMESTAMP_DIFF(a, b, HOUR)", D::BigQuery, D::Trino, "SELECT DATE_DIFF('HOUR', b, a)"},
+      {"SELECT DATETIME_DIFF(a, b, MONTH)", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('MONTH', DATE_TRUNC('MONTH', b), DATE_TRUNC('MONTH', a))"},
+      {"SELECT TIMESTAMP_DIFF(a, b, HOUR)", D::BigQuery, D::MySQL, "SELECT TIMESTAMPDIFF(HOUR, b, a)"},
+      {"SELECT MOD(a + 1, b)", D::BigQuery, D::PostgreSQL, "SELECT (a + 1) % b"},
+      {"SELECT MOD(a, b)", D::BigQuery, D::MySQL, "SELECT MOD(a, b)"},
+      {"SELECT DIV(a, b)", D::BigQuery, D::DuckDB, "SELECT a // b"},
+      {"SELECT INT64(x)", D::BigQuery, D::DuckDB, "SELECT CAST(x AS BIGINT)"},
+      {"SELECT SAFE_DIVIDE(x, y + 1)", D::BigQuery, D::Trino, "SELECT IF((y + 1) <> 0, CAST(x AS DOUBLE) / (y + 1), NULL)"},
+      {"SELECT SAFE_DIVIDE(x, y)", D::BigQuery, D::PostgreSQL, "SELECT CASE WHEN y <> 0 THEN CAST(x AS DOUBLE PRECISION) / y ELSE NULL END"},
+      {"SELECT SAFE_DIVIDE(x, y)", D::BigQuery, D::Snowflake, "SELECT IFF(y <> 0, x / y, NULL)"},
+      {"SELECT SAFE_DIVIDE(CAST(x AS FLOAT64), y)", D::BigQuery, D::ClickHouse, "SELECT IF(NOT (isNaN(CAST(x AS Float64)) OR isNaN(CAST(y AS Nullable(Float64)))) AND (CAST(y AS Nullable(Float64)) = 0 OR isFinite(CAST(x AS Float64)) AND isFinite(CAST(y AS Nullable(Float64))) AND NOT isFinite(CAST(x AS Float64) / CAST(y AS Nullable(Float64)))), NULL, CAST(x AS Float64) / CAST(y AS Nullable(Float64)))"},
+      {"SELECT SAFE_DIVIDE(x, y)", D::BigQuery, D::ClickHouse, "SELECT IF(y <> 0, x / y, NULL)"},
+      {"SELECT ROUND(x, 2, 'ROUND_HALF_EVEN')", D::BigQuery, D::ClickHouse, "SELECT roundBankers(x, 2)"},
+      {"SELECT ROUND(x, 2, 'ROUND_HALF_EVEN')", D::BigQuery, D::DuckDB, "SELECT ROUND_EVEN(x, 2)"},
+      {"SELECT MD5(x)", D::BigQuery, D::Spark, "SELECT UNHEX(MD5(x))"},
+      {"SELECT SHA256(x)", D::BigQuery, D::Snowflake, "SELECT SHA2_BINARY(x, 256)"},
+      {"SELECT TO_HEX(SHA256(s))", D::BigQuery, D::DuckDB, "SELECT SHA256(s)"},
+      {"SELECT TO_HEX(s)", D::BigQuery, D::DuckDB, "SELECT LOWER(HEX(s))"},
+      {"SELECT TO_HEX(MD5(s))", D::BigQuery, D::Snowflake, "SELECT TO_CHAR(MD5_BINARY(s))"},
+      {"SELECT INSTR(s, 'x', 2)", D::BigQuery, D::Snowflake, "SELECT CHARINDEX('x', s)"},
+      {"SELECT LENGTH(x)", D::BigQuery, D::DuckDB, "SELECT CASE TYPEOF(x) WHEN 'BLOB' THEN OCTET_LENGTH(CAST(x AS BLOB)) ELSE LENGTH(CAST(x AS TEXT)) END"},
+      {"SELECT CONCAT(a, b, c)", D::BigQuery, D::DuckDB, "SELECT a || b || c"},
+      {"SELECT CONTAINS_SUBSTR(a, b)", D::BigQuery, D::Snowflake, "SELECT CONTAINS(LOWER(a), LOWER(b))"},
+      {"SELECT REGEXP_CONTAINS(s, p)", D::BigQuery, D::DuckDB, "SELECT REGEXP_LIKE(s, p)"},
+      {"SELECT REGEXP_EXTRACT(s, p)", D::BigQuery, D::DuckDB, "SELECT REGEXP_EXTRACT(s, p, 1)"},
+      {"SELECT REGEXP_EXTRACT(s, p, 2)", D::BigQuery, D::Trino, "SELECT REGEXP_EXTRACT(NULLIF(SUBSTR(s, 2), ''), p, 1)"},
+      {"SELECT REGEXP_EXTRACT(s, p, 2, 3)", D::BigQuery, D::DuckDB, "SELECT ARRAY_EXTRACT(REGEXP_EXTRACT_ALL(NULLIF(SUBSTRING(s, 2), ''), p, 1), 3)"},
+      {"SELECT REGEXP_EXTRACT_ALL(s, 'a(b)')", D::BigQuery, D::DuckDB, "SELECT REGEXP_EXTRACT_ALL(s, 'a(b)', 1)"},
+      {"SELECT REGEXP_EXTRACT_ALL(s, 'ab')", D::BigQuery, D::DuckDB, "SELECT REGEXP_EXTRACT_ALL(s, 'ab', 0)"},
+      {"SELECT EDIT_DISTANCE(a, b, max_distance => 3)", D::BigQuery, D::DuckDB, "SELECT CASE WHEN LEVENSHTEIN(a, b) IS NULL OR 3 IS NULL THEN NULL ELSE LEAST(LEVENSHTEIN(a, b), 3) END"},
+      {"SELECT EDIT_DISTANCE(a, b)", D::BigQuery, D::Snowflake, "SELECT LEVENSHTEIN(a, b)"},
+      {"SELECT STRUCT(1, 'a')", D::BigQuery, D::Snowflake, "SELECT OBJECT_CONSTRUCT('_0', 1, '_1', 'a')"},
+      {"SELECT STRUCT(c, 2)", D::BigQuery, D::DuckDB, "SELECT {'c': c, '_1': 2}"},
+      {"SELECT ARRAY_CONCAT(a, b, c)", D::BigQuery, D::PostgreSQL, "SELECT ARRAY_CAT(a, ARRAY_CAT(b, c))"},
+      {"SELECT ARRAY_CONCAT(a)", D::BigQuery, D::Snowflake, "SELECT ARRAY_CAT(a, [])"},
+      {"SELECT ARRAY_TO_STRING(arr, ',', 'null')", D::BigQuery, D::DuckDB, "SELECT ARRAY_TO_STRING(LIST_TRANSFORM(arr, x -> COALESCE(x, 'null')), ',')"},
+      {"SELECT ARRAY_CONCAT_AGG(x)", D::BigQuery, D::Snowflake, "SELECT ARRAY_FLATTEN(ARRAY_AGG(x))"},
+      {"SELECT TO_JSON_STRING(x)", D::BigQuery, D::Trino, "SELECT JSON_FORMAT(CAST(x AS JSON))"},
+      {"SELECT TO_JSON(x)", D::BigQuery, D::DuckDB, "SELECT CAST(TO_JSON(x) AS TEXT)"},
+      {"SELECT JSON_QUERY(j, '$.a')", D::BigQuery, D::DuckDB, "SELECT j -> '$.a'"},
+      {"SELECT JSON_VALUE_ARRAY(j, '$.a')", D::BigQuery, D::Snowflake, "SELECT TRANSFORM(GET_PATH(PARSE_JSON(j), 'a'), x -> CAST(x AS VARCHAR))"},
+      {"SELECT GENERATE_UUID()", D::BigQuery, D::DuckDB, "SELECT CAST(UUID() AS TEXT)"},
+      {"SELECT PERCENTILE_CONT(x, 0.5)", D::BigQuery, D::DuckDB, "SELECT QUANTILE_CONT(x, 0.5)"},
+      {"SELECT TIME(ts, 'UTC')", D::BigQuery, D::PostgreSQL, "SELECT CAST(CAST(ts AS TIMESTAMPTZ) AT TIME ZONE 'UTC' AS TIME)"},
+      {"SELECT TIME(1, 2, 3)", D::BigQuery, D::TSQL, "SELECT TIMEFROMPARTS(1, 2, 3, 0, 0)"},
+      {"SELECT DATETIME(d, TIME '10:00:00')", D::BigQuery, D::DuckDB, "SELECT CAST(CAST(d AS DATE) + CAST('10:00:00' AS TIME) AS TIMESTAMP)"},
+      {"SELECT DATETIME(x)", D::BigQuery, D::DuckDB, "SELECT CAST(x AS TIMESTAMP)"},
+      {"SELECT STRING(ts, 'UTC')", D::BigQuery, D::DuckDB, "SELECT CAST((CAST(ts AS TIMESTAMP) AT TIME ZONE 'UTC') AT TIME ZONE 'UTC' AS TEXT)"},
+      {"SELECT UNIX_DATE(d)", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('DAY', CAST('1970-01-01' AS DATE), d)"},
+      {"SELECT UNIX_SECONDS(ts)", D::BigQuery, D::DuckDB, "SELECT CAST(EPOCH(ts) AS BIGINT)"},
+      {"SELECT TIMESTAMP_MILLIS(x)", D::BigQuery, D::Spark, "SELECT TIMESTAMP_MILLIS(x)"},
+      {"SELECT TIMESTAMP('0999-01-01')", D::BigQuery, D::ClickHouse, "SELECT toDateTime64('0999-01-01', 6, 'UTC')"},
+      {"SELECT TIMESTAMP(ts, zone_column)", D::BigQuery, D::ClickHouse, "SELECT toTimeZone(toDateTime64(ts, 6, zone_column), 'UTC')"},
+      {"SELECT TIMESTAMP(ts, 'UTC')", D::BigQuery, D::Snowflake, "SELECT CONVERT_TIMEZONE('UTC', CAST(ts AS TIMESTAMP))"},
+      {"SELECT DATE_TRUNC(d, MONTH)", D::BigQuery, D::PostgreSQL, "SELECT DATE_TRUNC('MONTH', d)"},
+      {"SELECT DATE_TRUNC(d, MONTH)", D::BigQuery, D::MySQL, "SELECT DATE_TRUNC(d, MONTH)"},
+      {"SELECT TIMESTAMP_TRUNC(ts, HOUR, 'UTC')", D::BigQuery, D::DuckDB, "SELECT DATE_TRUNC('HOUR', ts)"},
+      {"SELECT TIMESTAMP_TRUNC(ts, DAY, 'UTC')", D::BigQuery, D::DuckDB, "SELECT (DATE_TRUNC('DAY', ts AT TIME ZONE 'UTC')) AT TIME ZONE 'UTC'"},
+      {"SELECT PARSE_DATE('%Y-%m-%d', s)", D::BigQuery, D::Snowflake, "SELECT _ZALVORIN_DATE(s, 'yyyy-mm-DD')"},
+      {"SELECT PARSE_DATE('%F', s)", D::BigQuery, D::DuckDB, "SELECT CAST(STRPTIME('1970 ' || s, '%Y ' || '%Y-%m-%d') AS DATE)"},
+      {"SELECT FORMAT_DATETIME('%Y-%m-%d %H:%M:%S', TIMESTAMP '2024-01-01 10:00:00')", D::BigQuery, D::BigQuery, "SELECT FORMAT_DATETIME('%Y-%m-%d %T', CAST('2024-01-01 10:00:00' AS DATETIME))"},
+      {"SELECT FORMAT_TIMESTAMP('%Y-%m-%d', ts)", D::BigQuery, D::Snowflake, "SELECT TO_CHAR(CAST(ts AS TIMESTAMP), 'yyyy-mm-DD')"},
+      {"SELECT CURRENT_TIMESTAMP()", D::BigQuery, D::PostgreSQL, "SELECT CURRENT_TIMESTAMP"},
+      {"SELECT current_timestamp(3)", D::BigQuery, D::PostgreSQL, "SELECT CURRENT_TIMESTAMP(3)"},
+      {"SELECT CURRENT_DATE('America/New_York')", D::BigQuery, D::Snowflake, "SELECT CAST(CONVERT_TIMEZONE('America/New_York', CURRENT_TIMESTAMP()) AS DATE)"},
+      {"SELECT GENERATE_DATE_ARRAY('2024-01-01', '2024-01-31')", D::BigQuery, D::DuckDB, "SELECT CAST(GENERATE_SERIES(CAST('2024-01-01' AS DATE), CAST('2024-01-31' AS DATE), INTERVAL '1' DAY) AS DATE[])"},
+      {"SELECT GENERATE_ARRAY(1, 10)", D::BigQuery, D::PostgreSQL, "SELECT GENERATE_SERIES(1, 10)"},
+      {"SELECT MAKE_INTERVAL(1, 2, day => 3)", D::BigQuery, D::DuckDB, "SELECT INTERVAL '1 year 2 month 3 day'"},
+      {"SELECT MAKE_INTERVAL(1, 2, 3)", D::BigQuery, D::DuckDB, "SELECT INTERVAL '1 year 2 month'"},
+      {"SELECT MAKE_INTERVAL(hour => 1, day => 2)", D::BigQuery, D::BigQuery, "SELECT MAKE_INTERVAL(day => 2, hour => 1)"},
+      {"SELECT Some_Udf(x)", D::BigQuery, D::DuckDB, "SELECT SOME_UDF(x)"},
+  }, A::ScalarFunctionPass);
+}
+
+
+TEST(ScalarBigQuery, ClickHouseFailuresOnlyWhenStrict) {
+  struct Case {
+    std::string_view sql;
+    std::string_view feature;
+  };
+  const Case cases[] = {
+      {"SELECT ZZ_CALL(x, y)", "BigQuery SAFE_DIVIDE with unresolved operand types cannot be preserved"},
+      {"SELECT ZZ_CALL(CAST(x AS DECIMAL), CAST(y AS DECIMAL))", "BigQuery SAFE_DIVIDE with decimal operand types cannot be preserved"},
+  };
+  for (const Case& c : cases) {
+    for (bool strict : {false, true}) {
+      auto parsed = parse_sql_text(dialect_for_type(D::Generic), c.sql, GuardOptions::standard());
+      ASSERT_TRUE(parsed.ok());
+      Expression& call = parsed->front().as<Select>().expressions[0];
+      call.as<Function>().name = "SAFE_DIVIDE";
+      auto out = normalize_scalar_functions(static_cast<uint8_t>(A::ScalarFunctionPass), std::move(call),
+                                            NormalizationContext{strict, D::BigQuery, D::ClickHouse});
+      if (strict) {
+        ASSERT_FALSE(out.ok()) << c.sql;
+        EXPECT_EQ(out.error().kind, CoreError::Kind::Unsupported);
+        EXPECT_EQ(out.error().feature, c.feature);
+        EXPECT_EQ(out.error().dialect, "clickhouse");
+      } else {
+        EXPECT_TRUE(out.ok() && out->is(NodeKind::IfFunc)) << c.sql;
+      }
+    }
+  }
+  auto round = [](std::string_view mode, bool strict, D source) {
+    std::vector<Expression> args;
+    args.push_back(expr::column_from_name("x"));
+    args.push_back(number_literal_from_i64(2));
+    if (!mode.empty()) args.push_back(expr::string_literal(mode));
+    auto out = scalar::clickhouse_round(std::move(args), source, D::ClickHouse, strict);
+    if (!out.ok()) return "error: " + out.error().feature;
+    return *pipeline::generate_plain(dialect_for_type(D::ClickHouse), *out);
+  };
+  EXPECT_EQ(round("half_to_even", true, D::BigQuery), "roundBankers(x, 2)");
+  EXPECT_EQ(round("HALF_AWAY_FROM_ZERO", true, D::Snowflake), "error: Snowflake. ROUND mode cannot be preserved for ClickHouse");
+  EXPECT_EQ(round("HALF_AWAY_FROM_ZERO", false, D::Snowflake), "ROUND(x, 2)");
+  EXPECT_EQ(round("", true, D::BigQuery), "error: BigQuery ROUND with an unresolved input type cannot be preserved");
+  EXPECT_EQ(round("", false, D::Snowflake), "ROUND(x, 2)");
+}
+
 TEST(ScalarNames, RegexpLikeParametersForClickHouse) {
   struct Case {
     std::string_view sql;
@@ -937,8 +1081,12 @@ std::vector<std::vector<Expression>> sample_argument_lists() {
   return out;
 }
 
-TEST(ScalarNames, EveryNameEveryDialectPair) {
-  std::vector<std::string_view> names = scalar::name_rule_names();
+void sweep_names(const std::vector<std::string_view>& names, A action);
+
+TEST(ScalarNames, EveryNameEveryDialectPair) { sweep_names(scalar::name_rule_names(), A::FunctionRewrite); }
+TEST(ScalarBigQuery, EveryNameEveryDialectPair) { sweep_names(scalar::bigquery_rule_names(), A::ScalarFunctionPass); }
+
+void sweep_names(const std::vector<std::string_view>& names, A action) {
   EXPECT_TRUE(scalar::has_name_rule("DATEDIFF"));
   EXPECT_FALSE(scalar::has_name_rule("datediff"));
   const auto lists = sample_argument_lists();
@@ -949,8 +1097,7 @@ TEST(ScalarNames, EveryNameEveryDialectPair) {
         for (const auto& args : lists) {
           std::vector<Expression> copy;
           for (const Expression& a : args) copy.push_back(a.clone());
-          auto out = normalize_scalar_functions(static_cast<uint8_t>(A::FunctionRewrite),
-                                                expr::function_call(name, std::move(copy)), ctx);
+          auto out = normalize_scalar_functions(static_cast<uint8_t>(action), expr::function_call(name, std::move(copy)), ctx);
           if (!out.ok()) {
             // The only failure a rule may report: a construct the target cannot keep, in strict mode.
             EXPECT_EQ(out.error().kind, CoreError::Kind::Unsupported) << name << " " << r << " " << w << ": " << to_string(out.error());
