@@ -685,45 +685,45 @@ Expression cbrt_as_power(Expression x) {
 
 Result<Expression> regexp_like_to_clickhouse(Expression subject, Expression pattern, std::optional<Expression> parameters,
                                              bool strict, DialectType target) {
-  auto keep = [&]() {
-    return Expression::make<NodeKind::RegexpLike>(
-        RegexpFunc{.this_ = std::move(subject), .pattern = std::move(pattern), .flags = std::move(parameters)});
-  };
+  // Snowflake's REGEXP_LIKE matches the whole subject and takes its options as letters: c
+  // case-sensitive (the default), i case-insensitive (the last of c / i wins), m multi-line, s dot
+  // matches newline, e sub-matches (no meaning for a test). They become inline options in front of
+  // a pattern anchored at both ends; ClickHouse's dot matches a newline unless told otherwise.
   auto cannot = [&](std::string detail) -> Result<Expression> {
     if (strict)
       return unsupported_error("Snowflake REGEXP_LIKE " + detail + " cannot be preserved", dialect_type_to_string(target));
-    return keep();
+    return Expression::make<NodeKind::RegexpLike>(
+        RegexpFunc{.this_ = std::move(subject), .pattern = std::move(pattern), .flags = std::move(parameters)});
   };
-  if (!parameters) return keep();
-  const std::string* letters = string_text(*parameters);
-  if (!letters) {
-    if (parameters->is(NodeKind::Literal)) return cannot("with non-string parameters");
-    return cannot("with dynamic parameters");
-  }
-  // Snowflake's letters: c case-sensitive (the default), i case-insensitive, m multi-line,
-  // s dot matches newline, e extract sub-matches (no meaning for a test). The last of c / i wins.
   bool case_insensitive = false, multi_line = false, dot_all = false;
-  for (char ch : *letters) {
-    switch (ch) {
-      case 'c': case_insensitive = false; break;
-      case 'i': case_insensitive = true; break;
-      case 'm': multi_line = true; break;
-      case 's': dot_all = true; break;
-      case 'e': break;
-      default: return cannot("parameter `" + std::string(1, ch) + "`");
+  if (parameters) {
+    if (!parameters->is(NodeKind::Literal)) return cannot("with dynamic parameters");
+    const std::string* letters = string_text(*parameters);
+    if (!letters) return cannot("with non-string parameters");
+    for (char ch : *letters) {
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+      switch (ch) {
+        case 'c': case_insensitive = false; break;
+        case 'i': case_insensitive = true; break;
+        case 'm': multi_line = true; break;
+        case 's': dot_all = true; break;
+        case 'e': break;
+        default: return cannot("parameter `" + std::string(1, ch) + "`");
+      }
     }
   }
-  std::string flags = "(?";
-  if (case_insensitive) flags += 'i';
-  if (multi_line) flags += 'm';
-  // ClickHouse's dot matches a newline unless told otherwise; Snowflake's only with s.
-  flags += dot_all ? "s)" : "-s)";
-  Expression inline_pattern;
+  std::string letters;
+  if (case_insensitive) letters += 'i';
+  if (multi_line) letters += 'm';
+  if (dot_all) letters += 's';
+  std::string head = dot_all ? "(?" + letters + ")" : "(?" + letters + "-s)";
+  head += "^(";
+  Expression anchored;
   if (const std::string* text = string_text(pattern))
-    inline_pattern = str(flags + *text);
+    anchored = str(head + *text + ")$");
   else
-    inline_pattern = flags.empty() ? std::move(pattern) : call_of("concat", str(flags), std::move(pattern));
-  return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(subject), .pattern = std::move(inline_pattern)});
+    anchored = call_of("concat", str(head), std::move(pattern), str(")$"));
+  return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(subject), .pattern = std::move(anchored)});
 }
 
 Expression build_patindex_gt_zero(Expression text, Expression pattern) {

@@ -414,8 +414,8 @@ TEST(ScalarNames, RulesByNameLongest) {
       {"SELECT REGEXP_LIKE(s, 'a.*', 'i')", D::PostgreSQL, D::TSQL, "SELECT REGEXP_LIKE(s, 'a.*', 'i')"},
       {"SELECT REGEXP_LIKE(s, 'a.*')", D::MySQL, D::TSQL, "SELECT REGEXP_LIKE(s, 'a.*')"},
       {"SELECT REGEXP_LIKE(s, 'a.*')", D::MySQL, D::DuckDB, "SELECT REGEXP_MATCHES(s, 'a.*')"},
-      {"SELECT REGEXP_LIKE(s, 'a.*', 'i')", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?i-s)a.*')"},
-      {"SELECT REGEXP_LIKE(s, 'a.*', 'is')", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?is)a.*')"},
+      {"SELECT REGEXP_LIKE(s, 'a.*', 'i')", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?i-s)^(a.*)$')"},
+      {"SELECT REGEXP_LIKE(s, 'a.*', 'is')", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?is)^(a.*)$')"},
       {"SELECT SCHEMA_NAME()", D::TSQL, D::MySQL, "SELECT SCHEMA()"},
       {"SELECT SCHEMA_NAME()", D::TSQL, D::SQLite, "SELECT 'main'"},
       {"SELECT SCHEMA_NAME()", D::TSQL, D::PostgreSQL, "SELECT CURRENT_SCHEMA"},
@@ -740,14 +740,21 @@ TEST(ScalarNames, RegexpLikeParametersForClickHouse) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {"SELECT ZZ_CALL(s, 'a', 'ic')", false, "SELECT match(s, '(?-s)a')"},
-      {"SELECT ZZ_CALL(s, 'a', 'ms')", true, "SELECT match(s, '(?ms)a')"},
-      {"SELECT ZZ_CALL(s, p, 'i')", true, "SELECT match(s, concat('(?i-s)', p))"},
+      {"SELECT ZZ_CALL(s, 'a.b')", false, "SELECT match(s, '(?-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'i')", false, "SELECT match(s, '(?i-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'is')", true, "SELECT match(s, '(?is)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'mi')", true, "SELECT match(s, '(?im-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'ic')", true, "SELECT match(s, '(?-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'e')", true, "SELECT match(s, '(?-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', '')", true, "SELECT match(s, '(?-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'I')", true, "SELECT match(s, '(?i-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, p, 'i')", true, "SELECT match(s, concat('(?i-s)^(', p, ')$'))"},
       {"SELECT ZZ_CALL(s, 'a', 'x')", false, "SELECT REGEXP_LIKE(s, 'a', 'x')"},
       {"SELECT ZZ_CALL(s, 'a', 'x')", true, "error: Snowflake REGEXP_LIKE parameter `x` cannot be preserved (clickhouse)"},
       {"SELECT ZZ_CALL(s, 'a', 1)", true, "error: Snowflake REGEXP_LIKE with non-string parameters cannot be preserved (clickhouse)"},
       {"SELECT ZZ_CALL(s, 'a', f)", true, "error: Snowflake REGEXP_LIKE with dynamic parameters cannot be preserved (clickhouse)"},
   };
+
   for (const Case& c : cases) {
     auto parsed = parse_sql_text(dialect_for_type(D::Generic), c.sql, GuardOptions::standard());
     ASSERT_TRUE(parsed.ok());
