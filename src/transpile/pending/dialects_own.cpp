@@ -3,7 +3,6 @@
 
 namespace zsql {
 
-Result<Expression> duckdb_transform_expr(Expression node) { return node; }
 Result<Expression> snowflake_transform_expr(Expression node) { return node; }
 
 }  // namespace zsql
