@@ -6,6 +6,7 @@
 #include <array>
 
 #include "ast_gen/visit.hpp"
+#include "core/stack_guard.hpp"
 #include "transpile/build_nodes_core.hpp"
 #include "transpile/passes.hpp"
 
@@ -264,7 +265,8 @@ Result<Expression> duckdb_transform_expr(Expression node) {
     case NodeKind::Cast: {
       node = decimal_default_cast(std::move(node));
       Cast& c = node.as<Cast>();
-      TRY_ASSIGN(c.this_, duckdb_transform_expr(std::move(c.this_)));
+      // Once more over the operand: nested casts nest this call, hence the guard.
+      TRY_ASSIGN(c.this_, stack_guard::run([&]() -> Result<Expression> { return duckdb_transform_expr(std::move(c.this_)); }));
       return node;
     }
     case NodeKind::SafeCast:
