@@ -3,29 +3,14 @@
 
 namespace zsql {
 
-Result<Expression> postgres_transform_expr(Expression node) { return node; }
-Result<Expression> mysql_transform_expr(Expression node) { return node; }
-Result<Expression> bigquery_transform_expr(Expression node) { return node; }
 Result<Expression> sqlite_transform_expr(Expression node) { return node; }
-Result<Expression> hive_transform_expr(Expression node) { return node; }
-Result<Expression> spark_transform_expr(Expression node) { return node; }
-Result<Expression> trino_transform_expr(Expression node) { return node; }
-Result<Expression> presto_transform_expr(Expression node) { return node; }
-Result<Expression> redshift_transform_expr(Expression node) { return node; }
 Result<Expression> oracle_transform_expr(Expression node) { return node; }
 Result<Expression> clickhouse_transform_expr(Expression node) { return node; }
-Result<Expression> databricks_transform_expr(Expression node) { return node; }
-Result<Expression> athena_transform_expr(Expression node) { return node; }
 Result<Expression> teradata_transform_expr(Expression node) { return node; }
-Result<Expression> doris_transform_expr(Expression node) { return node; }
-Result<Expression> starrocks_transform_expr(Expression node) { return node; }
 Result<Expression> materialize_transform_expr(Expression node) { return node; }
 Result<Expression> risingwave_transform_expr(Expression node) { return node; }
 Result<Expression> singlestore_transform_expr(Expression node) { return node; }
 Result<Expression> cockroachdb_transform_expr(Expression node) { return node; }
-Result<Expression> tidb_transform_expr(Expression node) { return node; }
-Result<Expression> druid_transform_expr(Expression node) { return node; }
-Result<Expression> solr_transform_expr(Expression node) { return node; }
 Result<Expression> tableau_transform_expr(Expression node) { return node; }
 Result<Expression> drill_transform_expr(Expression node) { return node; }
 Result<Expression> dremio_transform_expr(Expression node) { return node; }
