@@ -2,6 +2,7 @@
 // operators, literals, data types, intervals, JSON paths and a few query shapes) become the forms
 // the DuckDB generator writes. Generic calls and aggregates go to their own rewrites.
 #include "transpile/dialect_duckdb.hpp"
+#include "transpile/dialect_shared.hpp"
 
 #include <array>
 
@@ -162,7 +163,7 @@ Expression variant_extract(Expression node) {
   if (!j.variant_extract) return node;
   Expression path = std::move(j.expression);
   if (const std::string* text = string_literal_value(path)) {
-    std::string t = bracket_keys_to_dot_path(*text);
+    std::string t = json_path_brackets_to_dots(*text);
     std::string p;
     if (t.starts_with('$')) p = std::move(t);
     else if (t.starts_with('[')) p = "$" + t;
@@ -281,18 +282,18 @@ Result<Expression> duckdb_transform_expr(Expression node) {
     case NodeKind::Div: case NodeKind::Mod: case NodeKind::Eq: case NodeKind::Neq: case NodeKind::Lt:
     case NodeKind::Lte: case NodeKind::Gt: case NodeKind::Gte: case NodeKind::Concat: {
       BinaryOp& op = node.as<BinaryOp>();
-      op.left = parenthesize_arrow_operand(std::move(op.left));
-      op.right = parenthesize_arrow_operand(std::move(op.right));
+      op.left = paren_arrow_json_extract(std::move(op.left));
+      op.right = paren_arrow_json_extract(std::move(op.right));
       return node;
     }
     case NodeKind::Not: {
       UnaryOp& op = node.as<UnaryOp>();
-      op.this_ = parenthesize_arrow_operand(std::move(op.this_));
+      op.this_ = paren_arrow_json_extract(std::move(op.this_));
       return node;
     }
     case NodeKind::In: {
       In& in = node.as<In>();
-      in.this_ = parenthesize_arrow_operand(std::move(in.this_));
+      in.this_ = paren_arrow_json_extract(std::move(in.this_));
       if (!in.not_) return node;
       in.not_ = false;
       return unary_op_node(NodeKind::Not, std::move(node));
@@ -745,33 +746,7 @@ Expression wrap_in_window(Expression e, const Over& window) {
   return Expression::make<NodeKind::WindowFunction>(std::move(w));
 }
 
-Expression parenthesize_arrow_operand(Expression e) {
-  if (const JsonExtractFunc* j = e.get_if<JsonExtractFunc>();
-      j && (e.is(NodeKind::JsonExtract) || e.is(NodeKind::JsonExtractScalar)) && j->arrow_syntax)
-    return paren_node(std::move(e));
-  return e;
-}
 
-std::string bracket_keys_to_dot_path(std::string_view path) {
-  std::string out;
-  out.reserve(path.size() + 4);
-  std::size_t i = 0;
-  while (i < path.size()) {
-    if (path[i] == '[' && i + 1 < path.size() && path[i + 1] == '"') {
-      std::size_t start = i + 2;
-      std::size_t end = path.find("\"]", start);
-      std::string_view key = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-      if (!out.empty() && out.back() != '.') out += '.';
-      out += '"';
-      out += key;
-      out += '"';
-      i = end == std::string_view::npos ? path.size() : end + 2;
-      continue;
-    }
-    out += path[i++];
-  }
-  return out;
-}
 
 Expression parenthesize_shift_operand(Expression e) {
   if (e.is(NodeKind::BitwiseLeftShift) || e.is(NodeKind::BitwiseRightShift)) return paren_node(std::move(e));

@@ -60,8 +60,6 @@ Expression paren_if_arithmetic(Expression e);
 // NAME(x, s) with a scale: ROUND(NAME(x * POWER(10, s)) / POWER(10, s), s), NAME being FLOOR or CEIL.
 Expression rounded_to_scale(std::string_view name, Expression x, Expression s);
 Expression wrap_in_window(Expression e, const Over& window);
-Expression parenthesize_arrow_operand(Expression e);
-std::string bracket_keys_to_dot_path(std::string_view path);
 Expression parenthesize_shift_operand(Expression e);
 Expression seeded_random_fraction(Expression x);
 }  // namespace duckdb_local

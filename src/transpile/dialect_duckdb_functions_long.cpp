@@ -5,6 +5,7 @@
 
 #include "transpile/build_nodes_core.hpp"
 #include "transpile/dialect_duckdb.hpp"
+#include "transpile/dialect_shared.hpp"
 #include "transpile/dialect_duckdb_rules.hpp"
 
 namespace zsql::duckdb_rules {

@@ -7,6 +7,7 @@
 #include "helper/text.hpp"
 #include "transpile/build_nodes_core.hpp"
 #include "transpile/dialect_duckdb.hpp"
+#include "transpile/dialect_shared.hpp"
 #include "transpile/dialect_duckdb_rules.hpp"
 
 namespace zsql::duckdb_rules {
@@ -232,7 +233,7 @@ Expression get_rule(Args a) {
 
 Expression get_path_rule(Args a) {
   if (const std::string* t = string_literal_value(a[1])) {
-    std::string p = bracket_keys_to_dot_path(*t);
+    std::string p = json_path_brackets_to_dots(*t);
     std::string path = p.starts_with('[') ? "$" + p : p.starts_with('$') ? p : "$." + p;
     return json_arrow(NodeKind::JsonExtract, std::move(a[0]), expr::string_literal_from_string(std::move(path)));
   }
