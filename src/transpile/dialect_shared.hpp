@@ -51,6 +51,9 @@ namespace rules {
 // The full Unicode upper-case form of a text (ASCII fast path).
 std::string upper_name(std::string_view text);
 
+// The full Unicode lower-case form of a text (ASCII fast path).
+std::string lower_name(std::string_view text);
+
 // ASCII case-insensitive equality.
 bool ascii_iequals(std::string_view a, std::string_view b);
 // Every occurrence of `from` replaced by `to`, left to right, without overlap.

@@ -265,5 +265,37 @@ TEST(DialectRewrite, PrestoTrinoAthena) {
   });
 }
 
+
+TEST(DialectRewrite, ClickHouse) {
+  run_rewrite_cases(&clickhouse_transform_expr, {
+      {"SELECT a + b IS NULL, a + b IS NOT NULL, a IS NOT NULL, a NOT IN (1, 2), NOT a LIKE b, NOT (a LIKE b), NOT a = b", D::Generic, D::ClickHouse, "SELECT (a + b) IS NULL, NOT ((a + b) IS NULL), NOT (a IS NULL), NOT (a IN (1, 2)), NOT (a LIKE b), NOT (a LIKE b), NOT a = b"},
+      {"SELECT a GLOBAL NOT IN (1, 2) FROM t", D::ClickHouse, D::ClickHouse, "SELECT a GLOBAL NOT IN (1, 2) FROM t"},
+      {"SELECT a AND b OR c", D::Generic, D::ClickHouse, "SELECT (a AND b) OR c"},
+      {"SELECT OR(a AND b, c, d AND e), AND(a, b, c), OR(a)", D::ClickHouse, D::ClickHouse, "SELECT a AND b OR c OR (d AND e), a AND b AND c, OR(a)"},
+      {"SELECT xor(a, b, c), XOR(xor(a, b), c)", D::ClickHouse, D::ClickHouse, "SELECT xor(xor(a, b), c), XOR((xor(a, b)), c)"},
+      {"SELECT like(a, b), notLike(a, b), toStartOfDay(x), toStartOfDay(x, 'UTC'), utcTimestamp(3)", D::ClickHouse, D::ClickHouse, "SELECT a LIKE b, NOT a LIKE b, dateTrunc('DAY', x), toStartOfDay(x, 'UTC'), CURRENT_TIMESTAMP('UTC')"},
+      {"SELECT IF(c, 1, 2), RAND(42), TRY_CAST(x AS INT), SAFE_CAST(x AS INT), STARTS_WITH(a, b), LEVENSHTEIN(a, b)", D::Generic, D::ClickHouse, "SELECT CASE WHEN c THEN 1 ELSE 2 END, randCanonical(), CAST(x AS Nullable(Int32)), CAST(x AS Nullable(Int32)), startsWith(a, b), editDistance(a, b)"},
+      {"SELECT {'a': 1, 'b': 2}", D::DuckDB, D::ClickHouse, "SELECT map('a', 1, 'b', 2)"},
+      {"INSERT INTO t VALUES (1, (2), a + b)", D::Generic, D::ClickHouse, "INSERT INTO t VALUES ((1), (2), (a + b))"},
+      {"SELECT COUNT_IF(x), ANY_VALUE(y), STDDEV(z), GROUP_CONCAT(DISTINCT a), STRING_AGG(a, ','), APPROX_DISTINCT(b), MEDIAN(c)", D::Generic, D::ClickHouse, "SELECT countIf(x), ANY_VALUE(y), STDDEV(z), GROUP_CONCAT(DISTINCT a), STRING_AGG(a, ','), APPROX_DISTINCT(b), MEDIAN(c)"},
+  });
+}
+
+TEST(DialectRewrite, SQLite) {
+  run_rewrite_cases(&sqlite_transform_expr, {
+      {"SELECT a / b, a / 2.0, CAST(a AS DOUBLE) / b, a / CAST(b AS REAL), a / 2", D::Generic, D::SQLite, "SELECT CAST(a AS REAL) / b, a / 2.0, CAST(a AS REAL) / b, a / CAST(b AS REAL), CAST(a AS REAL) / 2"},
+      {"SELECT a ILIKE 'x%' ESCAPE '!', TRIM(LEADING 'x' FROM s), TRIM(s), IF(c, 1), RAND(7), DATE '2024-01-31'", D::Generic, D::SQLite, "SELECT LOWER(a) LIKE LOWER('x%') ESCAPE '!', LTRIM(s, 'x'), TRIM(s), IIF(c, 1), RANDOM(), '2024-01-31'"},
+      {"SELECT DATE_TRUNC('week', t), DATE_TRUNC('day', t), EXTRACT(EPOCH FROM t), EXTRACT(QUARTER FROM t), EXTRACT(YEAR FROM t)", D::PostgreSQL, D::SQLite, "SELECT DATE_TRUNC('week', t), DATE(t), CAST(STRFTIME('%s', t) AS REAL), EXTRACT(QUARTER FROM t), CAST(STRFTIME('%Y', t) AS INTEGER)"},
+      {"SELECT COUNT_IF(x > 0), LEAST(a, b), GREATEST(a, b)", D::Snowflake, D::SQLite, "SELECT SUM(IIF(x > 0, 1, 0)), MIN(a, b), MAX(a, b)"},
+      {"CREATE TABLE PUBLIC.t (a INT)", D::Generic, D::SQLite, "CREATE TABLE t (a INTEGER)"},
+      {"CREATE TABLE main.t (a INT)", D::Generic, D::SQLite, "CREATE TABLE main.t (a INTEGER)"},
+      {"PRAGMA cache_size = 10", D::SQLite, D::SQLite, "PRAGMA cache_size = 10"},
+      {"SELECT like('a%', name), like('a!%', name, '!'), glob('*.txt', f), POSITION('b', s), CHARINDEX('b', s), STRPOS(s, 'b'), CHARINDEX('b', s, 3)", D::Generic, D::SQLite, "SELECT name LIKE 'a%', name LIKE 'a!%' ESCAPE '!', f GLOB '*.txt', INSTR(s, 'b'), INSTR(s, 'b'), INSTR(s, 'b'), CASE WHEN INSTR(SUBSTR(s, 3), 'b') = 0 THEN 0 ELSE INSTR(SUBSTR(s, 3), 'b') + 3 - 1 END"},
+      {"SELECT CONCAT(a, b, c), CONCAT(a), DATE_DIFF(d1, d2, 'HOUR'), DATEDIFF(d1, d2, week), DATEDIFF(d1, d2)", D::Generic, D::SQLite, "SELECT a || b || c, CONCAT(a), CAST((JULIANDAY(d1) - JULIANDAY(d2)) * 24.0 AS INTEGER), CAST((JULIANDAY(d1) - JULIANDAY(d2)) AS INTEGER), DATEDIFF(d1, d2)"},
+      {"SELECT DATE_TRUNC('mon', t), DATE_TRUNC(t.unit, t), DATE_PART('dow', t), DATE_PART('quarter', t), STRFTIME('%Y'), STRFTIME('%Y', t), TRUNC(x, 2), TRUNC(x)", D::Generic, D::SQLite, "SELECT STRFTIME('%Y-%m-01', t), DATE_TRUNC(t.unit, t), CAST(STRFTIME('%w', t) AS INTEGER), DATE_PART('quarter', t), STRFTIME('%Y', CURRENT_TIMESTAMP), STRFTIME('%Y', t), TRUNC(x), TRUNC(x)"},
+      {"SELECT COUNT_IF(x > 0), ANY_VALUE(x), ARRAY_AGG(x ORDER BY y), NOW(), GETDATE(), NVL(a, b), LEN(s), CEILING(x)", D::Generic, D::SQLite, "SELECT SUM(IIF(x > 0, 1, 0)), ANY_VALUE(x), ARRAY_AGG(x ORDER BY y), CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, IFNULL(a, b), LENGTH(s), CEIL(x)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql::test

@@ -3,9 +3,7 @@
 
 namespace zsql {
 
-Result<Expression> sqlite_transform_expr(Expression node) { return node; }
 Result<Expression> oracle_transform_expr(Expression node) { return node; }
-Result<Expression> clickhouse_transform_expr(Expression node) { return node; }
 Result<Expression> teradata_transform_expr(Expression node) { return node; }
 Result<Expression> materialize_transform_expr(Expression node) { return node; }
 Result<Expression> risingwave_transform_expr(Expression node) { return node; }
