@@ -297,5 +297,58 @@ TEST(DialectRewrite, SQLite) {
   });
 }
 
+
+TEST(DialectRewrite, SingleStoreAndOracle) {
+  run_rewrite_cases(&singlestore_transform_expr, {
+      {"SELECT HOUR(t), WEEKDAY(d), STRFTIME('%Y', d), CHARINDEX('b', s, 3), STRPOS(s, 'b'), NVL(a, b, c), TRY_CAST(x AS INT)", D::Generic, D::SingleStore, "SELECT DATE_FORMAT(t :> TIME(6), '%k') :> INT, (DAYOFWEEK(d) + 5) % 7, DATE_FORMAT(d, '%Y'), LOCATE('b', s, 3), LOCATE('b', s), COALESCE(a, b, c), x !:> INT"},
+      {"SELECT CAST(x AS INT) COLLATE c", D::Generic, D::SingleStore, "SELECT x :> INT :> INT COLLATE c"},
+      {"SHOW KEYS FROM t", D::MySQL, D::SingleStore, "SHOW INDEX FROM t"},
+      {"SELECT VARIANCE(x), COUNT_IF(x > 0), DAYNAME(d), MONTHNAME(d), TIME_FORMAT(t, f), GET_JSON_OBJECT(j, p)", D::Generic, D::SingleStore, "SELECT VARIANCE(x), SUM(CASE WHEN x > 0 THEN 1 ELSE 0 END), DATE_FORMAT(d, '%W'), DATE_FORMAT(d, '%M'), DATE_FORMAT(t :> TIME(6), f), JSON_EXTRACT_STRING(j, p)"},
+  });
+  run_rewrite_cases(&oracle_transform_expr, {
+      {"SELECT nvl(a, b, c), isnull(a, b), COALESCE(a, b), COALESCE(a, b, c), TRUNC(CURRENT_DATE), TRUNC(x), TRUNC(d, 'MM')", D::Generic, D::Oracle, "SELECT COALESCE(a, b, c), NVL(a, b), NVL(a, b), COALESCE(a, b, c), TRUNC(CURRENT_DATE, 'DD'), TRUNC(x), TRUNC(d, 'MM')"},
+      {"SELECT POSITION(a, b), STRPOS(a, b), CHARINDEX(a, b, 2, 9), CHARINDEX(a), CURRENT_TIMESTAMP(6), RAND(42), RANDOM()", D::Generic, D::Oracle, "SELECT INSTR(b, a), INSTR(a, b), INSTR(b, a, 2), CHARINDEX(a), CURRENT_TIMESTAMP(6), DBMS_RANDOM.VALUE(), DBMS_RANDOM.VALUE()"},
+      {"SELECT STRING_AGG(x, ','), a ILIKE 'x%' ESCAPE '!', GROUP_CONCAT(x), GETDATE(), LOG(x), power(2, 3)", D::Generic, D::Oracle, "SELECT STRING_AGG(x, ','), LOWER(a) LIKE LOWER('x%') ESCAPE '!', GROUP_CONCAT(x), SYSDATE(), LOG(x), POWER(2, 3)"},
+  });
+}
+
+TEST(DialectRewrite, PostgresFamily) {
+  run_rewrite_cases(&cockroachdb_transform_expr, {
+      {"SELECT ifnull(a, b), IFNULL(a), COUNT_IF(x > 0), SAFE_CAST(x AS INT), LOCATE('b', 'abc'), CHARINDEX('b', 'abc', 2), INSTR('abc', 'b')", D::Generic, D::CockroachDB, "SELECT COALESCE(a, b), IFNULL(a), SUM(CASE WHEN x > 0 THEN 1 ELSE 0 END), CAST(x AS INT), STRPOS('abc', 'b'), POSITION('b' IN 'abc', 2), STRPOS('abc', 'b')"},
+      {"SELECT STRFTIME('%Y', d), DATE_FORMAT(d, '%Y'), LISTAGG(x, ','), SIZE(arr), LEN(s), JSON_EXTRACT(j, '$.a'), RLIKE(s, p)", D::Generic, D::CockroachDB, "SELECT TO_CHAR(d, '%Y'), TO_CHAR(d, '%Y'), LISTAGG(x, ','), ARRAY_LENGTH(arr), LENGTH(s), JSON_EXTRACT(j, '$.a'), REGEXP_LIKE(s, p)"},
+  });
+  run_rewrite_cases(&materialize_transform_expr, {
+      {"SELECT JSON_EXTRACT(j, '$.a'), GET_JSON_OBJECT(j, p), RLIKE(s, p), RAND(5)", D::Generic, D::Materialize, "SELECT JSON_EXTRACT(j, '$.a'), JSON_EXTRACT_PATH_TEXT(j, p), RLIKE(s, p), RANDOM()"},
+  });
+  run_rewrite_cases(&risingwave_transform_expr, {
+      {"SELECT JSON_EXTRACT(j, '$.a'), GET_JSON_OBJECT(j, p, q)", D::Generic, D::RisingWave, "SELECT JSON_EXTRACT(j, '$.a'), GET_JSON_OBJECT(j, p, q)"},
+  });
+}
+
+TEST(DialectRewrite, SmallDialects) {
+  run_rewrite_cases(&datafusion_transform_expr, {
+      {"SELECT ifnull(a, b), square(x), NVL(a, b), Regexp_Matches(s, p), GROUP_CONCAT(DISTINCT x)", D::Generic, D::DataFusion, "SELECT ifnull(a, b), power(x, 2), NVL(a, b), regexp_match(s, p), GROUP_CONCAT(DISTINCT x)"},
+  });
+  run_rewrite_cases(&dremio_transform_expr, {
+      {"SELECT strftime(d, '%Y'), generate_series(1, 5), DATE_ADD(d, 1), REPEATSTR(a, 2)", D::Generic, D::Dremio, "SELECT TO_CHAR(d, '%Y'), ARRAY_GENERATE_RANGE(1, 5), DATE_ADD(d, 1), REPEAT(a, 2)"},
+  });
+  run_rewrite_cases(&exasol_transform_expr, {
+      {"SELECT User, t.user, a % b, a << 2, ~a, NVL(a, b), NVL(a, b, c), SHA2(x, 512), DATE_SUB(d, 3)", D::Generic, D::Exasol, "SELECT CURRENT_USER, t.\"USER\", MOD(a, b), BIT_LSHIFT(a, 2), BIT_NOT(a), COALESCE(a, b), COALESCE(a, b, c), HASH_SHA256(x), ADD_DAYS(d, 3)"},
+      {"SELECT POSITION(a, b), DATE_FORMAT('2024-01-05', '%Y-%m-%d %T'), TO_CHAR('2024-01-05', '%Y'), TIME_TO_STR(t, 5), TIME_TO_STR(t, f), TO_DATE(s, 'yyyy-mm-dd')", D::Generic, D::Exasol, "SELECT STRPOS(b, a), TO_CHAR(CAST('2024-01-05' AS TIMESTAMP), 'YYYY-MM-DD HH:MI:SS'), TO_CHAR('2024-01-05', 'YYYY'), TO_CHAR(t), TO_CHAR(t, f), TO_DATE(s, 'YYYY-MM-DD')"},
+      {"SELECT a + 1 AS Total FROM t WHERE TOTAL > 5 AND t.total < 3 AND f(total) > 1 GROUP BY total HAVING NOT (total > 5 AND name LIKE x)", D::Generic, D::Exasol, "SELECT a + 1 AS Total FROM t WHERE LOCAL.Total > 5 AND t.total < 3 AND F(total) > 1 GROUP BY total HAVING NOT (LOCAL.Total > 5 AND name LIKE x)"},
+  });
+  run_rewrite_cases(&teradata_transform_expr, {
+      {"SELECT CAST(s AS DATE FORMAT 'YYYY-MM-DD'), CAST(s AS TIMESTAMP FORMAT 'YYYY-MM-DDBHH24:MI:SS')", D::Teradata, D::Generic, "SELECT STR_TO_DATE(s, '%Y-%m-%d'), STR_TO_TIME(s, '%Y-%m-%dB%H:%M:%S')"},
+      {"SELECT CAST(s AS DATE FORMAT 'YYYY-MM-DD'), CAST(s AS TIMESTAMP FORMAT 'YYYY-MM-DDBHH24:MI:SS'), CAST(s AS DATE)", D::Teradata, D::Teradata, "SELECT CAST(s AS DATE FORMAT 'YYYY-MM-DD'), STR_TO_TIME(s, '%Y-%m-%dB%H:%M:%S'), CAST(s AS DATE)"},
+      {"SELECT COUNT_IF(x > 0), NVL(a, b), NVL(a), LOCATE('a', s, 3), STRPOS(s, 'a'), STRFTIME('%Y', d), RAND(5)", D::Generic, D::Teradata, "SELECT SUM(CASE WHEN x > 0 THEN 1 ELSE 0 END), COALESCE(a, b), NVL(a), INSTR(s, 'a', 3), INSTR(s, 'a'), TO_CHAR(d, '%Y'), RANDOM()"},
+  });
+  run_rewrite_cases(&tableau_transform_expr, {
+      {"SELECT COALESCE(a, b), COALESCE(a, b, c), POSITION(a, b), CHARINDEX(a, b), INSTR(s, 'x'), COUNT(DISTINCT x), COUNT(x)", D::Generic, D::Tableau, "SELECT IFNULL(a, b), COALESCE(a, b, c), STRPOS(b, a), FIND(b, a), STRPOS(s, 'x'), COUNT(DISTINCT x), COUNT(x)"},
+  });
+  run_rewrite_cases(&drill_transform_expr, {
+      {"SELECT CURRENT_TIMESTAMP(3), TRY_CAST(x AS INT), ARRAY_LENGTH(a, 1), POWER(2, 3), POSITION('b', s), LEVENSHTEIN(a, b)", D::Generic, D::Drill, "SELECT CURRENT_TIMESTAMP, CAST(x AS INT), REPEATED_COUNT(a, 1), POW(2, 3), STRPOS(s, 'b'), LEVENSHTEIN_DISTANCE(a, b)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql::test
