@@ -4,8 +4,6 @@
 namespace zsql {
 
 Result<Expression> duckdb_transform_expr(Expression node) { return node; }
-Result<Expression> tsql_transform_expr(Expression node) { return node; }
-Result<Expression> fabric_transform_expr(Expression node) { return node; }
 Result<Expression> snowflake_transform_expr(Expression node) { return node; }
 
 }  // namespace zsql
