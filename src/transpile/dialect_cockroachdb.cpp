@@ -56,10 +56,8 @@ Expression transform_function(Function f, Engine engine) {
       return call("SUBSTRING", std::move(a));
     case Fn::Locate:
       if (n == 2) return call("STRPOS", args_of(std::move(a[1]), std::move(a[0])));
-      // A start position is kept by POSITION with a start, which PostgreSQL writes through SUBSTRING.
-      if (n == 3)
-        return Expression::make<NodeKind::Position>(
-            PositionFunc{.substring = std::move(a[0]), .string = std::move(a[1]), .start = std::move(a[2])});
+      // STRPOS has no start position: the search runs over the rest of the string.
+      if (n == 3) return search_from("STRPOS", "SUBSTRING", std::move(a[1]), std::move(a[0]), std::move(a[2]));
       break;
     case Fn::StringAgg:
       if (n >= 1) return call("STRING_AGG", std::move(a));

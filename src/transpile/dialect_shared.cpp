@@ -307,6 +307,21 @@ Args take_range(Args& args, std::size_t from, std::size_t to) {
   return out;
 }
 
+Expression position_of(Expression substring, Expression string, std::optional<Expression> start) {
+  if (start.has_value())
+    return Expression::make<NodeKind::StrPosition>(
+        StrPosition{.this_ = std::move(string), .substr = std::move(substring), .position = std::move(start)});
+  return Expression::make<NodeKind::Position>(PositionFunc{.substring = std::move(substring), .string = std::move(string)});
+}
+
+Expression search_from(std::string_view search, std::string_view substr, Expression string, Expression substring,
+                       Expression start) {
+  auto found = [&] { return call(search, args_of(call(substr, args_of(string.clone(), start.clone())), substring.clone())); };
+  Expression missing = binary(NodeKind::Eq, found(), num(0));
+  Expression at = sub(add(found(), start.clone()), num(1));
+  return case_when(std::move(missing), num(0), std::move(at));
+}
+
 Expression cast_to_timestamp(Expression node) { return cast(std::move(node), DataType(DataType::Timestamp{})); }
 
 Expression cast_to_bigint(Expression node) { return cast(std::move(node), DataType(DataType::BigInt{})); }

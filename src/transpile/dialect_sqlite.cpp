@@ -92,6 +92,21 @@ std::optional<DateTimeField> unit_from_expression(const Expression& node) {
   }
 }
 
+// Whether a three-argument DATEDIFF names its unit first: a bare unit word leads and the last
+// argument names no unit.
+bool names_unit_first(const Args& a) {
+  static const NameTable<bool> kUnitWords{
+      {"YEAR", true}, {"YEARS", true}, {"QUARTER", true}, {"MONTH", true}, {"MONTHS", true}, {"WEEK", true},
+      {"WEEKS", true}, {"DAY", true}, {"DAYS", true}, {"HOUR", true}, {"HOURS", true}, {"MINUTE", true},
+      {"MINUTES", true}, {"SECOND", true}, {"SECONDS", true}, {"YY", true}, {"YYYY", true}, {"MM", true},
+      {"DD", true}, {"HH", true}, {"MI", true}, {"SS", true}, {"WK", true}, {"QQ", true}};
+  auto first = bare_word(a[0]);
+  if (!first || !kUnitWords.find(*first)) return false;
+  if (is_string_literal(a[2])) return false;
+  auto last = bare_word(a[2]);
+  return !last || !kUnitWords.find(*last);
+}
+
 // CAST((JULIANDAY(end) - JULIANDAY(start)) [* or / factor] AS INTEGER).
 Expression julian_difference(Expression end, Expression start, const Expression& unit) {
   std::string text = "day";
@@ -105,16 +120,8 @@ Expression julian_difference(Expression end, Expression start, const Expression&
   return cast(std::move(d), integer_type());
 }
 
-// The position of `substring` in `string` searched from `start`, as INSTR has no start:
-// CASE WHEN INSTR(SUBSTR(string, start), substring) = 0 THEN 0
-//      ELSE INSTR(SUBSTR(string, start), substring) + start - 1 END.
 Expression instr_from(Expression string, Expression substring, Expression start) {
-  auto found = [&] {
-    return call("INSTR", args_of(call("SUBSTR", args_of(string.clone(), start.clone())), substring.clone()));
-  };
-  Expression missing = binary(NodeKind::Eq, found(), num(0));
-  Expression position = sub(add(found(), start.clone()), num(1));
-  return case_when(std::move(missing), num(0), std::move(position));
+  return search_from("INSTR", "SUBSTR", std::move(string), std::move(substring), std::move(start));
 }
 
 enum class Fn : uint8_t {
@@ -126,6 +133,7 @@ enum class Fn : uint8_t {
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
       {"NVL", Fn::Nvl},
+      {"ISNULL", Fn::Nvl},
       {"CHR", Fn::Chr},
       {"NOW", Fn::Now},
       {"GETDATE", Fn::Now},
@@ -139,6 +147,7 @@ const NameTable<Fn>& function_names() {
       {"STRPOS", Fn::StrPos},
       {"POSITION", Fn::Position},
       {"CHARINDEX", Fn::CharIndex},
+      {"LOCATE", Fn::CharIndex},
       {"CONCAT", Fn::Concat},
       {"CEILING", Fn::Ceiling},
       {"COALESCE", Fn::Coalesce},
@@ -205,6 +214,7 @@ Expression transform_function(Function f) {
       if (n != 2) break;
       return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
     case Fn::CharIndex:
+      // CHARINDEX and LOCATE take the substring first, then the string and a start.
       if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
       if (n == 3) return instr_from(std::move(a[1]), std::move(a[0]), std::move(a[2]));
       break;
@@ -243,6 +253,8 @@ Expression transform_function(Function f) {
       return call("EDITDIST3", std::move(a));
     case Fn::DateDiff:
       if (n != 3) break;
+      // DATEDIFF(unit, start, end), as T-SQL and Snowflake write it, names its unit first.
+      if (names_unit_first(a)) return julian_difference(std::move(a[2]), std::move(a[1]), a[0]);
       return julian_difference(std::move(a[0]), std::move(a[1]), a[2]);
     case Fn::DateTrunc: {
       if (n != 2) break;
@@ -331,7 +343,27 @@ Result<Expression> sqlite_transform_expr(Expression node) {
       return call(name, std::move(a));
     }
     case NodeKind::Nvl:
-      return Expression::make<NodeKind::IfNull>(std::move(node.as<BinaryFunc>()));
+    case NodeKind::IfNull: {
+      // Written IFNULL whatever the source called it (SQLite has no NVL or ISNULL function).
+      BinaryFunc& b = node.as<BinaryFunc>();
+      b.original_name.reset();
+      return Expression::make<NodeKind::IfNull>(std::move(b));
+    }
+    case NodeKind::AnyValue: {
+      AggFunc& a = node.as<AggFunc>();
+      return agg(NodeKind::Max, std::move(a.this_), a.distinct, std::move(a.filter));
+    }
+    case NodeKind::IntDiv: {
+      // Integer division: the quotient truncated toward zero.
+      BinaryFunc& b = node.as<BinaryFunc>();
+      return cast(div(std::move(b.this_), std::move(b.expression)), integer_type());
+    }
+    case NodeKind::StrPosition: {
+      StrPosition& p = node.payload<NodeKind::StrPosition>();
+      if (!p.substr.has_value() || (p.occurrence.has_value() && !is_number(*p.occurrence, "1"))) return node;
+      if (!p.position.has_value()) return call("INSTR", args_of(std::move(p.this_), std::move(*p.substr)));
+      return instr_from(std::move(p.this_), std::move(*p.substr), std::move(*p.position));
+    }
     case NodeKind::DateTrunc:
       return date_trunc_to_strftime(std::move(node.as<DateTruncFunc>()));
     case NodeKind::Extract:

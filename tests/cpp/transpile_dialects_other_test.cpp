@@ -64,8 +64,8 @@ TEST(DialectRewrite, PostgreSQLInstrKeepsOccurrence) {
   EXPECT_TRUE(kept->is(NodeKind::Function));
   auto first = postgres_transform_expr(make("1"));
   ASSERT_TRUE(first.ok());
-  ASSERT_TRUE(first->is(NodeKind::Position));
-  EXPECT_TRUE(rules::is_number(*first->as<PositionFunc>().start, "3"));
+  ASSERT_TRUE(first->is(NodeKind::StrPosition));
+  EXPECT_TRUE(rules::is_number(*first->payload<NodeKind::StrPosition>().position, "3"));
 }
 
 TEST(DialectRewrite, PostgreSQL) {
@@ -75,7 +75,7 @@ TEST(DialectRewrite, PostgreSQL) {
       {"SELECT DATEDIFF(week, a, b), DATEDIFF(quarter, a, b), DATEDIFF(month, a, b)", D::TSQL, D::PostgreSQL, "SELECT CAST(EXTRACT(days FROM (CAST(b AS TIMESTAMP) - CAST(a AS TIMESTAMP))) / 7 AS BIGINT), CAST(EXTRACT(year FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) * 4 + EXTRACT(month FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) / 3 AS BIGINT), CAST(EXTRACT(year FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) * 12 + EXTRACT(month FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) AS BIGINT)"},
       {"SELECT DATEADD(month, 1, d)", D::TSQL, D::PostgreSQL, "SELECT d + 1"},
       {"SELECT INSTR(s, x), INSTR(s, x, 3)", D::Generic, D::PostgreSQL, "SELECT POSITION(x IN s), CASE WHEN POSITION(x IN SUBSTRING(s FROM 3)) = 0 THEN 0 ELSE POSITION(x IN SUBSTRING(s FROM 3)) + 3 - 1 END"},
-      {"SELECT CHARINDEX(x, y, 5), CHARINDEX(x, y)", D::TSQL, D::PostgreSQL, "SELECT POSITION(x IN y, 5), POSITION(x IN y)"},
+      {"SELECT CHARINDEX(x, y, 5), CHARINDEX(x, y)", D::TSQL, D::PostgreSQL, "SELECT CASE WHEN POSITION(x IN SUBSTRING(y FROM 5)) = 0 THEN 0 ELSE POSITION(x IN SUBSTRING(y FROM 5)) + 5 - 1 END, POSITION(x IN y)"},
       {"SELECT REGEXP_REPLACE(a, b, c, 1, 0, 'i'), REGEXP_REPLACE(a, b, c, 1, 0, 'gi'), REGEXP_REPLACE(a, b, c, 1, 2, 'i')", D::Generic, D::PostgreSQL, "SELECT REGEXP_REPLACE(a, b, c, 1, 0, 'ig'), REGEXP_REPLACE(a, b, c, 1, 0, 'gi'), REGEXP_REPLACE(a, b, c, 1, 2, 'i')"},
       {"SELECT COUNT_IF(x > 1) FILTER (WHERE y), VARIANCE(DISTINCT x), GROUP_CONCAT(DISTINCT x)", D::Generic, D::PostgreSQL, "SELECT SUM(CASE WHEN x > 1 THEN 1 ELSE 0 END) FILTER(WHERE y), VAR_SAMP(x), STRING_AGG(x, ',')"},
       {"SELECT DATE_ADD(d, INTERVAL 5 DAY), DATE_ADD(d, INTERVAL n MONTH), DATE_SUB(d, INTERVAL n DAY)", D::MySQL, D::PostgreSQL, "SELECT d + INTERVAL '5 DAY', d + INTERVAL n MONTH, d - INTERVAL n DAY"},
@@ -293,7 +293,7 @@ TEST(DialectRewrite, SQLite) {
       {"SELECT like('a%', name), like('a!%', name, '!'), glob('*.txt', f), POSITION('b', s), CHARINDEX('b', s), STRPOS(s, 'b'), CHARINDEX('b', s, 3)", D::Generic, D::SQLite, "SELECT name LIKE 'a%', name LIKE 'a!%' ESCAPE '!', f GLOB '*.txt', INSTR(s, 'b'), INSTR(s, 'b'), INSTR(s, 'b'), CASE WHEN INSTR(SUBSTR(s, 3), 'b') = 0 THEN 0 ELSE INSTR(SUBSTR(s, 3), 'b') + 3 - 1 END"},
       {"SELECT CONCAT(a, b, c), CONCAT(a), DATE_DIFF(d1, d2, 'HOUR'), DATEDIFF(d1, d2, week), DATEDIFF(d1, d2)", D::Generic, D::SQLite, "SELECT a || b || c, CONCAT(a), CAST((JULIANDAY(d1) - JULIANDAY(d2)) * 24.0 AS INTEGER), CAST((JULIANDAY(d1) - JULIANDAY(d2)) AS INTEGER), DATEDIFF(d1, d2)"},
       {"SELECT DATE_TRUNC('mon', t), DATE_TRUNC(t.unit, t), DATE_PART('dow', t), DATE_PART('quarter', t), STRFTIME('%Y'), STRFTIME('%Y', t), TRUNC(x, 2), TRUNC(x)", D::Generic, D::SQLite, "SELECT STRFTIME('%Y-%m-01', t), DATE_TRUNC(t.unit, t), CAST(STRFTIME('%w', t) AS INTEGER), DATE_PART('quarter', t), STRFTIME('%Y', CURRENT_TIMESTAMP), STRFTIME('%Y', t), TRUNC(x), TRUNC(x)"},
-      {"SELECT COUNT_IF(x > 0), ANY_VALUE(x), ARRAY_AGG(x ORDER BY y), NOW(), GETDATE(), NVL(a, b), LEN(s), CEILING(x)", D::Generic, D::SQLite, "SELECT SUM(IIF(x > 0, 1, 0)), ANY_VALUE(x), ARRAY_AGG(x ORDER BY y), CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, IFNULL(a, b), LENGTH(s), CEIL(x)"},
+      {"SELECT COUNT_IF(x > 0), ANY_VALUE(x), ARRAY_AGG(x ORDER BY y), NOW(), GETDATE(), NVL(a, b), LEN(s), CEILING(x)", D::Generic, D::SQLite, "SELECT SUM(IIF(x > 0, 1, 0)), MAX(x), ARRAY_AGG(x ORDER BY y), CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, IFNULL(a, b), LENGTH(s), CEIL(x)"},
   });
 }
 
@@ -314,7 +314,7 @@ TEST(DialectRewrite, SingleStoreAndOracle) {
 
 TEST(DialectRewrite, PostgresFamily) {
   run_rewrite_cases(&cockroachdb_transform_expr, {
-      {"SELECT ifnull(a, b), IFNULL(a), COUNT_IF(x > 0), SAFE_CAST(x AS INT), LOCATE('b', 'abc'), CHARINDEX('b', 'abc', 2), INSTR('abc', 'b')", D::Generic, D::CockroachDB, "SELECT COALESCE(a, b), IFNULL(a), SUM(CASE WHEN x > 0 THEN 1 ELSE 0 END), CAST(x AS INT), STRPOS('abc', 'b'), POSITION('b' IN 'abc', 2), STRPOS('abc', 'b')"},
+      {"SELECT ifnull(a, b), IFNULL(a), COUNT_IF(x > 0), SAFE_CAST(x AS INT), LOCATE('b', 'abc'), CHARINDEX('b', 'abc', 2), INSTR('abc', 'b')", D::Generic, D::CockroachDB, "SELECT COALESCE(a, b), IFNULL(a), SUM(CASE WHEN x > 0 THEN 1 ELSE 0 END), CAST(x AS INT), STRPOS('abc', 'b'), CASE WHEN STRPOS(SUBSTRING('abc', 2), 'b') = 0 THEN 0 ELSE STRPOS(SUBSTRING('abc', 2), 'b') + 2 - 1 END, STRPOS('abc', 'b')"},
       {"SELECT STRFTIME('%Y', d), DATE_FORMAT(d, '%Y'), LISTAGG(x, ','), SIZE(arr), LEN(s), JSON_EXTRACT(j, '$.a'), RLIKE(s, p)", D::Generic, D::CockroachDB, "SELECT TO_CHAR(d, '%Y'), TO_CHAR(d, '%Y'), LISTAGG(x, ','), ARRAY_LENGTH(arr), LENGTH(s), JSON_EXTRACT(j, '$.a'), REGEXP_LIKE(s, p)"},
   });
   run_rewrite_cases(&materialize_transform_expr, {
