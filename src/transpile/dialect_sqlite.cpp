@@ -125,7 +125,7 @@ Expression instr_from(Expression string, Expression substring, Expression start)
 }
 
 enum class Fn : uint8_t {
-  Nvl, Chr, Now, Len, Like, Glob, Rand, Least, Greatest, Trunc, StrPos, Position, CharIndex, Concat, Ceiling, Coalesce,
+  Nvl, If, Chr, Now, Len, Like, Glob, Rand, Least, Greatest, Trunc, StrPos, Position, CharIndex, Concat, Ceiling, Coalesce,
   StrFTime, Substring, GroupConcat, JsonGroupArray, JsonGroupObject, JsonArray, JsonObject, Levenshtein, DateDiff,
   DateTrunc, DatePart,
 };
@@ -134,6 +134,7 @@ const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
       {"NVL", Fn::Nvl},
       {"ISNULL", Fn::Nvl},
+      {"IF", Fn::If},
       {"CHR", Fn::Chr},
       {"NOW", Fn::Now},
       {"GETDATE", Fn::Now},
@@ -180,6 +181,10 @@ Expression transform_function(Function f) {
     case Fn::Nvl:
       if (n != 2) break;
       return binary_func(NodeKind::IfNull, std::move(a[0]), std::move(a[1]));
+    case Fn::If:
+      // IF(condition, then [, else]), as other dialects write it, is SQLite's IIF.
+      if (n != 2 && n != 3) break;
+      return call("IIF", std::move(a));
     case Fn::Chr:
       if (n != 1) break;
       return call("CHAR", std::move(a));

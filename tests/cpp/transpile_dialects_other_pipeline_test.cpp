@@ -92,5 +92,39 @@ TEST(DialectTranspile, PostgreSQLGrammarAcceptsOutput) {
   }
 }
 
+// Every pair of dialects, with queries drawn by a fixed seed: a query is first carried from its own
+// dialect into the read dialect, then from there into the write dialect. Errors are allowed (not
+// every construct exists everywhere) but must be clear ones: nothing internal, no tree guard
+// tripped by a tree the rewrites grew.
+TEST(DialectTranspile, SeededRandomPairsStayWellFormed) {
+  std::mt19937 random(20261218);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kQueries) - 1);
+  auto check = [](const Result<std::vector<std::string>>& out, std::string_view what) {
+    if (out.ok()) return;
+    const CoreError& e = out.error();
+    EXPECT_NE(e.kind, CoreError::Kind::Internal) << what << ": " << to_string(e);
+    EXPECT_EQ(to_string(e).find("exceeds configured limit"), std::string::npos) << what << ": " << to_string(e);
+  };
+  for (int r = 0; r < kDialectCount; ++r) {
+    for (int w = 0; w < kDialectCount; ++w) {
+      const auto read = static_cast<DialectType>(r);
+      const auto write = static_cast<DialectType>(w);
+      for (int i = 0; i < 6; ++i) {
+        const Query& q = kQueries[pick(random)];
+        auto into_read = transpile_text(q.sql, q.read, read);
+        std::string what = std::string(q.sql) + " (" + std::string(dialect_type_to_string(q.read)) + " -> " +
+                           std::string(dialect_type_to_string(read)) + ")";
+        check(into_read, what);
+        if (!into_read.ok()) continue;
+        for (const std::string& sql : *into_read) {
+          auto out = transpile_text(sql, read, write);
+          check(out, sql + " (" + std::string(dialect_type_to_string(read)) + " -> " +
+                         std::string(dialect_type_to_string(write)) + ")");
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zsql::test

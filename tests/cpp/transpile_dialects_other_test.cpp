@@ -350,5 +350,46 @@ TEST(DialectRewrite, SmallDialects) {
   });
 }
 
+
+// Rewrites that walk below the node they are given keep to the stack guard: chains far deeper
+// than any thread stack come back rewritten.
+TEST(DialectRewrite, DeepChainsDoNotExhaustTheStack) {
+  constexpr int kDepth = 200000;
+  {
+    Expression chain = expr::column_from_name("c0");
+    for (int i = 1; i < kDepth; ++i)
+      chain = Expression::make<NodeKind::DPipe>(DPipe{.this_ = std::move(chain), .expression = expr::column_from_name("c")});
+    auto out = solr_transform_expr(std::move(chain));
+    ASSERT_TRUE(out.ok()) << to_string(out.error());
+    EXPECT_TRUE(out->is(NodeKind::Or));
+  }
+  {
+    Expression condition = rules::binary(NodeKind::Gt, expr::column_from_name("total"), rules::num(0));
+    for (int i = 1; i < kDepth; ++i)
+      condition = expr::and_node(std::move(condition), rules::binary(NodeKind::Gt, expr::column_from_name("total"), rules::num(i)));
+    Select select;
+    select.expressions.push_back(Expression::make<NodeKind::Alias>(
+        Alias{.this_ = expr::column_from_name("a"), .alias = Identifier{.name = "total"}}));
+    select.where_clause = Where{.this_ = std::move(condition)};
+    auto out = exasol_transform_expr(Expression::make<NodeKind::Select>(std::move(select)));
+    ASSERT_TRUE(out.ok()) << to_string(out.error());
+    const Expression* last = &out->as<Select>().where_clause->this_;
+    EXPECT_TRUE(last->as<BinaryOp>().right.as<BinaryOp>().left.is(NodeKind::Raw));
+  }
+  {
+    Expression condition = rules::binary(NodeKind::Eq, expr::qualified_column("x", "a"), rules::num(0));
+    for (int i = 1; i < kDepth; ++i)
+      condition = expr::and_node(std::move(condition), rules::binary(NodeKind::Eq, expr::qualified_column("x", "a"), rules::num(i)));
+    auto parsed = parse_sql_text(dialect_for_type(D::Presto), "DELETE FROM t AS x WHERE x.a = 1", GuardOptions::standard());
+    ASSERT_TRUE(parsed.ok());
+    Expression statement = std::move(parsed->front());
+    statement.payload<NodeKind::Delete>().where_clause->this_ = std::move(condition);
+    auto out = presto_transform_expr(std::move(statement));
+    ASSERT_TRUE(out.ok()) << to_string(out.error());
+    const Expression& right = out->payload<NodeKind::Delete>().where_clause->this_.as<BinaryOp>().right;
+    EXPECT_FALSE(right.as<BinaryOp>().left.as<Column>().table.has_value());
+  }
+}
+
 }  // namespace
 }  // namespace zsql::test
