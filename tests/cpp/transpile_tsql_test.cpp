@@ -1,0 +1,123 @@
+// Passes for T-SQL and Fabric targets, through transpile.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialects/dialect.hpp"
+#include "lib/transpile.hpp"
+
+namespace zsql {
+namespace {
+
+using D = DialectType;
+using L = UnsupportedLevel;
+
+std::string transpile(std::string_view sql, D read, D write, L level = L::Warn) {
+  TranspileOptions o;
+  o.unsupported_level = level;
+  auto r = run_transpile(dialect_for_type(read), sql, dialect_for_type(write), o);
+  if (!r.ok()) return "ERROR: " + (r.error().kind == CoreError::Kind::Unsupported ? to_string(r.error()) : r.error().message);
+  std::string out;
+  for (size_t i = 0; i < r->size(); ++i) out += (i ? "; " : "") + (*r)[i];
+  return out;
+}
+
+struct Case {
+  const char* input;
+  D read;
+  D write;
+  const char* expected;
+};
+
+void expect_cases(std::initializer_list<Case> cases, L level = L::Warn) {
+  for (const Case& c : cases)
+    EXPECT_EQ(transpile(c.input, c.read, c.write, level), c.expected)
+        << c.input << " (" << dialect_type_to_string(c.read) << " -> " << dialect_type_to_string(c.write) << ")";
+}
+
+constexpr D PG = D::PostgreSQL;
+constexpr D TS = D::TSQL;
+constexpr D FB = D::Fabric;
+constexpr D GN = D::Generic;
+
+TEST(TsqlPasses, CountBecomesCountBig) {
+  expect_cases({
+      {"SELECT COUNT(*) FROM t", PG, TS, "SELECT COUNT_BIG(*) FROM t"},
+      {"SELECT COUNT(DISTINCT x) FROM t", PG, TS, "SELECT COUNT_BIG(DISTINCT x) FROM t"},
+      {"SELECT COUNT(x) FROM t", GN, FB, "SELECT COUNT_BIG(x) FROM t"},
+      {"SELECT COUNT(*) FROM t", TS, TS, "SELECT COUNT(*) FROM t"},
+  });
+}
+
+TEST(TsqlPasses, OrderByAndOffset) {
+  expect_cases({
+      {"SELECT a FROM t ORDER BY a", PG, TS, "SELECT a FROM t ORDER BY a"},
+      {"SELECT * FROM (SELECT a FROM t ORDER BY a) AS s", PG, TS,
+       "SELECT * FROM (SELECT a AS a FROM t ORDER BY a OFFSET 0 ROWS) AS s"},
+      {"SELECT a FROM t OFFSET 5", PG, TS, "SELECT a FROM t ORDER BY (SELECT NULL) OFFSET 5 ROWS"},
+      {"SELECT a FROM t OFFSET 0", PG, TS, "SELECT a FROM t"},
+      {"SELECT a FROM t UNION SELECT a FROM u ORDER BY a", PG, TS, "SELECT a FROM t UNION SELECT a FROM u ORDER BY a"},
+      {"SELECT * FROM (SELECT a FROM x UNION SELECT a FROM y ORDER BY a) AS s", PG, TS,
+       "SELECT * FROM (SELECT a FROM x UNION SELECT a FROM y) AS s"},
+      {"SELECT TOP 5 a FROM t ORDER BY a", TS, TS, "SELECT TOP 5 a FROM t ORDER BY a"},
+      {"SELECT * FROM (SELECT TOP 5 a FROM t ORDER BY a) AS s", TS, TS,
+       "SELECT * FROM (SELECT TOP 5 a AS a FROM t ORDER BY a) AS s"},
+  });
+}
+
+TEST(TsqlPasses, IntervalCastsAndMaterialized) {
+  expect_cases({
+      {"SELECT CAST(x AS INTERVAL)", PG, TS, "SELECT CAST(x AS VARCHAR(MAX))"},
+      {"SELECT x::INTERVAL", PG, FB, "SELECT CAST(x AS VARCHAR(MAX))"},
+      {"WITH x AS MATERIALIZED (SELECT 1 AS a) SELECT a FROM x", PG, TS, "WITH x AS (SELECT 1 AS a) SELECT a FROM x"},
+      {"WITH x AS NOT MATERIALIZED (SELECT 1 AS a) SELECT a FROM x", PG, FB,
+       "WITH x AS (SELECT 1 AS a) SELECT a FROM x"},
+  });
+  EXPECT_EQ(transpile("SELECT CAST(x AS INTERVAL)", PG, FB, L::Raise),
+            "ERROR: Unsupported: INTERVAL casts is not supported in fabric");
+}
+
+TEST(TsqlPasses, DateBinFetchAndOverlaps) {
+  expect_cases({
+      {"SELECT DATE_BIN('15 minutes', ts)", PG, TS, "SELECT DATE_BUCKET(MINUTE, 15, ts)"},
+      {"SELECT DATE_BIN(INTERVAL '1' HOUR, ts, o)", PG, TS, "SELECT DATE_BUCKET(HOUR, 1, ts, o)"},
+      {"SELECT DATE_BIN('1 month', ts)", PG, TS, "SELECT DATE_BIN('1 month', ts)"},
+      {"SELECT DATE_BIN('0 minutes', ts)", PG, TS, "SELECT DATE_BIN('0 minutes', ts)"},
+      {"SELECT a FROM t ORDER BY a FETCH FIRST 5 ROWS WITH TIES", PG, TS,
+       "SELECT TOP (5) WITH TIES a FROM t ORDER BY a"},
+      {"SELECT * FROM t WHERE (a, b) OVERLAPS (c, d)", PG, TS,
+       "SELECT * FROM t WHERE CASE WHEN a <= b THEN a ELSE b END <= CASE WHEN c >= d THEN c ELSE d END AND "
+       "CASE WHEN c <= d THEN c ELSE d END <= CASE WHEN a >= b THEN a ELSE b END"},
+  });
+}
+
+TEST(TsqlPasses, ConditionsAsPredicates) {
+  expect_cases({
+      {"SELECT * FROM t WHERE active", GN, TS, "SELECT * FROM t WHERE active <> 0"},
+      {"SELECT * FROM t WHERE TRUE", GN, TS, "SELECT * FROM t WHERE (1 = 1)"},
+      {"SELECT * FROM t WHERE NOT FALSE", GN, TS, "SELECT * FROM t WHERE NOT (1 = 0)"},
+      {"SELECT * FROM t WHERE a = 1 AND flag", GN, TS, "SELECT * FROM t WHERE a = 1 AND flag <> 0"},
+      {"SELECT * FROM t JOIN u ON TRUE", GN, TS, "SELECT * FROM t JOIN u ON (1 = 1)"},
+  });
+}
+
+TEST(TsqlPasses, DerivedTableColumnAliases) {
+  expect_cases({
+      {"SELECT x.a FROM (SELECT t.a, t.b AS c, 1 FROM t) AS x", GN, TS,
+       "SELECT x.a FROM (SELECT t.a AS a, t.b AS c, 1 FROM t) AS x"},
+      {"SELECT x.p FROM (SELECT t.a FROM t) AS x(p)", GN, TS, "SELECT x.p FROM (SELECT t.a FROM t) AS x(p)"},
+      {"SELECT * FROM (SELECT * FROM t) AS x", GN, TS, "SELECT * FROM (SELECT * FROM t) AS x"},
+  });
+}
+
+TEST(TsqlPasses, JsonIsNullIdiomFromTsql) {
+  expect_cases({
+      {"SELECT ISNULL(JSON_QUERY(doc, '$.a'), JSON_VALUE(doc, '$.b'))", TS, PG, "SELECT JSON_QUERY(doc, '$.a')"},
+      {"SELECT ISNULL(JSON_VALUE(doc, '$.a'), JSON_QUERY(doc, '$.b'))", TS, GN,
+       "SELECT ISNULL(JSON_VALUE(doc, '$.a'), JSON_QUERY(doc, '$.b'))"},
+      {"SELECT ISNULL(JSON_QUERY(doc, '$.a'), x)", FB, GN, "SELECT ISNULL(JSON_QUERY(doc, '$.a'), x)"},
+  });
+}
+
+}  // namespace
+}  // namespace zsql
