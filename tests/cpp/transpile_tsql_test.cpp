@@ -119,5 +119,47 @@ TEST(TsqlPasses, JsonIsNullIdiomFromTsql) {
   });
 }
 
+
+TEST(TsqlPasses, BooleanContexts) {
+  expect_cases({
+      {"SELECT TRUE", PG, TS, "SELECT CAST(1 AS BIT)"},
+      {"SELECT * FROM t WHERE flag", PG, TS, "SELECT * FROM t WHERE flag <> 0"},
+      {"SELECT a = b", PG, TS, "SELECT CAST(CASE WHEN a = b THEN 1 WHEN NOT a = b THEN 0 ELSE NULL END AS BIT)"},
+      {"SELECT a IS NULL", PG, TS, "SELECT CAST(CASE WHEN a IS NULL THEN 1 ELSE 0 END AS BIT)"},
+      {"SELECT a > 1 AND b", PG, TS,
+       "SELECT CAST(CASE WHEN a > 1 AND b <> 0 THEN 1 WHEN NOT (a > 1 AND b <> 0) THEN 0 ELSE NULL END AS BIT)"},
+      {"SELECT a > b AS flag", PG, FB,
+       "SELECT CAST(CASE WHEN a > b THEN 1 WHEN NOT a > b THEN 0 ELSE NULL END AS BOOLEAN) AS flag"},
+      {"SELECT CASE WHEN flag THEN x END", PG, TS, "SELECT CASE WHEN flag <> 0 THEN x END"},
+      {"SELECT COALESCE(a > b, c)", PG, TS, "SELECT COALESCE(a > b, c)"},
+      {"SELECT CAST(a > b AS INT)", PG, TS,
+       "SELECT CAST(CAST(CASE WHEN a > b THEN 1 WHEN NOT a > b THEN 0 ELSE NULL END AS BIT) AS INTEGER)"},
+      // A query nested anywhere is treated once: its literal is cast once.
+      {"SELECT * FROM (SELECT TRUE AS x) AS s", PG, TS, "SELECT * FROM (SELECT CAST(1 AS BIT) AS x) AS s"},
+      {"SELECT * FROM t WHERE a IN (SELECT TRUE UNION SELECT FALSE)", PG, TS,
+       "SELECT * FROM t WHERE a IN (SELECT CAST(1 AS BIT) UNION SELECT CAST(0 AS BIT))"},
+      {"INSERT INTO t SELECT a > b FROM u", PG, TS,
+       "INSERT INTO t SELECT CAST(CASE WHEN a > b THEN 1 WHEN NOT a > b THEN 0 ELSE NULL END AS BIT) FROM u"},
+      // PostgreSQL boolean functions and boolean-to-text casts.
+      {"SELECT CAST(TRUE AS TEXT), CAST(a = b AS TEXT)", PG, TS,
+       "SELECT 'true', CASE WHEN a = b THEN 'true' WHEN NOT a = b THEN 'false' ELSE NULL END"},
+      {"SELECT * FROM t WHERE BOOLEQ(a, b) AND BOOLNE(c, d)", PG, TS, "SELECT * FROM t WHERE a = b AND c <> d"},
+      {"SELECT BOOLEQ(a)", PG, TS, "SELECT BOOLEQ(a)"},
+      // Not for T-SQL sources.
+      {"SELECT * FROM t WHERE flag = 1", TS, TS, "SELECT * FROM t WHERE flag = 1"},
+  });
+}
+
+TEST(TsqlPasses, AggregateFilters) {
+  expect_cases({
+      {"SELECT SUM(x) FILTER (WHERE x > 0) FROM t", PG, TS, "SELECT SUM(CASE WHEN x > 0 THEN x END) FROM t"},
+      {"SELECT COUNT(*) FILTER (WHERE c > 1) FROM t", PG, TS, "SELECT COUNT_BIG(CASE WHEN c > 1 THEN 1 END) FROM t"},
+      {"SELECT COUNT(DISTINCT x) FILTER (WHERE c) FROM t", PG, FB,
+       "SELECT COUNT_BIG(DISTINCT CASE WHEN c <> 0 THEN x END) FROM t"},
+      {"SELECT SUM(x) FILTER (WHERE TRUE) FROM t", PG, TS, "SELECT SUM(CASE WHEN (1 = 1) THEN x END) FROM t"},
+      {"SELECT SUM(x) FILTER (WHERE x > 0) FROM t", PG, D::DuckDB, "SELECT SUM(x) FILTER(WHERE x > 0) FROM t"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
