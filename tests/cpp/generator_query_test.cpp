@@ -132,18 +132,20 @@ TEST(GeneratorQuery, SetOperations) {
        "SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3"},
       {"SELECT a FROM t UNION SELECT a FROM u LIMIT 10", D::Generic, D::TSQL,
        "SELECT TOP 10 * FROM (SELECT a FROM t UNION SELECT a FROM u) AS _l_0"},
+      // T-SQL orders a set operation through a derived table.
       {"SELECT a FROM t UNION SELECT a FROM u ORDER BY a", D::Generic, D::TSQL,
-       "SELECT a FROM t UNION SELECT a FROM u ORDER BY a"},
+       "SELECT * FROM (SELECT a FROM t UNION SELECT a FROM u) AS _l_0 ORDER BY a"},
   });
 }
 
 TEST(GeneratorQuery, WithClause) {
   check({
-      {"WITH RECURSIVE c AS (SELECT 1) SELECT * FROM c", D::Generic, D::TSQL, "WITH c AS (SELECT 1) SELECT * FROM c"},
+      {"WITH RECURSIVE c AS (SELECT 1) SELECT * FROM c", D::Generic, D::TSQL, "WITH c AS (SELECT 1 AS [1]) SELECT * FROM c"},
       {"WITH RECURSIVE c AS (SELECT 1) SELECT * FROM c", D::Generic, D::PostgreSQL,
        "WITH RECURSIVE c AS (SELECT 1) SELECT * FROM c"},
+      // BigQuery has no CTE column lists: the names move onto the projections.
       {"WITH c(a, b) AS (SELECT 1, 2) SELECT * FROM c", D::Generic, D::BigQuery,
-       "WITH c AS (SELECT 1, 2) SELECT * FROM c"},
+       "WITH c AS (SELECT 1 AS a, 2 AS b) SELECT * FROM c"},
   });
 }
 
