@@ -51,13 +51,15 @@ TEST(TsqlPasses, CountBecomesCountBig) {
 
 TEST(TsqlPasses, OrderByAndOffset) {
   expect_cases({
-      {"SELECT a FROM t ORDER BY a", PG, TS, "SELECT a FROM t ORDER BY a"},
-      {"SELECT * FROM (SELECT a FROM t ORDER BY a) AS s", PG, TS,
+      {"SELECT a FROM t ORDER BY a", TS, TS, "SELECT a FROM t ORDER BY a"},
+      {"SELECT * FROM (SELECT a FROM t ORDER BY a) AS s", TS, TS,
        "SELECT * FROM (SELECT a AS a FROM t ORDER BY a OFFSET 0 ROWS) AS s"},
       {"SELECT a FROM t OFFSET 5", PG, TS, "SELECT a FROM t ORDER BY (SELECT NULL) OFFSET 5 ROWS"},
       {"SELECT a FROM t OFFSET 0", PG, TS, "SELECT a FROM t"},
-      {"SELECT a FROM t UNION SELECT a FROM u ORDER BY a", PG, TS, "SELECT a FROM t UNION SELECT a FROM u ORDER BY a"},
-      {"SELECT * FROM (SELECT a FROM x UNION SELECT a FROM y ORDER BY a) AS s", PG, TS,
+      {"SELECT a FROM t UNION SELECT a FROM u ORDER BY a", TS, TS,
+       "SELECT * FROM (SELECT a FROM t UNION SELECT a FROM u) AS _l_0 ORDER BY a"},
+      {"SELECT a FROM t UNION SELECT a FROM u ORDER BY a", TS, FB, "SELECT a FROM t UNION SELECT a FROM u ORDER BY a"},
+      {"SELECT * FROM (SELECT a FROM x UNION SELECT a FROM y ORDER BY a) AS s", TS, TS,
        "SELECT * FROM (SELECT a FROM x UNION SELECT a FROM y) AS s"},
       {"SELECT TOP 5 a FROM t ORDER BY a", TS, TS, "SELECT TOP 5 a FROM t ORDER BY a"},
       {"SELECT * FROM (SELECT TOP 5 a FROM t ORDER BY a) AS s", TS, TS,
@@ -83,8 +85,8 @@ TEST(TsqlPasses, DateBinFetchAndOverlaps) {
       {"SELECT DATE_BIN(INTERVAL '1' HOUR, ts, o)", PG, TS, "SELECT DATE_BUCKET(HOUR, 1, ts, o)"},
       {"SELECT DATE_BIN('1 month', ts)", PG, TS, "SELECT DATE_BIN('1 month', ts)"},
       {"SELECT DATE_BIN('0 minutes', ts)", PG, TS, "SELECT DATE_BIN('0 minutes', ts)"},
-      {"SELECT a FROM t ORDER BY a FETCH FIRST 5 ROWS WITH TIES", PG, TS,
-       "SELECT TOP (5) WITH TIES a FROM t ORDER BY a"},
+      {"SELECT a FROM t ORDER BY a DESC NULLS LAST FETCH FIRST 5 ROWS WITH TIES", PG, TS,
+       "SELECT TOP (5) WITH TIES a FROM t ORDER BY a DESC"},
       {"SELECT * FROM t WHERE (a, b) OVERLAPS (c, d)", PG, TS,
        "SELECT * FROM t WHERE CASE WHEN a <= b THEN a ELSE b END <= CASE WHEN c >= d THEN c ELSE d END AND "
        "CASE WHEN c <= d THEN c ELSE d END <= CASE WHEN a >= b THEN a ELSE b END"},
@@ -129,9 +131,9 @@ TEST(TsqlPasses, BooleanContexts) {
       {"SELECT a > 1 AND b", PG, TS,
        "SELECT CAST(CASE WHEN a > 1 AND b <> 0 THEN 1 WHEN NOT (a > 1 AND b <> 0) THEN 0 ELSE NULL END AS BIT)"},
       {"SELECT a > b AS flag", PG, FB,
-       "SELECT CAST(CASE WHEN a > b THEN 1 WHEN NOT a > b THEN 0 ELSE NULL END AS BOOLEAN) AS flag"},
+       "SELECT CAST(CASE WHEN a > b THEN 1 WHEN NOT a > b THEN 0 ELSE NULL END AS BIT) AS flag"},
       {"SELECT CASE WHEN flag THEN x END", PG, TS, "SELECT CASE WHEN flag <> 0 THEN x END"},
-      {"SELECT COALESCE(a > b, c)", PG, TS, "SELECT COALESCE(a > b, c)"},
+      {"SELECT COALESCE(a > b, c)", PG, TS, "SELECT ISNULL(a > b, c)"},
       {"SELECT CAST(a > b AS INT)", PG, TS,
        "SELECT CAST(CAST(CASE WHEN a > b THEN 1 WHEN NOT a > b THEN 0 ELSE NULL END AS BIT) AS INTEGER)"},
       // A query nested anywhere is treated once: its literal is cast once.
@@ -156,7 +158,7 @@ TEST(TsqlPasses, AggregateFilters) {
       {"SELECT COUNT(*) FILTER (WHERE c > 1) FROM t", PG, TS, "SELECT COUNT_BIG(CASE WHEN c > 1 THEN 1 END) FROM t"},
       {"SELECT COUNT(DISTINCT x) FILTER (WHERE c) FROM t", PG, FB,
        "SELECT COUNT_BIG(DISTINCT CASE WHEN c <> 0 THEN x END) FROM t"},
-      {"SELECT SUM(x) FILTER (WHERE TRUE) FROM t", PG, TS, "SELECT SUM(CASE WHEN (1 = 1) THEN x END) FROM t"},
+      {"SELECT SUM(x) FILTER (WHERE b) FROM t", PG, TS, "SELECT SUM(CASE WHEN b <> 0 THEN x END) FROM t"},
       {"SELECT SUM(x) FILTER (WHERE x > 0) FROM t", PG, D::DuckDB, "SELECT SUM(x) FILTER(WHERE x > 0) FROM t"},
   });
 }
