@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "ast/ast.hpp"
@@ -31,6 +32,9 @@ Expression rewrite_condition_tree(Expression node);
 
 // An interval text such as '15 minutes' as a T-SQL date part and a positive amount.
 std::optional<std::pair<std::string, Expression>> interval_text_part_and_amount(std::string_view text);
+
+// The ASCII lower-cased names a tree uses (identifiers, columns, tables, aliases, CTE names).
+void collect_used_names(const Expression& root, std::unordered_set<std::string>& names);
 
 // T-SQL boolean contexts: predicates only where conditions are tested, values elsewhere.
 bool is_boolean_predicate(const Expression& node);

@@ -163,5 +163,52 @@ TEST(TsqlPasses, AggregateFilters) {
   });
 }
 
+TEST(TsqlPasses, GroupingSetsAndGroupByDistinct) {
+  expect_cases({
+      {"SELECT a FROM t GROUP BY GROUPING SETS ((a, (b, a)), GROUPING SETS (c, (d, d)))", PG, TS,
+       "SELECT a FROM t GROUP BY GROUPING SETS ((a, b), c, (d))"},
+      {"SELECT a FROM t GROUP BY CUBE ((a, a), b)", PG, TS, "SELECT a FROM t GROUP BY CUBE ((a), b)"},
+      {"SELECT a FROM t GROUP BY ROLLUP (a, (b, (c)))", PG, FB, "SELECT a FROM t GROUP BY ROLLUP (a, (b, c))"},
+      {"SELECT a FROM t GROUP BY GROUPING SETS (a, GROUPING SETS (b, GROUPING SETS (c)))", PG, TS,
+       "SELECT a FROM t GROUP BY GROUPING SETS (a, b, c)"},
+      {"SELECT a FROM t GROUP BY DISTINCT ROLLUP (a, b), ROLLUP (a, c)", PG, TS,
+       "SELECT a FROM t GROUP BY GROUPING SETS ((a, b, c), (a, b), (a, c), (a), ())"},
+      {"SELECT a FROM t GROUP BY DISTINCT a, CUBE (a, b)", PG, TS, "SELECT a FROM t GROUP BY GROUPING SETS ((a, b), (a))"},
+      {"SELECT a FROM t GROUP BY DISTINCT ROLLUP ((a, b), c)", PG, FB,
+       "SELECT a FROM t GROUP BY GROUPING SETS ((a, b, c), (a, b), ())"},
+      {"SELECT a FROM t GROUP BY DISTINCT CUBE (a, b), CUBE (b, a)", PG, TS,
+       "SELECT a FROM t GROUP BY GROUPING SETS ((a, b), (a), (b, a), (b), ())"},
+      {"SELECT a FROM t GROUP BY DISTINCT GROUPING SETS (a, GROUPING SETS (b, c))", PG, TS,
+       "SELECT a FROM t GROUP BY GROUPING SETS ((a), (b), (c))"},
+      {"SELECT a FROM t GROUP BY DISTINCT a, b", PG, TS, "SELECT a FROM t GROUP BY DISTINCT a, b"},
+  });
+  std::string twelve = "SELECT a FROM t GROUP BY DISTINCT CUBE (a, b, c, d, e, f, g, h, i, j, k, l)";
+  EXPECT_EQ(transpile(twelve, PG, TS).rfind("ERROR", 0), std::string::npos);
+  EXPECT_EQ(transpile(twelve + ", ROLLUP (m)", PG, FB),
+            "ERROR: Unsupported: GROUP BY DISTINCT expansion beyond 4096 grouping sets is not supported in fabric");
+  EXPECT_EQ(transpile("SELECT a FROM t GROUP BY DISTINCT CUBE (a, b, c, d, e, f, g, h, i, j, k, l, m)", PG, TS),
+            "ERROR: Unsupported: GROUP BY DISTINCT expansion beyond 4096 grouping sets is not supported in tsql");
+}
+
+TEST(TsqlPasses, RowValueComparedWithQuery) {
+  const std::string rewritten =
+      "CAST((SELECT CASE WHEN _zalvorin_row._zalvorin_row_value_1 = a AND _zalvorin_row._zalvorin_row_value_2 = b "
+      "THEN 1 WHEN _zalvorin_row._zalvorin_row_value_1 <> a OR _zalvorin_row._zalvorin_row_value_2 <> b THEN 0 ELSE "
+      "NULL END FROM (SELECT x, y FROM u) AS _zalvorin_row(_zalvorin_row_value_1, _zalvorin_row_value_2)) AS BIT)";
+  EXPECT_EQ(transpile("SELECT * FROM t WHERE ROW(a, b) = (SELECT x, y FROM u)", PG, TS),
+            "SELECT * FROM t WHERE " + rewritten + " <> 0");
+  EXPECT_EQ(transpile("SELECT * FROM t WHERE (SELECT x, y FROM u) = (a, b)", PG, TS),
+            "SELECT * FROM t WHERE " + rewritten + " <> 0");
+  // Names already used by either side are not reused.
+  EXPECT_NE(transpile("SELECT * FROM t WHERE (a, b) = (SELECT _zalvorin_row, y FROM u)", PG, TS)
+                .find("AS _zalvorin_row_2(_zalvorin_row_value_1, _zalvorin_row_value_2)"),
+            std::string::npos);
+  expect_cases({
+      {"SELECT * FROM t WHERE (a, b) = (SELECT x FROM u)", PG, TS, "SELECT * FROM t WHERE (a, b) = (SELECT x FROM u)"},
+      {"SELECT * FROM t WHERE (a, b) = (SELECT x, y, z FROM u)", PG, TS,
+       "SELECT * FROM t WHERE (a, b) = (SELECT x, y, z FROM u)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql

@@ -3,9 +3,6 @@
 
 namespace zsql {
 
-Result<Expression> row_value_comparison_rewrite(Expression node) { return node; }
 Result<Expression> grouped_percentile_rewrite(Expression node) { return node; }
-Result<Expression> rewrite_grouping_sets(Expression node) { return node; }
-Result<Expression> expand_group_by_distinct(Expression node, DialectType) { return node; }
 
 }  // namespace zsql
