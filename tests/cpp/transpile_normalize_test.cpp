@@ -90,7 +90,8 @@ TEST(NormalizeOperators, Rules) {
       {"SELECT REGEXP_REPLACE(s, p, r, 3, 0)", D::Snowflake, D::DuckDB,
        "SELECT SUBSTRING(s, 1, 2) || REGEXP_REPLACE(SUBSTRING(s, 3), p, r, 'g')"},
       {"SELECT s REGEXP 'ab'", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?-s)^(ab)$')"},
-      {"SELECT s ~ 'a.c'", D::PostgreSQL, D::TSQL, "SELECT PATINDEX('a.c', s) > 0"},
+      {"SELECT s ~ 'a.c'", D::PostgreSQL, D::TSQL,
+       "SELECT CAST(CASE WHEN PATINDEX('a.c', s) > 0 THEN 1 WHEN NOT PATINDEX('a.c', s) > 0 THEN 0 ELSE NULL END AS BIT)"},
   });
 }
 
