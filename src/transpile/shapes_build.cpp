@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "core/stack_guard.hpp"
-#include "transpile/build_nodes_core.hpp"
 
 namespace zsql::shapes {
 
@@ -77,7 +76,10 @@ std::string ascii_upper(std::string_view text) {
   return out;
 }
 
-std::string unicode_upper(std::string_view text) { return upper_unicode(text); }
+std::string unicode_upper(std::string_view text) {
+  if (all_ascii(text)) return ascii_upper(text);
+  return icu_case_map(text, ucasemap_utf8ToUpper);
+}
 
 std::string unicode_lower(std::string_view text) {
   if (all_ascii(text)) {
