@@ -47,7 +47,8 @@ std::string double_quotes(std::string_view text) { return replace_all(text, "'",
 
 void sample_output_flags(Sample& s) {
   s.suppress_method_output = true;
-  s.unit_after_size = false;
+  // A row count keeps its ROWS: without it the size would read as a percentage.
+  if (s.method != SampleMethod::Row) s.unit_after_size = false;
   s.is_percent = false;
 }
 
@@ -371,7 +372,9 @@ Result<Expression> normalize_statements_pass(Expression statement, const Normali
     else if (statement.is(NodeKind::Intersect)) both(statement.as<Intersect>());
     else if (statement.is(NodeKind::Except)) both(statement.as<Except>());
     else if (statement.is(NodeKind::Values)) statement = values_to_select(std::move(statement.as<Values>()));
-  } else if (c.write == D::PostgreSQL && statement.is(NodeKind::CreateIndex)) {
+  } else if (c.write == D::PostgreSQL && c.read != D::PostgreSQL && statement.is(NodeKind::CreateIndex)) {
+    // An index read from PostgreSQL already has PostgreSQL's null ordering; NULLS FIRST would
+    // change it.
     for (IndexColumn& col : statement.as<CreateIndex>().columns)
       if (!col.nulls_first.has_value()) col.nulls_first = true;
   }
