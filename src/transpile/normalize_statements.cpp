@@ -45,10 +45,18 @@ Expression table_node(TableRef ref) { return Expression::make<NodeKind::Table>(s
 
 std::string double_quotes(std::string_view text) { return replace_all(text, "'", "''"); }
 
+// A row-count sample is left as it is: without its unit its size would read as a percentage.
 void sample_output_flags(Sample& s) {
+  if (s.method == SampleMethod::Row || s.method == SampleMethod::Bucket || s.method == SampleMethod::Reservoir) return;
   s.suppress_method_output = true;
   s.unit_after_size = false;
   s.is_percent = false;
+}
+
+// Dialects whose ascending sort puts NULLs first by default.
+bool nulls_first_when_ascending(DialectType d) {
+  return !in(d, {D::PostgreSQL, D::Snowflake, D::Redshift, D::Oracle, D::DuckDB, D::Trino, D::Presto, D::ClickHouse,
+                 D::Athena, D::Drill, D::Dremio, D::Exasol, D::DataFusion});
 }
 
 }  // namespace
@@ -60,6 +68,9 @@ Result<Expression> normalize_statement_node(uint8_t action, Expression node, con
       if (kind != NodeKind::SetStatement) return node;
       for (SetItem& item : node.as<SetStatement>().items) {
         if (item.kind.has_value()) continue;
+        // An item named by the bare word VARIABLE is the keyword itself, with the assignment as
+        // its value: marking it would write the keyword twice.
+        if (item.name.is(NodeKind::Identifier) && iequals(item.name.as<Identifier>().name, "VARIABLE")) continue;
         if (item.name.is(NodeKind::Identifier)) {
           std::string& text = item.name.as<Identifier>().name;
           if (text.size() >= 9 && text.starts_with("VARIABLE ")) text.erase(0, 9);
@@ -372,8 +383,14 @@ Result<Expression> normalize_statements_pass(Expression statement, const Normali
     else if (statement.is(NodeKind::Except)) both(statement.as<Except>());
     else if (statement.is(NodeKind::Values)) statement = values_to_select(std::move(statement.as<Values>()));
   } else if (c.write == D::PostgreSQL && statement.is(NodeKind::CreateIndex)) {
-    for (IndexColumn& col : statement.as<CreateIndex>().columns)
-      if (!col.nulls_first.has_value()) col.nulls_first = true;
+    // Carries the source's NULLS-first ordering of ascending keys. Only B-tree indexes take a
+    // NULLS clause, and a source that already sorts NULLs last needs none.
+    CreateIndex& index = statement.as<CreateIndex>();
+    const bool btree = !index.using_.has_value() || iequals(*index.using_, "btree");
+    if (btree && nulls_first_when_ascending(c.read)) {
+      for (IndexColumn& col : index.columns)
+        if (!col.nulls_first.has_value()) col.nulls_first = true;
+    }
   }
   return statement;
 }

@@ -69,7 +69,7 @@ TEST(GeneratorQuery, RowLimitingPerDialect) {
       {"SELECT a FROM t FETCH FIRST 3 ROWS WITH TIES", D::Generic, D::MySQL,
        "SELECT a FROM t FETCH FIRST 3 ROWS WITH TIES"},
       {"SELECT a FROM t OFFSET 2 ROWS FETCH FIRST 3 ROWS ONLY", D::Generic, D::DuckDB,
-       "SELECT a FROM t LIMIT 3 OFFSET 2 ROWS"},
+       "SELECT a FROM t LIMIT 3 OFFSET 2"},
       {"SELECT DISTINCT TOP 5 a FROM t", D::TSQL, D::TSQL, "SELECT DISTINCT TOP 5 a FROM t"},
       {"SELECT TOP 5 a FROM t", D::TSQL, D::DuckDB, "SELECT a FROM t LIMIT 5"},
   });

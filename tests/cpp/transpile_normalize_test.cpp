@@ -244,7 +244,10 @@ TEST(NormalizeStatements, Pass) {
       {"CREATE VIEW v (a, b) AS SELECT 1, 2", D::PostgreSQL, D::Trino, "CREATE VIEW v AS SELECT 1, 2"},
       {"WITH t AS (VALUES (1), (2)) SELECT * FROM t", D::PostgreSQL, D::DuckDB,
        "WITH t AS (SELECT * FROM (VALUES (1), (2)) AS _values) SELECT * FROM t"},
-      {"CREATE INDEX i ON t (a, b NULLS LAST)", D::PostgreSQL, D::PostgreSQL, "CREATE INDEX i ON t(a NULLS FIRST, b NULLS LAST)"},
+      {"CREATE INDEX i ON t (a, b NULLS LAST)", D::Generic, D::PostgreSQL, "CREATE INDEX i ON t(a NULLS FIRST, b NULLS LAST)"},
+      // NULLS clauses only for B-tree indexes, and only from a source that sorts NULLs first.
+      {"CREATE INDEX i ON t USING gin(a)", D::Generic, D::PostgreSQL, "CREATE INDEX i ON t USING gin(a)"},
+      {"CREATE INDEX i ON t (a)", D::PostgreSQL, D::PostgreSQL, "CREATE INDEX i ON t(a)"},
   });
 }
 
@@ -254,6 +257,10 @@ TEST(NormalizeStatements, NodeFamily) {
       {"DROP TABLE #a", D::TSQL, D::PostgreSQL, "DROP TABLE a"},
       {"ALTER TABLE dbo.t RENAME TO u", D::PostgreSQL, D::TSQL, "EXEC sp_rename 'dbo.t', 'u'"},
       {"CREATE TABLE t (LIKE s)", D::PostgreSQL, D::DuckDB, "CREATE TABLE t AS SELECT * FROM s LIMIT 0"},
+      // A percentage loses the method and the unit; a row count keeps both.
+      {"SELECT a FROM t TABLESAMPLE (10 PERCENT)", D::Generic, D::Snowflake, "SELECT a FROM t TABLESAMPLE (10)"},
+      {"SELECT a FROM t TABLESAMPLE (10 ROWS)", D::Generic, D::Snowflake, "SELECT a FROM t TABLESAMPLE BERNOULLI (10 ROWS)"},
+      {"SET VARIABLE x = 1, y = 2", D::Generic, D::DuckDB, "SET VARIABLE x = 1, VARIABLE y = 2"},
   });
 }
 
