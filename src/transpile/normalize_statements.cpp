@@ -2,6 +2,7 @@
 // per-node step (series projections, T-SQL temporary tables, row limits, CREATE TABLE options,
 // view column lists, VALUES bodies of CTEs, target-specific statement forms), and the statement
 // family that the per-node step hands statement nodes to.
+#include "core/stack_guard.hpp"
 #include "dialects/node_predicates.hpp"
 #include "transpile/normalize_internal.hpp"
 
@@ -257,8 +258,10 @@ Expression tsql_temporary_tables(Expression statement, DialectType write) {
   Select& select = statement.as<Select>();
   SelectInto& into = *select.into;
   std::string name;
-  if (into.this_.is(NodeKind::Identifier)) name = into.this_.as<Identifier>().name;
-  else if (into.this_.is(NodeKind::Table)) name = into.this_.payload<NodeKind::Table>().name.name;
+  if (into.this_.is(NodeKind::Identifier))
+    name = into.this_.as<Identifier>().name;
+  else if (into.this_.is(NodeKind::Table))
+    name = into.this_.payload<NodeKind::Table>().name.name;
   const bool hashed = name.starts_with('#');
   const bool temporary = hashed || into.temporary;
   std::string bare = name.substr(std::min(name.find_first_not_of('#'), name.size()));
@@ -337,20 +340,25 @@ void cte_values_bodies(Select& select, DialectType write) {
 
 // Step 7, T-SQL: VALUES operands of set operations as derived tables.
 Expression set_operation_values_to_selects(Expression operand) {
-  if (operand.is(NodeKind::Values)) return values_to_select(std::move(operand.as<Values>()));
-  if (operand.is(NodeKind::Paren)) {
-    Paren& p = operand.as<Paren>();
-    p.this_ = set_operation_values_to_selects(std::move(p.this_));
-    return operand;
-  }
-  auto nested = [](auto& op) {
-    op.left = set_operation_values_to_selects(std::move(op.left));
-    op.right = set_operation_values_to_selects(std::move(op.right));
-  };
-  if (operand.is(NodeKind::Union)) nested(operand.as<Union>());
-  else if (operand.is(NodeKind::Intersect)) nested(operand.as<Intersect>());
-  else if (operand.is(NodeKind::Except)) nested(operand.as<Except>());
-  return operand;
+  return stack_guard::run([&]() -> Expression {
+    if (operand.is(NodeKind::Values)) return values_to_select(std::move(operand.as<Values>()));
+    if (operand.is(NodeKind::Paren)) {
+      Paren& p = operand.as<Paren>();
+      p.this_ = set_operation_values_to_selects(std::move(p.this_));
+      return std::move(operand);
+    }
+    auto nested = [](auto& op) {
+      op.left = set_operation_values_to_selects(std::move(op.left));
+      op.right = set_operation_values_to_selects(std::move(op.right));
+    };
+    if (operand.is(NodeKind::Union))
+      nested(operand.as<Union>());
+    else if (operand.is(NodeKind::Intersect))
+      nested(operand.as<Intersect>());
+    else if (operand.is(NodeKind::Except))
+      nested(operand.as<Except>());
+    return std::move(operand);
+  });
 }
 
 }  // namespace
@@ -378,10 +386,14 @@ Result<Expression> normalize_statements_pass(Expression statement, const Normali
       op.left = set_operation_values_to_selects(std::move(op.left));
       op.right = set_operation_values_to_selects(std::move(op.right));
     };
-    if (statement.is(NodeKind::Union)) both(statement.as<Union>());
-    else if (statement.is(NodeKind::Intersect)) both(statement.as<Intersect>());
-    else if (statement.is(NodeKind::Except)) both(statement.as<Except>());
-    else if (statement.is(NodeKind::Values)) statement = values_to_select(std::move(statement.as<Values>()));
+    if (statement.is(NodeKind::Union))
+      both(statement.as<Union>());
+    else if (statement.is(NodeKind::Intersect))
+      both(statement.as<Intersect>());
+    else if (statement.is(NodeKind::Except))
+      both(statement.as<Except>());
+    else if (statement.is(NodeKind::Values))
+      statement = values_to_select(std::move(statement.as<Values>()));
   } else if (c.write == D::PostgreSQL && statement.is(NodeKind::CreateIndex)) {
     // Carries the source's NULLS-first ordering of ascending keys. Only B-tree indexes take a
     // NULLS clause, and a source that already sorts NULLs last needs none.

@@ -64,7 +64,8 @@ void run_direct_cases(const std::vector<Case>& cases, bool strict = false) {
 TEST(NormalizeOperators, SafeDivideNode) {
   // BigQuery's own transform turns the call into a plain function before the normalization runs.
   run_direct_cases({
-      {"SELECT SAFE_DIVIDE(a + 1, b)", D::BigQuery, D::DuckDB, "SELECT CASE WHEN b <> 0 THEN (a + 1) / b ELSE NULL END"},
+      {"SELECT SAFE_DIVIDE(a + 1, b)", D::BigQuery, D::DuckDB,
+       "SELECT CASE WHEN b <> 0 THEN (a + 1) / b ELSE NULL END"},
       {"SELECT SAFE_DIVIDE(a + 1, b)", D::BigQuery, D::Spark, "SELECT TRY_DIVIDE(a + 1, b)"},
       {"SELECT SAFE_DIVIDE(a, b)", D::BigQuery, D::Snowflake, "SELECT IFF(b <> 0, a / b, NULL)"},
       {"SELECT SAFE_DIVIDE(a, b)", D::BigQuery, D::PostgreSQL,
@@ -77,7 +78,8 @@ TEST(NormalizeOperators, Rules) {
       {"SELECT x / y", D::MySQL, D::TSQL, "SELECT CAST(x AS FLOAT) / NULLIF(y, 0)"},
       {"SELECT x / y", D::MySQL, D::SQLite, "SELECT CAST(x AS REAL) / y"},
       {"SELECT x / NULLIF(y, 0)", D::MySQL, D::TSQL, "SELECT x / NULLIF(y, 0)"},
-      {"SELECT 7 / 2", D::PostgreSQL, D::ClickHouse, "SELECT intDiv(CAST(7 AS Nullable(Int32)), CAST(2 AS Nullable(Int32)))"},
+      {"SELECT 7 / 2", D::PostgreSQL, D::ClickHouse,
+       "SELECT intDiv(CAST(7 AS Nullable(Int32)), CAST(2 AS Nullable(Int32)))"},
       {"SELECT x FROM t ORDER BY x DESC", D::Snowflake, D::DuckDB, "SELECT x FROM t ORDER BY x DESC NULLS FIRST"},
       {"SELECT x FROM t ORDER BY x", D::Snowflake, D::DuckDB, "SELECT x FROM t ORDER BY x"},
       {"SELECT x FROM t ORDER BY x DESC NULLS LAST", D::PostgreSQL, D::MySQL, "SELECT x FROM t ORDER BY x DESC"},
@@ -99,7 +101,8 @@ TEST(NormalizeTypes, Rules) {
       {"SELECT CAST(x AS TIMESTAMP)", D::PostgreSQL, D::MySQL, "SELECT CAST(x AS DATETIME)"},
       {"SELECT CAST(x AS TIMESTAMP WITH TIME ZONE)", D::PostgreSQL, D::Spark, "SELECT CAST(x AS TIMESTAMP)"},
       {"SELECT CAST(x AS STRING)", D::Spark, D::DuckDB, "SELECT TRY_CAST(x AS TEXT)"},
-      {"SELECT CAST(1.7::float8 AS INT)", D::PostgreSQL, D::TSQL, "SELECT CAST(ROUND(CAST(1.7 AS FLOAT), 0) AS INTEGER)"},
+      {"SELECT CAST(1.7::float8 AS INT)", D::PostgreSQL, D::TSQL,
+       "SELECT CAST(ROUND(CAST(1.7 AS FLOAT), 0) AS INTEGER)"},
   });
 }
 
@@ -129,7 +132,8 @@ TEST(NormalizeAggregates, Rules) {
 
 TEST(NormalizeAggregates, StrictMedian) {
   run_cases({{"SELECT MEDIAN(x) FROM t", D::Snowflake, D::ClickHouse,
-              "error: Unsupported: Snowflake MEDIAN with an unresolved input type cannot be preserved is not supported in clickhouse"}},
+              "error: Unsupported: Snowflake MEDIAN with an unresolved input type cannot be preserved is not supported "
+              "in clickhouse"}},
             true);
   run_cases({{"SELECT MEDIAN(x) FROM t", D::Snowflake, D::ClickHouse,
               "SELECT medianExactWeightedInterpolatedOrNull(x, 1) FROM t"}});
@@ -190,7 +194,8 @@ TEST(NormalizeCollections, Rules) {
       {"SELECT ARRAY_POSITION(v, arr)", D::Snowflake, D::DuckDB, "SELECT ARRAY_POSITION(arr, v) - 1"},
       {"SELECT ARRAY_SUM(arr)", D::DuckDB, D::Spark, "SELECT AGGREGATE(arr, 0, (acc, x) -> acc + x, acc -> acc)"},
       {"SELECT ARRAY_REMOVE(arr, 2)", D::Spark, D::DuckDB, "SELECT LIST_FILTER(arr, _u -> _u <> 2)"},
-      {"SELECT ARRAY_REMOVE(arr, 2)", D::Spark, D::BigQuery, "SELECT ARRAY(SELECT _u FROM UNNEST(arr) AS _u WHERE _u <> 2)"},
+      {"SELECT ARRAY_REMOVE(arr, 2)", D::Spark, D::BigQuery,
+       "SELECT ARRAY(SELECT _u FROM UNNEST(arr) AS _u WHERE _u <> 2)"},
   });
 }
 
@@ -225,7 +230,8 @@ TEST(NormalizeInterval, PostgresArithmeticForTsql) {
 
 TEST(NormalizeInterval, LateRewrites) {
   run_cases({
-      {"SELECT x BETWEEN SYMMETRIC 10 AND 1", D::PostgreSQL, D::MySQL, "SELECT (x BETWEEN 10 AND 1 OR x BETWEEN 1 AND 10)"},
+      {"SELECT x BETWEEN SYMMETRIC 10 AND 1", D::PostgreSQL, D::MySQL,
+       "SELECT (x BETWEEN 10 AND 1 OR x BETWEEN 1 AND 10)"},
       {"SELECT x NOT BETWEEN SYMMETRIC 1 AND 10", D::PostgreSQL, D::MySQL,
        "SELECT (x NOT BETWEEN 1 AND 10 AND x NOT BETWEEN 10 AND 1)"},
       {"SELECT a ILIKE 'A%'", D::PostgreSQL, D::Doris, "SELECT LOWER(a) LIKE LOWER('A%')"},
@@ -240,11 +246,13 @@ TEST(NormalizeStatements, Pass) {
       {"SELECT GENERATE_SERIES(1, 3)", D::PostgreSQL, D::BigQuery,
        "SELECT _gen_series_value FROM UNNEST(GENERATE_ARRAY(1, 3)) AS _gen_series_value"},
       {"SELECT * INTO #t FROM s", D::TSQL, D::Snowflake, "CREATE TEMPORARY TABLE t AS SELECT * FROM s"},
-      {"SELECT a FROM t LIMIT 5 OFFSET 2", D::PostgreSQL, D::Oracle, "SELECT a FROM t OFFSET 2 ROWS FETCH FIRST 5 ROWS ONLY"},
+      {"SELECT a FROM t LIMIT 5 OFFSET 2", D::PostgreSQL, D::Oracle,
+       "SELECT a FROM t OFFSET 2 ROWS FETCH FIRST 5 ROWS ONLY"},
       {"CREATE VIEW v (a, b) AS SELECT 1, 2", D::PostgreSQL, D::Trino, "CREATE VIEW v AS SELECT 1, 2"},
       {"WITH t AS (VALUES (1), (2)) SELECT * FROM t", D::PostgreSQL, D::DuckDB,
        "WITH t AS (SELECT * FROM (VALUES (1), (2)) AS _values) SELECT * FROM t"},
-      {"CREATE INDEX i ON t (a, b NULLS LAST)", D::Generic, D::PostgreSQL, "CREATE INDEX i ON t(a NULLS FIRST, b NULLS LAST)"},
+      {"CREATE INDEX i ON t (a, b NULLS LAST)", D::Generic, D::PostgreSQL,
+       "CREATE INDEX i ON t(a NULLS FIRST, b NULLS LAST)"},
       // NULLS clauses only for B-tree indexes, and only from a source that sorts NULLs first.
       {"CREATE INDEX i ON t USING gin(a)", D::Generic, D::PostgreSQL, "CREATE INDEX i ON t USING gin(a)"},
       {"CREATE INDEX i ON t (a)", D::PostgreSQL, D::PostgreSQL, "CREATE INDEX i ON t(a)"},
@@ -259,7 +267,8 @@ TEST(NormalizeStatements, NodeFamily) {
       {"CREATE TABLE t (LIKE s)", D::PostgreSQL, D::DuckDB, "CREATE TABLE t AS SELECT * FROM s LIMIT 0"},
       // A percentage loses the method and the unit; a row count keeps both.
       {"SELECT a FROM t TABLESAMPLE (10 PERCENT)", D::Generic, D::Snowflake, "SELECT a FROM t TABLESAMPLE (10)"},
-      {"SELECT a FROM t TABLESAMPLE (10 ROWS)", D::Generic, D::Snowflake, "SELECT a FROM t TABLESAMPLE BERNOULLI (10 ROWS)"},
+      {"SELECT a FROM t TABLESAMPLE (10 ROWS)", D::Generic, D::Snowflake,
+       "SELECT a FROM t TABLESAMPLE BERNOULLI (10 ROWS)"},
       {"SET VARIABLE x = 1, y = 2", D::Generic, D::DuckDB, "SET VARIABLE x = 1, VARIABLE y = 2"},
   });
 }
