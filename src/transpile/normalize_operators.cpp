@@ -187,7 +187,8 @@ std::optional<uint8_t> operators_trigger(const Expression& node, const Normaliza
       return std::nullopt;
     case NodeKind::Parameter: {
       const Parameter& p = node.as<Parameter>();
-      if (c.read == D::DuckDB && c.write == D::BigQuery &&
+      // Only a named marker has an At form: a positional one would be written as a bare "@".
+      if (c.read == D::DuckDB && c.write == D::BigQuery && p.name.has_value() &&
           (p.style == ParameterStyle::Dollar || p.style == ParameterStyle::DoubleDollar))
         return kAtParameter;
       return std::nullopt;

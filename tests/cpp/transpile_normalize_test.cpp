@@ -291,5 +291,54 @@ TEST(NormalizeStatements, CreateTableOptions) {
   });
 }
 
+TEST(NormalizeOperators, MoreRules) {
+  run_cases({
+      {"SELECT IFF(c, 1, a / b)", D::Snowflake, D::SQLite, "SELECT IIF(c, 1, CAST(a AS REAL) / b)"},
+      {"SELECT REGEXP_REPLACE(s, p, r, x)", D::Snowflake, D::DuckDB, "SELECT REGEXP_REPLACE(s, p, r, 'g')"},
+      {"SELECT s REGEXP 'a'", D::MySQL, D::DuckDB, "SELECT REGEXP_MATCHES(s, 'a')"},
+      {"SELECT s SIMILAR TO 'a%'", D::PostgreSQL, D::TSQL, "SELECT s LIKE 'a%'"},
+      {"SELECT a FROM t WHERE a = $p", D::DuckDB, D::BigQuery, "SELECT a FROM t WHERE a = @p"},
+      {"SELECT a FROM t WHERE a = $1", D::DuckDB, D::BigQuery, "SELECT a FROM t WHERE a = $1"},
+      {"SELECT FIRST_VALUE(v RESPECT NULLS) OVER (ORDER BY t)", D::DuckDB, D::PostgreSQL,
+       "SELECT FIRST_VALUE(v) OVER (ORDER BY t)"},
+      {"SELECT SUM(v) OVER (ORDER BY t NULLS FIRST)", D::PostgreSQL, D::BigQuery, "SELECT SUM(v) OVER (ORDER BY t)"},
+      {"SELECT a || b", D::PostgreSQL, D::Trino, "SELECT CONCAT(CAST(a AS VARCHAR), CAST(b AS VARCHAR))"},
+      {"SELECT a || 'x'", D::PostgreSQL, D::TSQL, "SELECT CAST(a AS VARCHAR(MAX)) + 'x'"},
+      {"SELECT DIV(a, b)", D::PostgreSQL, D::DuckDB, "SELECT CAST(a // b AS DECIMAL)"},
+      {"SELECT DIV(a, b)", D::PostgreSQL, D::BigQuery, "SELECT CAST(DIV(a, b) AS NUMERIC)"},
+      {"SELECT REGEXP_SUBSTR(s, p, 1, 1, 'c', 0)", D::Snowflake, D::Snowflake, "SELECT REGEXP_SUBSTR(s, p, 1, 1, 'c')"},
+      {"SELECT REGEXP_COUNT(s, p, 1, 'i')", D::Snowflake, D::DuckDB,
+       "SELECT CASE WHEN '(?i)' || p = '' THEN 0 ELSE LENGTH(REGEXP_EXTRACT_ALL(SUBSTRING(s, 1), '(?i)' || p)) END"},
+      {"SELECT s REGEXP 'a.c'", D::Snowflake, D::DuckDB, "SELECT REGEXP_FULL_MATCH(s, 'a.c')"},
+      {"SELECT REGEXP_EXTRACT_ALL(s, '(a)x')", D::BigQuery, D::Snowflake,
+       "SELECT REGEXP_SUBSTR_ALL(s, '(a)x', 1, 1, 'c', 1)"},
+      {"SELECT s REGEXP 'a'", D::MySQL, D::Exasol, "SELECT s REGEXP_LIKE '.*a.*'"},
+      {"SELECT FIRST_VALUE(v) OVER (ORDER BY t ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)", D::Snowflake,
+       D::Snowflake, "SELECT FIRST_VALUE(v) OVER (ORDER BY t)"},
+  });
+}
+
+TEST(NormalizeOperators, Xor) {
+  // MySQL's own transform rewrites XOR before the normalization.
+  run_direct_cases({
+      {"SELECT a XOR b", D::MySQL, D::PostgreSQL, "SELECT (a AND (NOT b)) OR ((NOT a) AND b)"},
+      {"SELECT a XOR b", D::MySQL, D::Snowflake, "SELECT BOOLXOR(a, b)"},
+  });
+}
+
+TEST(NormalizeOperators, ClickHouseDivisionStrict) {
+  run_cases({{"SELECT 1.0 / 2", D::PostgreSQL, D::ClickHouse,
+              "error: Unsupported: postgresql decimal division precision, scale, rounding, and overflow semantics "
+              "cannot be preserved for ClickHouse is not supported in clickhouse"},
+             {"SELECT x / y", D::PostgreSQL, D::ClickHouse,
+              "error: Unsupported: postgresql division with unresolved operand types cannot be preserved for ClickHouse "
+              "is not supported in clickhouse"},
+             {"SELECT 1e0 / 0", D::PostgreSQL, D::ClickHouse,
+              "error: Unsupported: postgresql floating-point division may error on zero or overflow, while ClickHouse "
+              "returns a non-finite Float64 value is not supported in clickhouse"},
+             {"SELECT s REGEXP 'a'", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?-s)^(a)$')"}},
+            true);
+}
+
 }  // namespace
 }  // namespace zsql
