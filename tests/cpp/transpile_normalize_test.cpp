@@ -340,5 +340,64 @@ TEST(NormalizeOperators, ClickHouseDivisionStrict) {
             true);
 }
 
+TEST(NormalizeTypes, MoreRules) {
+  run_cases({
+      {"SELECT CAST(NULL AS unknown)", D::PostgreSQL, D::TSQL, "SELECT NULL"},
+      {"SELECT CAST(x AS TIMESTAMP)", D::PostgreSQL, D::BigQuery, "SELECT CAST(x AS DATETIME)"},
+      {"SELECT DATE_TRUNC('hour', CAST(t AS TIME))", D::Snowflake, D::DuckDB,
+       "SELECT CAST(DATE_TRUNC('hour', CAST('1970-01-01' AS DATE) + CAST(t AS TIME)) AS TIME)"},
+      {"SELECT TO_DATE(x)", D::Snowflake, D::DuckDB, "SELECT CAST(x AS DATE)"},
+      {"CREATE TABLE t (a INT64, b NUMERIC)", D::BigQuery, D::DuckDB, "CREATE TABLE t (a BIGINT, b DECIMAL)"},
+      {"SELECT SAFE_CAST(s AS DATE FORMAT 'YYYY-MM-DD')", D::BigQuery, D::DuckDB,
+       "SELECT CAST(TRY_STRPTIME(s, '%Y-%m-%d') AS DATE)"},
+      {"SELECT CAST(a AS TINYINT), CAST(b AS MONEY), CAST(c AS DATETIMEOFFSET), CAST(d AS UNIQUEIDENTIFIER)", D::TSQL,
+       D::Spark, "SELECT CAST(a AS SMALLINT), CAST(b AS DECIMAL(15, 4)), CAST(c AS TIMESTAMP), CAST(d AS STRING)"},
+      {"SELECT BIT_AND(CAST(x AS DOUBLE))", D::DuckDB, D::DuckDB,
+       "SELECT BIT_AND(CAST(ROUND(CAST(x AS DOUBLE)) AS INT))"},
+      {"SELECT CAST(x AS TIMESTAMP)", D::DuckDB, D::Spark, "SELECT CAST(x AS TIMESTAMP_NTZ)"},
+      {"CREATE TABLE t (a FLOAT)", D::PostgreSQL, D::Snowflake, "CREATE TABLE t (a FLOAT)"},
+      {"SELECT CAST(x AS DECIMAL)", D::DuckDB, D::PostgreSQL, "SELECT CAST(x AS DECIMAL(18, 3))"},
+      {"SELECT YEAR('2024-01-01')", D::Spark, D::PostgreSQL,
+       "SELECT YEAR(CAST('2024-01-01' AS DATE))"},
+      {"SELECT CAST(x AS CHAR)", D::MySQL, D::PostgreSQL, "SELECT CAST(x AS TEXT)"},
+      {"SELECT CAST(x AS STRUCT<a VARCHAR(10)>)", D::Spark, D::Spark, "SELECT CAST(x AS STRUCT<a: STRING>)"},
+      {"CREATE TABLE t (a VARCHAR2(20 BYTE), b NVARCHAR2)", D::Oracle, D::PostgreSQL,
+       "CREATE TABLE t (a VARCHAR(20), b VARCHAR)"},
+      {"SELECT CAST(x AS TIMESTAMP WITH TIME ZONE)", D::PostgreSQL, D::MySQL, "SELECT TIMESTAMP(x)"},
+  });
+}
+
+TEST(NormalizeTemporal, MoreRules) {
+  run_cases({
+      {"SELECT EPOCH(ts)", D::DuckDB, D::Trino, "SELECT TO_UNIXTIME(ts)"},
+      {"SELECT EPOCH_MS(ms)", D::DuckDB, D::ClickHouse, "SELECT fromUnixTimestamp64Milli(CAST(ms AS Nullable(Int64)))"},
+      {"SELECT DAYOFWEEK(d)", D::Spark, D::DuckDB, "SELECT ISODOW(d)"},
+      {"SELECT DAYOFWEEK(d)", D::Generic, D::Spark, "SELECT ((DAYOFWEEK(d) % 7) + 1)"},
+      {"SELECT MONTHS_BETWEEN(a, b)", D::Oracle, D::Snowflake, "SELECT DATEDIFF(MONTH, b, a)"},
+      {"SELECT ADD_MONTHS(d, 1)", D::BigQuery, D::Snowflake, "SELECT DATEADD(MONTH, 1, d)"},
+      {"SELECT ADD_MONTHS(d, -1)", D::Snowflake, D::DuckDB,
+       "SELECT CASE WHEN LAST_DAY(d) = d THEN LAST_DAY(d + INTERVAL (-1) MONTH) ELSE d + INTERVAL (-1) MONTH END"},
+      {"SELECT DATE_BIN(i, t, o)", D::PostgreSQL, D::DuckDB, "SELECT TIME_BUCKET(i, t, o)"},
+      {"SELECT TS_OR_DS_TO_DATE(x)", D::Generic, D::DuckDB, "SELECT CAST(x AS DATE)"},
+      {"SELECT TS_OR_DS_TO_DATE_STR(ts)", D::Generic, D::Spark, "SELECT SUBSTRING(CAST(ts AS STRING), 1, 10)"},
+      {"SELECT DATE_STR_TO_DATE(x)", D::Generic, D::SQLite, "SELECT x"},
+      {"SELECT TIME_STR_TO_DATE(x)", D::Generic, D::Trino, "SELECT CAST(x AS TIMESTAMP)"},
+      {"SELECT DATE_TO_DATE_STR(x)", D::Generic, D::DuckDB, "SELECT CAST(x AS TEXT)"},
+      {"SELECT DI_TO_DATE(di)", D::Generic, D::DuckDB, "SELECT CAST(STRPTIME(CAST(di AS TEXT), '%Y%m%d') AS DATE)"},
+      {"SELECT TS_OR_DI_TO_DI(x)", D::Generic, D::Spark,
+       "SELECT CAST(SUBSTR(REPLACE(CAST(x AS STRING), '-', ''), 1, 8) AS INT)"},
+      {"SELECT UNIX_TO_STR(t, fmt)", D::Generic, D::Trino, "SELECT DATE_FORMAT(FROM_UNIXTIME(t), fmt)"},
+      {"SELECT UNIX_TO_TIME_STR(x)", D::Generic, D::DuckDB, "SELECT CAST(TO_TIMESTAMP(x) AS TEXT)"},
+      {"SELECT TIME_TO_STR(ts, '%Y-%m-%d %H:%M:%S')", D::Generic, D::BigQuery, "SELECT FORMAT_DATE('%F %T', ts)"},
+      {"SELECT STR_TO_UNIX(x, fmt)", D::Generic, D::DuckDB, "SELECT STR_TO_UNIX(x, fmt)"},
+      {"SELECT TIMESTAMP_TRUNC(ts, 'day')", D::Generic, D::Snowflake, "SELECT DATE_TRUNC('DAY', ts)"},
+      {"SELECT TIME_STR_TO_UNIX(x)", D::Generic, D::DuckDB, "SELECT EPOCH(CAST(x AS TIMESTAMP))"},
+      {"SELECT TIME_TO_TIME_STR(x)", D::Generic, D::Redshift, "SELECT CAST(x AS VARCHAR(MAX))"},
+      {"SELECT WEEKOFYEAR(d)", D::Spark, D::Snowflake, "SELECT WEEKISO(d)"},
+      {"SELECT UNIX_TO_TIME(x)", D::Generic, D::DuckDB, "SELECT TO_TIMESTAMP(x)"},
+      {"SELECT TIME_TO_UNIX(x)", D::Generic, D::DuckDB, "SELECT EPOCH(x)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
