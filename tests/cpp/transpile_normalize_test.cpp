@@ -399,5 +399,77 @@ TEST(NormalizeTemporal, MoreRules) {
   });
 }
 
+TEST(NormalizeAggregates, MoreRules) {
+  run_cases({
+      {"SELECT ARRAY_AGG(x) WITHIN GROUP (ORDER BY y DESC) FROM t", D::Snowflake, D::DuckDB,
+       "SELECT ARRAY_AGG(x ORDER BY y DESC NULLS FIRST) FILTER(WHERE x IS NOT NULL) FROM t"},
+      {"SELECT ARRAY_AGG(x) FROM t", D::Snowflake, D::Trino, "SELECT ARRAY_AGG(x) FILTER(WHERE x IS NOT NULL) FROM t"},
+      {"SELECT ANY_VALUE(x HAVING MAX y) FROM t", D::BigQuery, D::DuckDB, "SELECT ARG_MAX_NULL(x, y) FROM t"},
+      {"SELECT ARRAY_AGG(x) FROM t", D::PostgreSQL, D::MySQL, "SELECT GROUP_CONCAT(x) FROM t"},
+      {"SELECT COLLECT_LIST(x) FILTER (WHERE p) FROM t", D::Spark, D::DuckDB,
+       "SELECT ARRAY_AGG(x) FILTER(WHERE x IS NOT NULL) FROM t"},
+      {"SELECT PERCENTILE_CONT(x, 0.5) FROM t", D::BigQuery, D::DuckDB, "SELECT QUANTILE_CONT(x, 0.5) FROM t"},
+      {"SELECT COUNT(DISTINCT (a, b)) FROM t", D::MySQL, D::PostgreSQL,
+       "SELECT COUNT(DISTINCT CASE WHEN a IS NULL THEN NULL WHEN b IS NULL THEN NULL ELSE (a, b) END) FROM t"},
+      {"SELECT VARIANCE(x), STDDEV(x) FROM t", D::Spark, D::ClickHouse, "SELECT varSamp(x), stddevSamp(x) FROM t"},
+      {"SELECT BIT_AND(x) FROM t", D::DuckDB, D::Snowflake, "SELECT BITANDAGG(x) FROM t"},
+      {"SELECT ANY_VALUE(x) FROM t", D::PostgreSQL, D::Spark, "SELECT ANY_VALUE(x) IGNORE NULLS FROM t"},
+      {"SELECT APPROX_COUNT_DISTINCT(x) FROM t", D::Spark, D::Trino, "SELECT APPROX_DISTINCT(x) FROM t"},
+      {"SELECT COLLECT_SET(x) FROM t", D::Spark, D::Snowflake, "SELECT ARRAY_UNIQUE_AGG(x) FROM t"},
+      {"SELECT PERCENTILE(x, 0.5) FROM t", D::Spark, D::DuckDB, "SELECT QUANTILE(x, 0.5) FROM t"},
+      {"SELECT CORR(a, b) FROM t", D::Snowflake, D::DuckDB,
+       "SELECT CASE WHEN ISNAN(CORR(a, b)) THEN NULL ELSE CORR(a, b) END FROM t"},
+      {"SELECT FIRST(x IGNORE NULLS) FROM t", D::Spark, D::DuckDB, "SELECT ANY_VALUE(x) FROM t"},
+      {"SELECT STRING_AGG(x, ',') FROM t", D::PostgreSQL, D::MySQL, "SELECT GROUP_CONCAT(x SEPARATOR ',') FROM t"},
+  });
+}
+
+TEST(NormalizeJson, JsonAggForTsql) {
+  // T-SQL spells the NULLS FIRST placement as a CASE key.
+  run_cases({{"SELECT JSON_AGG(x ORDER BY y DESC)", D::PostgreSQL, D::TSQL,
+              "SELECT JSON_ARRAYAGG(x ORDER BY CASE WHEN y IS NULL THEN 1 ELSE 0 END DESC, y DESC NULL ON NULL)"},
+                    {"SELECT JSON_AGG(DISTINCT x)", D::PostgreSQL, D::TSQL, "SELECT JSON_ARRAYAGG(DISTINCT x)"}});
+}
+
+TEST(NormalizeJson, MoreRules) {
+  run_cases({
+      {"SELECT x ->> 'a'", D::PostgreSQL, D::Spark, "SELECT GET_JSON_OBJECT(x, 'a')"},
+      {"SELECT CAST(c AS JSON)", D::DuckDB, D::Snowflake, "SELECT CAST(c AS VARIANT)"},
+      {"SELECT JSON(x)", D::DuckDB, D::Trino, "SELECT JSON_PARSE(x)"},
+      {"SELECT JSON_VALID(x)", D::DuckDB, D::Trino, "SELECT x IS JSON"},
+      {"SELECT CAST(c AS JSON)", D::DuckDB, D::Spark, "SELECT TO_JSON(c)"},
+      {"SELECT CAST(PARSE_JSON(s) AS ARRAY<INT>)", D::Snowflake, D::Spark, "SELECT FROM_JSON(s, 'ARRAY<INT>')"},
+      {"SELECT JSON_OBJECT_AGG(k, v)", D::PostgreSQL, D::DuckDB, "SELECT JSON_GROUP_OBJECT(k, v)"},
+      {"SELECT JSON_EXTRACT(x, '$.a[*].b')", D::MySQL, D::SQLite, "SELECT x -> '$.a.b'"},
+      {"SELECT x -> '$.b'", D::MySQL, D::TSQL, "SELECT JSON_QUERY(x, '$.b')"},
+      {"SELECT x ->> 'a'", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtract(x, 'a', 'Nullable(String)')"},
+      {"SELECT JSON_EXTRACT_SCALAR(x, '$.a.b')", D::Trino, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH_TEXT(x, 'a', 'b')"},
+      {"SELECT JSON_EXTRACT(x, '$[\"a b\"]')", D::Trino, D::MySQL, "SELECT JSON_EXTRACT(x, '$.\"a b\"')"},
+      {"SELECT JSON_KEYS(x)", D::MySQL, D::Snowflake, "SELECT OBJECT_KEYS(x)"},
+      {"SELECT PARSE_JSON(x)", D::Snowflake, D::MySQL, "SELECT x"},
+      {"SELECT JSON_OBJECT('a': 1 RETURNING VARCHAR(100))", D::Oracle, D::TSQL,
+       "SELECT CAST(JSON_OBJECT('a': 1) AS VARCHAR(100))"},
+  });
+}
+
+TEST(NormalizeCollections, MoreRules) {
+  run_cases({
+      {"SELECT ARRAY(1, 2)", D::PostgreSQL, D::DuckDB, "SELECT [1, 2]"},
+      {"SELECT ARRAY(SELECT AS STRUCT x, y AS z FROM t WHERE p)", D::BigQuery, D::Snowflake,
+       "SELECT (SELECT ARRAY_AGG(OBJECT_CONSTRUCT('x', x, 'z', y)) FROM t WHERE p)"},
+      {"SELECT [1, 2]", D::BigQuery, D::Redshift, "SELECT ARRAY(1, 2)"},
+      {"SELECT STRUCT(1 AS a, 2 AS b)", D::Spark, D::DuckDB, "SELECT {'a': 1, 'b': 2}"},
+      {"SELECT ARRAY_ANY(arr, y -> y > 1)", D::DuckDB, D::Spark, "SELECT (SIZE(arr) = 0 OR SIZE(FILTER(arr, y -> y > 1)) <> 0)"},
+      {"SELECT ARRAY_REVERSE(a)", D::DuckDB, D::ClickHouse, "SELECT arrayReverse(a)"},
+      {"SELECT ARRAY_EXCEPT(a, b)", D::Snowflake, D::Trino, "SELECT ARRAY_EXCEPT(a, b)"},
+      {"SELECT ARRAY_POSITION(arr, v)", D::DuckDB, D::Snowflake, "SELECT ARRAY_POSITION(v, arr)"},
+      {"SELECT ARRAY_DISTINCT(arr)", D::Snowflake, D::DuckDB,
+       "SELECT CASE WHEN ARRAY_LENGTH(arr) <> LIST_COUNT(arr) THEN LIST_APPEND(LIST_DISTINCT(LIST_FILTER(arr, _u -> NOT _u IS NULL)), NULL) ELSE LIST_DISTINCT(arr) END"},
+      {"SELECT ARRAY_DISTINCT(arr)", D::DuckDB, D::ClickHouse, "SELECT arrayDistinct(arr)"},
+      {"SELECT ARRAY_CONTAINS(2, arr)", D::Snowflake, D::DuckDB,
+       "SELECT CASE WHEN 2 IS NULL THEN NULLIF(ARRAY_LENGTH(arr) <> LIST_COUNT(arr), FALSE) ELSE ARRAY_CONTAINS(arr, 2) END"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
