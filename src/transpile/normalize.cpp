@@ -578,6 +578,8 @@ std::optional<Expression> rule_clickhouse_nullable_cast(Expression& node) {
 // ---- rule 16: ARRAY_CONCAT_AGG outside BigQuery.
 Expression array_concat_agg_for(Expression& node, DialectType write) {
   AggFunc& agg = node.as<AggFunc>();
+  // The spelling the aggregate was read with names ARRAY_CONCAT_AGG, not the new ARRAY_AGG.
+  agg.name.reset();
   if (write == D::Snowflake) {
     return call1("ARRAY_FLATTEN", Expression::make<NodeKind::ArrayAgg>(std::move(agg)));
   }

@@ -471,5 +471,55 @@ TEST(NormalizeCollections, MoreRules) {
   });
 }
 
+TEST(NormalizeStep, ReadDialectRules) {
+  run_cases({
+      {"SELECT ROUND(x)", D::PostgreSQL, D::TSQL, "SELECT ROUND(x, 0)"},
+      {"SELECT LOG(x)", D::PostgreSQL, D::Fabric, "SELECT LOG10(x)"},
+      {"SELECT LOG(2, x)", D::PostgreSQL, D::TSQL, "SELECT LOG(x, 2)"},
+      {"SELECT a ILIKE b", D::Generic, D::Drill, "SELECT ILIKE(a, b)"},
+      {"SELECT AS STRUCT a, b AS c, 1 FROM t", D::BigQuery, D::DuckDB, "SELECT {'a': a, 'c': b, '_2': 1} FROM t"},
+      {"SELECT COUNT_IF(x > 1) FROM t", D::Snowflake, D::DuckDB, "SELECT COUNT_IF((x > 1) IS TRUE) FROM t"},
+      {"SELECT sha256(x)", D::Trino, D::DuckDB, "SELECT UNHEX(SHA256(x))"},
+      {"SELECT @var", D::TSQL, D::Spark, "SELECT ${var}"},
+      {"SET @x = 1", D::TSQL, D::Databricks, "SET x = 1"},
+      {"SELECT * FROM t WITH (NOLOCK)", D::TSQL, D::PostgreSQL, "SELECT * FROM t"},
+      {"SELECT now()", D::DataFusion, D::DuckDB, "SELECT CURRENT_TIMESTAMP"},
+  });
+}
+
+TEST(NormalizeStep, PairRules) {
+  run_cases({
+      {"SELECT TRUE IS NOT TRUE, FALSE IS FALSE", D::PostgreSQL, D::Snowflake, "SELECT FALSE, TRUE"},
+      {"CREATE TABLE `proj.ds.tbl` (a INT64)", D::BigQuery, D::Snowflake, "CREATE TABLE \"proj\".\"ds\".\"tbl\" (a INT64)"},
+      {"SELECT * FROM UNNEST(x) AS t(v)", D::DuckDB, D::BigQuery, "SELECT * FROM UNNEST(x) AS v"},
+      {"SELECT * FROM GENERATE_SERIES(1, 3) AS t(n)", D::DuckDB, D::SQLite,
+       "SELECT * FROM (SELECT value AS n FROM GENERATE_SERIES(1, 3)) AS t"},
+      {"SELECT arr[OFFSET(0)], arr[ORDINAL(1)], arr[OFFSET(i)]", D::BigQuery, D::DuckDB, "SELECT arr[1], arr[1], arr[i + 1]"},
+      {"SELECT arr[SAFE_OFFSET(2)]", D::BigQuery, D::Trino, "SELECT ELEMENT_AT(arr, 3)"},
+      {"SELECT LENGTH(s)", D::BigQuery, D::DuckDB,
+       "SELECT CASE TYPEOF(s) WHEN 'BLOB' THEN OCTET_LENGTH(CAST(s AS BLOB)) ELSE LENGTH(CAST(s AS TEXT)) END"},
+      {"SELECT x NOT IN UNNEST(a)", D::BigQuery, D::BigQuery, "SELECT NOT x IN UNNEST(a)"},
+      {"SELECT x IN UNNEST(a)", D::BigQuery, D::Spark, "SELECT x IN (SELECT EXPLODE(a))"},
+      {"SELECT * FROM t, t.arr AS e", D::BigQuery, D::Trino, "SELECT * FROM t CROSS JOIN UNNEST(t.arr) AS _t0(e)"},
+      {"SELECT * FROM t CROSS JOIN UNNEST(a) WITH ORDINALITY AS u(x, i)", D::Trino, D::Spark,
+       "SELECT * FROM t LATERAL VIEW POSEXPLODE(a) u AS pos, x, i"},
+      {"SELECT TIMESTAMP '2024-01-01 00:00:00 UTC'", D::PostgreSQL, D::DuckDB,
+       "SELECT CAST('2024-01-01 00:00:00 UTC' AS TIMESTAMPTZ)"},
+      {"SELECT TIMESTAMP '2024-01-01 00:00:00'", D::Generic, D::TSQL, "SELECT CAST('2024-01-01 00:00:00' AS DATETIME2)"},
+      {"DELETE FROM t x WHERE x.a = 1", D::MySQL, D::PostgreSQL, "DELETE FROM t AS x WHERE x.a = 1"},
+      {"SELECT 1 UNION SELECT 2", D::PostgreSQL, D::BigQuery, "SELECT 1 UNION DISTINCT SELECT 2"},
+      {"SELECT 1 UNION DISTINCT SELECT 2", D::BigQuery, D::PostgreSQL, "SELECT 1 UNION SELECT 2"},
+      {"SELECT 1 INTERSECT ALL SELECT 2", D::PostgreSQL, D::ClickHouse, "SELECT 1 INTERSECT SELECT 2"},
+      {"SELECT a / b", D::Generic, D::PostgreSQL, "SELECT CAST(a AS DOUBLE PRECISION) / b"},
+      {"SELECT a / b", D::Generic, D::MySQL, "SELECT a / b"},
+      {"CREATE DATABASE IF NOT EXISTS d", D::PostgreSQL, D::DuckDB, "CREATE SCHEMA IF NOT EXISTS d"},
+      {"DROP DATABASE d", D::PostgreSQL, D::DuckDB, "DROP SCHEMA d"},
+      {"SELECT ARRAY_CONCAT_AGG(a ORDER BY b) FROM t", D::BigQuery, D::DuckDB,
+       "SELECT FLATTEN(ARRAY_AGG(a ORDER BY b NULLS FIRST) FILTER(WHERE NOT a IS NULL)) FROM t"},
+      {"SELECT ARRAY_CONCAT_AGG(a) FROM t", D::BigQuery, D::Snowflake, "SELECT ARRAY_FLATTEN(ARRAY_AGG(a)) FROM t"},
+      {"SELECT ARRAY_CONCAT_AGG(a ORDER BY b) FROM t", D::BigQuery, D::PostgreSQL, "SELECT ARRAY_CONCAT_AGG(a) FROM t"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
