@@ -10,6 +10,7 @@
 #include "lib/generate_stage.hpp"
 #include "lib/parse_stage.hpp"
 #include "lib/transpile.hpp"
+#include "transpile/normalize_internal.hpp"
 #include "transpile/passes.hpp"
 
 namespace zsql {
@@ -36,8 +37,10 @@ std::string normalized(std::string_view sql, D read, D write, bool strict = fals
 }
 
 // The whole transpile road, for the cases whose text no other pass of the step changes.
-std::string transpiled(std::string_view sql, D read, D write, bool strict = false) {
+std::string transpiled(std::string_view sql, D read, D write, bool strict = false,
+                       GuardOptions limits = GuardOptions::standard()) {
   TranspileOptions options;
+  options.limits = limits;
   options.unsupported_level = strict ? UnsupportedLevel::Raise : UnsupportedLevel::Ignore;
   auto out = run_transpile(dialect_for_type(read), sql, dialect_for_type(write), options);
   if (!out.ok()) return "error: " + to_string(out.error());
@@ -519,6 +522,42 @@ TEST(NormalizeStep, PairRules) {
       {"SELECT ARRAY_CONCAT_AGG(a) FROM t", D::BigQuery, D::Snowflake, "SELECT ARRAY_FLATTEN(ARRAY_AGG(a)) FROM t"},
       {"SELECT ARRAY_CONCAT_AGG(a ORDER BY b) FROM t", D::BigQuery, D::PostgreSQL, "SELECT ARRAY_CONCAT_AGG(a) FROM t"},
   });
+}
+
+TEST(NormalizeStatements, ValueTextToExpression) {
+  struct Row {
+    std::string_view text;
+    std::string_view debug;
+  };
+  const Row rows[] = {
+      {"'abc'", "Literal(String(\"abc\"))"},
+      {"'it''s'", "Literal(String(\"it''s\"))"},
+      {"-7", "Literal(Number(\"-7\"))"},
+      {".5", "Literal(Number(\".5\"))"},
+      {"1e10", "Literal(Number(\"1e10\"))"},
+      {"INF", "Literal(Number(\"INF\"))"},
+      {"-", "Identifier(Identifier { name: \"-\", quoted: false, trailing_comments: [], span: None })"},
+      {"ARRAY['a', 'b']", "Function(Function { name: \"ARRAY\", args: [Literal(String(\"a\")), Literal(String(\"b\"))]"},
+      {"array(1, 2)", "Function(Function { name: \"ARRAY\", args: [Literal(String(\"1\")), Literal(String(\"2\"))]"},
+      {"ARRAY[]", "Function(Function { name: \"ARRAY\", args: [Literal(String(\"\"))]"},
+      // A word that only begins with "array" is a name, not an array text.
+      {"ARRAY_AGG(x)", "Identifier(Identifier { name: \"ARRAY_AGG(x)\""},
+      {"arrays", "Identifier(Identifier { name: \"arrays\""},
+      {"my_table", "Identifier(Identifier { name: \"my_table\""},
+  };
+  for (const Row& r : rows) {
+    std::string got = debug_text(norm::value_text_to_expression(r.text));
+    EXPECT_EQ(got.substr(0, r.debug.size()), r.debug) << r.text;
+  }
+}
+
+TEST(NormalizeStep, DeepInput) {
+  // A long arithmetic chain around an UNNEST is walked behind the stack guard.
+  std::string sql = "SELECT UNNEST(a)";
+  for (int i = 0; i < 20000; ++i) sql += " + 1";
+  sql += " AS y";
+  std::string out = transpiled(sql, D::PostgreSQL, D::Trino, false, GuardOptions::none());
+  EXPECT_EQ(out.rfind("SELECT IF(_u.pos = _u_2.pos_2, _u_2.y) + 1 + 1", 0), 0u) << out.substr(0, 200);
 }
 
 }  // namespace
