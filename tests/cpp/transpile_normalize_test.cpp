@@ -560,5 +560,19 @@ TEST(NormalizeStep, DeepInput) {
   EXPECT_EQ(out.rfind("SELECT IF(_u.pos = _u_2.pos_2, _u_2.y) + 1 + 1", 0), 0u) << out.substr(0, 200);
 }
 
+TEST(NormalizeStatements, MorePass) {
+  run_cases({
+      {"INSERT INTO #t VALUES (1)", D::TSQL, D::DuckDB, "INSERT INTO t VALUES (1)"},
+      {"SELECT * INTO ##t FROM s", D::TSQL, D::PostgreSQL, "SELECT * INTO TEMPORARY t FROM s"},
+      {"VALUES (1, 2)", D::PostgreSQL, D::TSQL, "SELECT * FROM (VALUES (1, 2)) AS _v(column1, column2)"},
+      {"WITH t AS (VALUES (1) UNION ALL SELECT 2) SELECT * FROM t", D::PostgreSQL, D::Presto,
+       "WITH t AS (SELECT * FROM (VALUES (1)) AS _values UNION ALL SELECT 2) SELECT * FROM t"},
+      {"CREATE TABLE t (a INT, d VARCHAR) WITH (format = 'ORC', partitioned_by = ARRAY['d'])", D::Trino, D::Hive,
+       "CREATE TABLE t (a INT) STORED AS ORC PARTITIONED BY (d STRING)"},
+      {"CREATE TABLE t (a INT, d STRING) STORED AS ORC PARTITIONED BY (d)", D::Spark, D::Trino,
+       "CREATE TABLE t (a INTEGER, d VARCHAR) WITH (format='ORC', PARTITIONED_BY=ARRAY['d'])"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
