@@ -574,5 +574,23 @@ TEST(NormalizeStatements, MorePass) {
   });
 }
 
+TEST(NormalizeStep, ScalarHandOffs) {
+  // Nodes handed to the scalar-function family by kind and by name, and calls that no entry takes.
+  run_cases({
+      {"SELECT nvl2(a, b, c)", D::MySQL, D::PostgreSQL, "SELECT CASE WHEN NOT a IS NULL THEN b ELSE c END"},
+      {"SELECT nvl2(a)", D::MySQL, D::PostgreSQL, "SELECT NVL2(a)"},
+      {"SELECT MIN(a, b)", D::DuckDB, D::DuckDB, "SELECT LEAST(a, b)"},
+      {"SELECT MIN(a, b)", D::DuckDB, D::SQLite, "SELECT MIN(a, b)"},
+      {"SELECT LEAST(a, b)", D::Snowflake, D::PostgreSQL,
+       "SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE LEAST(a, b) END"},
+      {"SELECT CONCAT('a')", D::PostgreSQL, D::TSQL, "SELECT CONCAT('a', '')"},
+      {"SELECT CBRT(x)", D::PostgreSQL, D::TSQL, "SELECT POWER(CAST(x AS FLOAT), 1.0 / 3.0)"},
+      {"SELECT IFNULL(a, b)", D::MySQL, D::PostgreSQL, "SELECT COALESCE(a, b)"},
+      {"SELECT DECODE(a, 1, 'x')", D::Oracle, D::PostgreSQL, "SELECT CASE WHEN a = 1 THEN 'x' END"},
+      {"SELECT CURRENT_USER", D::PostgreSQL, D::Snowflake, "SELECT CURRENT_USER()"},
+      {"SELECT XOR(a, b)", D::BigQuery, D::DuckDB, "SELECT XOR(a, b)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
