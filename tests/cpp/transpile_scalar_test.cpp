@@ -584,6 +584,8 @@ TEST(ScalarNames, RulesByNameFifteenAndMore) {
       {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::DuckDB, "SELECT doc -> '$.a'"},
       {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::TSQL, "SELECT ISNULL(JSON_QUERY(doc, '$.a'), JSON_VALUE(doc, '$.a'))"},
       {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtractRaw(doc, 'a')"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', 1)", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtract(doc, 'a', 1, 'Nullable(String)')"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a')", D::Snowflake, D::ClickHouse, "SELECT JSONExtractString(doc, 'a')"},
       {"SELECT JSON_EXTRACT_SCALAR(TRY(j), '$.a')", D::Trino, D::Spark, "SELECT GET_JSON_OBJECT(j, '$.a')"},
       {"SELECT JSON_EXTRACT_SCALAR(j, '$.a')", D::Trino, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH_TEXT(j, '$.a')"},
       {"SELECT JSON_EXTRACT_SCALAR(j, '$.a')", D::Trino, D::TSQL, "SELECT JSON_VALUE(j, '$.a')"},
