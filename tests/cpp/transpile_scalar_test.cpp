@@ -902,6 +902,30 @@ TEST(ScalarActions, RewritePerTarget) {
 }
 
 
+
+TEST(ScalarActions, EscapeStringsAndTypedKinds) {
+  auto escape = [](std::string text, D target) {
+    Expression lit = Expression::make<NodeKind::Literal>(Literal(Literal::EscapeString{std::move(text)}));
+    auto out = normalize_scalar_functions(static_cast<uint8_t>(A::EscapeStringLiteral), std::move(lit),
+                                          NormalizationContext{false, D::PostgreSQL, target});
+    return debug_text(*out);
+  };
+  EXPECT_EQ(escape("a\nb\tc\rd", D::DuckDB), "Literal(EscapeString(\"a\\\\nb\\\\tc\\\\rd\"))");
+  EXPECT_EQ(escape("e:a\nb", D::BigQuery), "Raw(Raw { sql: \"CAST(b'a\\\\nb' AS STRING)\" })");
+  // A string literal is not an escape string: unchanged.
+  auto plain = normalize_scalar_functions(static_cast<uint8_t>(A::EscapeStringLiteral), expr::string_literal("a\nb"),
+                                          NormalizationContext{false, D::PostgreSQL, D::BigQuery});
+  EXPECT_EQ(*plain, expr::string_literal("a\nb"));
+
+  const ActionRow rows[] = {
+      {"SELECT TO_NUMBER(x)", D::Oracle, D::DuckDB, A::FunctionRewrite, NodeKind::ToNumber, "SELECT CAST(x AS DOUBLE)"},
+      {"SELECT JSON_ARRAYAGG(x ORDER BY y)", D::MySQL, D::PostgreSQL, A::FunctionRewrite, NodeKind::JSONArrayAgg, "SELECT JSON_AGG(x ORDER BY y NULLS FIRST)"},
+      {"SELECT JSON_ARRAY(1, 2)", D::MySQL, D::Snowflake, A::FunctionRewrite, NodeKind::JSONArray, "SELECT TO_VARIANT(ARRAY_CONSTRUCT(1, 2))"},
+  };
+  for (const ActionRow& r : rows)
+    EXPECT_EQ(run_action(r.sql, r.read, r.write, r.action, r.kind), r.expected) << r.sql << " to " << dialect_type_to_string(r.write);
+}
+
 // ---- Format texts ----
 
 struct FormatRow {
@@ -1093,8 +1117,17 @@ std::vector<std::vector<Expression>> sample_argument_lists() {
 
 void sweep_names(const std::vector<std::string_view>& names, A action);
 
-TEST(ScalarNames, EveryNameEveryDialectPair) { sweep_names(scalar::name_rule_names(), A::FunctionRewrite); }
-TEST(ScalarBigQuery, EveryNameEveryDialectPair) { sweep_names(scalar::bigquery_rule_names(), A::ScalarFunctionPass); }
+TEST(ScalarNames, EveryNameEveryDialectPair) {
+  std::vector<std::string_view> names = scalar::name_rule_names();
+  // One rule per name: a second row for a name would never be reached.
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  sweep_names(names, A::FunctionRewrite);
+}
+TEST(ScalarBigQuery, EveryNameEveryDialectPair) {
+  std::vector<std::string_view> names = scalar::bigquery_rule_names();
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  sweep_names(names, A::ScalarFunctionPass);
+}
 
 void sweep_names(const std::vector<std::string_view>& names, A action) {
   EXPECT_TRUE(scalar::has_name_rule("DATEDIFF"));
