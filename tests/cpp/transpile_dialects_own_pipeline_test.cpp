@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "dialects/dialect.hpp"
 #include "engine_grammar.hpp"
+#include "ast/accessors.hpp"
 #include "lib/transpile.hpp"
+#include "rewrite/engine.hpp"
+#include "transpile/passes.hpp"
 
 namespace zsql {
 namespace {
@@ -115,6 +119,36 @@ TEST(OwnDialectsTranspile, PostgresGrammarAcceptsTheOutput) {
     std::string sql = transpile(r);
     ASSERT_EQ(sql.rfind("ERROR", 0), std::string::npos) << r.input << ": " << sql;
     EXPECT_EQ(testing::postgres_error(sql), "") << r.read << ": " << r.input << "\n  -> " << sql;
+  }
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+// Deep input: the recursions of the four transforms that follow the input run behind the stack
+// guard, here on a thread of their own.
+TEST(OwnDialectsTranspile, DeepNestingDoesNotExhaustTheStack) {
+  auto deep_tree = [] {
+    Expression e = expr::column_from_name("x");
+    for (int i = 0; i < 3000; ++i) {
+      Cast c;
+      c.this_ = i % 2 ? std::move(e) : Expression::make<NodeKind::Paren>(Paren{.this_ = std::move(e)});
+      c.to = DataType(DataType::Int{});
+      e = Expression::make<NodeKind::Cast>(std::move(c));
+    }
+    return e;
+  };
+  for (auto step : {&duckdb_transform_expr, &tsql_transform_expr, &fabric_transform_expr, &snowflake_transform_expr}) {
+    bool ok = false;
+    std::thread worker([&] {
+      auto out = transform_bottom_up(deep_tree(), StepRef(step));
+      ok = out.ok();
+    });
+    worker.join();
+    EXPECT_TRUE(ok);
   }
 }
 
