@@ -121,7 +121,20 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"SELECT STRUCT(1 AS a, 2 AS b), SAFE_CAST(x AS TIMESTAMP) FROM t", "bigquery", "snowflake",
             "SELECT OBJECT_CONSTRUCT('a', 1, 'b', 2), CAST(x AS TIMESTAMPTZ) FROM t"},
         Row{"SELECT TRANSFORM(a, x INT -> x + 1) FROM t", "snowflake", "snowflake",
-            "SELECT TRANSFORM(a, x -> CAST(x AS INT) + 1) FROM t"}));
+            "SELECT TRANSFORM(a, x -> CAST(x AS INT) + 1) FROM t"},
+        Row{"SELECT to_timestamp('2024-01-05'), to_timestamp(x, 'YYYY-MM-DD') FROM t", "snowflake", "snowflake",
+            "SELECT CAST('2024-01-05' AS TIMESTAMP), TO_TIMESTAMP(x, 'yyyy-mm-DD') FROM t"},
+        Row{"SELECT STRING_AGG(DISTINCT x, ','), round(expr => x, scale => 2), struct(1 AS a, b) FROM t", "snowflake",
+            "snowflake", "SELECT LISTAGG(x, ','), ROUND(x, 2), OBJECT_CONSTRUCT('a', 1, b) FROM t"},
+        Row{"SELECT DATEDIFF('day', a, b), date_trunc(week, x), DATE_FORMAT(d, '%Y-%m-%d') FROM t", "snowflake",
+            "snowflake", "SELECT DATEDIFF(DAY, a, b), DATE_TRUNC('WEEK', x), TO_CHAR(d, 'yyyy-mm-DD') FROM t"},
+        Row{"CREATE TABLE t (a TEXT, b FLOAT, c STRUCT<x INT>)", "postgres", "snowflake",
+            "CREATE TABLE t (a VARCHAR, b DOUBLE, c OBJECT)"},
+        Row{"SELECT unix_to_time(ts), UNIX_TO_TIME(), ANY_VALUE(x) FROM t", "postgres", "fabric",
+            "SELECT DATEADD(MICROSECONDS, CAST(ROUND(ts * 1e6, 0) AS BIGINT), CAST('1970-01-01' AS DATETIME2(6))), "
+            "UNIX_TO_TIME(), ANY_VALUE(x) FROM t"},
+        Row{"SELECT CAST(x AS TIMESTAMPTZ) AT TIME ZONE 'UTC' FROM t", "postgres", "fabric",
+            "SELECT CAST(CAST(x AS DATETIMEOFFSET(6)) AT TIME ZONE 'UTC' AS DATETIME2(6)) FROM t"}));
 
 // PostgreSQL's parser accepts what the other dialects' rewrites leave for PostgreSQL.
 TEST(OwnDialectsTranspile, PostgresGrammarAcceptsTheOutput) {
