@@ -38,8 +38,6 @@ Expression array_join_of_args(Args& a) {
 
 Expression current_timestamp() { return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{}); }
 
-}  // namespace
-
 Expression to_presto_json_path(Expression path) {
   const std::string* text = string_value(path);
   if (text == nullptr) return path;
@@ -68,8 +66,6 @@ std::string presto_convert_to_char_format(std::string_view format) {
   }
   return out;
 }
-
-namespace {
 
 enum class Fn : uint8_t {
   ArrayContains, ArrayLength, CharIndex, CollectList, CollectSet, DatePart, GetJsonObject, GetPath, Now, GroupConcat,
