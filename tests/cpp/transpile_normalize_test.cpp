@@ -183,7 +183,7 @@ TEST(NormalizeCollections, Rules) {
       {"SELECT ARRAY_GENERATE_RANGE(0, 10)", D::Snowflake, D::PostgreSQL, "SELECT GENERATE_SERIES(0, 10 - 1)"},
       {"SELECT GENERATE_SERIES(1, 10)", D::PostgreSQL, D::Spark, "SELECT EXPLODE(SEQUENCE(1, 10))"},
       {"SELECT GENERATE_SERIES(a, b, '2 day')", D::PostgreSQL, D::DuckDB,
-       "SELECT UNNEST(GENERATE_SERIES(a, b, INTERVAL '2 DAYS'))"},
+       "SELECT UNNEST(GENERATE_SERIES(a, b, INTERVAL '2' DAY))"},
       {"SELECT {'a': 1, 'b': 'x'}", D::DuckDB, D::BigQuery, "SELECT STRUCT(1 AS a, 'x' AS b)"},
       {"SELECT MAP_FROM_ARRAYS(k, v)", D::Spark, D::Snowflake, "SELECT OBJECT_CONSTRUCT(k, v)"},
       {"SELECT ARRAY_CONTAINS(arr, 3)", D::Spark, D::Snowflake, "SELECT ARRAY_CONTAINS(CAST(3 AS VARIANT), arr)"},
