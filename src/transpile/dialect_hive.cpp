@@ -94,8 +94,9 @@ Expression transform_function(Function f) {
       if (n > 3) a.resize(3);
       return call("LOCATE", std::move(a));
     case Fn::ToTimestamp:
+      // TO_TIMESTAMP(s) is a cast of s to TIMESTAMP (a CAST without a type would not parse).
       if (n != 1) break;
-      return call("CAST", std::move(a));
+      return cast(std::move(a[0]), DataType(DataType::Timestamp{}));
     case Fn::DateSub: {
       if (n != 2) break;
       Expression count = std::move(a[1]);

@@ -93,6 +93,7 @@ const NameTable<Fn>& function_names() {
       {"UUID", Fn::Uuid},         {"NEWID", Fn::NewId},
       {"GENERATE_UUID", Fn::NewId},
       {"CURRENT_DATE", Fn::CurrentKeyword}, {"CURRENT_TIMESTAMP", Fn::CurrentKeyword},
+      {"CURRENT_USER", Fn::CurrentKeyword}, {"SESSION_USER", Fn::CurrentKeyword},
       {"UUIDV4", Fn::GenUuid},    {"GEN_RANDOM_UUID", Fn::GenUuid},
       {"UUID_GENERATE_V4", Fn::GenUuid},
       {"SHA2", Fn::Sha2},         {"SHA256", Fn::Sha256},
@@ -349,7 +350,8 @@ Result<Expression> postgres_transform_expr(Expression node) {
     case NodeKind::CurrentTimestamp:
       return call_no_parens("CURRENT_TIMESTAMP");
     case NodeKind::CurrentUser:
-      return call("CURRENT_USER", {});
+      // PostgreSQL reads CURRENT_USER as a keyword only: CURRENT_USER() does not parse.
+      return call_no_parens("CURRENT_USER");
     case NodeKind::Uuid:
       return call("GEN_RANDOM_UUID", {});
     case NodeKind::DateAdd: {

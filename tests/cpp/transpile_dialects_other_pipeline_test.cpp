@@ -76,6 +76,11 @@ constexpr Query kQueries[] = {
     {"SELECT NVL2(a, b, c), DECODE(a, 1, 'x', 'y') FROM t", D::Oracle},
     {"SELECT DATEDIFF(a, b), DATE_ADD(a, 1) FROM t", D::Spark},
     {"SELECT CAST(a AS STRING), CAST(b AS INT64) FROM t", D::BigQuery},
+    {"SELECT CURRENT_USER(), CURRENT_USER, UUID(), LAST_DAY(d), a XOR b FROM t", D::MySQL},
+    {"SELECT CURRENT_DATE(), CURRENT_TIMESTAMP() FROM t", D::BigQuery},
+    {"SELECT INSTR(s, 'a', 3), GROUP_CONCAT(s ORDER BY s SEPARATOR '-') FROM t", D::MySQL},
+    {"SELECT DATEDIFF(week, a, b), DATEDIFF(quarter, a, b), DATEADD(day, n, d) FROM t", D::TSQL},
+    {"SELECT a FROM t CROSS APPLY (SELECT b FROM u WHERE u.k = t.k) AS x", D::TSQL},
 };
 
 Result<std::vector<std::string>> transpile_text(std::string_view sql, DialectType read, DialectType write) {

@@ -217,7 +217,7 @@ TEST(DialectRewrite, Hive) {
       {"SELECT a ILIKE 'x%', SAFE_CAST(x AS INT), TRY_CAST(x AS INT)", D::Generic, D::Hive, "SELECT LOWER(a) LIKE LOWER('x%'), CAST(x AS INT), CAST(x AS INT)"},
       {"SELECT DATE_SUB(d, 7), DATE_SUB(d, n + 1), DATE_SUB(d, c)", D::Generic, D::Hive, "SELECT DATE_ADD(d, 7 * -1), DATE_ADD(d, (n + 1) * -1), DATE_ADD(d, c * -1)"},
       {"SELECT INSTR(s, 'x'), STRPOS(s, 'x'), REGEXP_REPLACE(s, p, r), REGEXP_REPLACE(s, p, r, 1)", D::Generic, D::Hive, "SELECT LOCATE('x', s), LOCATE('x', s), REGEXP_REPLACE(s, p, r), REGEXP_REPLACE(s, p, r)"},
-      {"SELECT PARSE_JSON(s, opts), PARSE_JSON(s), TO_TIMESTAMP(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)", D::Generic, D::Hive, "SELECT FROM_JSON(s, opts), PARSE_JSON(s), CAST(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)"},
+      {"SELECT PARSE_JSON(s, opts), PARSE_JSON(s), TO_TIMESTAMP(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)", D::Generic, D::Hive, "SELECT FROM_JSON(s, opts), PARSE_JSON(s), CAST(s AS TIMESTAMP), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)"},
       {"SELECT ARRAY_AGG(x), DATE_PART('dow', d), NVL(a, b), LEN(a), CHARINDEX('x', s, 3), RANDOM(), a || b", D::PostgreSQL, D::Hive, "SELECT ARRAY_AGG(x), EXTRACT(dow FROM d), COALESCE(a, b), LENGTH(a), LOCATE('x', s, 3), RAND(), CONCAT(a, b)"},
   });
 }
