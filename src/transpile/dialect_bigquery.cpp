@@ -320,13 +320,7 @@ Result<Expression> bigquery_transform_expr(Expression node) {
       return call("GENERATE_UUID", {});
 
     // Reshaped nodes.
-    case NodeKind::ILike: {
-      LikeOp& like = node.as<LikeOp>();
-      like.left = unary(NodeKind::Lower, std::move(like.left));
-      like.right = unary(NodeKind::Lower, std::move(like.right));
-      like.inferred_type.reset();
-      return Expression::make<NodeKind::Like>(std::move(like));
-    }
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::Split: {
       SplitFunc& s = node.as<SplitFunc>();
       const std::string* d = string_value(s.delimiter);

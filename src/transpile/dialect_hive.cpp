@@ -127,22 +127,13 @@ Expression transform_function(Function f) {
 
 Result<Expression> hive_transform_expr(Expression node) {
   switch (node.kind()) {
-    case NodeKind::ILike: {
-      LikeOp& like = node.as<LikeOp>();
-      like.left = unary(NodeKind::Lower, std::move(like.left));
-      like.right = unary(NodeKind::Lower, std::move(like.right));
-      like.inferred_type.reset();
-      return Expression::make<NodeKind::Like>(std::move(like));
-    }
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::Concat: {
       BinaryOp& op = node.as<BinaryOp>();
       return call("CONCAT", args_of(std::move(op.left), std::move(op.right)));
     }
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));
     case NodeKind::Random:

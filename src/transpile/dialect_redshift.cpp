@@ -193,10 +193,7 @@ Result<Expression> redshift_transform_expr(Expression node) {
       return call("DATEADD", args_of(identifier(interval_unit_name(d.unit)), std::move(d.interval), std::move(d.this_)));
     }
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
     case NodeKind::CountIf: {

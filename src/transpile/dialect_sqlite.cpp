@@ -326,13 +326,7 @@ Result<Expression> sqlite_transform_expr(Expression node) {
       op.left = cast(std::move(op.left), real_type());
       return node;
     }
-    case NodeKind::ILike: {
-      LikeOp& like = node.as<LikeOp>();
-      like.left = unary(NodeKind::Lower, std::move(like.left));
-      like.right = unary(NodeKind::Lower, std::move(like.right));
-      like.inferred_type.reset();
-      return Expression::make<NodeKind::Like>(std::move(like));
-    }
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::Least:
       return call("MIN", std::move(node.as<VarArgFunc>().expressions));
     case NodeKind::Greatest:
