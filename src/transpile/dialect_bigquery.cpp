@@ -202,8 +202,11 @@ Result<Expression> bigquery_transform_expr(Expression node) {
       return bigquery_transform_aggregate_function(std::move(node.as<AggregateFunction>()));
     case NodeKind::MethodCall:
       return bigquery_transform_method_call(std::move(node.payload<NodeKind::MethodCall>()));
-    case NodeKind::DataType:
-      return bigquery_map_data_type(std::move(node.as<DataType>()));
+    case NodeKind::DataType: {
+      DataType& type = node.as<DataType>();
+      type = bigquery_data_type(std::move(type));
+      return node;
+    }
 
     // Typed nodes written as calls.
     case NodeKind::RegexpLike: {
