@@ -104,13 +104,14 @@ Expression transform_function(Function f) {
     case Fn::Rand:
       return Expression::make<NodeKind::Random>();
     case Fn::Instr:
-      if (n < 2) break;
+      // CHARINDEX has no start position or occurrence: such a search stays as written.
+      if (n != 2) break;
       return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
     case Fn::StrPos:
       if (n != 2) break;
       return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
     case Fn::Locate:
-      if (n < 2) break;
+      if (n != 2) break;
       return call("CHARINDEX", args_of(std::move(a[0]), std::move(a[1])));
     case Fn::Position:
       if (n != 2) break;
