@@ -123,35 +123,6 @@ namespace tsql_local {
 
 bool is_hex_encoding_name(std::string_view text) noexcept { return equals_ascii_upper(text, "HEX"); }
 
-std::vector<Expression> normalize_date_part_argument(std::vector<Expression> args) {
-  if (args.empty()) return args;
-  Expression& first = args.front();
-  switch (first.kind()) {
-    case NodeKind::Var:
-      first = Expression::make<NodeKind::Identifier>(identifier_new(upper_unicode(first.as<Var>().this_)));
-      break;
-    case NodeKind::Column: {
-      Column& c = first.as<Column>();
-      if (c.table) break;
-      Identifier id;
-      id.name = upper_unicode(c.name.name);
-      id.quoted = c.name.quoted;
-      id.trailing_comments = std::move(c.name.trailing_comments);
-      first = Expression::make<NodeKind::Identifier>(std::move(id));
-      break;
-    }
-    case NodeKind::Identifier: {
-      Identifier& id = first.as<Identifier>();
-      id.name = upper_unicode(id.name);
-      id.span.reset();
-      break;
-    }
-    default:
-      break;
-  }
-  return args;
-}
-
 }  // namespace tsql_local
 
 // ---- Data types ---------------------------------------------------------------------------

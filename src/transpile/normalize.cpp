@@ -710,6 +710,15 @@ std::optional<Expression> phase_pairs(Expression& node, const NormalizationConte
   if (kind == NodeKind::Select && in(c.write, kHiveFamily)) {
     if (auto r = rule_lateral_view(node)) return r;
   }
+  // 7. Set-returning UNNEST in the projection.
+  if (kind == NodeKind::Select && in(c.read, {D::PostgreSQL, D::DuckDB}) &&
+      in(c.write, {D::BigQuery, D::Snowflake, D::Trino, D::Presto})) {
+    const Select& select = node.as<Select>();
+    if (std::any_of(select.expressions.begin(), select.expressions.end(), contains_unnest)) {
+      if (auto rewritten = rewrite_unnest_projection(select, c.write))
+        return Expression::make<NodeKind::Select>(std::move(*rewritten));
+    }
+  }
   // 8. Backslash escapes from BigQuery for PostgreSQL.
   if (kind == NodeKind::Literal && c.read == D::BigQuery && c.write == D::PostgreSQL) {
     if (auto r = rule_backslash_escapes(node)) return r;

@@ -92,6 +92,18 @@ Result<Expression> normalize_postgres_interval(Expression node, const Normalizat
 // ---- The statement pass that runs before the per-node step.
 Result<Expression> normalize_statements_pass(Expression statement, const NormalizationContext& context);
 
+// The CREATE TABLE step of the statement pass: table options, partitioning, constraints and
+// column types in the target's form. Changes the table in place; cannot fail.
+void normalize_create_table(CreateTable& table, DialectType read, DialectType write);
+// A value kept as text (an option value) as an expression: a string or number literal, an
+// ARRAY(...) of string literals, or an identifier.
+Expression value_text_to_expression(std::string_view text);
+// A Select whose projection holds a set-returning UNNEST, rebuilt with position-aligned joins for
+// BigQuery, Snowflake, Trino and Presto; nothing for other targets or without such an item.
+std::optional<Select> rewrite_unnest_projection(const Select& select, DialectType write);
+// Whether an expression is (or holds, through aliases and arithmetic) a set-returning UNNEST.
+bool contains_unnest(const Expression& node);
+
 // The per-node step.
 Result<Expression> normalize_node(Expression node, const NormalizationContext& context);
 

@@ -12,6 +12,7 @@
 
 #include "ast/accessors.hpp"
 #include "ast/ast.hpp"
+#include "core/result.hpp"
 #include "dialects/dialect_type.hpp"
 
 namespace zsql::scalar {
@@ -129,6 +130,12 @@ Expression position_with_start_offset(Expression haystack, Expression needle, co
                                       std::optional<Expression> occurrence, std::string_view search_name,
                                       PositionStyle style);
 Expression cbrt_as_power(Expression x);
+// Snowflake's REGEXP_LIKE(subject, pattern [, parameters]) for ClickHouse: the parameter letters
+// become inline options in front of the pattern, which is anchored at both ends (Snowflake matches
+// the whole subject). Parameters that cannot be kept fail when `strict` is set and otherwise leave
+// a RegexpLike over the three operands.
+Result<Expression> regexp_like_to_clickhouse(Expression subject, Expression pattern, std::optional<Expression> parameters,
+                                             bool strict, DialectType target);
 Expression build_patindex_gt_zero(Expression text, Expression pattern);
 
 }  // namespace zsql::scalar

@@ -10,6 +10,7 @@
 #include "function_registry/function_registry.hpp"
 #include "lib/generate_stage.hpp"
 #include "lib/parse_stage.hpp"
+#include "lib/transpile.hpp"
 #include "rewrite/engine.hpp"
 #include "transpile/date_formats.hpp"
 #include "transpile/normalize_scalar_rules.hpp"
@@ -60,13 +61,13 @@ struct Row {
 // The outermost call of each row is built as a generic call of its name (a dialect's parser reads
 // many names into typed nodes of their own); the rule sees the read and the write dialect of the row.
 
-void expect_calls(std::initializer_list<Row> rows) {
+void expect_calls(std::initializer_list<Row> rows, A action = A::FunctionRewrite) {
   for (const Row& r : rows) {
     std::string sql(r.sql);
     size_t start = sql.find("SELECT ") + 7;
     std::string name = sql.substr(start, sql.find('(', start) - start);
     sql.replace(start, name.size(), "ZZ_CALL");
-    EXPECT_EQ(run_action(sql, r.read, r.write, A::FunctionRewrite, NodeKind::Function, false, D::Generic, name), r.expected)
+    EXPECT_EQ(run_action(sql, r.read, r.write, action, NodeKind::Function, false, D::Generic, name), r.expected)
         << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
   }
 }
@@ -368,6 +369,409 @@ TEST(ScalarNames, RulesByNameLonger) {
       {"SELECT TRY_DIVIDE(x, 2)", D::Spark, D::Snowflake, "SELECT IFF(2 <> 0, x / 2, NULL)"},
       {"SELECT WEEKOFYEAR(d)", D::Spark, D::Snowflake, "SELECT WEEKISO(d)"},
   });
+}
+
+TEST(ScalarNames, RulesByNameLongest) {
+  expect_calls({
+      {"SELECT ARRAY_SLICE(a, 1, 3)", D::Snowflake, D::DuckDB, "SELECT ARRAY_SLICE(a, CASE WHEN 1 >= 0 THEN 1 + 1 ELSE 1 END, CASE WHEN 3 < 0 THEN 3 - 1 ELSE 3 END)"},
+      {"SELECT ARRAY_SLICE(a, 1, 3)", D::BigQuery, D::DuckDB, "SELECT ARRAY_SLICE(a, 1, 3)"},
+      {"SELECT ARRAY_SLICE(a, 1, 3)", D::Snowflake, D::Spark, "SELECT SLICE(a, 1, 3)"},
+      {"SELECT ARRAY_SLICE(a, 1, 3)", D::Snowflake, D::ClickHouse, "SELECT arraySlice(a, 1, 3)"},
+      {"SELECT CARDINALITY(x)", D::DuckDB, D::DuckDB, "SELECT CARDINALITY(x)"},
+      {"SELECT CARDINALITY(x)", D::Trino, D::Hive, "SELECT SIZE(x)"},
+      {"SELECT COLLECT_SET(x)", D::Hive, D::Oracle, "SELECT ARRAY_AGG(x)"},
+      {"SELECT COLLECT_SET(x)", D::Hive, D::Snowflake, "SELECT ARRAY_UNIQUE_AGG(x)"},
+      {"SELECT COLLECT_SET(x)", D::Hive, D::Trino, "SELECT SET_AGG(x)"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s')", D::Trino, D::BigQuery, "SELECT FORMAT_DATE('%F %T', ts)"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s')", D::Trino, D::DuckDB, "SELECT STRFTIME(ts, '%Y-%m-%d %H:%M:%S')"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s')", D::Trino, D::Spark, "SELECT DATE_FORMAT(ts, 'yyyy-MM-dd HH:mm:ss')"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s')", D::Trino, D::Presto, "SELECT DATE_FORMAT(ts, '%Y-%m-%d %T')"},
+      {"SELECT DATE_FORMAT(ts, 'yyyy-MM-dd')", D::Spark, D::PostgreSQL, "SELECT TO_CHAR(ts, 'YYYY-MM-DD')"},
+      {"SELECT DATE_FORMAT(ts, 'yyyy-MM-dd')", D::Spark, D::MySQL, "SELECT DATE_FORMAT(ts, 'yyyy-MM-dd')"},
+      {"SELECT DATE_FORMAT('2024-01-02', fmt)", D::Hive, D::BigQuery, "SELECT FORMAT_DATE(fmt, CAST('2024-01-02' AS DATETIME))"},
+      {"SELECT DATE_FORMAT('2024-01-02', 'yyyy-MM-dd HH:mm')", D::Hive, D::DuckDB, "SELECT STRFTIME(CAST('2024-01-02' AS TIMESTAMP), '%Y-%m-%d %H:%M')"},
+      {"SELECT DATE_FORMAT(CAST(d AS DATE), 'yyyy-MM-dd')", D::Hive, D::Trino, "SELECT DATE_FORMAT(CAST(CAST(d AS DATE) AS TIMESTAMP), '%Y-%m-%d')"},
+      {"SELECT DATE_FORMAT(ts, 'yyyy')", D::Generic, D::Trino, "SELECT DATE_FORMAT(ts, 'yyyy')"},
+      {"SELECT FROM_BASE64(s)", D::MySQL, D::Hive, "SELECT UNBASE64(s)"},
+      {"SELECT JSON_FORMAT(x)", D::Trino, D::BigQuery, "SELECT TO_JSON_STRING(x)"},
+      {"SELECT JSON_FORMAT(x)", D::Trino, D::DuckDB, "SELECT CAST(TO_JSON(x) AS TEXT)"},
+      {"SELECT JSON_FORMAT(JSON '{\"a\":1}')", D::Trino, D::Spark, "SELECT REGEXP_EXTRACT(TO_JSON(FROM_JSON('[{\"a\":1}]', SCHEMA_OF_JSON('[{\"a\":1}]'))), '^.(.*).$', 1)"},
+      {"SELECT JSON_REMOVE(j, '$.a')", D::MySQL, D::DuckDB, "SELECT JSON_REMOVE(j, '$.a')"},
+      {"SELECT JSON_SEARCH(doc, 'ALL', 'x')", D::MySQL, D::DuckDB, "SELECT (SELECT TO_JSON(LIST(__jt.fullkey)) FROM json_tree(doc, '$') AS __jt WHERE __jt.atom = TO_JSON('x'))"},
+      {"SELECT JSON_SEARCH(doc, 'one', 'x', NULL, '$.a')", D::MySQL, D::DuckDB, "SELECT (SELECT TO_JSON(__jt.fullkey) FROM json_tree(doc, '$.a') AS __jt WHERE __jt.atom = TO_JSON('x') ORDER BY __jt.id LIMIT 1)"},
+      {"SELECT JSON_SEARCH(doc, 'one', 'x', '!')", D::MySQL, D::DuckDB, "SELECT JSON_SEARCH(doc, 'one', 'x', '!')"},
+      {"SELECT JSON_SEARCH(doc, 'some', 'x')", D::MySQL, D::DuckDB, "SELECT JSON_SEARCH(doc, 'some', 'x')"},
+      {"SELECT LEVENSHTEIN(a, b)", D::DuckDB, D::PostgreSQL, "SELECT LEVENSHTEIN(a, b)"},
+      {"SELECT LEVENSHTEIN(a, b, 1, 1, 1, 3)", D::DuckDB, D::PostgreSQL, "SELECT LEVENSHTEIN_LESS_EQUAL(a, b, 1, 1, 1, 3)"},
+      {"SELECT LEVENSHTEIN(a, b)", D::DuckDB, D::BigQuery, "SELECT EDIT_DISTANCE(a, b)"},
+      {"SELECT LIST_CONCAT(a, b)", D::DuckDB, D::PostgreSQL, "SELECT ARRAY_CAT(a, b)"},
+      {"SELECT ARRAY_CONCAT(a, b)", D::BigQuery, D::Spark, "SELECT CONCAT(a, b)"},
+      {"SELECT ARRAY_CONCAT(a, b, c)", D::BigQuery, D::Spark, "SELECT ARRAY_CONCAT(a, b, c)"},
+      {"SELECT LIST_FILTER(l, x -> x > 1)", D::DuckDB, D::Spark, "SELECT FILTER(l, x -> x > 1)"},
+      {"SELECT logical_and(x)", D::DuckDB, D::Snowflake, "SELECT LOGICAL_AND(x)"},
+      {"SELECT LOGICAL_AND(x)", D::DuckDB, D::Spark, "SELECT BOOL_AND(x)"},
+      {"SELECT REGEXP_LIKE(s, 'a.*')", D::PostgreSQL, D::TSQL, "SELECT PATINDEX('a.*', s) > 0"},
+      {"SELECT REGEXP_LIKE(s, 'a.*', 'i')", D::PostgreSQL, D::TSQL, "SELECT REGEXP_LIKE(s, 'a.*', 'i')"},
+      {"SELECT REGEXP_LIKE(s, 'a.*')", D::MySQL, D::TSQL, "SELECT REGEXP_LIKE(s, 'a.*')"},
+      {"SELECT REGEXP_LIKE(s, 'a.*')", D::MySQL, D::DuckDB, "SELECT REGEXP_MATCHES(s, 'a.*')"},
+      {"SELECT REGEXP_LIKE(s, 'a.*', 'i')", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?i-s)^(a.*)$')"},
+      {"SELECT REGEXP_LIKE(s, 'a.*', 'is')", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?is)^(a.*)$')"},
+      {"SELECT SCHEMA_NAME()", D::TSQL, D::MySQL, "SELECT SCHEMA()"},
+      {"SELECT SCHEMA_NAME()", D::TSQL, D::SQLite, "SELECT 'main'"},
+      {"SELECT SCHEMA_NAME()", D::TSQL, D::PostgreSQL, "SELECT CURRENT_SCHEMA"},
+      {"SELECT SCHEMA_NAME()", D::TSQL, D::Snowflake, "SELECT SCHEMA_NAME()"},
+      {"SELECT STARTS_WITH(s, 'a')", D::Trino, D::Spark, "SELECT STARTSWITH(s, 'a')"},
+      {"SELECT starts_with(s, 'a')", D::Trino, D::MySQL, "SELECT STARTS_WITH(s, 'a')"},
+      {"SELECT STR_TO_DATE(s, '%Y-%m-%d')", D::MySQL, D::Trino, "SELECT CAST(DATE_PARSE(s, '%Y-%m-%d') AS DATE)"},
+      {"SELECT STR_TO_DATE(s, '%Y-%m-%d %H')", D::MySQL, D::Trino, "SELECT DATE_PARSE(s, '%Y-%m-%d %H')"},
+      {"SELECT STR_TO_DATE(s, '%Y-%m-%d')", D::MySQL, D::PostgreSQL, "SELECT CAST(TO_DATE(s, 'YYYY-MM-DD') AS TIMESTAMP)"},
+      {"SELECT STR_TO_TIME(s, '%Y')", D::Generic, D::DuckDB, "SELECT STRPTIME(s, '%Y')"},
+      {"SELECT TIME_TO_STR(t, fmt)", D::Generic, D::DuckDB, "SELECT STRFTIME(t, '%Y-%m-%d %H:%M:%S')"},
+      {"SELECT TIME_TO_STR(t, 5)", D::Generic, D::Generic, "SELECT TIME_TO_STR(t, '')"},
+      {"SELECT STR_TO_UNIX(s, '%Y')", D::Generic, D::Generic, "SELECT STR_TO_UNIX(s, '%Y')"},
+      {"SELECT UNIX_TO_STR(u, f, g)", D::Generic, D::Generic, "SELECT UNIX_TO_STR(u)"},
+      {"SELECT TO_UNIXTIME(ts)", D::Trino, D::Spark, "SELECT UNIX_TIMESTAMP(ts)"},
+      {"SELECT TRY_CONVERT(VARCHAR(10), d)", D::TSQL, D::MySQL, "SELECT CAST(d AS CHAR(10))"},
+      {"SELECT ARRAY_LENGTH(arr, 1)", D::PostgreSQL, D::Spark, "SELECT SIZE(arr)"},
+      {"SELECT ARRAY_LENGTH(arr, 1)", D::PostgreSQL, D::DuckDB, "SELECT ARRAY_LENGTH(arr, 1)"},
+      {"SELECT ARRAY_LENGTH(arr, 1)", D::PostgreSQL, D::MySQL, "SELECT ARRAY_LENGTH(arr)"},
+      {"SELECT array_length()", D::PostgreSQL, D::MySQL, "SELECT ARRAY_LENGTH()"},
+      {"SELECT ARRAY_REMOVE(arr, 3)", D::PostgreSQL, D::ClickHouse, "SELECT arrayFilter(_u -> _u <> 3, arr)"},
+      {"SELECT ARRAY_REMOVE(arr, 3)", D::PostgreSQL, D::DuckDB, "SELECT LIST_FILTER(arr, _u -> _u <> 3)"},
+      {"SELECT ARRAY_REMOVE(arr, 3)", D::PostgreSQL, D::BigQuery, "SELECT ARRAY(SELECT _u FROM UNNEST(arr) AS _u WHERE _u <> 3)"},
+      {"SELECT ARRAY_REMOVE(arr, 3)", D::PostgreSQL, D::Snowflake, "SELECT ARRAY_REMOVE(arr, 3)"},
+      {"SELECT COLLECT_LIST(x)", D::Hive, D::PostgreSQL, "SELECT ARRAY_AGG(x)"},
+      {"SELECT JSON_EXTRACT(TRY(j), '$.a')", D::Trino, D::Spark, "SELECT GET_JSON_OBJECT(j, '$.a')"},
+      {"SELECT JSON_EXTRACT(j, '$.a')", D::MySQL, D::DuckDB, "SELECT j -> '$.a'"},
+      {"SELECT JSON_EXTRACT(j, '$.a')", D::MySQL, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH(j, '$.a')"},
+      {"SELECT JSON_EXTRACT(j, '$.a')", D::MySQL, D::TSQL, "SELECT JSON_QUERY(j, '$.a')"},
+      {"SELECT LIST_HAS_ANY([1, 2], x)", D::DuckDB, D::PostgreSQL, "SELECT ARRAY[1, 2] && x"},
+      {"SELECT LIST_HAS_ANY(a, b)", D::DuckDB, D::DuckDB, "SELECT a && b"},
+      {"SELECT ARRAY_HAS_ANY(a, b)", D::DuckDB, D::Spark, "SELECT LIST_HAS_ANY(a, b)"},
+      {"SELECT REGEXP_SPLIT(s, ',')", D::Trino, D::Spark, "SELECT SPLIT(s, ',')"},
+      {"SELECT TIME_TO_UNIX(t)", D::Generic, D::Generic, "SELECT TIME_TO_UNIX(t)"},
+      {"SELECT TO_TIMESTAMP(secs)", D::DuckDB, D::BigQuery, "SELECT TIMESTAMP_SECONDS(secs)"},
+      {"SELECT TO_TIMESTAMP(secs)", D::DuckDB, D::Snowflake, "SELECT TO_TIMESTAMP(secs)"},
+      {"SELECT TO_TIMESTAMP(s)", D::Spark, D::Snowflake, "SELECT CAST(s AS TIMESTAMP)"},
+      {"SELECT TO_TIMESTAMP(s, 'yyyy-MM-dd HH:mm')", D::Spark, D::DuckDB, "SELECT STRPTIME(s, '%Y-%m-%d %H:%M')"},
+      {"SELECT UNIX_TO_TIME(u)", D::Generic, D::Generic, "SELECT TO_TIMESTAMP(u)"},
+      {"SELECT ARRAY_PREPEND(arr, 1)", D::Snowflake, D::DuckDB, "SELECT LIST_PREPEND(1, arr)"},
+      {"SELECT ARRAY_REVERSE(arr)", D::Generic, D::ClickHouse, "SELECT arrayReverse(arr)"},
+      {"SELECT DATEFROMPARTS(2024, 1, 2)", D::TSQL, D::TSQL, "SELECT DATEFROMPARTS(2024, 1, 2)"},
+      {"SELECT DATEFROMPARTS(2024, 1, 2)", D::TSQL, D::DuckDB, "SELECT MAKE_DATE(2024, 1, 2)"},
+      {"SELECT FROM_UNIXTIME(t)", D::MySQL, D::Redshift, "SELECT (TIMESTAMP 'epoch' + t * INTERVAL '1 SECOND')"},
+      {"SELECT FROM_UNIXTIME(t)", D::Trino, D::Spark, "SELECT CAST(FROM_UNIXTIME(t) AS TIMESTAMP)"},
+      {"SELECT FROM_UNIXTIME(t)", D::Hive, D::Spark, "SELECT FROM_UNIXTIME(t)"},
+      {"SELECT FROM_UNIXTIME(t)", D::Hive, D::DuckDB, "SELECT TO_TIMESTAMP(t)"},
+      {"SELECT FROM_UNIXTIME(t, 'yyyy-MM-dd')", D::Spark, D::DuckDB, "SELECT STRFTIME(TO_TIMESTAMP(t), '%Y-%m-%d')"},
+      {"SELECT FROM_UNIXTIME(t, 'yyyy-MM-dd HH:mm:ss')", D::Spark, D::Trino, "SELECT DATE_FORMAT(FROM_UNIXTIME(t), '%Y-%m-%d %T')"},
+      {"SELECT FROM_UNIXTIME(t, 'yyyy-MM-dd')", D::MySQL, D::DuckDB, "SELECT FROM_UNIXTIME(t, 'yyyy-MM-dd')"},
+      {"SELECT JSON_ARRAYAGG(DISTINCT x)", D::MySQL, D::PostgreSQL, "SELECT JSON_AGG(DISTINCT x)"},
+      {"SELECT LIST_CONTAINS(arr, x)", D::Snowflake, D::DuckDB, "SELECT ARRAY_CONTAINS(arr, x)"},
+      {"SELECT QUANTILE_CONT(x, 0.5)", D::DuckDB, D::PostgreSQL, "SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x)"},
+      {"SELECT QUANTILE_DISC(x, 0.5)", D::DuckDB, D::Snowflake, "SELECT PERCENTILE_DISC(0.5) WITHIN GROUP (ORDER BY x)"},
+      {"SELECT QUANTILE_CONT(x, 0.5)", D::DuckDB, D::DuckDB, "SELECT QUANTILE_CONT(x, 0.5)"},
+      {"SELECT REGEXP_SUBSTR(s, p, 2)", D::Oracle, D::Spark, "SELECT REGEXP_EXTRACT(SUBSTRING(s, 2), p)"},
+      {"SELECT SPLITBYREGEXP('[,;]', s)", D::ClickHouse, D::Spark, "SELECT SPLIT(s, '[,;]')"},
+      {"SELECT SPLITBYSTRING(',', s)", D::ClickHouse, D::Spark, "SELECT SPLIT(s, CONCAT('\\\\Q', ',', '\\\\E'))"},
+      {"SELECT SPLITBYSTRING(',', s)", D::ClickHouse, D::DuckDB, "SELECT STR_SPLIT(s, ',')"},
+      {"SELECT ARRAYS_OVERLAP(a, b)", D::Snowflake, D::DuckDB, "SELECT (a && b) OR (ARRAY_LENGTH(a) <> LIST_COUNT(a) AND ARRAY_LENGTH(b) <> LIST_COUNT(b))"},
+      {"SELECT ARRAY_CONTAINS(NULL, arr)", D::Snowflake, D::DuckDB, "SELECT CASE WHEN NULL IS NULL THEN NULLIF(ARRAY_LENGTH(arr) <> LIST_COUNT(arr), FALSE) ELSE ARRAY_CONTAINS(arr, NULL) END"},
+      {"SELECT ARRAY_CONTAINS([1, 2], x)", D::Spark, D::PostgreSQL, "SELECT CASE WHEN x IS NULL THEN NULL ELSE COALESCE(x = ANY(ARRAY[1, 2]), FALSE) END"},
+      {"SELECT ARRAY_CONTAINS(arr, x)", D::Spark, D::Trino, "SELECT ARRAY_CONTAINS(arr, x)"},
+      {"SELECT CURRENT_SCHEMA()", D::PostgreSQL, D::TSQL, "SELECT SCHEMA_NAME()"},
+      {"SELECT CURRENT_SCHEMA()", D::Snowflake, D::PostgreSQL, "SELECT CURRENT_SCHEMA"},
+      {"SELECT FORMATDATETIME(d, '%Y')", D::ClickHouse, D::MySQL, "SELECT DATE_FORMAT(d, '%Y')"},
+      {"SELECT LIST_TRANSFORM(l, x -> x + 1)", D::DuckDB, D::Spark, "SELECT TRANSFORM(l, x -> x + 1)"},
+      {"SELECT MONTHS_BETWEEN(d1, d2)", D::Oracle, D::Trino, "SELECT DATE_DIFF('MONTH', d2, d1)"},
+      {"SELECT MONTHS_BETWEEN(d1, d2)", D::Oracle, D::Snowflake, "SELECT DATEDIFF(MONTH, d2, d1)"},
+      {"SELECT MONTHS_BETWEEN('2024-03-31', '2024-02-29')", D::Oracle, D::DuckDB, "SELECT DATE_DIFF('MONTH', CAST('2024-02-29' AS DATE), CAST('2024-03-31' AS DATE)) + CASE WHEN DAY(CAST('2024-03-31' AS DATE)) = DAY(LAST_DAY(CAST('2024-03-31' AS DATE))) AND DAY(CAST('2024-02-29' AS DATE)) = DAY(LAST_DAY(CAST('2024-02-29' AS DATE))) THEN 0 ELSE (DAY(CAST('2024-03-31' AS DATE)) - DAY(CAST('2024-02-29' AS DATE))) / 31.0 END"},
+      {"SELECT MONTHS_BETWEEN(d1, d2, FALSE)", D::Spark, D::Spark, "SELECT MONTHS_BETWEEN(d1, d2, FALSE)"},
+      {"SELECT PARSE_DATETIME('%H:%M', t)", D::BigQuery, D::DuckDB, "SELECT STRPTIME('1970 ' || t, '%Y ' || '%H:%M')"},
+      {"SELECT PARSE_DATETIME('%F %T', t)", D::BigQuery, D::Snowflake, "SELECT PARSE_DATETIME(t, '%Y-%m-%d %H:%M:%S')"},
+      {"SELECT PARSE_DATETIME('%F', t)", D::BigQuery, D::Trino, "SELECT PARSE_DATETIME('%Y-%m-%d', t)"},
+      {"SELECT REGEXP_EXTRACT(s, p)", D::Spark, D::DuckDB, "SELECT REGEXP_EXTRACT(s, p, 1)"},
+      {"SELECT REGEXP_EXTRACT(s, p)", D::Trino, D::DuckDB, "SELECT REGEXP_EXTRACT(s, p)"},
+      {"SELECT REGEXP_EXTRACT(s, p)", D::Trino, D::Snowflake, "SELECT REGEXP_SUBSTR(s, p)"},
+      {"SELECT REGEXP_EXTRACT(s, p, 0)", D::DuckDB, D::BigQuery, "SELECT REGEXP_EXTRACT(s, p)"},
+      {"SELECT REGEXP_EXTRACT(s, p, 2, 'i')", D::DuckDB, D::Snowflake, "SELECT REGEXP_SUBSTR(s, p, 1, 1, 'i', 2)"},
+      {"SELECT REGEXP_MATCHES(s, p, 'i')", D::DuckDB, D::PostgreSQL, "SELECT REGEXP_LIKE(s, p, 'i')"},
+      {"SELECT SPLIT_TO_ARRAY(s)", D::Redshift, D::PostgreSQL, "SELECT STRING_TO_ARRAY(s, ',')"},
+      {"SELECT STRUCT_EXTRACT(s, 'a')", D::DuckDB, D::Spark, "SELECT s.a"},
+      {"SELECT STRUCT_EXTRACT(s, f)", D::DuckDB, D::Spark, "SELECT STRUCT_EXTRACT(s, f)"},
+      {"SELECT substringIndex(s, '.', 2)", D::ClickHouse, D::ClickHouse, "SELECT substringIndex(s, '.', 2)"},
+      {"SELECT substringIndex(s, '.', 2)", D::ClickHouse, D::MySQL, "SELECT SUBSTRING_INDEX(s, '.', 2)"},
+      {"SELECT TRY_ELEMENT_AT(m, 1)", D::Spark, D::Trino, "SELECT ELEMENT_AT(m, 1)"},
+      {"SELECT TRY_ELEMENT_AT(m, 1)", D::Spark, D::DuckDB, "SELECT m[1]"},
+      {"SELECT UNIX_TIMESTAMP(ts)", D::Spark, D::Presto, "SELECT TO_UNIXTIME(COALESCE(TRY(DATE_PARSE(CAST(ts AS VARCHAR), '%Y-%m-%d %H:%i:%s')), PARSE_DATETIME(DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s'), 'yyyy-MM-dd HH:mm:ss')))"},
+      {"SELECT UNIX_TIMESTAMP(ts)", D::Spark, D::DuckDB, "SELECT EPOCH(STRPTIME(ts, '%Y-%m-%d %H:%M:%S'))"},
+      {"SELECT UNIX_TIMESTAMP(ts)", D::MySQL, D::Trino, "SELECT TO_UNIXTIME(ts)"},
+      {"SELECT UNIX_TIMESTAMP(s, 'yyyy-MM-dd')", D::Spark, D::DuckDB, "SELECT EPOCH(STRPTIME(s, '%Y-%m-%d'))"},
+  });
+}
+
+
+TEST(ScalarNames, RulesByNameFifteenAndMore) {
+  expect_calls({
+      {"SELECT APPROX_DISTINCT(x, 0.1)", D::Trino, D::Hive, "SELECT APPROX_COUNT_DISTINCT(x)"},
+      {"SELECT APPROX_DISTINCT(x)", D::Trino, D::BigQuery, "SELECT APPROX_COUNT_DISTINCT(x)"},
+      {"SELECT percentile_approx(x, 0.5)", D::Spark, D::MySQL, "SELECT PERCENTILE_APPROX(x, 0.5)"},
+      {"SELECT percentile_approx(x, 0.5)", D::Spark, D::Trino, "SELECT APPROX_PERCENTILE(x, 0.5)"},
+      {"SELECT APPROX_PERCENTILE(x, 0.5)", D::Trino, D::DuckDB, "SELECT APPROX_QUANTILE(x, 0.5)"},
+      {"SELECT APPROX_QUANTILE(x, 0.5)", D::DuckDB, D::Snowflake, "SELECT APPROX_PERCENTILE(x, 0.5)"},
+      {"SELECT ARRAY_CONSTRUCT(1, 2)", D::Snowflake, D::DuckDB, "SELECT [1, 2]"},
+      {"SELECT ARRAY_CONSTRUCT(1, 2)", D::Snowflake, D::Snowflake, "SELECT ARRAY_CONSTRUCT(1, 2)"},
+      {"SELECT ARRAY_TO_STRING(arr, ',')", D::Snowflake, D::DuckDB, "SELECT CASE WHEN ',' IS NULL THEN NULL ELSE ARRAY_TO_STRING(LIST_TRANSFORM(arr, x -> COALESCE(CAST(x AS TEXT), '')), ',') END"},
+      {"SELECT ARRAY_TO_STRING(arr, ',')", D::PostgreSQL, D::DuckDB, "SELECT ARRAY_TO_STRING(arr, ',')"},
+      {"SELECT ARRAY_TO_STRING(arr, ',', 'null')", D::PostgreSQL, D::Trino, "SELECT ARRAY_JOIN(arr, ',', 'null')"},
+      {"SELECT ARRAY_TO_STRING(arr, ',')", D::Snowflake, D::TSQL, "SELECT STRING_AGG(arr, ',')"},
+      {"SELECT CURRENT_SCHEMAS(TRUE)", D::PostgreSQL, D::Snowflake, "SELECT CURRENT_SCHEMAS()"},
+      {"SELECT CURRENT_VERSION()", D::Snowflake, D::SQLite, "SELECT SQLITE_VERSION()"},
+      {"SELECT CURRENT_VERSION()", D::Snowflake, D::MySQL, "SELECT VERSION()"},
+      {"SELECT DATETIMEFROMPARTS(2024, 1, 2, 3, 4, 5, 600)", D::TSQL, D::DuckDB, "SELECT MAKE_TIMESTAMP(2024, 1, 2, 3, 4, 5 + (600 / 1000.0))"},
+      {"SELECT DATETIMEFROMPARTS(2024, 1, 2, 3, 4, 5, 600)", D::TSQL, D::Snowflake, "SELECT TIMESTAMP_FROM_PARTS(2024, 1, 2, 3, 4, 5, 600 * 1000000)"},
+      {"SELECT DATETIMEFROMPARTS(2024, 1, 2, 3, 4, 5)", D::TSQL, D::Snowflake, "SELECT DATETIMEFROMPARTS(2024, 1, 2, 3, 4, 5)"},
+      {"SELECT FARM_FINGERPRINT(x)", D::BigQuery, D::ClickHouse, "SELECT farmFingerprint64(x)"},
+      {"SELECT FROM_ISO8601_DATE(s)", D::Trino, D::Spark, "SELECT CAST(s AS DATE)"},
+      {"SELECT FROM_ISO8601_DATE(s)", D::Trino, D::Presto, "SELECT FROM_ISO8601_DATE(s)"},
+      {"SELECT JSON_EXTRACT_JSON(doc, 'a', '0', 'b c')", D::SingleStore, D::MySQL, "SELECT JSON_EXTRACT(doc, '$.a[0].b c')"},
+      {"SELECT BSON_EXTRACT_BSON(doc, 'a')", D::SingleStore, D::PostgreSQL, "SELECT JSONB_EXTRACT(doc, '$.a')"},
+      {"SELECT JSON_EXTRACT_JSON(doc, 'a')", D::MySQL, D::PostgreSQL, "SELECT JSON_EXTRACT_JSON(doc, 'a')"},
+      {"SELECT JSON_GROUP_ARRAY(x)", D::SQLite, D::PostgreSQL, "SELECT JSON_AGG(x)"},
+      {"SELECT JSON_GROUP_ARRAY(a, b)", D::SQLite, D::PostgreSQL, "SELECT JSON_GROUP_ARRAY(a, b)"},
+      {"SELECT JSON_GROUP_OBJECT(k, v)", D::SQLite, D::PostgreSQL, "SELECT JSON_OBJECT_AGG(k, v)"},
+      {"SELECT LAST_DAY_OF_MONTH(d, x)", D::Trino, D::TSQL, "SELECT EOMONTH(d)"},
+      {"SELECT LAST_DAY_OF_MONTH(d)", D::BigQuery, D::TSQL, "SELECT LAST_DAY_OF_MONTH(d)"},
+      {"SELECT LIST_REVERSE_SORT(l)", D::DuckDB, D::Spark, "SELECT SORT_ARRAY(l, FALSE)"},
+      {"SELECT LIST_REVERSE_SORT(l)", D::DuckDB, D::Trino, "SELECT ARRAY_SORT(l, (a, b) -> CASE WHEN a < b THEN 1 WHEN a > b THEN -1 ELSE 0 END)"},
+      {"SELECT LIST_REVERSE_SORT(l)", D::DuckDB, D::PostgreSQL, "SELECT LIST_REVERSE_SORT(l)"},
+      {"SELECT MAP_FROM_ARRAYS(k, v)", D::Spark, D::Snowflake, "SELECT OBJECT_CONSTRUCT(k, v)"},
+      {"SELECT MAP_FROM_ARRAYS(k, v)", D::Spark, D::DuckDB, "SELECT MAP(k, v)"},
+      {"SELECT REGEXP_FULL_MATCH(s, p)", D::DuckDB, D::PostgreSQL, "SELECT s ~ p"},
+      {"SELECT STR_SPLIT_REGEX(s, ',')", D::DuckDB, D::Hive, "SELECT SPLIT(s, ',')"},
+      {"SELECT STRING_TO_ARRAY(s, ',')", D::PostgreSQL, D::TSQL, "SELECT STRING_TO_ARRAY(s, ',')"},
+      {"SELECT STRING_TO_ARRAY(s, ',')", D::PostgreSQL, D::DuckDB, "SELECT STR_SPLIT(s, ',')"},
+      {"SELECT TIME_STR_TO_DATE(s)", D::Generic, D::DuckDB, "SELECT TIME_STR_TO_DATE(s)"},
+      {"SELECT TIME_STR_TO_TIME(s)", D::Generic, D::DuckDB, "SELECT TIME_STR_TO_TIME(s)"},
+      {"SELECT TO_UNIX_TIMESTAMP(ts)", D::Generic, D::Spark, "SELECT UNIX_TIMESTAMP(ts)"},
+      {"SELECT TO_UTC_TIMESTAMP('2024-01-01 10:00', 'PST')", D::Spark, D::BigQuery, "SELECT DATETIME(TIMESTAMP(CAST('2024-01-01 10:00' AS DATETIME), 'PST'), 'UTC')"},
+      {"SELECT TO_UTC_TIMESTAMP('2024-01-01 10:00', 'PST')", D::Spark, D::PostgreSQL, "SELECT CAST('2024-01-01 10:00' AS TIMESTAMP) AT TIME ZONE 'PST' AT TIME ZONE 'UTC'"},
+      {"SELECT TO_UTC_TIMESTAMP(ts, z)", D::Spark, D::Snowflake, "SELECT CONVERT_TIMEZONE(z, 'UTC', ts)"},
+      {"SELECT TO_UTC_TIMESTAMP(ts, z)", D::Spark, D::Trino, "SELECT WITH_TIMEZONE(ts, z) AT TIME ZONE 'UTC'"},
+      {"SELECT APPROX_COUNT_DISTINCT(x)", D::Spark, D::Trino, "SELECT APPROX_DISTINCT(x)"},
+      {"SELECT APPROX_COUNT_DISTINCT()", D::Spark, D::Trino, "SELECT APPROX_COUNT_DISTINCT()"},
+      {"SELECT ARRAY_INTERSECTION(x, y)", D::Snowflake, D::DuckDB, "SELECT CASE WHEN x IS NULL OR y IS NULL THEN NULL ELSE LIST_TRANSFORM(LIST_FILTER(LIST_ZIP(x, GENERATE_SERIES(1, LENGTH(x))), pair -> (LENGTH(LIST_FILTER(x[1:pair[2]], e -> e IS NOT DISTINCT FROM pair[1])) <= LENGTH(LIST_FILTER(y, e -> e IS NOT DISTINCT FROM pair[1])))), pair -> pair[1]) END"},
+      {"SELECT ARRAY_INTERSECTION(x, y)", D::Snowflake, D::Spark, "SELECT ARRAY_INTERSECTION(x, y)"},
+      {"SELECT ARRAY_REVERSE_SORT(l)", D::Generic, D::Trino, "SELECT ARRAY_SORT(l, (a, b) -> CASE WHEN a < b THEN 1 WHEN a > b THEN -1 ELSE 0 END)"},
+      {"SELECT ARRAY_REVERSE_SORT(l)", D::Generic, D::Hive, "SELECT SORT_ARRAY(l, FALSE)"},
+      {"SELECT FROM_ISO8601_TIMESTAMP(s)", D::Trino, D::DuckDB, "SELECT CAST(s AS TIMESTAMPTZ)"},
+      {"SELECT FROM_ISO8601_TIMESTAMP(s)", D::Trino, D::Spark, "SELECT CAST(s AS TIMESTAMP)"},
+      {"SELECT FROM_ISO8601_TIMESTAMP(s)", D::Trino, D::Presto, "SELECT FROM_ISO8601_TIMESTAMP(s)"},
+      {"SELECT FROM_UTC_TIMESTAMP(ts, z)", D::Spark, D::Trino, "SELECT AT_TIMEZONE(ts, z)"},
+      {"SELECT FROM_UTC_TIMESTAMP(ts, z)", D::Spark, D::Snowflake, "SELECT CONVERT_TIMEZONE('UTC', z, ts)"},
+      {"SELECT FROM_UTC_TIMESTAMP('2024-01-01', z)", D::Spark, D::PostgreSQL, "SELECT CAST('2024-01-01' AS TIMESTAMP) AT TIME ZONE z"},
+      {"SELECT GENERATE_DATE_ARRAY(a, b)", D::BigQuery, D::Snowflake, "SELECT GENERATE_DATE_ARRAY(a, b, INTERVAL '1 DAY')"},
+      {"SELECT GENERATE_DATE_ARRAY(a, b, INTERVAL 2 DAY)", D::BigQuery, D::Snowflake, "SELECT GENERATE_DATE_ARRAY(a, b, INTERVAL '2 DAY')"},
+      {"SELECT GENERATE_DATE_ARRAY(a, b)", D::BigQuery, D::DuckDB, "SELECT CAST(GENERATE_SERIES(a, b, INTERVAL '1' DAY) AS DATE[])"},
+      {"SELECT GENERATE_DATE_ARRAY(a, b)", D::BigQuery, D::PostgreSQL, "SELECT GENERATE_SERIES(a, b, INTERVAL '1 DAY')"},
+      {"SELECT JAROWINKLER_SIMILARITY(a, b)", D::Snowflake, D::DuckDB, "SELECT CAST(JARO_WINKLER_SIMILARITY(UPPER(a), UPPER(b)) * 100 AS INT)"},
+      {"SELECT JAROWINKLER_SIMILARITY(a, b)", D::Snowflake, D::ClickHouse, "SELECT jaroWinklerSimilarity(UPPER(a), UPPER(b))"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', '0', col)", D::PostgreSQL, D::BigQuery, "SELECT JSON_EXTRACT_SCALAR(doc, '$.a[0].?')"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', '0', col)", D::PostgreSQL, D::Redshift, "SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', '0', col)"},
+      {"SELECT JSON_EXTRACT_PATH(doc, 'a', '0', col)", D::PostgreSQL, D::Redshift, "SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', '0', col)"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', '')", D::PostgreSQL, D::DuckDB, "SELECT doc ->> '$.a[]'"},
+      {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::DuckDB, "SELECT doc -> '$.a'"},
+      {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::TSQL, "SELECT ISNULL(JSON_QUERY(doc, '$.a'), JSON_VALUE(doc, '$.a'))"},
+      {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtractRaw(doc, 'a')"},
+      {"SELECT JSON_EXTRACT_SCALAR(TRY(j), '$.a')", D::Trino, D::Spark, "SELECT GET_JSON_OBJECT(j, '$.a')"},
+      {"SELECT JSON_EXTRACT_SCALAR(j, '$.a')", D::Trino, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH_TEXT(j, '$.a')"},
+      {"SELECT JSON_EXTRACT_SCALAR(j, '$.a')", D::Trino, D::TSQL, "SELECT JSON_VALUE(j, '$.a')"},
+  });
+}
+
+TEST(ScalarBigQuery, CallsByName) {
+  expect_calls({
+      {"SELECT DATEADD('quarter', 2, d)", D::BigQuery, D::Spark, "SELECT ADD_MONTHS(d, 6)"},
+      {"SELECT DATEADD('quarter', n, d)", D::BigQuery, D::Spark, "SELECT ADD_MONTHS(d, n * 3)"},
+      {"SELECT DATEADD(day, 2, '2024-01-01')", D::BigQuery, D::TSQL, "SELECT DATEADD(DAY, 2, CAST('2024-01-01' AS DATETIME2))"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY)", D::BigQuery, D::Snowflake, "SELECT DATEADD(DAY, '5', d)"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY)", D::BigQuery, D::PostgreSQL, "SELECT d + INTERVAL '5 DAY'"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY)", D::BigQuery, D::Trino, "SELECT DATE_ADD('DAY', CAST('5' AS BIGINT), d)"},
+      {"SELECT DATE_ADD(d, INTERVAL 2 MONTH)", D::BigQuery, D::Spark, "SELECT ADD_MONTHS(d, '2')"},
+      {"SELECT DATE_ADD(d, x)", D::BigQuery, D::DuckDB, "SELECT d + INTERVAL x DAY"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY)", D::BigQuery, D::ClickHouse, "SELECT DATE_ADD(d, INTERVAL '5' DAY)"},
+      {"SELECT DATE_SUB(d, INTERVAL 5 DAY)", D::BigQuery, D::PostgreSQL, "SELECT d - INTERVAL '5 DAY'"},
+      {"SELECT DATE_SUB(d, INTERVAL 5 DAY)", D::BigQuery, D::DuckDB, "SELECT d - INTERVAL '5' DAY"},
+      {"SELECT TIMESTAMP_SUB(ts, INTERVAL 2 HOUR)", D::BigQuery, D::Spark, "SELECT ts - INTERVAL '2' HOUR"},
+      {"SELECT DATETIME_ADD(dt, INTERVAL 2 HOUR)", D::BigQuery, D::Databricks, "SELECT TIMESTAMPADD(HOUR, '2', dt)"},
+      {"SELECT TIMESTAMP_ADD(ts, INTERVAL 2 HOUR)", D::BigQuery, D::MySQL, "SELECT DATE_ADD(TIMESTAMP(ts), INTERVAL '2' HOUR)"},
+      {"SELECT LAST_DAY(d, MONTH)", D::BigQuery, D::PostgreSQL, "SELECT LAST_DAY(d)"},
+      {"SELECT LAST_DAY(d)", D::BigQuery, D::PostgreSQL, "SELECT LAST_DAY(d)"},
+      {"SELECT ADD_MONTHS(d, 1)", D::BigQuery, D::DuckDB, "SELECT d + INTERVAL 1 MONTH"},
+      {"SELECT DATEDIFF(day, a, b)", D::BigQuery, D::Hive, "SELECT DATEDIFF(b, a)"},
+      {"SELECT DATEDIFF(week, a, b)", D::BigQuery, D::Hive, "SELECT CAST(DATEDIFF(b, a) / 7 AS INT)"},
+      {"SELECT DATEDIFF(day, a, '2024-01-01')", D::BigQuery, D::TSQL, "SELECT DATEDIFF(DAY, a, CAST('2024-01-01' AS DATETIME2))"},
+      {"SELECT DATE_DIFF(a, b, WEEK(SUNDAY))", D::BigQuery, D::BigQuery, "SELECT DATE_DIFF(a, b, WEEK)"},
+      {"SELECT DATE_DIFF(a, b, WEEK(SUNDAY))", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('WEEK', DATE_TRUNC('WEEK', b + INTERVAL '1' DAY), DATE_TRUNC('WEEK', a + INTERVAL '1' DAY))"},
+      {"SELECT DATE_DIFF(a, b, DAY)", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('DAY', b, a)"},
+      {"SELECT DATE_DIFF(a, b, DAY)", D::BigQuery, D::PostgreSQL, "SELECT DATEDIFF(DAY, b, a)"},
+      {"SELECT TIMESTAMP_DIFF(a, b, HOUR)", D::BigQuery, D::Trino, "SELECT DATE_DIFF('HOUR', b, a)"},
+      {"SELECT DATETIME_DIFF(a, b, MONTH)", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('MONTH', DATE_TRUNC('MONTH', b), DATE_TRUNC('MONTH', a))"},
+      {"SELECT TIMESTAMP_DIFF(a, b, HOUR)", D::BigQuery, D::MySQL, "SELECT TIMESTAMPDIFF(HOUR, b, a)"},
+      {"SELECT MOD(a + 1, b)", D::BigQuery, D::PostgreSQL, "SELECT (a + 1) % b"},
+      {"SELECT MOD(a, b)", D::BigQuery, D::MySQL, "SELECT MOD(a, b)"},
+      {"SELECT DIV(a, b)", D::BigQuery, D::DuckDB, "SELECT a // b"},
+      {"SELECT INT64(x)", D::BigQuery, D::DuckDB, "SELECT CAST(x AS BIGINT)"},
+      {"SELECT SAFE_DIVIDE(x, y + 1)", D::BigQuery, D::Trino, "SELECT IF((y + 1) <> 0, CAST(x AS DOUBLE) / (y + 1), NULL)"},
+      {"SELECT SAFE_DIVIDE(x, y)", D::BigQuery, D::PostgreSQL, "SELECT CASE WHEN y <> 0 THEN CAST(x AS DOUBLE PRECISION) / y ELSE NULL END"},
+      {"SELECT SAFE_DIVIDE(x, y)", D::BigQuery, D::Snowflake, "SELECT IFF(y <> 0, x / y, NULL)"},
+      {"SELECT SAFE_DIVIDE(CAST(x AS FLOAT64), y)", D::BigQuery, D::ClickHouse, "SELECT IF(NOT (isNaN(CAST(x AS Float64)) OR isNaN(CAST(y AS Nullable(Float64)))) AND (CAST(y AS Nullable(Float64)) = 0 OR isFinite(CAST(x AS Float64)) AND isFinite(CAST(y AS Nullable(Float64))) AND NOT isFinite(CAST(x AS Float64) / CAST(y AS Nullable(Float64)))), NULL, CAST(x AS Float64) / CAST(y AS Nullable(Float64)))"},
+      {"SELECT SAFE_DIVIDE(x, y)", D::BigQuery, D::ClickHouse, "SELECT IF(y <> 0, x / y, NULL)"},
+      {"SELECT ROUND(x, 2, 'ROUND_HALF_EVEN')", D::BigQuery, D::ClickHouse, "SELECT roundBankers(x, 2)"},
+      {"SELECT ROUND(x, 2, 'ROUND_HALF_EVEN')", D::BigQuery, D::DuckDB, "SELECT ROUND_EVEN(x, 2)"},
+      {"SELECT MD5(x)", D::BigQuery, D::Spark, "SELECT UNHEX(MD5(x))"},
+      {"SELECT SHA256(x)", D::BigQuery, D::Snowflake, "SELECT SHA2_BINARY(x, 256)"},
+      {"SELECT TO_HEX(SHA256(s))", D::BigQuery, D::DuckDB, "SELECT SHA256(s)"},
+      {"SELECT TO_HEX(s)", D::BigQuery, D::DuckDB, "SELECT LOWER(HEX(s))"},
+      {"SELECT TO_HEX(MD5(s))", D::BigQuery, D::Snowflake, "SELECT TO_CHAR(MD5_BINARY(s))"},
+      {"SELECT INSTR(s, 'x', 2)", D::BigQuery, D::Snowflake, "SELECT CHARINDEX('x', s)"},
+      {"SELECT LENGTH(x)", D::BigQuery, D::DuckDB, "SELECT CASE TYPEOF(x) WHEN 'BLOB' THEN OCTET_LENGTH(CAST(x AS BLOB)) ELSE LENGTH(CAST(x AS TEXT)) END"},
+      {"SELECT CONCAT(a, b, c)", D::BigQuery, D::DuckDB, "SELECT a || b || c"},
+      {"SELECT CONTAINS_SUBSTR(a, b)", D::BigQuery, D::Snowflake, "SELECT CONTAINS(LOWER(a), LOWER(b))"},
+      {"SELECT REGEXP_CONTAINS(s, p)", D::BigQuery, D::DuckDB, "SELECT REGEXP_LIKE(s, p)"},
+      {"SELECT REGEXP_EXTRACT(s, p)", D::BigQuery, D::DuckDB, "SELECT REGEXP_EXTRACT(s, p, 1)"},
+      {"SELECT REGEXP_EXTRACT(s, p, 2)", D::BigQuery, D::Trino, "SELECT REGEXP_EXTRACT(NULLIF(SUBSTR(s, 2), ''), p, 1)"},
+      {"SELECT REGEXP_EXTRACT(s, p, 2, 3)", D::BigQuery, D::DuckDB, "SELECT ARRAY_EXTRACT(REGEXP_EXTRACT_ALL(NULLIF(SUBSTRING(s, 2), ''), p, 1), 3)"},
+      {"SELECT REGEXP_EXTRACT_ALL(s, 'a(b)')", D::BigQuery, D::DuckDB, "SELECT REGEXP_EXTRACT_ALL(s, 'a(b)', 1)"},
+      {"SELECT REGEXP_EXTRACT_ALL(s, 'ab')", D::BigQuery, D::DuckDB, "SELECT REGEXP_EXTRACT_ALL(s, 'ab', 0)"},
+      {"SELECT EDIT_DISTANCE(a, b, max_distance => 3)", D::BigQuery, D::DuckDB, "SELECT CASE WHEN LEVENSHTEIN(a, b) IS NULL OR 3 IS NULL THEN NULL ELSE LEAST(LEVENSHTEIN(a, b), 3) END"},
+      {"SELECT EDIT_DISTANCE(a, b)", D::BigQuery, D::Snowflake, "SELECT LEVENSHTEIN(a, b)"},
+      {"SELECT STRUCT(1, 'a')", D::BigQuery, D::Snowflake, "SELECT OBJECT_CONSTRUCT('_0', 1, '_1', 'a')"},
+      {"SELECT STRUCT(c, 2)", D::BigQuery, D::DuckDB, "SELECT {'c': c, '_1': 2}"},
+      {"SELECT ARRAY_CONCAT(a, b, c)", D::BigQuery, D::PostgreSQL, "SELECT ARRAY_CAT(a, ARRAY_CAT(b, c))"},
+      {"SELECT ARRAY_CONCAT(a)", D::BigQuery, D::Snowflake, "SELECT ARRAY_CAT(a, [])"},
+      {"SELECT ARRAY_TO_STRING(arr, ',', 'null')", D::BigQuery, D::DuckDB, "SELECT ARRAY_TO_STRING(LIST_TRANSFORM(arr, x -> COALESCE(x, 'null')), ',')"},
+      {"SELECT ARRAY_CONCAT_AGG(x)", D::BigQuery, D::Snowflake, "SELECT ARRAY_FLATTEN(ARRAY_AGG(x))"},
+      {"SELECT TO_JSON_STRING(x)", D::BigQuery, D::Trino, "SELECT JSON_FORMAT(CAST(x AS JSON))"},
+      {"SELECT TO_JSON(x)", D::BigQuery, D::DuckDB, "SELECT CAST(TO_JSON(x) AS TEXT)"},
+      {"SELECT JSON_QUERY(j, '$.a')", D::BigQuery, D::DuckDB, "SELECT j -> '$.a'"},
+      {"SELECT JSON_VALUE_ARRAY(j, '$.a')", D::BigQuery, D::Snowflake, "SELECT TRANSFORM(GET_PATH(PARSE_JSON(j), 'a'), x -> CAST(x AS VARCHAR))"},
+      {"SELECT GENERATE_UUID()", D::BigQuery, D::DuckDB, "SELECT CAST(UUID() AS TEXT)"},
+      {"SELECT PERCENTILE_CONT(x, 0.5)", D::BigQuery, D::DuckDB, "SELECT QUANTILE_CONT(x, 0.5)"},
+      {"SELECT TIME(ts, 'UTC')", D::BigQuery, D::PostgreSQL, "SELECT CAST(CAST(ts AS TIMESTAMPTZ) AT TIME ZONE 'UTC' AS TIME)"},
+      {"SELECT TIME(1, 2, 3)", D::BigQuery, D::TSQL, "SELECT TIMEFROMPARTS(1, 2, 3, 0, 0)"},
+      {"SELECT DATETIME(d, TIME '10:00:00')", D::BigQuery, D::DuckDB, "SELECT CAST(CAST(d AS DATE) + CAST('10:00:00' AS TIME) AS TIMESTAMP)"},
+      {"SELECT DATETIME(x)", D::BigQuery, D::DuckDB, "SELECT CAST(x AS TIMESTAMP)"},
+      {"SELECT STRING(ts, 'UTC')", D::BigQuery, D::DuckDB, "SELECT CAST((CAST(ts AS TIMESTAMP) AT TIME ZONE 'UTC') AT TIME ZONE 'UTC' AS TEXT)"},
+      {"SELECT UNIX_DATE(d)", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('DAY', CAST('1970-01-01' AS DATE), d)"},
+      {"SELECT UNIX_SECONDS(ts)", D::BigQuery, D::DuckDB, "SELECT CAST(EPOCH(ts) AS BIGINT)"},
+      {"SELECT TIMESTAMP_MILLIS(x)", D::BigQuery, D::Spark, "SELECT TIMESTAMP_MILLIS(x)"},
+      {"SELECT TIMESTAMP('0999-01-01')", D::BigQuery, D::ClickHouse, "SELECT toDateTime64('0999-01-01', 6, 'UTC')"},
+      {"SELECT TIMESTAMP(ts, zone_column)", D::BigQuery, D::ClickHouse, "SELECT toTimeZone(toDateTime64(ts, 6, zone_column), 'UTC')"},
+      {"SELECT TIMESTAMP(ts, 'UTC')", D::BigQuery, D::Snowflake, "SELECT CONVERT_TIMEZONE('UTC', CAST(ts AS TIMESTAMP))"},
+      {"SELECT DATE_TRUNC(d, MONTH)", D::BigQuery, D::PostgreSQL, "SELECT DATE_TRUNC('MONTH', d)"},
+      {"SELECT DATE_TRUNC(d, MONTH)", D::BigQuery, D::MySQL, "SELECT DATE_TRUNC(d, MONTH)"},
+      {"SELECT TIMESTAMP_TRUNC(ts, HOUR, 'UTC')", D::BigQuery, D::DuckDB, "SELECT DATE_TRUNC('HOUR', ts)"},
+      {"SELECT TIMESTAMP_TRUNC(ts, DAY, 'UTC')", D::BigQuery, D::DuckDB, "SELECT (DATE_TRUNC('DAY', ts AT TIME ZONE 'UTC')) AT TIME ZONE 'UTC'"},
+      {"SELECT PARSE_DATE('%Y-%m-%d', s)", D::BigQuery, D::Snowflake, "SELECT _ZALVORIN_DATE(s, 'yyyy-mm-DD')"},
+      {"SELECT PARSE_DATE('%F', s)", D::BigQuery, D::DuckDB, "SELECT CAST(STRPTIME('1970 ' || s, '%Y ' || '%Y-%m-%d') AS DATE)"},
+      {"SELECT FORMAT_DATETIME('%Y-%m-%d %H:%M:%S', TIMESTAMP '2024-01-01 10:00:00')", D::BigQuery, D::BigQuery, "SELECT FORMAT_DATETIME('%Y-%m-%d %T', CAST('2024-01-01 10:00:00' AS DATETIME))"},
+      {"SELECT FORMAT_TIMESTAMP('%Y-%m-%d', ts)", D::BigQuery, D::Snowflake, "SELECT TO_CHAR(CAST(ts AS TIMESTAMP), 'yyyy-mm-DD')"},
+      {"SELECT CURRENT_TIMESTAMP()", D::BigQuery, D::PostgreSQL, "SELECT CURRENT_TIMESTAMP"},
+      {"SELECT current_timestamp(3)", D::BigQuery, D::PostgreSQL, "SELECT CURRENT_TIMESTAMP(3)"},
+      {"SELECT CURRENT_DATE('America/New_York')", D::BigQuery, D::Snowflake, "SELECT CAST(CONVERT_TIMEZONE('America/New_York', CURRENT_TIMESTAMP()) AS DATE)"},
+      {"SELECT GENERATE_DATE_ARRAY('2024-01-01', '2024-01-31')", D::BigQuery, D::DuckDB, "SELECT CAST(GENERATE_SERIES(CAST('2024-01-01' AS DATE), CAST('2024-01-31' AS DATE), INTERVAL '1' DAY) AS DATE[])"},
+      {"SELECT GENERATE_ARRAY(1, 10)", D::BigQuery, D::PostgreSQL, "SELECT GENERATE_SERIES(1, 10)"},
+      {"SELECT MAKE_INTERVAL(1, 2, day => 3)", D::BigQuery, D::DuckDB, "SELECT INTERVAL '1 year 2 month 3 day'"},
+      {"SELECT MAKE_INTERVAL(1, 2, 3)", D::BigQuery, D::DuckDB, "SELECT INTERVAL '1 year 2 month'"},
+      {"SELECT MAKE_INTERVAL(hour => 1, day => 2)", D::BigQuery, D::BigQuery, "SELECT MAKE_INTERVAL(day => 2, hour => 1)"},
+      {"SELECT Some_Udf(x)", D::BigQuery, D::DuckDB, "SELECT SOME_UDF(x)"},
+  }, A::ScalarFunctionPass);
+}
+
+
+TEST(ScalarBigQuery, ClickHouseFailuresOnlyWhenStrict) {
+  struct Case {
+    std::string_view sql;
+    std::string_view feature;
+  };
+  const Case cases[] = {
+      {"SELECT ZZ_CALL(x, y)", "BigQuery SAFE_DIVIDE with unresolved operand types cannot be preserved"},
+      {"SELECT ZZ_CALL(CAST(x AS DECIMAL), CAST(y AS DECIMAL))", "BigQuery SAFE_DIVIDE with decimal operand types cannot be preserved"},
+  };
+  for (const Case& c : cases) {
+    for (bool strict : {false, true}) {
+      auto parsed = parse_sql_text(dialect_for_type(D::Generic), c.sql, GuardOptions::standard());
+      ASSERT_TRUE(parsed.ok());
+      Expression& call = parsed->front().as<Select>().expressions[0];
+      call.as<Function>().name = "SAFE_DIVIDE";
+      auto out = normalize_scalar_functions(static_cast<uint8_t>(A::ScalarFunctionPass), std::move(call),
+                                            NormalizationContext{strict, D::BigQuery, D::ClickHouse});
+      if (strict) {
+        ASSERT_FALSE(out.ok()) << c.sql;
+        EXPECT_EQ(out.error().kind, CoreError::Kind::Unsupported);
+        EXPECT_EQ(out.error().feature, c.feature);
+        EXPECT_EQ(out.error().dialect, "clickhouse");
+      } else {
+        EXPECT_TRUE(out.ok() && out->is(NodeKind::IfFunc)) << c.sql;
+      }
+    }
+  }
+  auto round = [](std::string_view mode, bool strict, D source) {
+    std::vector<Expression> args;
+    args.push_back(expr::column_from_name("x"));
+    args.push_back(number_literal_from_i64(2));
+    if (!mode.empty()) args.push_back(expr::string_literal(mode));
+    auto out = scalar::clickhouse_round(std::move(args), source, D::ClickHouse, strict);
+    if (!out.ok()) return "error: " + out.error().feature;
+    return *pipeline::generate_plain(dialect_for_type(D::ClickHouse), *out);
+  };
+  EXPECT_EQ(round("half_to_even", true, D::BigQuery), "roundBankers(x, 2)");
+  EXPECT_EQ(round("HALF_AWAY_FROM_ZERO", true, D::Snowflake), "error: Snowflake. ROUND mode cannot be preserved for ClickHouse");
+  EXPECT_EQ(round("HALF_AWAY_FROM_ZERO", false, D::Snowflake), "ROUND(x, 2)");
+  EXPECT_EQ(round("", true, D::BigQuery), "error: BigQuery ROUND with an unresolved input type cannot be preserved");
+  EXPECT_EQ(round("", false, D::Snowflake), "ROUND(x, 2)");
+}
+
+TEST(ScalarNames, RegexpLikeParametersForClickHouse) {
+  struct Case {
+    std::string_view sql;
+    bool strict;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"SELECT ZZ_CALL(s, 'a.b')", false, "SELECT match(s, '(?-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'i')", false, "SELECT match(s, '(?i-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'is')", true, "SELECT match(s, '(?is)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'mi')", true, "SELECT match(s, '(?im-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'ic')", true, "SELECT match(s, '(?-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'e')", true, "SELECT match(s, '(?-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', '')", true, "SELECT match(s, '(?-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, 'a.b', 'I')", true, "SELECT match(s, '(?i-s)^(a.b)$')"},
+      {"SELECT ZZ_CALL(s, p, 'i')", true, "SELECT match(s, concat('(?i-s)^(', p, ')$'))"},
+      {"SELECT ZZ_CALL(s, 'a', 'x')", false, "SELECT REGEXP_LIKE(s, 'a', 'x')"},
+      {"SELECT ZZ_CALL(s, 'a', 'x')", true, "error: Snowflake REGEXP_LIKE parameter `x` cannot be preserved (clickhouse)"},
+      {"SELECT ZZ_CALL(s, 'a', 1)", true, "error: Snowflake REGEXP_LIKE with non-string parameters cannot be preserved (clickhouse)"},
+      {"SELECT ZZ_CALL(s, 'a', f)", true, "error: Snowflake REGEXP_LIKE with dynamic parameters cannot be preserved (clickhouse)"},
+  };
+
+  for (const Case& c : cases) {
+    auto parsed = parse_sql_text(dialect_for_type(D::Generic), c.sql, GuardOptions::standard());
+    ASSERT_TRUE(parsed.ok());
+    Expression& call = parsed->front().as<Select>().expressions[0];
+    call.as<Function>().name = "REGEXP_LIKE";
+    auto out = normalize_scalar_functions(static_cast<uint8_t>(A::FunctionRewrite), std::move(call),
+                                          NormalizationContext{c.strict, D::Snowflake, D::ClickHouse});
+    std::string text;
+    if (!out.ok()) {
+      text = "error: " + out.error().feature + " (" + out.error().dialect + ")";
+    } else {
+      parsed->front().as<Select>().expressions[0] = std::move(*out);
+      auto sql = pipeline::generate_plain(dialect_for_type(D::ClickHouse), parsed->front());
+      text = sql.ok() ? *sql : "error: " + sql.error().message;
+    }
+    EXPECT_EQ(text, c.expected) << c.sql;
+  }
 }
 
 // ---- Actions on other node kinds ----
@@ -684,8 +1088,12 @@ std::vector<std::vector<Expression>> sample_argument_lists() {
   return out;
 }
 
-TEST(ScalarNames, EveryNameEveryDialectPair) {
-  std::vector<std::string_view> names = scalar::name_rule_names();
+void sweep_names(const std::vector<std::string_view>& names, A action);
+
+TEST(ScalarNames, EveryNameEveryDialectPair) { sweep_names(scalar::name_rule_names(), A::FunctionRewrite); }
+TEST(ScalarBigQuery, EveryNameEveryDialectPair) { sweep_names(scalar::bigquery_rule_names(), A::ScalarFunctionPass); }
+
+void sweep_names(const std::vector<std::string_view>& names, A action) {
   EXPECT_TRUE(scalar::has_name_rule("DATEDIFF"));
   EXPECT_FALSE(scalar::has_name_rule("datediff"));
   const auto lists = sample_argument_lists();
@@ -696,9 +1104,13 @@ TEST(ScalarNames, EveryNameEveryDialectPair) {
         for (const auto& args : lists) {
           std::vector<Expression> copy;
           for (const Expression& a : args) copy.push_back(a.clone());
-          auto out = normalize_scalar_functions(static_cast<uint8_t>(A::FunctionRewrite),
-                                                expr::function_call(name, std::move(copy)), ctx);
-          ASSERT_TRUE(out.ok()) << name << " " << r << " " << w << ": " << out.error().message;
+          auto out = normalize_scalar_functions(static_cast<uint8_t>(action), expr::function_call(name, std::move(copy)), ctx);
+          if (!out.ok()) {
+            // The only failure a rule may report: a construct the target cannot keep, in strict mode.
+            EXPECT_EQ(out.error().kind, CoreError::Kind::Unsupported) << name << " " << r << " " << w << ": " << to_string(out.error());
+            EXPECT_TRUE(ctx.strict) << name;
+            continue;
+          }
           // Whatever comes back can be written in the target dialect.
           auto text = pipeline::generate_plain(dialect_for_type(ctx.write), *out);
           EXPECT_TRUE(text.ok()) << name << " " << r << " " << w;
@@ -740,6 +1152,47 @@ TEST(ScalarNames, RegisteredNamesWithoutRulesPassThrough) {
       }
     }
   }
+}
+
+
+// ---- The whole road: transpile ----
+
+std::string transpile_one(std::string_view sql, D read, D write) {
+  auto out = run_transpile(dialect_for_type(read), sql, dialect_for_type(write), TranspileOptions{});
+  if (!out.ok()) return "error: " + to_string(out.error());
+  std::string joined;
+  for (const std::string& s : *out) joined += (joined.empty() ? "" : "; ") + s;
+  return joined;
+}
+
+TEST(ScalarTranspile, ThroughTheWholeRoad) {
+  const Row rows[] = {
+      {"SELECT NVL(a, b, c) FROM t", D::Oracle, D::PostgreSQL, "SELECT COALESCE(a, b, c) FROM t"},
+      {"SELECT NVL2(a, b, c) FROM t", D::Oracle, D::PostgreSQL, "SELECT CASE WHEN NOT a IS NULL THEN b ELSE c END FROM t"},
+      {"SELECT NVL2(a, b, c) FROM t", D::Oracle, D::Snowflake, "SELECT NVL2(a, b, c) FROM t"},
+      {"SELECT DECODE(x, 1, 'one', NULL, 'none', 'other') FROM t", D::Oracle, D::PostgreSQL, "SELECT CASE WHEN x = 1 THEN 'one' WHEN x IS NULL THEN 'none' ELSE 'other' END FROM t"},
+      {"SELECT DECODE(x, 1, 'one') FROM t", D::Oracle, D::Snowflake, "SELECT DECODE(x, 1, 'one') FROM t"},
+      {"SELECT LAST_DAY(d, MONTH) FROM t", D::BigQuery, D::PostgreSQL, "SELECT CAST(DATE_TRUNC('MONTH', d) + INTERVAL '1 MONTH' - INTERVAL '1 DAY' AS DATE) FROM t"},
+      {"SELECT DATEDIFF(a, b) FROM t", D::Spark, D::PostgreSQL, "SELECT (CAST(a AS DATE) - CAST(b AS DATE)) FROM t"},
+      {"SELECT DATEDIFF(day, s, e) FROM t", D::TSQL, D::Trino, "SELECT DATE_DIFF('DAY', CAST(s AS TIMESTAMP), CAST(e AS TIMESTAMP)) FROM t"},
+      {"SELECT DATE_ADD(d, 3) FROM t", D::Hive, D::PostgreSQL, "SELECT d + INTERVAL '3 DAY' FROM t"},
+      {"SELECT DATE_SUB(d, 3) FROM t", D::Hive, D::DuckDB, "SELECT d + INTERVAL (3 * -1) DAY FROM t"},
+      {"SELECT DATEADD(dd, 5, '2024-01-01') FROM t", D::TSQL, D::PostgreSQL, "SELECT CAST('2024-01-01' AS TIMESTAMP) + INTERVAL '5 DAY' FROM t"},
+      {"SELECT CONVERT(VARCHAR, d, 120) FROM t", D::TSQL, D::Spark, "SELECT CAST(DATE_FORMAT(d, 'yyyy-MM-dd HH:mm:ss') AS VARCHAR(30)) FROM t"},
+      {"SELECT TRY_CONVERT(INT, x) FROM t", D::TSQL, D::MySQL, "SELECT CAST(x AS SIGNED) FROM t"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d') FROM t", D::DuckDB, D::PostgreSQL, "SELECT TO_CHAR(d, 'YYYY-MM-DD') FROM t"},
+      {"SELECT DATE_FORMAT(ts, 'yyyy-MM-dd') FROM t", D::Spark, D::PostgreSQL, "SELECT TO_CHAR(ts, 'YYYY-MM-DD') FROM t"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s') FROM t", D::Trino, D::DuckDB, "SELECT STRFTIME(ts, '%Y-%m-%d %H:%M:%S') FROM t"},
+      {"SELECT LEN(c) FROM t", D::TSQL, D::PostgreSQL, "SELECT LENGTH(c) FROM t"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY) FROM t", D::BigQuery, D::Snowflake, "SELECT DATEADD(DAY, '5', d) FROM t"},
+      {"SELECT DATE_DIFF(a, b, WEEK(SUNDAY)) FROM t", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('WEEK', DATE_TRUNC('WEEK', b + INTERVAL '1' DAY), DATE_TRUNC('WEEK', a + INTERVAL '1' DAY)) FROM t"},
+      {"SELECT GREATEST(a, b) FROM t", D::BigQuery, D::PostgreSQL, "SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE GREATEST(a, b) END FROM t"},
+      {"SELECT EOMONTH(d) FROM t", D::TSQL, D::PostgreSQL, "SELECT CAST(DATE_TRUNC('MONTH', CAST(d AS DATE)) + INTERVAL '1 MONTH' - INTERVAL '1 DAY' AS DATE) FROM t"},
+      {"SELECT some_udf(a, b) FROM t", D::Snowflake, D::DuckDB, "SELECT SOME_UDF(a, b) FROM t"},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(transpile_one(r.sql, r.read, r.write), r.expected)
+        << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
 }
 
 }  // namespace
