@@ -121,7 +121,7 @@ TEST(DialectTranspile, ExamplesIntoAndOutOfEachDialect) {
       {"SELECT NVL(a, b, c), STRPOS(s, 'x') FROM t", D::Redshift, D::Generic, "SELECT COALESCE(a, b, c), STRPOS(s, 'x') FROM t"},
       {"SELECT a || b FROM t", D::Solr, D::Generic, "SELECT a OR b FROM t"},
       {"SELECT a % b FROM t", D::Generic, D::Druid, "SELECT MOD(a, b) FROM t"},
-      {"SELECT SAFE_DIVIDE(a, b), DATE_DIFF(a, b, DAY) FROM t", D::BigQuery, D::Generic, "SELECT SAFE_DIVIDE(a, b), DATE_DIFF(a, b, DAY) FROM t"},
+      {"SELECT SAFE_DIVIDE(a, b), DATE_DIFF(a, b, DAY) FROM t", D::BigQuery, D::Generic, "SELECT CASE WHEN b <> 0 THEN a / b ELSE NULL END, DATEDIFF(DAY, b, a) FROM t"},
       {"SELECT NVL(a, b), LEN(s), CAST(x AS INT) FROM t", D::Generic, D::BigQuery, "SELECT IFNULL(a, b), LENGTH(s), CAST(x AS INT64) FROM t"},
       {"SELECT ifnull(a, b), square(x) FROM t", D::Generic, D::DataFusion, "SELECT coalesce(a, b), power(x, 2) FROM t"},
       {"SELECT strftime(d, '%Y') FROM t", D::Generic, D::Dremio, "SELECT TO_CHAR(d, '%Y') FROM t"},
