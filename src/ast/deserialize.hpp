@@ -18,6 +18,9 @@ namespace zsql {
 // A node from its JSON value form (the form node_json_value writes).
 Result<Expression> ast_from_json_value(const JsonValue& value);
 
+// The node reader alone, without the repair step: its error text is the reading error's.
+Result<Expression> expression_from_json_value(const JsonValue& value);
+
 // A list of nodes from a JSON array of node forms; the first failing element fails the list.
 Result<std::vector<Expression>> ast_list_from_json_value(const JsonValue& value);
 

@@ -163,6 +163,14 @@ bool repair(JsonValue& v, bool as_list) {
 
 void normalize_legacy_ast_json(JsonValue& value) { repair(value, false); }
 
+Result<Expression> expression_from_json_value(const JsonValue& value) {
+  Expression node;
+  Attempt a = read_one(value, node);
+  if (a.ok) return node;
+  if (a.internal) return CoreError::internal(std::move(a.error));
+  return CoreError::generate(std::move(a.error));
+}
+
 Result<Expression> ast_from_json_value(const JsonValue& value) {
   Expression node;
   Attempt first = read_one(value, node);
