@@ -1,5 +1,6 @@
 // The module definition and its execution step.
 #define PY_SSIZE_T_CLEAN
+#include "arena_prefault.hpp"
 #include <Python.h>
 
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "functions.hpp"
 #include "module_info.hpp"
 #include "module_members.hpp"
+#include "nodes.hpp"
 #include "validation_types.hpp"
 
 namespace zsql::py {
@@ -71,34 +73,34 @@ constexpr ErrorMapping mapping_for(std::string_view name) {
 // The module functions in the order they are added to the module and to __all__. A function that
 // is not built yet stays commented out; enabling it is uncommenting its line.
 PyMethodDef module_functions[] = {
-    // ZSQL_FASTCALL(select, "select(*expressions, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(from_, "from_(expression, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(column, "column(name, table=None)"),
-    // ZSQL_FASTCALL(col, "col(name, table=None)"),
-    // ZSQL_FASTCALL(table_, "table_(name)"),
-    // ZSQL_FASTCALL(convert, "convert(value, copy=False)"),
-    // ZSQL_FASTCALL(lit, "lit(value)"),
-    // ZSQL_FASTCALL(condition, "condition(expression, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(and_, "and_(*expressions, dialect=None, copy=True, wrap=True)"),
-    // ZSQL_FASTCALL(or_, "or_(*expressions, dialect=None, copy=True, wrap=True)"),
-    // ZSQL_FASTCALL(not_, "not_(expression, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(alias_, "alias_(expression, alias, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(func, "func(name, *args, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(_builder_builtin, "_builder_builtin(name, *args)"),
-    // ZSQL_FASTCALL(extract, "extract(field, expression)"),
-    // ZSQL_FASTCALL(case, "case(expression=None, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(update, "update(table, properties=None, where=None, from_=None, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(delete, "delete(table, where=None, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(insert, "insert(expression, into, columns=None, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(merge_into, "merge_into(target, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(union, "union(left, right, distinct=True, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(intersect, "intersect(left, right, distinct=True, dialect=None, copy=True)"),
-    // ZSQL_FASTCALL(except_, "except_(left, right, distinct=True, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(select, "select(*expressions, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(from_, "from_(expression, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(column, "column(name, table=None)"),
+    ZSQL_FASTCALL(col, "col(name, table=None)"),
+    ZSQL_FASTCALL(table_, "table_(name)"),
+    ZSQL_FASTCALL(convert, "convert(value, copy=False)"),
+    ZSQL_FASTCALL(lit, "lit(value)"),
+    ZSQL_FASTCALL(condition, "condition(expression, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(and_, "and_(*expressions, dialect=None, copy=True, wrap=True)"),
+    ZSQL_FASTCALL(or_, "or_(*expressions, dialect=None, copy=True, wrap=True)"),
+    ZSQL_FASTCALL(not_, "not_(expression, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(alias_, "alias_(expression, alias, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(func, "func(name, *args, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(_builder_builtin, "_builder_builtin(name, *args)"),
+    ZSQL_FASTCALL(extract, "extract(field, expression)"),
+    ZSQL_FASTCALL(case, "case(expression=None, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(update, "update(table, properties=None, where=None, from_=None, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(delete, "delete(table, where=None, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(insert, "insert(expression, into, columns=None, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(merge_into, "merge_into(target, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(union, "union(left, right, distinct=True, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(intersect, "intersect(left, right, distinct=True, dialect=None, copy=True)"),
+    ZSQL_FASTCALL(except_, "except_(left, right, distinct=True, dialect=None, copy=True)"),
     ZSQL_FASTCALL(transpile, "transpile(sql, read=None, write=None, *, identity=True, error_level=None, unsupported_level=None, pretty=False, max_unsupported=None)"),
-    // ZSQL_FASTCALL(parse, "parse(sql, read=None, dialect=None, *, error_level=None)"),
-    // ZSQL_FASTCALL(parse_one, "parse_one(sql, read=None, dialect=None, *, into=None, error_level=None)"),
-    // ZSQL_FASTCALL(parse_data_type, "parse_data_type(sql, read=None, dialect=None, *, error_level=None)"),
-    // ZSQL_FASTCALL(generate, "generate(ast, dialect=\"generic\", *, pretty=False)"),
+    ZSQL_FASTCALL(parse, "parse(sql, read=None, dialect=None, *, error_level=None)"),
+    ZSQL_FASTCALL(parse_one, "parse_one(sql, read=None, dialect=None, *, into=None, error_level=None)"),
+    ZSQL_FASTCALL(parse_data_type, "parse_data_type(sql, read=None, dialect=None, *, error_level=None)"),
+    ZSQL_FASTCALL(generate, "generate(ast, dialect=\"generic\", *, pretty=False)"),
     ZSQL_FASTCALL(format_sql, "format_sql(sql, dialect=\"generic\", *, max_input_bytes=None, max_tokens=None, max_ast_nodes=None, max_set_op_chain=None)"),
     ZSQL_FASTCALL(validate, "validate(sql, dialect=\"generic\", *, strict_syntax=False, semantic=False)"),
     // ZSQL_FASTCALL(optimize, "optimize(sql, dialect=None, *, read=None)"),
@@ -113,14 +115,14 @@ PyMethodDef module_functions[] = {
     // ZSQL_FASTCALL(openlineage_job_event, "openlineage_job_event(sql, options)"),
     // ZSQL_FASTCALL(openlineage_run_event, "openlineage_run_event(sql, options)"),
     // ZSQL_FASTCALL(analyze_query, "analyze_query(sql, options=None, dialect=\"generic\")"),
-    // ZSQL_FASTCALL(diff, "diff(sql1, sql2, dialect=\"generic\")"),
+    ZSQL_FASTCALL(diff, "diff(sql1, sql2, dialect=\"generic\")"),
     ZSQL_FASTCALL(tokenize, "tokenize(sql, dialect=\"generic\")"),
     // ZSQL_FASTCALL_DOC(annotate_types, "annotate_types(sql, schema=None, dialect=\"generic\")", ZSQL_ANNOTATE_TYPES_DOC),
-    // ZSQL_FASTCALL(qualify_tables, "qualify_tables(ast, *, db=None, catalog=None, dialect=None, canonicalize_table_aliases=False, alias_unaliased_tables=True, alias_unaliased_subqueries=True, alias_prefix=\"_\", normalize_set_operation_subqueries=True)"),
-    // ZSQL_FASTCALL(set_limit, "set_limit(ast, limit)"),
-    // ZSQL_FASTCALL(set_offset, "set_offset(ast, offset)"),
-    // ZSQL_FASTCALL(set_order_by, "set_order_by(ast, order_by)"),
-    // ZSQL_FASTCALL(rename_tables, "rename_tables(ast, mapping, *, alias_renamed_tables=False, preserve_existing_aliases=True)"),
+    ZSQL_FASTCALL(qualify_tables, "qualify_tables(ast, *, db=None, catalog=None, dialect=None, canonicalize_table_aliases=False, alias_unaliased_tables=True, alias_unaliased_subqueries=True, alias_prefix=\"_\", normalize_set_operation_subqueries=True)"),
+    ZSQL_FASTCALL(set_limit, "set_limit(ast, limit)"),
+    ZSQL_FASTCALL(set_offset, "set_offset(ast, offset)"),
+    ZSQL_FASTCALL(set_order_by, "set_order_by(ast, order_by)"),
+    ZSQL_FASTCALL(rename_tables, "rename_tables(ast, mapping, *, alias_renamed_tables=False, preserve_existing_aliases=True)"),
     ZSQL_NOARGS(dialects, "dialects()"),
     ZSQL_NOARGS(version, "version()"),
 };
@@ -130,10 +132,11 @@ int module_exec(PyObject* module) {
     PyErr_SetString(PyExc_TypeError, "module_exec expects a module object");
     return -1;
   }
+  install_arena_prefault();
   for (PyMethodDef& def : module_functions)
     if (!add_module_function(module, &def)) return -1;
   if (!add_exception_types(module)) return -1;
-  // Then: Expression and the node classes.
+  if (!add_expression_class(module) || !register_node_classes(module)) return -1;
   if (!add_validation_result_class(module) || !add_validation_error_info_class(module)) return -1;
   PyObject* version = PyUnicode_FromString(kModuleVersion);
   if (!version) return -1;

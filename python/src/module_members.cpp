@@ -15,7 +15,17 @@ bool add_member(PyObject* module, PyObject* name, PyObject* value) {
     if (!all || PyObject_SetAttrString(module, "__all__", all.get()) < 0) return false;
   }
   if (!PyList_Check(all.get())) {
-    PyErr_SetString(PyExc_TypeError, "__all__ must be a list");
+    if (all.get() == Py_None) {
+      PyErr_SetString(PyExc_TypeError, "'None' is not an instance of 'list'");
+      return false;
+    }
+    PyRef qualname(PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(all.get())), "__qualname__"));
+    const char* name = qualname && PyUnicode_Check(qualname.get()) ? PyUnicode_AsUTF8(qualname.get()) : nullptr;
+    if (!name) {
+      PyErr_Clear();
+      name = "<failed to extract type name>";
+    }
+    PyErr_Format(PyExc_TypeError, "'%s' object is not an instance of 'list'", name);
     return false;
   }
   if (PyList_Append(all.get(), name) < 0) return false;

@@ -936,9 +936,36 @@ bool is_auto_random_base(const TiDBTableOption& option) {
   return option.kind.get_if<TiDBTableOptionKind::AutoRandomBase>() != nullptr;
 }
 
-// TiDB table options written in the statement itself: FORCE option, REMOVE TTL, or an option; nothing
-// (cursor where it was) when none starts here.
+// A TiDB option written as the body of an executable comment before the action: the whole body is
+// one option (FORCE option, REMOVE TTL or an option); no token of the statement is consumed.
+Result<AlterTableAction> read_tidb_alter_option_in_comment(const Parser& p, std::string_view body) {
+  TRY_ASSIGN(Parser sub, p.new_tidb_comment_parser(body));
+  const bool force = sub.match_word("FORCE");
+  AlterTableAction action;
+  if (sub.match_word("REMOVE")) {
+    if (!sub.match_word("TTL")) return sub.error_at_current("Expected TTL after REMOVE");
+    action = AlterTableAction(AlterTableAction::RemoveTiDBTtl{.executable_comment = true});
+  } else {
+    TRY_ASSIGN(std::optional<TiDBTableOption> option, sub.parse_tidb_table_option(true));
+    if (!option) return sub.error_at_current("Unsupported TiDB ALTER option in executable comment");
+    if (force && !is_auto_random_base(*option))
+      return sub.error_at_current("FORCE is only supported with AUTO_RANDOM_BASE in TiDB");
+    action = AlterTableAction(AlterTableAction::SetTiDBTableOption{.option = std::move(*option), .force = force});
+  }
+  if (!sub.at_end()) return sub.error_at_current("Unexpected tokens in TiDB executable ALTER option");
+  return action;
+}
+
+// TiDB table options of an ALTER action: from one executable comment standing before the action, or
+// written in the statement itself (FORCE option, REMOVE TTL, or an option); nothing (cursor where it
+// was) when none starts here.
 Maybe<AlterTableAction> read_tidb_alter_option(Parser& p) {
+  std::vector<std::string> bodies = p.take_executable_comment_bodies(Parser::TiDBCommentContext::Alter);
+  if (bodies.size() > 1) return p.error_at_current("Only one TiDB executable ALTER option is allowed per action");
+  if (bodies.size() == 1) {
+    TRY_ASSIGN(AlterTableAction action, read_tidb_alter_option_in_comment(p, bodies.front()));
+    return std::optional<AlterTableAction>(std::move(action));
+  }
   if (p.match_word("FORCE")) {
     TRY_ASSIGN(std::optional<TiDBTableOption> option, p.parse_tidb_table_option(false));
     if (!option) return p.error_at_current("Expected a TiDB table option after FORCE");

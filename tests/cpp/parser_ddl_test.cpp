@@ -901,5 +901,24 @@ TEST(ParserDdlStatements, RandomTailsEnd) {
   }
 }
 
+// TiDB options given in an executable comment before an ALTER action: one comment is one option.
+TEST(ParserDdlAlterTable, TiDBExecutableCommentOptions) {
+  const DialectType T = DialectType::TiDB;
+  const Case cases[] = {
+      {"ALTER TABLE t /*T! SHARD_ROW_ID_BITS = 4 */", T,
+       {"SetTiDBTableOption { option: TiDBTableOption { kind: ShardRowIdBits { bits: 4 }, executable_comment: true }, force: false }"}},
+      {"ALTER TABLE t /*T! FORCE AUTO_RANDOM_BASE = 100 */", T, {"AutoRandomBase { value: 100 }, executable_comment: true }, force: true"}},
+      {"ALTER TABLE t /*T! FORCE SHARD_ROW_ID_BITS = 4 */", T, {"error: FORCE is only supported with AUTO_RANDOM_BASE in TiDB"}},
+      {"ALTER TABLE t /*T![ttl] REMOVE TTL */", T, {"RemoveTiDBTtl { executable_comment: true }"}},
+      {"ALTER TABLE t /*T![ttl] REMOVE TTL NOW */", T, {"error: Unexpected tokens in TiDB executable ALTER option"}},
+      {"ALTER TABLE t /*T![ttl] REMOVE */", T, {"error: Expected TTL after REMOVE"}},
+      {"ALTER TABLE t /*T! FORCE COMMENT = 'x' */", T, {"error: Unsupported TiDB ALTER option in executable comment"}},
+      {"ALTER TABLE t /*T! SHARD_ROW_ID_BITS = 4 */ /*T! AUTO_RANDOM_BASE = 2 */", T,
+       {"error: Only one TiDB executable ALTER option is allowed per action"}},
+      {"ALTER TABLE t REMOVE TTL", T, {"RemoveTiDBTtl { executable_comment: false }"}},
+  };
+  for (const Case& c : cases) expect_fragments(c, test::statement_debug(c.sql, c.dialect));
+}
+
 }  // namespace
 }  // namespace zsql

@@ -13,7 +13,6 @@ Result<Expression> tsql_string_function_fixes(Expression node) { return node; }
 Result<Expression> count_to_count_big(Expression node) { return node; }
 Result<Expression> row_value_comparison_rewrite(Expression node) { return node; }
 Result<Expression> postgres_format_to_concat(Expression node, DialectType) { return node; }
-Result<Expression> clear_table_only(Expression node) { return node; }
 Result<Expression> aggregate_filter_to_case(Expression node) { return node; }
 Result<Expression> grouped_percentile_rewrite(Expression node) { return node; }
 Result<Expression> trim_to_ltrim_rtrim(Expression node) { return node; }
@@ -27,6 +26,5 @@ Result<Expression> duckdb_range_select_rewrite(Expression statement) { return st
 Result<Expression> tsql_query_fixes(Expression statement) { return statement; }
 Result<Expression> conditions_to_predicates(Expression statement) { return statement; }
 Result<Expression> tsql_alias_derived_table_columns(Expression statement) { return statement; }
-Result<Expression> postgres_function_set_equals(Expression statement) { return statement; }
 
 }  // namespace zsql
