@@ -1,8 +1,8 @@
 #pragma once
 // The optimizer: a fixed sequence of rules, each taking a whole statement and returning it
 // rewritten, chosen and bounded by the statement's size. The rules that need scopes (join
-// reordering and elimination, subquery merging, derived tables to CTEs), column qualification
-// and type annotation are not part of it yet: their ids pass the statement through unchanged.
+// elimination, subquery merging, derived tables to CTEs), column qualification and type
+// annotation are not part of it yet: their ids pass the statement through unchanged.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,6 +39,11 @@ TreeMeasures measure_tree(const Expression& statement);
 // The bare condition a statement is (through parentheses) in conjunctive (or disjunctive) normal
 // form; nothing when the normal form would exceed the distance limit.
 std::optional<Expression> normalize_conditions(Expression statement, bool disjunctive, int64_t limit);
+
+// In a SELECT whose joins are all inner, cross or natural: joins after the joins their ON refers to
+// (ties by name); then INNER/OUTER words dropped, CROSS without ON, other joins without a condition
+// get ON TRUE.
+Expression reorder_joins(Expression statement);
 
 // One bottom-up pass of the boolean simplifier.
 Expression simplify_expression(Expression node);

@@ -120,6 +120,22 @@ TEST(Optimizer, Canonicalization) {
   for (const Case& c : cases) EXPECT_EQ(sql(canonicalize_notation(statement(c.in), DialectType::Generic)), c.out) << c.in;
 }
 
+TEST(Optimizer, JoinReordering) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"SELECT * FROM a JOIN c ON c.x = b.x JOIN b ON b.y = a.y", "SELECT * FROM a JOIN b ON b.y = a.y JOIN c ON c.x = b.x"},
+      {"SELECT * FROM a CROSS JOIN z CROSS JOIN m", "SELECT * FROM a CROSS JOIN m CROSS JOIN z"},
+      {"SELECT * FROM a LEFT OUTER JOIN c ON c.x = b.x JOIN b ON b.y = a.y",
+       "SELECT * FROM a LEFT JOIN c ON c.x = b.x JOIN b ON b.y = a.y"},
+      {"SELECT * FROM a JOIN b ON b.x = c.x JOIN c ON c.y = b.y", "SELECT * FROM a JOIN b ON b.x = c.x JOIN c ON c.y = b.y"},
+      {"SELECT * FROM a INNER JOIN b", "SELECT * FROM a JOIN b ON TRUE"},
+      {"SELECT 1 UNION SELECT 2", "SELECT 1 UNION SELECT 2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sql(reorder_joins(statement(c.in))), c.out) << c.in;
+}
+
 TEST(Optimizer, PipelineGuards) {
   // An empty rule list and the rules that never change anything return the statement as it was.
   const uint8_t none[] = {1, 3, 4, 9};
