@@ -3,23 +3,24 @@
 #include "lib/generate_stage.hpp"
 #include "lib/parse_stage.hpp"
 #include "lib/pipeline.hpp"
+#include "transpile/checks.hpp"
+#include "transpile/step.hpp"
 
 namespace zsql::pipeline {
 namespace {
 
 // Every stage of the transpile road.
 struct FullStages : ParserStages, GeneratorStages {
-  // Constructs the target cannot express are reported by the generator as it writes them; no
-  // construct is refused before generation yet.
-  Status detect_unsupported(const Expression&, DialectType, DialectType, const TranspileOptions&) const {
-    return ok_status();
+  Status detect_unsupported(const Expression& statement, DialectType source, DialectType target,
+                            const TranspileOptions& options) const {
+    return detect_unsupported_features(statement, source, target, options);
   }
 
-  // The cross-dialect step. Carrying a tree over leaves it unchanged for now, so the guard that
-  // generation runs against the limits is the one check it needs.
-  Result<std::string> transpile_statement(const Dialect& read, DialectType, Expression&& statement,
+  // The cross-dialect step: the statement's passes, checks and generation.
+  Result<std::string> transpile_statement(const Dialect& read, DialectType write_type, Expression&& statement,
                                           const TranspileOptions& options, const Dialect& write) const {
-    return generate_with_options(write, statement, read.dialect_type, options);
+    TranspileContext context{read, write_type, options, write};
+    return zsql::transpile_statement(context, std::move(statement));
   }
 };
 

@@ -63,7 +63,9 @@ Result<Expression> postgres_function_set_equals(Expression statement);
 // ==== end step ====
 
 // ==== shapes ====
-// Arrays, UNNEST, date series and query-shape passes.
+// Arrays, UNNEST, date series and query-shape passes. Some go by other names where they are
+// mentioned elsewhere: bigquery_comma_unnest_to_cross_join = bigquery_unnest_cross_join_rewrite,
+// expand_like_quantifiers = expand_like_all_any, and NullOrderingMode = DistinctOnNullsMode.
 
 // Per-node steps.
 Result<Expression> snowflake_current_time_to_localtime(Expression node, DialectType write);
@@ -82,6 +84,9 @@ Result<Expression> distinct_on_to_row_number(Expression node, NullOrderingMode m
 Result<Expression> generate_date_array_to_array_generate_range(Expression node);
 Result<Expression> unnest_to_lateral_view_explode(Expression node);
 Result<Expression> generate_series_closure(Expression node);
+// A quoted name (identifier, or unqualified column without join mark) as a string literal; run
+// only over column defaults, by sqlite_column_defaults_rewrite.
+Result<Expression> quoted_identifier_to_string_literal(Expression node);
 
 // Statement rewrites.
 Result<Expression> union_order_limit_to_subquery(Expression statement);
@@ -99,6 +104,19 @@ Result<Expression> hoist_nested_ctes(Expression statement);
 Result<Expression> name_anonymous_derived_tables(Expression statement);
 Result<Expression> unwrap_parenthesized_values(Expression statement);
 Result<Expression> expand_delete_between(Expression statement);
+
+// Helpers of the ClickHouse transform (never fail): a generic aggregate renamed to ClickHouse's
+// function (SUM_IF -> sumIf, STRING_AGG -> arrayStringConcat(groupArray(...)), ...), or the
+// aggregate unchanged; a call of XOR wrapped in parentheses.
+Expression clickhouse_aggregate_rename(AggregateFunction record);
+Expression parenthesize_xor_call(Expression node);
+
+// CHAR, VARCHAR, TEXT(n), zoned TIMESTAMP and the custom names nchar, nvarchar, tsvector,
+// TIMESTAMPTZ and "timestamp with time zone" as TEXT; BIT(n) as INTEGER; any other type unchanged.
+DataType map_timestamptz_type(DataType type);
+// The column's DEFAULT expression, then each DEFAULT constraint, through
+// quoted_identifier_to_string_literal; stops at the first error.
+Status rewrite_column_default_identifiers(ColumnDef& column);
 // ==== end shapes ====
 
 // ==== normalize ====

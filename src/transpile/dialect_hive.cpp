@@ -1,0 +1,158 @@
+// Hive's per-node rewrite: ILIKE over LOWER, NVL and IFNULL as COALESCE, UNNEST as EXPLODE,
+// string aggregation as COLLECT_LIST, positions as LOCATE and calls of other dialects under
+// Hive's names.
+#include "transpile/dialect_shared.hpp"
+#include "transpile/dialect_spark.hpp"
+#include "transpile/passes.hpp"
+
+namespace zsql {
+
+using namespace rules;
+
+namespace {
+
+enum class Fn : uint8_t {
+  // Name changes.
+  RLike, Explode, DateFormat, Extract, CollectListRename, Trunc, Size, FromJson, GetJsonObject,
+  // Rules with conditions or shapes.
+  CollectList, Coalesce, Ln, Len, Ceil, Now, CurrentDate, Rand, Instr, Position, StrPos, CharIndex, ToTimestamp,
+  DateSub, RegexpReplace, RegexpSubstr, DatePart,
+};
+
+constexpr std::string_view kRenames[] = {"RLIKE", "EXPLODE", "DATE_FORMAT", "EXTRACT", "COLLECT_LIST",
+                                         "TRUNC", "SIZE",    "FROM_JSON",   "GET_JSON_OBJECT"};
+
+const NameTable<Fn>& function_names() {
+  static const NameTable<Fn> kNames{
+      {"RLIKE", Fn::RLike},           {"REGEXP_LIKE", Fn::RLike},
+      {"UNNEST", Fn::Explode},        {"FLATTEN", Fn::Explode},
+      {"TO_CHAR", Fn::DateFormat},    {"STRFTIME", Fn::DateFormat},
+      {"DATEPART", Fn::Extract},      {"ARRAY_AGG", Fn::CollectListRename},
+      {"DATE_TRUNC", Fn::Trunc},      {"ARRAY_SIZE", Fn::Size},
+      {"ARRAY_LENGTH", Fn::Size},     {"CARDINALITY", Fn::Size},
+      {"PARSE_JSON", Fn::FromJson},   {"JSON_EXTRACT", Fn::GetJsonObject},
+      {"JSON_EXTRACT_SCALAR", Fn::GetJsonObject},
+      {"LISTAGG", Fn::CollectList},   {"STRING_AGG", Fn::CollectList},
+      {"GROUP_CONCAT", Fn::CollectList},
+      {"NVL", Fn::Coalesce},          {"IFNULL", Fn::Coalesce},
+      {"ISNULL", Fn::Coalesce},       {"LOG", Fn::Ln},
+      {"LEN", Fn::Len},               {"CEIL", Fn::Ceil},
+      {"CEILING", Fn::Ceil},          {"NOW", Fn::Now},
+      {"GETDATE", Fn::Now},           {"CURRENT_TIMESTAMP", Fn::Now},
+      {"CURRENT_DATE", Fn::CurrentDate},
+      {"RAND", Fn::Rand},             {"RANDOM", Fn::Rand},
+      {"INSTR", Fn::Instr},           {"POSITION", Fn::Position},
+      {"STRPOS", Fn::StrPos},         {"CHARINDEX", Fn::CharIndex},
+      {"TO_TIMESTAMP", Fn::ToTimestamp},
+      {"DATE_SUB", Fn::DateSub},      {"REGEXP_REPLACE", Fn::RegexpReplace},
+      {"REGEXP_SUBSTR", Fn::RegexpSubstr},
+      {"DATE_PART", Fn::DatePart},
+  };
+  return kNames;
+}
+
+Expression transform_function(Function f) {
+  auto rule = function_names().find(f.name);
+  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  Args& a = f.args;
+  const std::size_t n = a.size();
+  if (*rule <= Fn::GetJsonObject) return call(kRenames[static_cast<std::size_t>(*rule)], std::move(a));
+  switch (*rule) {
+    case Fn::CollectList:
+      if (n < 1) break;
+      return call("COLLECT_LIST", std::move(a));
+    case Fn::Coalesce:
+      if (n != 2) break;
+      return var_arg(NodeKind::Coalesce, std::move(a));
+    case Fn::Ln:
+      if (n != 1) break;
+      return call("LN", std::move(a));
+    case Fn::Len:
+      if (n != 1) break;
+      return unary(NodeKind::Length, std::move(a[0]));
+    case Fn::Ceil:
+      if (n != 1) break;
+      return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
+    case Fn::Now:
+      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+    case Fn::CurrentDate:
+      return Expression::make<NodeKind::CurrentDate>();
+    case Fn::Rand:
+      return Expression::make<NodeKind::Rand>(Rand{});
+    case Fn::Instr:
+      // INSTR(string, substring): LOCATE takes the substring first.
+      if (n != 2) break;
+      return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
+    case Fn::Position:
+      if (n != 2) break;
+      return call("LOCATE", std::move(a));
+    case Fn::StrPos:
+      if (n != 2) break;
+      return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
+    case Fn::CharIndex:
+      if (n < 2) break;
+      if (n > 3) a.resize(3);
+      return call("LOCATE", std::move(a));
+    case Fn::ToTimestamp:
+      // TO_TIMESTAMP(s) is a cast of s to TIMESTAMP (a CAST without a type would not parse).
+      if (n != 1) break;
+      return cast(std::move(a[0]), DataType(DataType::Timestamp{}));
+    case Fn::DateSub: {
+      if (n != 2) break;
+      Expression count = std::move(a[1]);
+      if (!count.is(NodeKind::Literal) && !count.is(NodeKind::Identifier) && !count.is(NodeKind::Column))
+        count = paren(std::move(count));
+      return call("DATE_ADD", args_of(std::move(a[0]), mul(std::move(count), num_text("-1"))));
+    }
+    case Fn::RegexpReplace:
+      if (n < 4) break;
+      a.resize(3);
+      return call("REGEXP_REPLACE", std::move(a));
+    case Fn::RegexpSubstr:
+      if (n < 2) break;
+      return regexp_substr_as_extract(a);
+    case Fn::DatePart: {
+      if (n != 2) break;
+      auto field = date_time_field_from_expr(a[0]);
+      if (!field) return call("DATE_PART", std::move(a));
+      return extract_field(std::move(*field), std::move(a[1]));
+    }
+    default:
+      break;
+  }
+  return Expression::make<NodeKind::Function>(std::move(f));
+}
+
+}  // namespace
+
+Result<Expression> hive_transform_expr(Expression node) {
+  switch (node.kind()) {
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
+    case NodeKind::Concat: {
+      BinaryOp& op = node.as<BinaryOp>();
+      return call("CONCAT", args_of(std::move(op.left), std::move(op.right)));
+    }
+    case NodeKind::IfNull:
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
+    case NodeKind::SafeCast:
+      return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));
+    case NodeKind::Random:
+      return Expression::make<NodeKind::Rand>(Rand{});
+    case NodeKind::Unnest:
+      return unary(NodeKind::Explode, std::move(node.as<UnnestFunc>().this_));
+    case NodeKind::AggregateFunction: {
+      AggregateFunction& a = node.as<AggregateFunction>();
+      if (a.args.empty()) return node;
+      if (name_is(a.name, "LISTAGG") || name_is(a.name, "ARRAY_AGG") || name_is(a.name, "STRING_AGG") ||
+          name_is(a.name, "GROUP_CONCAT"))
+        return call("COLLECT_LIST", std::move(a.args));
+      return node;
+    }
+    case NodeKind::Function:
+      return transform_function(std::move(node.as<Function>()));
+    default:
+      return node;
+  }
+}
+
+}  // namespace zsql

@@ -1,0 +1,215 @@
+// Redshift's per-node rewrite: TOP becomes LIMIT, typed date and null-handling nodes and calls
+// spelled in other dialects get Redshift's names.
+#include "transpile/dialect_shared.hpp"
+#include "transpile/passes.hpp"
+
+namespace zsql {
+
+using namespace rules;
+
+namespace {
+
+enum class Fn : uint8_t {
+  Nvl, IfNull, Now, Rand, Instr, StrPos, Locate, Position, RegexpLike, Split, Substr, Length, Convert, StrFTime,
+  DateFormat, DateAdd, DateDiff, AddMonths, FromBase, ListAgg, JsonExtract, GetJsonObject, ConvertTimezone,
+};
+
+const NameTable<Fn>& function_names() {
+  static const NameTable<Fn> kNames{
+      {"NVL", Fn::Nvl},
+      {"IFNULL", Fn::IfNull},
+      {"ISNULL", Fn::IfNull},
+      {"NOW", Fn::Now},
+      {"GETDATE", Fn::Now},
+      {"RAND", Fn::Rand},
+      {"INSTR", Fn::Instr},
+      {"STRPOS", Fn::StrPos},
+      {"LOCATE", Fn::Locate},
+      {"POSITION", Fn::Position},
+      {"RLIKE", Fn::RegexpLike},
+      {"REGEXP", Fn::RegexpLike},
+      {"SPLIT", Fn::Split},
+      {"STRING_TO_ARRAY", Fn::Split},
+      {"SUBSTR", Fn::Substr},
+      {"LENGTH", Fn::Length},
+      {"CONVERT", Fn::Convert},
+      {"STRFTIME", Fn::StrFTime},
+      {"DATE_FORMAT", Fn::DateFormat},
+      {"DATE_ADD", Fn::DateAdd},
+      {"DATE_DIFF", Fn::DateDiff},
+      {"ADD_MONTHS", Fn::AddMonths},
+      {"FROM_BASE", Fn::FromBase},
+      {"STRING_AGG", Fn::ListAgg},
+      {"GROUP_CONCAT", Fn::ListAgg},
+      {"JSON_EXTRACT", Fn::JsonExtract},
+      {"JSON_EXTRACT_SCALAR", Fn::JsonExtract},
+      {"GET_JSON_OBJECT", Fn::GetJsonObject},
+      {"CONVERT_TIMEZONE", Fn::ConvertTimezone},
+  };
+  return kNames;
+}
+
+// The type a CONVERT(<type name>, x) names.
+std::optional<DataType> convert_type(const Expression& node) {
+  std::string_view name;
+  if (const Identifier* id = node.get_if<Identifier>())
+    name = id->name;
+  else if (const Column* column = node.get_if<Column>())
+    name = column->name.name;
+  else
+    return std::nullopt;
+  enum class T : uint8_t { Int, TinyInt, SmallInt, BigInt, Float, Double, Decimal, Char, VarChar, Text, Boolean, Date, Timestamp };
+  static const NameTable<T> kTypes{
+      {"INT", T::Int},         {"INTEGER", T::Int},     {"TINYINT", T::TinyInt}, {"SMALLINT", T::SmallInt},
+      {"BIGINT", T::BigInt},   {"REAL", T::Float},      {"FLOAT", T::Float},     {"DOUBLE", T::Double},
+      {"DECIMAL", T::Decimal}, {"NUMERIC", T::Decimal}, {"CHAR", T::Char},       {"VARCHAR", T::VarChar},
+      {"TEXT", T::Text},       {"BOOL", T::Boolean},    {"BOOLEAN", T::Boolean}, {"DATE", T::Date},
+      {"TIMESTAMP", T::Timestamp}};
+  auto t = kTypes.find(name);
+  if (!t) return std::nullopt;
+  switch (*t) {
+    case T::Int: return DataType(DataType::Int{});
+    case T::TinyInt: return DataType(DataType::TinyInt{});
+    case T::SmallInt: return DataType(DataType::SmallInt{});
+    case T::BigInt: return DataType(DataType::BigInt{});
+    case T::Float: return DataType(DataType::Float{});
+    case T::Double: return DataType(DataType::Double{});
+    case T::Decimal: return DataType(DataType::Decimal{});
+    case T::Char: return DataType(DataType::Char{});
+    case T::VarChar: return DataType(DataType::VarChar{});
+    case T::Text: return DataType(DataType::Text{});
+    case T::Boolean: return DataType(DataType::Boolean{});
+    case T::Date: return DataType(DataType::Date{});
+    case T::Timestamp: return DataType(DataType::Timestamp{});
+  }
+  return std::nullopt;
+}
+
+Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
+
+Expression transform_function(Function f) {
+  auto rule = function_names().find(f.name);
+  if (!rule) return keep(std::move(f));
+  Args& a = f.args;
+  const std::size_t n = a.size();
+  switch (*rule) {
+    case Fn::Nvl:
+      if (n < 2) break;
+      return var_arg(NodeKind::Coalesce, std::move(a));
+    case Fn::IfNull:
+      if (n != 2) break;
+      return var_arg(NodeKind::Coalesce, std::move(a));
+    case Fn::Now:
+      return call("GETDATE", {});
+    case Fn::Rand:
+      return Expression::make<NodeKind::Random>();
+    case Fn::Instr:
+      // CHARINDEX has no start position or occurrence: such a search stays as written.
+      if (n != 2) break;
+      return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
+    case Fn::StrPos:
+      if (n != 2) break;
+      return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
+    case Fn::Locate:
+      if (n != 2) break;
+      return call("CHARINDEX", args_of(std::move(a[0]), std::move(a[1])));
+    case Fn::Position:
+      if (n != 2) break;
+      return call("CHARINDEX", std::move(a));
+    case Fn::RegexpLike:
+      if (n != 2) break;
+      return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(a[0]), .pattern = std::move(a[1])});
+    case Fn::Split:
+      if (n < 1) break;
+      return call("SPLIT_TO_ARRAY", std::move(a));
+    case Fn::Substr:
+      return call("SUBSTRING", std::move(a));
+    case Fn::Length:
+      if (n != 1) break;
+      return call("LEN", std::move(a));
+    case Fn::Convert: {
+      if (n != 2) break;
+      auto type = convert_type(a[0]);
+      if (!type) break;
+      return cast(std::move(a[1]), std::move(*type));
+    }
+    case Fn::StrFTime:
+      if (n < 2) break;
+      return call("TO_CHAR", args_of(std::move(a[1]), std::move(a[0])));
+    case Fn::DateFormat:
+      if (n < 2) break;
+      return call("TO_CHAR", std::move(a));
+    case Fn::DateAdd:
+      return call("DATEADD", std::move(a));
+    case Fn::DateDiff:
+      return call("DATEDIFF", std::move(a));
+    case Fn::AddMonths:
+      if (n != 2) break;
+      return call("DATEADD", args_of(identifier("month"), std::move(a[1]), std::move(a[0])));
+    case Fn::FromBase:
+      if (n != 2) break;
+      return call("STRTOL", std::move(a));
+    case Fn::ListAgg:
+      if (n < 1) break;
+      return call("LISTAGG", std::move(a));
+    case Fn::JsonExtract:
+      if (n < 2) break;
+      return call("JSON_EXTRACT_PATH_TEXT", std::move(a));
+    case Fn::GetJsonObject:
+      if (n != 2) break;
+      return call("JSON_EXTRACT_PATH_TEXT", std::move(a));
+    case Fn::ConvertTimezone:
+      if (n != 2) break;
+      return call("CONVERT_TIMEZONE", args_of(str("UTC"), std::move(a[0]), std::move(a[1])));
+  }
+  return keep(std::move(f));
+}
+
+Expression transform_aggregate(AggregateFunction a) {
+  enum class Agg : uint8_t { ListAgg, CountIf };
+  static const NameTable<Agg> kNames{{"GROUP_CONCAT", Agg::ListAgg}, {"STRING_AGG", Agg::ListAgg}, {"COUNT_IF", Agg::CountIf}};
+  auto rule = kNames.find(a.name);
+  if (!rule || a.args.empty()) return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  if (*rule == Agg::ListAgg) return call("LISTAGG", std::move(a.args));
+  return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
+}
+
+}  // namespace
+
+Result<Expression> redshift_transform_expr(Expression node) {
+  switch (node.kind()) {
+    case NodeKind::Select: {
+      Select& s = node.as<Select>();
+      if (!s.top.has_value() || s.top->percent || s.top->with_ties) return node;
+      s.limit = Limit{.this_ = std::move(s.top->this_)};
+      s.top.reset();
+      return node;
+    }
+    case NodeKind::Function:
+      return transform_function(std::move(node.as<Function>()));
+    case NodeKind::AggregateFunction:
+      return transform_aggregate(std::move(node.as<AggregateFunction>()));
+    case NodeKind::DateAdd: {
+      DateAddFunc& d = node.as<DateAddFunc>();
+      return call("DATEADD", args_of(identifier(interval_unit_name(d.unit)), std::move(d.interval), std::move(d.this_)));
+    }
+    case NodeKind::IfNull:
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
+    case NodeKind::SafeCast:
+      return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
+    case NodeKind::CountIf: {
+      AggFunc& a = node.as<AggFunc>();
+      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
+    }
+    case NodeKind::Rand:
+      return Expression::make<NodeKind::Random>();
+    case NodeKind::Convert: {
+      ConvertFunc& c = node.as<ConvertFunc>();
+      return Expression::make<NodeKind::Cast>(Cast{.this_ = std::move(c.this_), .to = std::move(c.to)});
+    }
+    default:
+      return node;
+  }
+}
+
+}  // namespace zsql

@@ -1,0 +1,308 @@
+// Spark's per-node rewrite: NVL and IFNULL as COALESCE, SAFE_CAST as TRY_CAST, unsized character
+// types as STRING, UNNEST as EXPLODE, `||` as CONCAT, string aggregation as COLLECT_LIST, and
+// calls of other dialects under Spark's names.
+#include "transpile/dialect_spark.hpp"
+
+#include "transpile/dialect_shared.hpp"
+#include "transpile/passes.hpp"
+
+namespace zsql {
+
+using namespace rules;
+
+DataType spark_map_data_type(DataType type) {
+  switch (type.tag()) {
+    case DataType::Tag::Char:
+      if (type.get_if<DataType::Char>()->length.has_value()) return type;
+      return DataType(DataType::Custom{.name = "STRING"});
+    case DataType::Tag::VarChar:
+      if (type.get_if<DataType::VarChar>()->length.has_value()) return type;
+      return DataType(DataType::Custom{.name = "STRING"});
+    case DataType::Tag::Text:
+      return DataType(DataType::Custom{.name = "STRING"});
+    case DataType::Tag::Struct:
+      for (StructField& field : type.get_if<DataType::Struct>()->fields)
+        field.data_type = spark_map_data_type(std::move(*field.data_type));
+      return type;
+    default:
+      return type;
+  }
+}
+
+Expression spark_json_path(Expression path) {
+  const std::string* text = string_value(path);
+  if (text == nullptr) return path;
+  if (text->empty()) return str("$.");
+  if ((*text)[0] == '[') return str("$" + *text);
+  if ((*text)[0] == '$') return path;
+  return str("$." + *text);
+}
+
+Expression regexp_substr_as_extract(Args& a) {
+  const std::size_t n = a.size();
+  Args out = args_of(std::move(a[0]), std::move(a[1]));
+  if (n >= 6 && !is_number(a[5], "1")) out.push_back(std::move(a[5]));
+  return call("REGEXP_EXTRACT", std::move(out));
+}
+
+namespace {
+
+enum class Fn : uint8_t {
+  // Name changes.
+  Struct, FormatString, DateAdd, DateDiff, Extract, EndsWith, StartsWith, RLike, Size, CollectListRename, DateFormat,
+  Sequence, ArrayJoin, Slice, Explode, GetBit, VarPop, BoolAnd, MakeDate, DayOfWeek, WeekOfYear, ShiftLeft,
+  ShiftRight, GetJsonObject, ApproxCountDistinct,
+  // Rules with conditions or shapes.
+  CollectList, Coalesce, Len, Ceil, Now, CurrentDate, Rand, UnixTimestamp, UuidString, CharIndex, StrPos,
+  RegexpReplace, RegexpSubstr, ToDate, StrToMap, ParseJson, ToArray, ArrayConstructCompact, GetPath, DatePart,
+  ObjectConstruct, NamedStruct, StructNamed,
+};
+
+constexpr std::string_view kRenames[] = {
+    "STRUCT",   "FORMAT_STRING", "DATE_ADD", "DATEDIFF", "EXTRACT",  "ENDSWITH", "STARTSWITH",
+    "RLIKE",    "SIZE",          "COLLECT_LIST", "DATE_FORMAT", "SEQUENCE", "ARRAY_JOIN", "SLICE",
+    "EXPLODE",  "GETBIT",        "VAR_POP",  "BOOL_AND", "MAKE_DATE", "DAYOFWEEK", "WEEKOFYEAR",
+    "SHIFTLEFT", "SHIFTRIGHT",   "GET_JSON_OBJECT", "APPROX_COUNT_DISTINCT"};
+
+const NameTable<Fn>& function_names() {
+  static const NameTable<Fn> kNames{
+      {"ROW", Fn::Struct},
+      {"FORMAT", Fn::FormatString},
+      {"DATEADD", Fn::DateAdd},
+      {"DATE_ADD", Fn::DateAdd},
+      {"DATEDIFF", Fn::DateDiff},
+      {"DATE_DIFF", Fn::DateDiff},
+      {"DATEPART", Fn::Extract},
+      {"ENDSWITH", Fn::EndsWith},
+      {"ENDS_WITH", Fn::EndsWith},
+      {"STARTSWITH", Fn::StartsWith},
+      {"STARTS_WITH", Fn::StartsWith},
+      {"RLIKE", Fn::RLike},
+      {"REGEXP_LIKE", Fn::RLike},
+      {"CARDINALITY", Fn::Size},
+      {"ARRAY_LENGTH", Fn::Size},
+      {"ARRAY_AGG", Fn::CollectListRename},
+      {"TO_CHAR", Fn::DateFormat},
+      {"STRFTIME", Fn::DateFormat},
+      {"GENERATE_SERIES", Fn::Sequence},
+      {"ARRAY_TO_STRING", Fn::ArrayJoin},
+      {"ARRAY_SLICE", Fn::Slice},
+      {"UNNEST", Fn::Explode},
+      {"BIT_GET", Fn::GetBit},
+      {"VARIANCE_POP", Fn::VarPop},
+      {"LOGICAL_AND", Fn::BoolAnd},
+      {"DATE_FROM_PARTS", Fn::MakeDate},
+      {"DAYOFWEEK_ISO", Fn::DayOfWeek},
+      {"WEEK_OF_YEAR", Fn::WeekOfYear},
+      {"BITWISE_LEFT_SHIFT", Fn::ShiftLeft},
+      {"BITWISE_RIGHT_SHIFT", Fn::ShiftRight},
+      {"JSON_EXTRACT", Fn::GetJsonObject},
+      {"JSON_EXTRACT_SCALAR", Fn::GetJsonObject},
+      {"APPROX_DISTINCT", Fn::ApproxCountDistinct},
+      {"LISTAGG", Fn::CollectList},
+      {"STRING_AGG", Fn::CollectList},
+      {"GROUP_CONCAT", Fn::CollectList},
+      {"NVL", Fn::Coalesce},
+      {"IFNULL", Fn::Coalesce},
+      {"ISNULL", Fn::Coalesce},
+      {"LEN", Fn::Len},
+      {"CEIL", Fn::Ceil},
+      {"CEILING", Fn::Ceil},
+      {"NOW", Fn::Now},
+      {"GETDATE", Fn::Now},
+      {"CURRENT_TIMESTAMP", Fn::Now},
+      {"CURDATE", Fn::CurrentDate},
+      {"CURRENT_DATE", Fn::CurrentDate},
+      {"RAND", Fn::Rand},
+      {"RANDOM", Fn::Rand},
+      {"UNIX_TIMESTAMP", Fn::UnixTimestamp},
+      {"UUID_STRING", Fn::UuidString},
+      {"CHARINDEX", Fn::CharIndex},
+      {"STRPOS", Fn::StrPos},
+      {"REGEXP_REPLACE", Fn::RegexpReplace},
+      {"REGEXP_SUBSTR", Fn::RegexpSubstr},
+      {"TO_DATE", Fn::ToDate},
+      {"STR_TO_MAP", Fn::StrToMap},
+      {"PARSE_JSON", Fn::ParseJson},
+      {"TO_ARRAY", Fn::ToArray},
+      {"ARRAY_CONSTRUCT_COMPACT", Fn::ArrayConstructCompact},
+      {"GET_PATH", Fn::GetPath},
+      {"DATE_PART", Fn::DatePart},
+      {"OBJECT_CONSTRUCT", Fn::ObjectConstruct},
+      {"NAMED_STRUCT", Fn::NamedStruct},
+      {"STRUCT", Fn::StructNamed},
+  };
+  return kNames;
+}
+
+Expression named_field(Expression value, std::string_view name) {
+  return Expression::make<NodeKind::Alias>(Alias{.this_ = std::move(value), .alias = Identifier{.name = std::string(name)}});
+}
+
+Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
+
+}  // namespace
+
+Expression spark_transform_function(Function f) {
+  auto rule = function_names().find(f.name);
+  if (!rule) return keep(std::move(f));
+  Args& a = f.args;
+  const std::size_t n = a.size();
+  if (*rule <= Fn::ApproxCountDistinct) return call(kRenames[static_cast<std::size_t>(*rule)], std::move(a));
+  switch (*rule) {
+    case Fn::CollectList:
+      if (n < 1) break;
+      return call("COLLECT_LIST", std::move(a));
+    case Fn::Coalesce:
+      if (n != 2) break;
+      return var_arg(NodeKind::Coalesce, std::move(a));
+    case Fn::Len:
+      if (n != 1) break;
+      return unary(NodeKind::Length, std::move(a[0]));
+    case Fn::Ceil:
+      if (n != 1) break;
+      return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
+    case Fn::Now:
+      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+    case Fn::CurrentDate:
+      return Expression::make<NodeKind::CurrentDate>();
+    case Fn::Rand:
+      return Expression::make<NodeKind::Rand>(Rand{});
+    case Fn::UnixTimestamp:
+      if (n != 0) break;
+      return call("UNIX_TIMESTAMP", args_of(Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{})));
+    case Fn::UuidString:
+      if (n == 0) return call("UUID", {});
+      return call("UUID_STRING", std::move(a));
+    case Fn::CharIndex:
+      if (n < 2) break;
+      if (n > 3) a.resize(3);
+      return call("LOCATE", std::move(a));
+    case Fn::StrPos:
+      if (n != 2) break;
+      return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
+    case Fn::RegexpReplace:
+      if (n <= 4) break;
+      a.resize(4);
+      return call("REGEXP_REPLACE", std::move(a));
+    case Fn::RegexpSubstr:
+      if (n < 2) break;
+      return regexp_substr_as_extract(a);
+    case Fn::ToDate: {
+      if (n != 2) break;
+      const std::string* format = string_value(a[1]);
+      if (format == nullptr || *format != "yyyy-MM-dd") break;
+      return call("TO_DATE", args_of(std::move(a[0])));
+    }
+    case Fn::StrToMap:
+      if (n != 1) break;
+      return call("STR_TO_MAP", args_of(std::move(a[0]), str(","), str(":")));
+    case Fn::ParseJson:
+      if (n == 1) return std::move(a[0]);
+      return call("FROM_JSON", std::move(a));
+    case Fn::ToArray: {
+      if (n != 1) break;
+      if (ArrayConstructor* array = a[0].get_if<ArrayConstructor>()) return call("ARRAY", std::move(array->expressions));
+      Expression is_null = Expression::make<NodeKind::IsNull>(IsNull{.this_ = a[0].clone()});
+      return Expression::make<NodeKind::IfFunc>(IfFunc{.condition = std::move(is_null),
+                                                       .true_value = null_node(),
+                                                       .false_value = call("ARRAY", std::move(a)),
+                                                       .original_name = std::string("IF")});
+    }
+    case Fn::ArrayConstructCompact:
+      return call("ARRAY_COMPACT", args_of(call("ARRAY", std::move(a))));
+    case Fn::GetPath:
+      if (n != 2) break;
+      return call("GET_JSON_OBJECT", args_of(std::move(a[0]), spark_json_path(std::move(a[1]))));
+    case Fn::DatePart: {
+      if (n != 2) break;
+      auto field = date_time_field_from_expr(a[0]);
+      if (!field) return call("DATE_PART", std::move(a));
+      return extract_field(std::move(*field), std::move(a[1]));
+    }
+    case Fn::ObjectConstruct: {
+      if (n < 2 || n % 2 != 0) break;
+      Args fields;
+      for (std::size_t i = 0; i < n; i += 2) {
+        if (const std::string* key = string_value(a[i]))
+          fields.push_back(named_field(std::move(a[i + 1]), *key));
+        else
+          fields.push_back(std::move(a[i + 1]));
+      }
+      return call("STRUCT", std::move(fields));
+    }
+    case Fn::NamedStruct: {
+      if (n % 2 != 0) break;
+      for (std::size_t i = 0; i < n; i += 2)
+        if (!is_string_literal(a[i])) return call("NAMED_STRUCT", std::move(a));
+      Args fields;
+      for (std::size_t i = 0; i < n; i += 2) fields.push_back(named_field(std::move(a[i + 1]), *string_value(a[i])));
+      return call("STRUCT", std::move(fields));
+    }
+    case Fn::StructNamed:
+      return call("STRUCT", struct_fields_named(std::move(a), 1));
+    default:
+      break;
+  }
+  return keep(std::move(f));
+}
+
+Result<Expression> spark_transform_expr(Expression node) {
+  switch (node.kind()) {
+    case NodeKind::Cast: {
+      Cast& c = node.as<Cast>();
+      c.to = spark_map_data_type(std::move(*c.to));
+      return node;
+    }
+    case NodeKind::TryCast:
+    case NodeKind::SafeCast: {
+      Cast& c = node.as<Cast>();
+      c.to = spark_map_data_type(std::move(*c.to));
+      return Expression::make<NodeKind::TryCast>(std::move(c));
+    }
+    case NodeKind::IfNull:
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
+    case NodeKind::Random:
+      return Expression::make<NodeKind::Rand>(Rand{});
+    case NodeKind::Unnest:
+      return unary(NodeKind::Explode, std::move(node.as<UnnestFunc>().this_));
+    case NodeKind::Parameter: {
+      Parameter& p = node.payload<NodeKind::Parameter>();
+      if (p.style != ParameterStyle::Dollar) return node;
+      p.style = ParameterStyle::DollarBrace;
+      if (p.index.has_value()) p.name = std::to_string(*p.index);
+      return node;
+    }
+    case NodeKind::JSONExtract: {
+      JSONExtract& j = node.as<JSONExtract>();
+      if (!j.variant_extract.has_value()) return node;
+      Expression path = std::move(j.expression);
+      if (const std::string* text = string_value(path)) path = str("$." + *text);
+      return call("GET_JSON_OBJECT", args_of(std::move(j.this_), std::move(path)));
+    }
+    case NodeKind::Concat: {
+      BinaryOp& op = node.as<BinaryOp>();
+      return call("CONCAT", args_of(std::move(op.left), std::move(op.right)));
+    }
+    case NodeKind::AggregateFunction: {
+      AggregateFunction& a = node.as<AggregateFunction>();
+      if (a.args.empty()) return node;
+      if (name_is(a.name, "LISTAGG") || name_is(a.name, "STRING_AGG") || name_is(a.name, "GROUP_CONCAT"))
+        return call("COLLECT_LIST", std::move(a.args));
+      if (name_is(a.name, "ARRAY_AGG")) return renamed_aggregate(std::move(a), "COLLECT_LIST");
+      if (name_is(a.name, "LOGICAL_OR")) return renamed_aggregate(std::move(a), "BOOL_OR");
+      return node;
+    }
+    case NodeKind::Trim: {
+      TrimFunc& t = node.as<TrimFunc>();
+      if (t.characters.has_value()) t.sql_standard_syntax = true;
+      return node;
+    }
+    case NodeKind::Function:
+      return spark_transform_function(std::move(node.as<Function>()));
+    default:
+      return node;
+  }
+}
+
+}  // namespace zsql

@@ -1,0 +1,133 @@
+// TiDB's and Doris's per-node rewrites: two MySQL-compatible engines that share most rules; the
+// rules that differ test the target each entry passes.
+#include "transpile/dialect_shared.hpp"
+#include "transpile/passes.hpp"
+
+namespace zsql {
+
+using namespace rules;
+
+namespace {
+
+enum class Target : uint8_t { TiDB, Doris };
+
+enum class Fn : uint8_t {
+  IfNull, Now, CurrentTimestamp, Len, StrPos, CharIndex, GroupConcat, ToChar, StrFTime, ToDate, Coalesce, RegexpLike,
+  GetJsonObject, ArrayAgg, AddMonths, DateAdd, DateSub,
+};
+
+const NameTable<Fn>& function_names() {
+  static const NameTable<Fn> kNames{
+      {"NVL", Fn::IfNull},          {"ISNULL", Fn::IfNull},        {"NOW", Fn::Now},
+      {"GETDATE", Fn::Now},         {"CURRENT_TIMESTAMP", Fn::CurrentTimestamp},
+      {"LEN", Fn::Len},             {"STRPOS", Fn::StrPos},        {"CHARINDEX", Fn::CharIndex},
+      {"LISTAGG", Fn::GroupConcat}, {"STRING_AGG", Fn::GroupConcat}, {"TO_CHAR", Fn::ToChar},
+      {"STRFTIME", Fn::StrFTime},   {"TO_DATE", Fn::ToDate},       {"COALESCE", Fn::Coalesce},
+      {"REGEXP_LIKE", Fn::RegexpLike}, {"GET_JSON_OBJECT", Fn::GetJsonObject}, {"ARRAY_AGG", Fn::ArrayAgg},
+      {"ADD_MONTHS", Fn::AddMonths}, {"ADDDATE", Fn::DateAdd},     {"DATE_ADD", Fn::DateAdd},
+      {"SUBDATE", Fn::DateSub},     {"DATE_SUB", Fn::DateSub}};
+  return kNames;
+}
+
+Expression now() { return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{}); }
+
+Expression transform_function(Function f, Target target) {
+  auto rule = function_names().find(f.name);
+  const bool doris = target == Target::Doris;
+  if (rule) {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (*rule) {
+      case Fn::IfNull:
+        if (n == 2) return call("IFNULL", std::move(a));
+        break;
+      case Fn::Now:
+        return now();
+      case Fn::CurrentTimestamp:
+        if (doris) return now();
+        break;
+      case Fn::Len:
+        if (n == 1) return call("LENGTH", std::move(a));
+        break;
+      case Fn::StrPos:
+        if (n >= 2) return call("INSTR", std::move(a));
+        break;
+      case Fn::CharIndex:
+        // INSTR has no start position; LOCATE(substring, string, start) keeps it.
+        if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
+        if (n == 3) return call("LOCATE", std::move(a));
+        break;
+      case Fn::GroupConcat:
+        if (n >= 1) return call("GROUP_CONCAT", std::move(a));
+        break;
+      case Fn::ToChar:
+        if (n >= 2) return call("DATE_FORMAT", std::move(a));
+        break;
+      case Fn::StrFTime:
+        if (n >= 2) return call("DATE_FORMAT", args_of(std::move(a[1]), std::move(a[0])));
+        break;
+      case Fn::ToDate:
+        if (!doris && n >= 2) return call("STR_TO_DATE", std::move(a));
+        break;
+      case Fn::Coalesce:
+        return var_arg(NodeKind::Coalesce, std::move(a));
+      case Fn::RegexpLike:
+        if (n >= 2) return call("REGEXP", std::move(a));
+        break;
+      case Fn::GetJsonObject:
+        if (n == 2) return call("JSON_EXTRACT", std::move(a));
+        break;
+      case Fn::ArrayAgg:
+        if (doris && n >= 1) return call("COLLECT_LIST", std::move(a));
+        break;
+      case Fn::AddMonths:
+        if (doris && n == 2) return call("MONTHS_ADD", std::move(a));
+        break;
+      case Fn::DateAdd:
+      case Fn::DateSub:
+        if (doris && n == 2 && !a[1].is(NodeKind::Interval))
+          return call(*rule == Fn::DateAdd ? "DATE_ADD" : "DATE_SUB", args_of(std::move(a[0]), interval_days(std::move(a[1]))));
+        break;
+    }
+  }
+  return Expression::make<NodeKind::Function>(std::move(f));
+}
+
+Result<Expression> transform(Expression node, Target target) {
+  switch (node.kind()) {
+    case NodeKind::Nvl:
+      return Expression::make<NodeKind::IfNull>(std::move(node.as<BinaryFunc>()));
+    case NodeKind::TryCast:
+    case NodeKind::SafeCast:
+      return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));
+    case NodeKind::CountIf: {
+      AggFunc& a = node.as<AggFunc>();
+      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
+    }
+    case NodeKind::AggregateFunction: {
+      AggregateFunction& a = node.as<AggregateFunction>();
+      if (a.args.empty()) return node;
+      if (name_is(a.name, "COUNT_IF")) return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
+      if (target == Target::Doris && name_is(a.name, "HLL_COUNT_DISTINCT")) return call("APPROX_COUNT_DISTINCT", std::move(a.args));
+      return node;
+    }
+    case NodeKind::RegexpLike: {
+      if (target != Target::Doris) return node;
+      RegexpFunc& r = node.as<RegexpFunc>();
+      Args a = args_of(std::move(r.this_), std::move(r.pattern));
+      if (r.flags.has_value()) a.push_back(std::move(*r.flags));
+      return call("REGEXP", std::move(a));
+    }
+    case NodeKind::Function:
+      return transform_function(std::move(node.as<Function>()), target);
+    default:
+      return node;
+  }
+}
+
+}  // namespace
+
+Result<Expression> tidb_transform_expr(Expression node) { return transform(std::move(node), Target::TiDB); }
+Result<Expression> doris_transform_expr(Expression node) { return transform(std::move(node), Target::Doris); }
+
+}  // namespace zsql

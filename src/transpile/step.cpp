@@ -1,0 +1,207 @@
+#include "transpile/step.hpp"
+
+#include <array>
+#include <utility>
+
+#include "lib/generate_stage.hpp"
+#include "rewrite/engine.hpp"
+#include "transpile/checks.hpp"
+
+namespace zsql {
+namespace {
+
+using D = DialectType;
+using Ctx = TranspileContext;
+
+DialectType R(const Ctx& c) { return c.read_type(); }
+DialectType W(const Ctx& c) { return c.write_type; }
+bool tsql_w(const Ctx& c) { return in(W(c), kTsqlFamily); }
+bool pg_r(const Ctx& c) { return in(R(c), kPostgresFamily); }
+bool pg_to_tsql(const Ctx& c) { return pg_r(c) && tsql_w(c); }
+bool postgres_to_tsql(const Ctx& c) { return R(c) == D::PostgreSQL && tsql_w(c); }
+
+// ---- Row runners.
+
+// An engine pass over the whole statement with `step`.
+template <auto Step>
+Status engine(const Ctx&, PassState& s) {
+  TRY_ASSIGN(s.tree, transform_bottom_up(std::move(s.tree), StepRef(Step)));
+  return ok_status();
+}
+// The same with a step that cannot fail and keeps the kind of every node it is given: the
+// engine's tolerant fields then need no defensive copies.
+template <auto Step>
+Status engine_infallible(const Ctx&, PassState& s) {
+  TRY_ASSIGN(s.tree, transform_bottom_up(std::move(s.tree), StepRef::infallible(Step)));
+  return ok_status();
+}
+// An engine pass whose step reads the write dialect.
+template <auto Step>
+Status engine_given_write(const Ctx& c, PassState& s) {
+  DialectType write = W(c);
+  auto step = [write](Expression node) { return Step(std::move(node), write); };
+  TRY_ASSIGN(s.tree, transform_bottom_up(std::move(s.tree), StepRef(step)));
+  return ok_status();
+}
+// A statement rewrite.
+template <auto Rewrite>
+Status call(const Ctx&, PassState& s) {
+  TRY_ASSIGN(s.tree, Rewrite(std::move(s.tree)));
+  return ok_status();
+}
+
+Status read_transform(const Ctx& c, PassState& s) {
+  TRY_ASSIGN(s.tree, dispatch_dialect_transform(c.read, std::move(s.tree), c.options.limits));
+  return ok_status();
+}
+Status write_transform(const Ctx& c, PassState& s) {
+  TRY_ASSIGN(s.tree, dispatch_dialect_transform(c.write, std::move(s.tree), c.options.limits));
+  return ok_status();
+}
+Status normalize(const Ctx& c, PassState& s) {
+  TRY_ASSIGN(s.tree, normalize_cross_dialect(std::move(s.tree), R(c), W(c), c.strict()));
+  return ok_status();
+}
+Status distinct_on(const Ctx& c, PassState& s) {
+  NullOrderingMode mode = distinct_on_null_ordering(R(c), W(c));
+  auto step = [mode](Expression node) { return distinct_on_to_row_number(std::move(node), mode); };
+  TRY_ASSIGN(s.tree, transform_bottom_up(std::move(s.tree), StepRef(step)));
+  return ok_status();
+}
+Status interval_cast_check(const Ctx& c, PassState& s) { return tsql_interval_cast_check(s.tree, W(c), c.options); }
+Status unsupported_check(const Ctx& c, PassState& s) {
+  return detect_unsupported_features(s.tree, R(c), W(c), c.options);
+}
+Status generate(const Ctx& c, PassState& s) {
+  TRY_ASSIGN(s.text, pipeline::generate_with_options(c.write, s.tree, R(c), c.options));
+  return ok_status();
+}
+Status pretty_patch(const Ctx&, PassState& s) {
+  s.text = snowflake_pretty_patch(std::move(s.text));
+  return ok_status();
+}
+
+// ---- Row conditions.
+
+bool always(const Ctx&) { return true; }
+bool read_differs(const Ctx& c) { return R(c) != D::Generic && R(c) != W(c); }
+bool tsql_read_leaving(const Ctx& c) { return in(R(c), kTsqlFamily) && !tsql_w(c); }
+bool snowflake_leaving(const Ctx& c) { return R(c) == D::Snowflake && W(c) != D::Snowflake; }
+bool snowflake_to_duckdb(const Ctx& c) { return R(c) == D::Snowflake && W(c) == D::DuckDB; }
+bool bigquery_leaving(const Ctx& c) { return R(c) == D::BigQuery && W(c) != D::BigQuery; }
+bool pg_leaving(const Ctx& c) { return pg_r(c) && !in(W(c), kPostgresFamily); }
+bool sqlite_leaving(const Ctx& c) { return R(c) == D::SQLite && W(c) != D::SQLite; }
+bool postgres_to_sqlite(const Ctx& c) { return R(c) == D::PostgreSQL && W(c) == D::SQLite; }
+bool postgres_to_fabric(const Ctx& c) { return R(c) == D::PostgreSQL && W(c) == D::Fabric; }
+bool bigquery_to_duckdb(const Ctx& c) { return R(c) == D::BigQuery && W(c) == D::DuckDB; }
+bool bigquery_unnest_targets(const Ctx& c) {
+  return R(c) == D::BigQuery &&
+         in(W(c), {D::DuckDB, D::Spark, D::Trino, D::Presto, D::Databricks, D::Athena});
+}
+bool bigquery_comma_unnest(const Ctx& c) { return R(c) == D::BigQuery && in(W(c), {D::BigQuery, D::Redshift}); }
+bool bigquery_to_redshift(const Ctx& c) { return R(c) == D::BigQuery && W(c) == D::Redshift; }
+bool unnest_alias_presto(const Ctx& c) {
+  return in(R(c), {D::PostgreSQL, D::Redshift}) && in(W(c), {D::Trino, D::Presto, D::Athena});
+}
+bool distinct_on_target(const Ctx& c) { return !in(W(c), {D::PostgreSQL, D::DuckDB}); }
+bool snowflake_w(const Ctx& c) { return W(c) == D::Snowflake; }
+bool explode_target(const Ctx& c) { return in(W(c), {D::Hive, D::Spark, D::Databricks}); }
+bool union_limit_target(const Ctx& c) { return in(W(c), {D::TSQL, D::ClickHouse}); }
+bool into_tsql(const Ctx& c) { return tsql_w(c) && !in(R(c), kTsqlFamily); }
+bool duckdb_w(const Ctx& c) { return W(c) == D::DuckDB; }
+bool pretty_snowflake(const Ctx& c) { return c.options.pretty && W(c) == D::Snowflake; }
+
+constexpr PassOwner S = PassOwner::Step;
+constexpr PassOwner H = PassOwner::Shapes;
+constexpr PassOwner N = PassOwner::Normalize;
+
+// The pass table. Some passes go by other names where they are mentioned elsewhere:
+//   grouped_percentile_rewrite   = grouping_sets_percentile_rewrite
+//   tsql_query_fixes             = fix_tsql_order_by_and_offset
+//   rewrite_grouping_sets        = flatten_group_by_grouping_sets (a dispatch step of T-SQL and Fabric)
+// Rows 2 to 7 (phase 4) depend on the read dialect; with both dialects in the T-SQL family, or both
+// Snowflake, none of them runs.
+constexpr std::array<PassRow, 42> kPassTable{{
+    {1, "dispatch_dialect_transform(read)", S, read_differs, read_transform},
+    {2, "tsql_isnull_json_rewrite", S, tsql_read_leaving, engine<tsql_isnull_json_rewrite>},
+    {3, "snowflake_current_time_to_localtime", H, snowflake_leaving,
+     engine_given_write<snowflake_current_time_to_localtime>},
+    {4, "snowflake_repeat_count_cast", H, snowflake_to_duckdb, engine<snowflake_repeat_count_cast>},
+    {5, "bigquery_array_function_rewrite", H, bigquery_leaving, engine<bigquery_array_function_rewrite>},
+    {6, "snowflake_seeded_random_args", H, snowflake_to_duckdb, engine<snowflake_seeded_random_args>},
+    {7, "snowflake_random_args", H, snowflake_to_duckdb, engine<snowflake_random_args>},
+    {8, "normalize_cross_dialect", N, always, normalize},
+    {9, "date_bin_to_date_bucket", S, tsql_w, engine_infallible<date_bin_to_date_bucket>},
+    {10, "postgres_function_style_cast", S, pg_leaving, engine_given_write<postgres_function_style_cast>},
+    {11, "sqlite_column_defaults_rewrite", H, sqlite_leaving, engine<sqlite_column_defaults_rewrite>},
+    {12, "postgres_types_for_sqlite", H, postgres_to_sqlite, engine<postgres_types_for_sqlite>},
+    {13, "postgres_types_for_fabric", S, postgres_to_fabric, engine_infallible<postgres_types_for_fabric>},
+    {14, "bigquery_arrays_for_duckdb", H, bigquery_to_duckdb, engine<bigquery_arrays_for_duckdb>},
+    {15, "bigquery_unnest_rewrite", H, bigquery_unnest_targets, engine<bigquery_unnest_rewrite>},
+    {16, "bigquery_comma_unnest_to_cross_join", H, bigquery_comma_unnest,
+     engine<bigquery_comma_unnest_to_cross_join>},
+    {17, "bigquery_unnest_for_redshift", H, bigquery_to_redshift, engine<bigquery_unnest_for_redshift>},
+    {18, "unnest_alias_for_presto", H, unnest_alias_presto, engine<unnest_alias_for_presto>},
+    {19, "distinct_on_to_row_number", H, distinct_on_target, distinct_on},
+    {20, "generate_date_array_to_array_generate_range", H, snowflake_w,
+     engine<generate_date_array_to_array_generate_range>},
+    {21, "unnest_to_lateral_view_explode", H, explode_target, engine<unnest_to_lateral_view_explode>},
+    {22, "union_order_limit_to_subquery", H, union_limit_target, call<union_order_limit_to_subquery>},
+    {23, "boolean_operator_functions_rewrite", S, pg_to_tsql, engine_infallible<boolean_operator_functions_rewrite>},
+    {24, "bytea_hex_cast_to_binary", S, postgres_to_tsql, engine_infallible<bytea_hex_cast_to_binary>},
+    {25, "tsql_string_function_fixes", S, pg_to_tsql, engine<tsql_string_function_fixes>},
+    {26, "count_to_count_big", S, into_tsql, engine_infallible<count_to_count_big>},
+    {27, "row_value_comparison_rewrite", S, postgres_to_tsql, engine<row_value_comparison_rewrite>},
+    {28, "tsql_boolean_predicates", S, into_tsql, call<tsql_boolean_predicates>},
+    {29, "postgres_format_to_concat", S, pg_to_tsql, engine_given_write<postgres_format_to_concat>},
+    {30, "clear_table_only", S, postgres_to_tsql, engine_infallible<clear_table_only>},
+    {31, "dispatch_dialect_transform(write)", S, always, write_transform},
+    {32, "aggregate_filter_to_case", S, tsql_w, engine_infallible<aggregate_filter_to_case>},
+    {33, "grouped_percentile_rewrite", S, pg_to_tsql, engine<grouped_percentile_rewrite>},
+    {34, "trim_to_ltrim_rtrim", S, pg_to_tsql, engine<trim_to_ltrim_rtrim>},
+    {35, "json_array_elements_rewrite", S, pg_to_tsql, call<json_array_elements_rewrite>},
+    {36, "duckdb_range_select_rewrite", S, duckdb_w, call<duckdb_range_select_rewrite>},
+    {37, "tsql_interval_cast_check", S, tsql_w, interval_cast_check},
+    {38, "cast_interval_to_varchar_max", S, tsql_w, engine_infallible<cast_interval_to_varchar_max>},
+    {39, "tsql_query_fixes", S, tsql_w, call<tsql_query_fixes>},
+    {40, "detect_unsupported_features", S, always, unsupported_check},
+    {41, "generate_sql_with_options", S, always, generate},
+    {42, "snowflake_pretty_patch", S, pretty_snowflake, pretty_patch},
+}};
+
+}  // namespace
+
+std::span<const PassRow> transpile_pass_table() { return kPassTable; }
+
+NullOrderingMode distinct_on_null_ordering(DialectType read, DialectType write) {
+  if (in(write, {D::MySQL, D::TSQL, D::SingleStore, D::Fabric})) return NullOrderingMode::NullFlagSortKey;
+  if (in(write, {D::Snowflake, D::Redshift, D::Oracle})) return NullOrderingMode::Unchanged;
+  if (write == D::StarRocks)
+    return read == D::Redshift ? NullOrderingMode::NullFlagSortKey : NullOrderingMode::Unchanged;
+  return NullOrderingMode::ExplicitNullsFirst;
+}
+
+Result<Expression> duckdb_char_types_to_text(Expression node) {
+  if (DataType* type = node.get_if<DataType>()) {
+    if (type->get_if<DataType::Char>() || type->get_if<DataType::VarChar>()) *type = DataType::Text{};
+  }
+  return node;
+}
+
+Result<Expression> clear_table_only(Expression node) {
+  if (node.is(NodeKind::Table)) node.payload<NodeKind::Table>().only = false;
+  return node;
+}
+
+Result<std::string> transpile_statement(const TranspileContext& context, Expression statement) {
+  PassState state{std::move(statement), {}};
+  if (context.read_type() == D::DuckDB) {
+    TRY_ASSIGN(state.tree, transform_bottom_up(std::move(state.tree), StepRef::infallible(duckdb_char_types_to_text)));
+  }
+  if (context.strict()) TRY(semantic_loss_checks(state.tree, context.read_type(), context.write_type, context.options));
+  TRY(run_pass_rows(context, kPassTable, state,
+                    [&](const PassRow& row, PassState& s) { return row.run(context, s); }));
+  return std::move(state.text);
+}
+
+}  // namespace zsql
