@@ -101,10 +101,11 @@ constexpr std::array kKindCalls = std::to_array<KindCall>({
     {NodeKind::SHA2Digest, "SHA2_BINARY", 1},
 });
 
+constexpr auto kKindCallIndex = rows_by_kind(kKindCalls);
+
 const KindCall* kind_call(NodeKind kind) {
-  for (const KindCall& k : kKindCalls)
-    if (k.kind == kind) return &k;
-  return nullptr;
+  int16_t i = kKindCallIndex[static_cast<std::size_t>(kind)];
+  return i < 0 ? nullptr : &kKindCalls[static_cast<std::size_t>(i)];
 }
 
 constexpr std::array<std::string_view, 11> kUnitNames = {"YEAR", "QUARTER", "MONTH", "WEEK", "DAY", "HOUR", "MINUTE",

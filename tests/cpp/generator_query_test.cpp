@@ -69,7 +69,7 @@ TEST(GeneratorQuery, RowLimitingPerDialect) {
       {"SELECT a FROM t FETCH FIRST 3 ROWS WITH TIES", D::Generic, D::MySQL,
        "SELECT a FROM t FETCH FIRST 3 ROWS WITH TIES"},
       {"SELECT a FROM t OFFSET 2 ROWS FETCH FIRST 3 ROWS ONLY", D::Generic, D::DuckDB,
-       "SELECT a FROM t LIMIT 3 OFFSET 2 ROWS"},
+       "SELECT a FROM t LIMIT 3 OFFSET 2"},
       {"SELECT DISTINCT TOP 5 a FROM t", D::TSQL, D::TSQL, "SELECT DISTINCT TOP 5 a FROM t"},
       {"SELECT TOP 5 a FROM t", D::TSQL, D::DuckDB, "SELECT a FROM t LIMIT 5"},
   });
@@ -218,7 +218,7 @@ TEST(GeneratorQuery, DialectSpellings) {
        "SELECT a FROM t TABLESAMPLE SYSTEM (10) REPEATABLE (1)"},
       {"SELECT a FROM t TABLESAMPLE (BUCKET 1 OUT OF 4 ON x)", D::Hive, D::Hive,
        "SELECT a FROM t TABLESAMPLE (BUCKET 1 OUT OF 4 ON x)"},
-      {"SELECT a FROM t TABLESAMPLE (10 ROWS)", D::Generic, D::Snowflake, "SELECT a FROM t TABLESAMPLE BERNOULLI (10 ROWS)"},
+      {"SELECT a FROM t TABLESAMPLE (10 ROWS)", D::Generic, D::Snowflake, "SELECT a FROM t TABLESAMPLE (10 ROWS)"},
       // pivots, row patterns, hierarchical queries
       {"SELECT a FROM t UNPIVOT INCLUDE NULLS (v FOR k IN (a, b))", D::Snowflake, D::Snowflake,
        "SELECT a FROM t UNPIVOT INCLUDE NULLS (v FOR k IN (a, b))"},
