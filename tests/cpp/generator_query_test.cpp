@@ -218,7 +218,7 @@ TEST(GeneratorQuery, DialectSpellings) {
        "SELECT a FROM t TABLESAMPLE SYSTEM (10) REPEATABLE (1)"},
       {"SELECT a FROM t TABLESAMPLE (BUCKET 1 OUT OF 4 ON x)", D::Hive, D::Hive,
        "SELECT a FROM t TABLESAMPLE (BUCKET 1 OUT OF 4 ON x)"},
-      {"SELECT a FROM t TABLESAMPLE (10 ROWS)", D::Generic, D::Snowflake, "SELECT a FROM t TABLESAMPLE (10 ROWS)"},
+      {"SELECT a FROM t TABLESAMPLE (10 ROWS)", D::Generic, D::Snowflake, "SELECT a FROM t TABLESAMPLE BERNOULLI (10 ROWS)"},
       // pivots, row patterns, hierarchical queries
       {"SELECT a FROM t UNPIVOT INCLUDE NULLS (v FOR k IN (a, b))", D::Snowflake, D::Snowflake,
        "SELECT a FROM t UNPIVOT INCLUDE NULLS (v FOR k IN (a, b))"},

@@ -52,7 +52,7 @@ TEST(ShapesPipeline, ExamplesPerDialectPair) {
        D::TSQL,
        "WITH _generated_dates(d) AS (SELECT CAST('2024-01-01' AS DATE) AS d UNION ALL SELECT CAST(DATEADD(DAY, 1, "
        "d) AS DATE) FROM _generated_dates WHERE CAST(DATEADD(DAY, 1, d) AS DATE) <= CAST('2024-01-31' AS DATE)) "
-       "SELECT d FROM (SELECT d FROM _generated_dates) AS _generated_dates"},
+       "SELECT d FROM (SELECT d AS d FROM _generated_dates) AS _generated_dates"},
       {"SELECT EXPLODE(x) FROM t", D::Spark, D::Trino,
        "SELECT IF(_u.pos = _u_2.pos_2, _u_2.col) AS col FROM t CROSS JOIN UNNEST(SEQUENCE(1, "
        "GREATEST(CARDINALITY(x)))) AS _u(pos) CROSS JOIN UNNEST(x) WITH ORDINALITY AS _u_2(col, pos_2) WHERE "
