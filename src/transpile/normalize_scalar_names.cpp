@@ -242,7 +242,7 @@ Result<Expression> rule_rtrim(Expression c, const NormalizationContext& ctx) { r
 Result<Expression> rule_range(Expression c, const NormalizationContext& ctx) {
   Args& a = args_of(c);
   D t = ctx.write;
-  if (a.size() < 2 || t == D::DuckDB) return c;
+  if (a.size() < 2 || !in(t, {D::Snowflake, D::SQLite, D::Spark, D::Databricks})) return c;
   Expression start = std::move(a[0]);
   Expression end = std::move(a[1]);
   std::optional<Expression> step;
@@ -256,27 +256,17 @@ Result<Expression> rule_range(Expression c, const NormalizationContext& ctx) {
   };
   if (t == D::Snowflake) return with_step("ARRAY_GENERATE_RANGE");
   if (t == D::SQLite) return with_step("GENERATE_SERIES");
-  if (!in(t, kSparkLike)) {
-    // Put the arguments back: the call stays as written.
-    a.clear();
-    a.push_back(std::move(start));
-    a.push_back(std::move(end));
-    if (step) a.push_back(std::move(*step));
-    return c;
-  }
   std::optional<std::int64_t> step_value = step ? integer_literal_value(*step) : std::nullopt;
   if (step && step_value == 0) return scalar::call("ARRAY", {});
   auto s = integer_literal_value(start);
   auto e = integer_literal_value(end);
   if (s && e) {
     if (*s == *e) return scalar::call("ARRAY", {});
+    // The inclusive end; an end the subtraction would overflow is left to the general form below.
     std::int64_t last;
-    if (step_value) {
-      if (__builtin_sub_overflow(*e, *step_value, &last)) return c;
+    if (step_value && !__builtin_sub_overflow(*e, *step_value, &last))
       return call_of("SEQUENCE", std::move(start), num(last), std::move(*step));
-    }
-    if (__builtin_sub_overflow(*e, std::int64_t{1}, &last)) return c;
-    return call_of("SEQUENCE", std::move(start), num(last));
+    if (!step_value && !__builtin_sub_overflow(*e, std::int64_t{1}, &last)) return call_of("SEQUENCE", std::move(start), num(last));
   }
   Expression cond = binary<NodeKind::Lt>(paren(binary<NodeKind::Sub>(end.clone(), num(1))), start.clone());
   Args seq;

@@ -120,6 +120,8 @@ TEST(ScalarNames, RulesByName) {
       {"SELECT RANGE(1, 5, 0)", D::DuckDB, D::Spark, "SELECT ARRAY()"},
       {"SELECT RANGE(a, b)", D::DuckDB, D::Spark, "SELECT IF((b - 1) < a, ARRAY(), SEQUENCE(a, (b - 1)))"},
       {"SELECT RANGE(-3, 0)", D::DuckDB, D::Spark, "SELECT SEQUENCE(-3, -1)"},
+      {"SELECT RANGE(1, -9223372036854775808)", D::DuckDB, D::Spark, "SELECT IF((-9223372036854775808 - 1) < 1, ARRAY(), SEQUENCE(1, (-9223372036854775808 - 1)))"},
+      {"SELECT RANGE(1, 5, 2, 9)", D::DuckDB, D::Hive, "SELECT RANGE(1, 5, 2, 9)"},
       {"SELECT RANGE(1, 5)", D::DuckDB, D::Snowflake, "SELECT ARRAY_GENERATE_RANGE(1, 5)"},
       {"SELECT RANGE(1, 5)", D::DuckDB, D::Hive, "SELECT RANGE(1, 5)"},
       {"SELECT RLIKE(s, 'a.*')", D::Hive, D::PostgreSQL, "SELECT s ~ 'a.*'"},
