@@ -922,6 +922,9 @@ TEST(ScalarActions, EscapeStringsAndTypedKinds) {
   const ActionRow rows[] = {
       {"SELECT TO_NUMBER(x)", D::Oracle, D::DuckDB, A::FunctionRewrite, NodeKind::ToNumber, "SELECT CAST(x AS DOUBLE)"},
       {"SELECT JSON_ARRAYAGG(x ORDER BY y)", D::MySQL, D::PostgreSQL, A::FunctionRewrite, NodeKind::JSONArrayAgg, "SELECT JSON_AGG(x ORDER BY y NULLS FIRST)"},
+      {"SELECT groupConcat(', ')(x) FROM t", D::ClickHouse, D::MySQL, A::FunctionRewrite, NodeKind::CombinedParameterizedAgg, "SELECT GROUP_CONCAT(x SEPARATOR ', ') FROM t"},
+      {"SELECT groupConcat(', ')(x) FROM t", D::ClickHouse, D::DuckDB, A::FunctionRewrite, NodeKind::CombinedParameterizedAgg, "SELECT LISTAGG(x, ', ') FROM t"},
+      {"SELECT groupConcat(', ')(x) FROM t", D::ClickHouse, D::PostgreSQL, A::FunctionRewrite, NodeKind::CombinedParameterizedAgg, "SELECT groupConcat(', ')(x) FROM t"},
       {"SELECT JSON_ARRAY(1, 2)", D::MySQL, D::Snowflake, A::FunctionRewrite, NodeKind::JSONArray, "SELECT TO_VARIANT(ARRAY_CONSTRUCT(1, 2))"},
   };
   for (const ActionRow& r : rows)
