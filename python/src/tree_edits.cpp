@@ -11,6 +11,7 @@
 #include "functions.hpp"
 #include "gil.hpp"
 #include "nodes.hpp"
+#include "optimizer/qualify_tables.hpp"
 #include "pyref.hpp"
 #include "transforms/rename_tables.hpp"
 
@@ -25,6 +26,16 @@ constexpr const char* kOrderByParams[] = {"ast", "order_by"};
 constexpr ArgSpec kOrderBySpec{"set_order_by", kOrderByParams, 2, 2};
 constexpr const char* kRenameParams[] = {"ast", "mapping", "alias_renamed_tables", "preserve_existing_aliases"};
 constexpr ArgSpec kRenameSpec{"rename_tables", kRenameParams, 2, 2};
+constexpr const char* kQualifyParams[] = {"ast",
+                                          "db",
+                                          "catalog",
+                                          "dialect",
+                                          "canonicalize_table_aliases",
+                                          "alias_unaliased_tables",
+                                          "alias_unaliased_subqueries",
+                                          "alias_prefix",
+                                          "normalize_set_operation_subqueries"};
+constexpr ArgSpec kQualifySpec{"qualify_tables", kQualifyParams, 1, 1};
 
 // The edited trees as the caller gave them: a list for a list, else the one node object.
 PyObject* transformed_to_py(bool is_list, std::vector<Expression>&& trees) {
@@ -183,6 +194,33 @@ PyObject* py_rename_tables(PyObject*, PyObject* const* args, Py_ssize_t nargs, P
     // A rewrite that fails leaves a null node in place of its tree.
     return renamed.ok() ? std::move(*renamed) : Expression::make<NodeKind::Null>();
   });
+}
+
+PyObject* py_qualify_tables(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  Args a(kQualifySpec);
+  if (!a.bind(args, nargs, kwnames)) return nullptr;
+  std::optional<std::string_view> db, catalog, dialect_name;
+  std::string_view prefix;
+  QualifyTablesOptions options;
+  if (!a.optional_text(1, &db) || !a.optional_text(2, &catalog) || !a.optional_text(3, &dialect_name) ||
+      !a.flag(4, false, &options.canonicalize_table_aliases) || !a.flag(5, true, &options.alias_unaliased_tables) ||
+      !a.flag(6, true, &options.alias_unaliased_subqueries) || !a.text(7, "_", &prefix) ||
+      !a.flag(8, true, &options.normalize_set_operation_subqueries))
+    return nullptr;
+  PyObject* ast = a[0];
+  const bool is_list = PyList_Check(ast);
+  auto trees = decode_ast_input(ast);
+  if (!trees) return nullptr;
+  if (dialect_name) {
+    DialectType type;
+    if (!resolve_dialect_name(*dialect_name, &type)) return nullptr;
+    options.dialect = type;
+  }
+  options.alias_prefix = std::string(prefix);
+  if (db) options.db = std::string(*db);
+  if (catalog) options.catalog = std::string(*catalog);
+  return edit_trees(is_list, std::move(*trees),
+                    [&](Expression tree) { return qualify_statement_tables(std::move(tree), options); });
 }
 
 }  // namespace zsql::py

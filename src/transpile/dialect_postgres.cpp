@@ -80,7 +80,7 @@ Expression coalesce_of(Args args) { return var_arg(NodeKind::Coalesce, std::move
 
 enum class Fn : uint8_t {
   Nvl, Len, Now, Rand, Uuid, NewId, GenUuid, Sha2, Sha256, Trim, Substr, Instr, CharIndex, Ceiling, DateAdd,
-  DateDiff, TimestampDiff, GroupConcat, EditDistance, FromUnixtime, UnixTimestamp, RegexpReplace,
+  DateDiff, TimestampDiff, GroupConcat, EditDistance, FromUnixtime, UnixTimestamp, RegexpReplace, CurrentKeyword,
 };
 
 const NameTable<Fn>& function_names() {
@@ -91,6 +91,9 @@ const NameTable<Fn>& function_names() {
       {"NOW", Fn::Now},           {"GETDATE", Fn::Now},
       {"SYSDATETIME", Fn::Now},   {"RAND", Fn::Rand},
       {"UUID", Fn::Uuid},         {"NEWID", Fn::NewId},
+      {"GENERATE_UUID", Fn::NewId},
+      {"CURRENT_DATE", Fn::CurrentKeyword}, {"CURRENT_TIMESTAMP", Fn::CurrentKeyword},
+      {"CURRENT_USER", Fn::CurrentKeyword}, {"SESSION_USER", Fn::CurrentKeyword},
       {"UUIDV4", Fn::GenUuid},    {"GEN_RANDOM_UUID", Fn::GenUuid},
       {"UUID_GENERATE_V4", Fn::GenUuid},
       {"SHA2", Fn::Sha2},         {"SHA256", Fn::Sha256},
@@ -108,8 +111,7 @@ const NameTable<Fn>& function_names() {
 Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
 
 Expression position(Expression substring, Expression string, std::optional<Expression> start) {
-  return Expression::make<NodeKind::Position>(
-      PositionFunc{.substring = std::move(substring), .string = std::move(string), .start = std::move(start)});
+  return position_of(std::move(substring), std::move(string), std::move(start));
 }
 
 // INSTR(string, substring [, start [, occurrence]]): POSITION keeps the start; an occurrence
@@ -200,6 +202,10 @@ Expression transform_function(Function f) {
       if (n == 0) return call("DATE_PART", args_of(str("epoch"), Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{})));
       if (n == 1) return call("DATE_PART", args_of(str("epoch"), std::move(a[0])));
       break;
+    case Fn::CurrentKeyword:
+      // PostgreSQL writes these without parentheses.
+      if (n != 0) break;
+      return call_no_parens(upper_name(f.name));
     case Fn::RegexpReplace: {
       if (n != 6 || !is_number(a[4], "0")) break;
       std::string flags;
@@ -344,7 +350,8 @@ Result<Expression> postgres_transform_expr(Expression node) {
     case NodeKind::CurrentTimestamp:
       return call_no_parens("CURRENT_TIMESTAMP");
     case NodeKind::CurrentUser:
-      return call("CURRENT_USER", {});
+      // PostgreSQL reads CURRENT_USER as a keyword only: CURRENT_USER() does not parse.
+      return call_no_parens("CURRENT_USER");
     case NodeKind::Uuid:
       return call("GEN_RANDOM_UUID", {});
     case NodeKind::DateAdd: {
@@ -371,10 +378,7 @@ Result<Expression> postgres_transform_expr(Expression node) {
       node.as<VarArgFunc>().original_name.reset();
       return node;
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return coalesce_of(args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));
@@ -488,6 +492,12 @@ Result<Expression> postgres_transform_expr(Expression node) {
           j.expression = str(std::string_view(s).substr(2, s.size() - 4));
       }
       return call("JSON_EXTRACT_PATH", args_of(std::move(j.this_), std::move(j.expression)));
+    }
+    case NodeKind::Position: {
+      // PostgreSQL's POSITION has no start: a search from a start is written through SUBSTRING.
+      PositionFunc& p = node.as<PositionFunc>();
+      if (!p.start.has_value()) return node;
+      return position(std::move(p.substring), std::move(p.string), std::move(p.start));
     }
     case NodeKind::JSONPathRoot:
       return str("");

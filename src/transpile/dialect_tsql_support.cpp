@@ -3,6 +3,7 @@
 // T-SQL and Fabric.
 #include <charconv>
 
+#include "core/stack_guard.hpp"
 #include "dialects/node_predicates.hpp"
 #include "transpile/build_nodes_core.hpp"
 #include "transpile/dialect_tsql.hpp"
@@ -10,6 +11,12 @@
 namespace zsql {
 
 namespace {
+
+Expression condition_as_predicate(Expression c);
+
+Expression condition_as_predicate_guarded(Expression c) {
+  return stack_guard::run([&]() -> Expression { return condition_as_predicate(std::move(c)); });
+}
 
 // The predicate form of a condition built here: T-SQL accepts only predicates in a WHEN.
 Expression condition_as_predicate(Expression c) {
@@ -21,20 +28,20 @@ Expression condition_as_predicate(Expression c) {
     case NodeKind::And:
     case NodeKind::Or: {
       BinaryOp& op = c.as<BinaryOp>();
-      op.left = condition_as_predicate(std::move(op.left));
-      op.right = condition_as_predicate(std::move(op.right));
+      op.left = condition_as_predicate_guarded(std::move(op.left));
+      op.right = condition_as_predicate_guarded(std::move(op.right));
       op.inferred_type.reset();
       return c;
     }
     case NodeKind::Not: {
       UnaryOp& op = c.as<UnaryOp>();
-      op.this_ = condition_as_predicate(std::move(op.this_));
+      op.this_ = condition_as_predicate_guarded(std::move(op.this_));
       op.inferred_type.reset();
       return c;
     }
     case NodeKind::Paren: {
       Paren& p = c.as<Paren>();
-      p.this_ = condition_as_predicate(std::move(p.this_));
+      p.this_ = condition_as_predicate_guarded(std::move(p.this_));
       return c;
     }
     case NodeKind::Eq: case NodeKind::Neq: case NodeKind::Lt: case NodeKind::Lte: case NodeKind::Gt:
@@ -122,35 +129,6 @@ std::optional<Identifier> single_from_source_name(const Select& select) {
 namespace tsql_local {
 
 bool is_hex_encoding_name(std::string_view text) noexcept { return equals_ascii_upper(text, "HEX"); }
-
-std::vector<Expression> normalize_date_part_argument(std::vector<Expression> args) {
-  if (args.empty()) return args;
-  Expression& first = args.front();
-  switch (first.kind()) {
-    case NodeKind::Var:
-      first = Expression::make<NodeKind::Identifier>(identifier_new(upper_unicode(first.as<Var>().this_)));
-      break;
-    case NodeKind::Column: {
-      Column& c = first.as<Column>();
-      if (c.table) break;
-      Identifier id;
-      id.name = upper_unicode(c.name.name);
-      id.quoted = c.name.quoted;
-      id.trailing_comments = std::move(c.name.trailing_comments);
-      first = Expression::make<NodeKind::Identifier>(std::move(id));
-      break;
-    }
-    case NodeKind::Identifier: {
-      Identifier& id = first.as<Identifier>();
-      id.name = upper_unicode(id.name);
-      id.span.reset();
-      break;
-    }
-    default:
-      break;
-  }
-  return args;
-}
 
 }  // namespace tsql_local
 

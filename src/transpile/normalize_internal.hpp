@@ -60,12 +60,16 @@ std::optional<uint8_t> json_trigger(const Expression& node, const NormalizationC
 
 // Function-name triggers of the families (upper-cased name).
 using FunctionTrigger = std::optional<uint8_t> (*)(const Function&, std::string_view, const NormalizationContext&);
-std::optional<uint8_t> collections_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
-std::optional<uint8_t> temporal_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
+std::optional<uint8_t> collections_function_trigger(const Function& f, std::string_view upper,
+                                                    const NormalizationContext& c);
+std::optional<uint8_t> temporal_function_trigger(const Function& f, std::string_view upper,
+                                                 const NormalizationContext& c);
 std::optional<uint8_t> types_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
 std::optional<uint8_t> json_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
-std::optional<uint8_t> aggregates_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
-std::optional<uint8_t> operators_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
+std::optional<uint8_t> aggregates_function_trigger(const Function& f, std::string_view upper,
+                                                   const NormalizationContext& c);
+std::optional<uint8_t> operators_function_trigger(const Function& f, std::string_view upper,
+                                                  const NormalizationContext& c);
 // The regular-expression entries, tried for every pair ahead of the name tables.
 std::optional<uint8_t> operators_regexp_function_trigger(const Function& f, std::string_view upper,
                                                          const NormalizationContext& c);
@@ -82,8 +86,7 @@ bool has_json_returning_type(const Expression& node);
 // ---- Name entries of phase 3: a Function (or AggregateFunction) name, upper-cased.
 std::optional<Decision> function_name_decision(const Function& function, std::string_view upper_name,
                                                const NormalizationContext& context);
-std::optional<Decision> aggregate_function_name_decision(const AggregateFunction& function,
-                                                         std::string_view upper_name,
+std::optional<Decision> aggregate_function_name_decision(const AggregateFunction& function, std::string_view upper_name,
                                                          const NormalizationContext& context);
 
 // ---- The last stage of every node.
@@ -91,6 +94,18 @@ Result<Expression> normalize_postgres_interval(Expression node, const Normalizat
 
 // ---- The statement pass that runs before the per-node step.
 Result<Expression> normalize_statements_pass(Expression statement, const NormalizationContext& context);
+
+// The CREATE TABLE step of the statement pass: table options, partitioning, constraints and
+// column types in the target's form. Changes the table in place; cannot fail.
+void normalize_create_table(CreateTable& table, DialectType read, DialectType write);
+// A value kept as text (an option value) as an expression: a string or number literal, an
+// ARRAY(...) of string literals, or an identifier.
+Expression value_text_to_expression(std::string_view text);
+// A Select whose projection holds a set-returning UNNEST, rebuilt with position-aligned joins for
+// BigQuery, Snowflake, Trino and Presto; nothing for other targets or without such an item.
+std::optional<Select> rewrite_unnest_projection(const Select& select, DialectType write);
+// Whether an expression is (or holds, through aliases and arithmetic) a set-returning UNNEST.
+bool contains_unnest(const Expression& node);
 
 // The per-node step.
 Result<Expression> normalize_node(Expression node, const NormalizationContext& context);

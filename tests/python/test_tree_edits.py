@@ -84,3 +84,36 @@ def test_mapping_forms():
     node = z.parse_one("SELECT * FROM a")
     assert sql(z.rename_tables(node, Renames())) == "SELECT * FROM b"
     assert sql(z.rename_tables(node, {})) == "SELECT * FROM a"
+
+
+@pytest.mark.parametrize(
+    "query, kwargs, expected",
+    [
+        ("SELECT a FROM t", {"db": "d", "catalog": "c"}, "SELECT a FROM c.d.t AS t"),
+        ("SELECT a FROM s.t", {"db": "d", "catalog": "c"}, "SELECT a FROM c.s.t AS t"),
+        ("SELECT a FROM t", {"db": "mydb", "dialect": "snowflake"}, "SELECT a FROM MYDB.t AS T"),
+        ("SELECT a FROM t", {"db": "MyDb", "dialect": "mysql"}, "SELECT a FROM MyDb.t AS t"),
+        ("SELECT t.a FROM t JOIN u AS x ON t.id = x.id", {"canonicalize_table_aliases": True},
+         "SELECT _0.a FROM t AS _0 JOIN u AS _1 ON _0.id = _1.id"),
+        ("SELECT t.a + 1 FROM t", {"canonicalize_table_aliases": True, "alias_prefix": ""}, "SELECT _0.a + 1 FROM t AS _0"),
+        ("SELECT * FROM (SELECT a FROM t UNION SELECT a FROM u)", {},
+         "SELECT a FROM t AS t UNION SELECT a FROM u AS u"),
+        ("SELECT * FROM (SELECT a FROM t UNION SELECT a FROM u)", {"normalize_set_operation_subqueries": False},
+         "SELECT * FROM (SELECT a FROM t AS t UNION SELECT a FROM u AS u) AS _0"),
+        ("(SELECT a FROM t) UNION (SELECT b FROM u)", {},
+         "SELECT * FROM (SELECT a FROM t AS t) AS _0 UNION SELECT * FROM (SELECT b FROM u AS u) AS _1"),
+        ("WITH c AS (SELECT 1) SELECT * FROM c, t", {"db": "d"}, "WITH c AS (SELECT 1) SELECT * FROM c AS c, d.t AS t"),
+        ("INSERT INTO t VALUES (1)", {"db": "d"}, "INSERT INTO t VALUES (1)"),
+    ],
+)
+def test_qualify_tables(query, kwargs, expected):
+    assert sql(z.qualify_tables(z.parse_one(query), **kwargs)) == expected
+
+
+def test_qualify_tables_errors():
+    with pytest.raises(ValueError, match="Unknown dialect: nope"):
+        z.qualify_tables(z.parse_one("SELECT 1"), dialect="nope")
+    with pytest.raises(z.GenerateError):
+        z.qualify_tables("SELECT 1", dialect="nope")
+    with pytest.raises(TypeError):
+        z.qualify_tables(z.parse_one("SELECT 1"), alias_prefix=None)
