@@ -51,6 +51,19 @@ std::string run_action(std::string_view sql, D read, D write, A action, NodeKind
   return *text;
 }
 
+// The first projection of SELECT <sql>, and the generic SQL of a node.
+Expression first_projection(std::string_view sql, D d = D::Generic) {
+  auto parsed = parse_sql_text(dialect_for_type(d), "SELECT " + std::string(sql), GuardOptions::standard());
+  EXPECT_TRUE(parsed.ok()) << sql;
+  if (!parsed.ok()) return Expression();
+  return std::move(parsed->front().as<Select>().expressions[0]);
+}
+
+std::string generic_sql(const Expression& e) {
+  auto text = pipeline::generate_plain(dialect_for_type(D::Generic), e);
+  return text.ok() ? *text : "error: " + text.error().message;
+}
+
 struct Row {
   std::string_view sql;
   D read;
@@ -1071,6 +1084,30 @@ TEST(ScalarBuilders, ConvertStylesAndTypes) {
   EXPECT_EQ(custom("NVARCHAR(MAX)"), "Text");
 }
 
+TEST(ScalarBuilders, DateCastsAndClockCalls) {
+  auto sql = [](const Expression& e) { return *pipeline::generate_plain(dialect_for_type(D::Generic), e); };
+  Expression ts = Expression::make<NodeKind::Literal>(Literal(Literal::Timestamp{"2020-01-01 00:00:00"}));
+  EXPECT_EQ(debug_text(*scalar::cast_target(scalar::cast_timestamp_literal_for_function(ts.clone(), "TIMESTAMP_ADD"))),
+            "Timestamp { precision: None, timezone: true }");
+  EXPECT_EQ(debug_text(*scalar::cast_target(scalar::cast_timestamp_literal_for_function(ts.clone(), "DATETIME_ADD"))),
+            "Timestamp { precision: None, timezone: false }");
+  EXPECT_EQ(debug_text(*scalar::cast_target(scalar::cast_timestamp_literal_for_function(ts.clone(), "timestamp_add"))),
+            "Timestamp { precision: None, timezone: false }");
+  Expression dt = Expression::make<NodeKind::Literal>(Literal(Literal::Datetime{"2020-01-01"}));
+  EXPECT_EQ(scalar::cast_timestamp_literal_for_function(dt.clone(), "TIMESTAMP_ADD"), dt);
+  EXPECT_EQ(sql(scalar::cast_literal_to_timestamp(dt.clone())), "CAST('2020-01-01' AS TIMESTAMP)");
+  EXPECT_EQ(sql(scalar::ensure_cast_to_timestamp(first_projection("CAST(x AS DATE)"))), "CAST(CAST(x AS DATE) AS TIMESTAMP)");
+  EXPECT_EQ(sql(scalar::ensure_cast_to_timestamp(first_projection("TRY_CAST(x AS TIMESTAMP)"))), "CAST(TRY_CAST(x AS TIMESTAMP) AS TIMESTAMP)");
+  EXPECT_EQ(sql(scalar::ensure_cast_to_date(first_projection("TRY_CAST(a AS DATE)"))), "CAST(TRY_CAST(a AS DATE) AS DATE)");
+  EXPECT_EQ(sql(scalar::ensure_cast_to_datetime(first_projection("CAST(a AS datetime)", D::MySQL))), "CAST(a AS DATETIME)");
+  EXPECT_EQ(sql(scalar::current_time_as_time64(number_literal_from_i64(3), {})), "TOTIME64(NOW64(3), 3)");
+  auto [stripped, converted] = scalar::strip_date_conversion(first_projection("to_Date(a)"));
+  EXPECT_TRUE(converted);
+  EXPECT_EQ(sql(stripped), "a");
+  EXPECT_FALSE(scalar::strip_date_conversion(first_projection("CAST(a AS DATE)")).second);
+  EXPECT_FALSE(scalar::strip_date_conversion(first_projection("TO_DATE(a, 'fmt')")).second);
+}
+
 TEST(ScalarBuilders, UnitWords) {
   using U = IntervalUnit;
   EXPECT_EQ(scalar::parse_interval_unit_word("  Days "), U::Day);
@@ -1238,18 +1275,6 @@ TEST(ScalarTranspile, ThroughTheWholeRoad) {
 
 
 // ---- Shared leaf rules ----
-
-Expression first_projection(std::string_view sql, D d = D::Generic) {
-  auto parsed = parse_sql_text(dialect_for_type(d), "SELECT " + std::string(sql), GuardOptions::standard());
-  EXPECT_TRUE(parsed.ok()) << sql;
-  if (!parsed.ok()) return Expression();
-  return std::move(parsed->front().as<Select>().expressions[0]);
-}
-
-std::string generic_sql(const Expression& e) {
-  auto text = pipeline::generate_plain(dialect_for_type(D::Generic), e);
-  return text.ok() ? *text : "error: " + text.error().message;
-}
 
 TEST(ScalarShared, SubsecondExtractions) {
   using U = scalar::SubsecondUnit;
