@@ -84,10 +84,7 @@ Expression transform_function(Function f, Engine engine) {
 Result<Expression> transform(Expression node, Engine engine) {
   switch (node.kind()) {
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::Coalesce:
       node.as<VarArgFunc>().original_name.reset();
       return node;

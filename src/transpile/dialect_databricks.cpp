@@ -285,10 +285,7 @@ Result<Expression> databricks_transform_expr(Expression node) {
       return call("DATE_ADD", args_of(std::move(d.this_), std::move(negated)));
     }
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return coalesce_of(args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
     case NodeKind::Random:

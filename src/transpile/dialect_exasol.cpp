@@ -302,10 +302,7 @@ Result<Expression> exasol_transform_expr(Expression node) {
     case NodeKind::BitwiseLeftShift: return binary_call("BIT_LSHIFT", node);
     case NodeKind::BitwiseRightShift: return binary_call("BIT_RSHIFT", node);
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::GroupConcat: {
       GroupConcatFunc& g = node.as<GroupConcatFunc>();
       return Expression::make<NodeKind::ListAgg>(ListAggFunc{.this_ = std::move(g.this_),

@@ -373,13 +373,7 @@ Result<Expression> mysql_transform_expr(Expression node) {
       op.right = paren_arrow_json_extract(std::move(op.right));
       return node;
     }
-    case NodeKind::ILike: {
-      LikeOp& like = node.as<LikeOp>();
-      like.left = unary(NodeKind::Lower, std::move(like.left));
-      like.right = unary(NodeKind::Lower, std::move(like.right));
-      like.inferred_type.reset();
-      return Expression::make<NodeKind::Like>(std::move(like));
-    }
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::ArrayOverlaps:
       return Expression::make<NodeKind::And>(std::move(node.as<BinaryOp>()));
     case NodeKind::Not: {

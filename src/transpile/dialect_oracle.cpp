@@ -134,13 +134,7 @@ Expression transform_function(Function f) {
 
 Result<Expression> oracle_transform_expr(Expression node) {
   switch (node.kind()) {
-    case NodeKind::ILike: {
-      LikeOp& like = node.as<LikeOp>();
-      like.left = unary(NodeKind::Lower, std::move(like.left));
-      like.right = unary(NodeKind::Lower, std::move(like.right));
-      like.inferred_type.reset();
-      return Expression::make<NodeKind::Like>(std::move(like));
-    }
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::Coalesce: {
       Args& e = node.as<VarArgFunc>().expressions;
       if (e.size() != 2) return node;

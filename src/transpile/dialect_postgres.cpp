@@ -93,6 +93,7 @@ const NameTable<Fn>& function_names() {
       {"UUID", Fn::Uuid},         {"NEWID", Fn::NewId},
       {"GENERATE_UUID", Fn::NewId},
       {"CURRENT_DATE", Fn::CurrentKeyword}, {"CURRENT_TIMESTAMP", Fn::CurrentKeyword},
+      {"CURRENT_USER", Fn::CurrentKeyword}, {"SESSION_USER", Fn::CurrentKeyword},
       {"UUIDV4", Fn::GenUuid},    {"GEN_RANDOM_UUID", Fn::GenUuid},
       {"UUID_GENERATE_V4", Fn::GenUuid},
       {"SHA2", Fn::Sha2},         {"SHA256", Fn::Sha256},
@@ -349,7 +350,8 @@ Result<Expression> postgres_transform_expr(Expression node) {
     case NodeKind::CurrentTimestamp:
       return call_no_parens("CURRENT_TIMESTAMP");
     case NodeKind::CurrentUser:
-      return call("CURRENT_USER", {});
+      // PostgreSQL reads CURRENT_USER as a keyword only: CURRENT_USER() does not parse.
+      return call_no_parens("CURRENT_USER");
     case NodeKind::Uuid:
       return call("GEN_RANDOM_UUID", {});
     case NodeKind::DateAdd: {
@@ -376,10 +378,7 @@ Result<Expression> postgres_transform_expr(Expression node) {
       node.as<VarArgFunc>().original_name.reset();
       return node;
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return coalesce_of(args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));

@@ -367,14 +367,6 @@ bool is_float_cast(const Expression& node) {
   return t == DataType::Tag::Float || t == DataType::Tag::Double;
 }
 
-Expression ilike_as_lower_like(Expression& node) {
-  LikeOp& like = node.as<LikeOp>();
-  like.left = unary(NodeKind::Lower, std::move(like.left));
-  like.right = unary(NodeKind::Lower, std::move(like.right));
-  like.inferred_type.reset();
-  return Expression::make<NodeKind::Like>(std::move(like));
-}
-
 template <class P>
 Expression string_agg_as_array_join(P& payload) {
   return array_join_form(std::move(payload.this_), std::move(payload.separator));
@@ -409,12 +401,9 @@ Result<Expression> transform(Expression node, Engine engine) {
       return cast(std::move(quotient), DataType(DataType::Int{.integer_spelling = true}));
     }
     case NodeKind::ILike:
-      return ilike_as_lower_like(node);
+      return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::Coalesce:
       if (!presto) node.as<VarArgFunc>().original_name.reset();
       return node;

@@ -104,13 +104,14 @@ Expression transform_function(Function f) {
     case Fn::Rand:
       return Expression::make<NodeKind::Random>();
     case Fn::Instr:
-      if (n < 2) break;
+      // CHARINDEX has no start position or occurrence: such a search stays as written.
+      if (n != 2) break;
       return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
     case Fn::StrPos:
       if (n != 2) break;
       return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
     case Fn::Locate:
-      if (n < 2) break;
+      if (n != 2) break;
       return call("CHARINDEX", args_of(std::move(a[0]), std::move(a[1])));
     case Fn::Position:
       if (n != 2) break;
@@ -193,10 +194,7 @@ Result<Expression> redshift_transform_expr(Expression node) {
       return call("DATEADD", args_of(identifier(interval_unit_name(d.unit)), std::move(d.interval), std::move(d.this_)));
     }
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
     case NodeKind::CountIf: {

@@ -150,6 +150,10 @@ Expression case_when(Expression condition, Expression then, std::optional<Expres
 // SUM(CASE WHEN condition THEN 1 ELSE 0 END) with the given DISTINCT and FILTER: the conditional
 // count that dialects without COUNT_IF write.
 Expression count_if_as_sum(Expression condition, bool distinct, std::optional<Expression> filter);
+// a ILIKE b as LOWER(a) LIKE LOWER(b), for dialects without ILIKE; ESCAPE and quantifier kept.
+Expression ilike_as_lower_like(LikeOp like);
+// IFNULL(a, b) / NVL(a, b) as COALESCE(a, b).
+Expression coalesce_of_pair(BinaryFunc pair);
 // INTERVAL x unit (singular), or INTERVAL x without a unit.
 Expression interval(Expression node, IntervalUnit unit);
 Expression interval(Expression node);

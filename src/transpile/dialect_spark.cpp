@@ -261,10 +261,7 @@ Result<Expression> spark_transform_expr(Expression node) {
       return Expression::make<NodeKind::TryCast>(std::move(c));
     }
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::Random:
       return Expression::make<NodeKind::Rand>(Rand{});
     case NodeKind::Unnest:

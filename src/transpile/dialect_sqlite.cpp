@@ -125,7 +125,7 @@ Expression instr_from(Expression string, Expression substring, Expression start)
 }
 
 enum class Fn : uint8_t {
-  Nvl, If, Chr, Now, Len, Like, Glob, Rand, Least, Greatest, Trunc, StrPos, Position, CharIndex, Concat, Ceiling, Coalesce,
+  Nvl, If, Chr, BoolOr, BoolAnd, Now, Len, Like, Glob, Rand, Least, Greatest, Trunc, StrPos, Position, CharIndex, Concat, Ceiling, Coalesce,
   StrFTime, Substring, GroupConcat, JsonGroupArray, JsonGroupObject, JsonArray, JsonObject, Levenshtein, DateDiff,
   DateTrunc, DatePart,
 };
@@ -142,6 +142,8 @@ const NameTable<Fn>& function_names() {
       {"LIKE", Fn::Like},
       {"GLOB", Fn::Glob},
       {"RAND", Fn::Rand},
+      {"BOOL_OR", Fn::BoolOr},
+      {"BOOL_AND", Fn::BoolAnd},
       {"LEAST", Fn::Least},
       {"GREATEST", Fn::Greatest},
       {"TRUNC", Fn::Trunc},
@@ -185,6 +187,11 @@ Expression transform_function(Function f) {
       // IF(condition, then [, else]), as other dialects write it, is SQLite's IIF.
       if (n != 2 && n != 3) break;
       return call("IIF", std::move(a));
+    case Fn::BoolOr:
+    case Fn::BoolAnd:
+      // SQLite has no boolean aggregates: any true is the maximum, all true the minimum.
+      if (n != 1) break;
+      return agg(*rule == Fn::BoolOr ? NodeKind::Max : NodeKind::Min, std::move(a[0]));
     case Fn::Chr:
       if (n != 1) break;
       return call("CHAR", std::move(a));
@@ -307,6 +314,21 @@ Expression transform_aggregate(AggregateFunction a) {
   return Expression::make<NodeKind::AggregateFunction>(std::move(a));
 }
 
+// LISTAGG / STRING_AGG nodes as SQLite's GROUP_CONCAT (value, separator, order, DISTINCT, FILTER).
+template <class P>
+Expression group_concat_from(P& p) {
+  return Expression::make<NodeKind::GroupConcat>(GroupConcatFunc{.this_ = std::move(p.this_),
+                                                                 .separator = std::move(p.separator),
+                                                                 .order_by = std::move(p.order_by),
+                                                                 .distinct = p.distinct,
+                                                                 .filter = std::move(p.filter)});
+}
+
+Expression group_concat_of(Expression& node) {
+  if (node.is(NodeKind::ListAgg)) return group_concat_from(node.as<ListAggFunc>());
+  return group_concat_from(node.as<StringAggFunc>());
+}
+
 }  // namespace
 
 Result<Expression> sqlite_transform_expr(Expression node) {
@@ -326,13 +348,7 @@ Result<Expression> sqlite_transform_expr(Expression node) {
       op.left = cast(std::move(op.left), real_type());
       return node;
     }
-    case NodeKind::ILike: {
-      LikeOp& like = node.as<LikeOp>();
-      like.left = unary(NodeKind::Lower, std::move(like.left));
-      like.right = unary(NodeKind::Lower, std::move(like.right));
-      like.inferred_type.reset();
-      return Expression::make<NodeKind::Like>(std::move(like));
-    }
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::Least:
       return call("MIN", std::move(node.as<VarArgFunc>().expressions));
     case NodeKind::Greatest:
@@ -354,6 +370,9 @@ Result<Expression> sqlite_transform_expr(Expression node) {
       b.original_name.reset();
       return Expression::make<NodeKind::IfNull>(std::move(b));
     }
+    case NodeKind::ListAgg:
+    case NodeKind::StringAgg:
+      return group_concat_of(node);
     case NodeKind::AnyValue: {
       AggFunc& a = node.as<AggFunc>();
       return agg(NodeKind::Max, std::move(a.this_), a.distinct, std::move(a.filter));

@@ -2437,7 +2437,13 @@ Result<Expression> json_extract_path_rule(Expression c, const NormalizationConte
   D t = ctx.write;
   if (in(t, {D::PostgreSQL, D::Materialize})) return renamed(c, text ? "JSON_EXTRACT_PATH_TEXT" : "JSON_EXTRACT_PATH");
   if (t == D::Redshift) return renamed(c, "JSON_EXTRACT_PATH_TEXT");
-  if (t == D::ClickHouse) return renamed(c, text ? "JSONExtractString" : "JSONExtractRaw");
+  if (t == D::ClickHouse) {
+    if (!text) return renamed(c, "JSONExtractRaw");
+    if (ctx.read != D::PostgreSQL) return renamed(c, "JSONExtractString");
+    // ClickHouse's typed extraction: the document, the path steps, then the result type.
+    a.push_back(str("Nullable(String)"));
+    return renamed(c, "JSONExtract");
+  }
   std::string path = json_path_of(a, true);
   Expression d = std::move(a[0]);
   if (in(t, {D::DuckDB, D::SQLite}))

@@ -217,7 +217,7 @@ TEST(DialectRewrite, Hive) {
       {"SELECT a ILIKE 'x%', SAFE_CAST(x AS INT), TRY_CAST(x AS INT)", D::Generic, D::Hive, "SELECT LOWER(a) LIKE LOWER('x%'), CAST(x AS INT), CAST(x AS INT)"},
       {"SELECT DATE_SUB(d, 7), DATE_SUB(d, n + 1), DATE_SUB(d, c)", D::Generic, D::Hive, "SELECT DATE_ADD(d, 7 * -1), DATE_ADD(d, (n + 1) * -1), DATE_ADD(d, c * -1)"},
       {"SELECT INSTR(s, 'x'), STRPOS(s, 'x'), REGEXP_REPLACE(s, p, r), REGEXP_REPLACE(s, p, r, 1)", D::Generic, D::Hive, "SELECT LOCATE('x', s), LOCATE('x', s), REGEXP_REPLACE(s, p, r), REGEXP_REPLACE(s, p, r)"},
-      {"SELECT PARSE_JSON(s, opts), PARSE_JSON(s), TO_TIMESTAMP(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)", D::Generic, D::Hive, "SELECT FROM_JSON(s, opts), PARSE_JSON(s), CAST(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)"},
+      {"SELECT PARSE_JSON(s, opts), PARSE_JSON(s), TO_TIMESTAMP(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)", D::Generic, D::Hive, "SELECT FROM_JSON(s, opts), PARSE_JSON(s), CAST(s AS TIMESTAMP), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)"},
       {"SELECT ARRAY_AGG(x), DATE_PART('dow', d), NVL(a, b), LEN(a), CHARINDEX('x', s, 3), RANDOM(), a || b", D::PostgreSQL, D::Hive, "SELECT ARRAY_AGG(x), EXTRACT(dow FROM d), COALESCE(a, b), LENGTH(a), LOCATE('x', s, 3), RAND(), CONCAT(a, b)"},
   });
 }
@@ -388,6 +388,47 @@ TEST(DialectRewrite, DeepChainsDoNotExhaustTheStack) {
     ASSERT_TRUE(out.ok()) << to_string(out.error());
     const Expression& right = out->payload<NodeKind::Delete>().where_clause->this_.as<BinaryOp>().right;
     EXPECT_FALSE(right.as<BinaryOp>().left.as<Column>().table.has_value());
+  }
+}
+
+
+// A search that starts at a later position keeps its start (or stays as written) in every dialect:
+// no rewrite may silently search from the beginning instead.
+TEST(DialectRewrite, SearchesKeepTheirStartPosition) {
+  struct Case {
+    Result<Expression> (*step)(Expression);
+    DialectType write;
+    std::string_view name;
+    std::string_view expected;
+  } cases[] = {
+      {&redshift_transform_expr, D::Redshift, "INSTR", "INSTR(s, x, 3)"},
+      {&redshift_transform_expr, D::Redshift, "LOCATE", "LOCATE(x, s, 3)"},
+      {&presto_transform_expr, D::Presto, "LOCATE", "LOCATE(x, s, 3)"},
+      {&presto_transform_expr, D::Presto, "CHARINDEX", "CHARINDEX(x, s, 3)"},
+      {&trino_transform_expr, D::Trino, "INSTR", "INSTR(s, x, 3)"},
+      {&cockroachdb_transform_expr, D::CockroachDB, "CHARINDEX",
+       "CASE WHEN STRPOS(SUBSTRING(s, 3), x) = 0 THEN 0 ELSE STRPOS(SUBSTRING(s, 3), x) + 3 - 1 END"},
+      {&sqlite_transform_expr, D::SQLite, "LOCATE",
+       "CASE WHEN INSTR(SUBSTR(s, 3), x) = 0 THEN 0 ELSE INSTR(SUBSTR(s, 3), x) + 3 - 1 END"},
+      {&teradata_transform_expr, D::Teradata, "LOCATE", "INSTR(s, x, 3)"},
+      {&exasol_transform_expr, D::Exasol, "CHARINDEX", "INSTR(s, x, 3)"},
+      {&tableau_transform_expr, D::Tableau, "CHARINDEX", "FIND(s, x, 3)"},
+      {&databricks_transform_expr, D::Databricks, "CHARINDEX", "LOCATE(x, s, 3)"},
+      {&tidb_transform_expr, D::TiDB, "CHARINDEX", "LOCATE(x, s, 3)"},
+      {&starrocks_transform_expr, D::StarRocks, "CHARINDEX", "LOCATE(x, s, 3)"},
+      {&singlestore_transform_expr, D::SingleStore, "CHARINDEX", "LOCATE(x, s, 3)"},
+  };
+  for (const Case& c : cases) {
+    // INSTR takes the string first; LOCATE and CHARINDEX the substring.
+    const bool string_first = c.name == "INSTR";
+    Expression call = expr::function_call(
+        c.name, rules::args_of(expr::column_from_name(string_first ? "s" : "x"),
+                               expr::column_from_name(string_first ? "x" : "s"), rules::num(3)));
+    auto out = c.step(std::move(call));
+    ASSERT_TRUE(out.ok());
+    auto text = pipeline::generate_plain(dialect_for_type(c.write), *out);
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(*text, c.expected) << c.name << " -> " << dialect_type_to_string(c.write);
   }
 }
 

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
             "WHERE _zalvorin_lateral_source.v > 0) AS x"},
         Row{"CREATE TABLE t (a TEXT, b BOOLEAN, c TIMESTAMP, d UUID)", "postgres", "tsql",
             "CREATE TABLE t (a VARCHAR(MAX), b BIT, c DATETIME2, d UNIQUEIDENTIFIER)"},
-        Row{"SELECT x = ANY(ARRAY[1, 2]) FROM t", "postgres", "tsql", "SELECT x IN (1, 2) FROM t"},
+        Row{"SELECT x = ANY(ARRAY[1, 2]) FROM t", "postgres", "tsql", "SELECT CAST(CASE WHEN x IN (1, 2) THEN 1 WHEN NOT x IN (1, 2) THEN 0 ELSE NULL END AS BIT) FROM t"},
         // T-SQL needs every CTE column named, whichever query the WITH belongs to.
         Row{"WITH c AS (SELECT 1) SELECT * FROM c UNION SELECT 2", "postgres", "tsql",
             "WITH c AS (SELECT 1 AS [1]) SELECT * FROM c UNION SELECT 2"},
@@ -78,15 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
             "SELECT * FROM a CROSS APPLY (SELECT * FROM (SELECT * FROM b) AS _zalvorin_lateral_source WHERE b.v > 0) AS "
             "_zalvorin_lateral"},
         Row{"SELECT IF(c, a), LOGICAL_OR(x) OVER (PARTITION BY p) FROM t", "generic", "tsql",
-            "SELECT IIF(c, a, NULL), CAST(MAX(CASE WHEN x <> 0 THEN 1 WHEN NOT x <> 0 THEN 0 ELSE NULL END) OVER "
+            "SELECT IIF(c <> 0, a, NULL), CAST(MAX(CASE WHEN x <> 0 THEN 1 WHEN NOT x <> 0 THEN 0 ELSE NULL END) OVER "
             "(PARTITION BY p) AS BIT) FROM t"},
         Row{"SELECT DECODE(x, 'HEX'), col:a.b, col:\"[0]\" FROM t", "snowflake", "tsql",
             "SELECT CONVERT(VARBINARY(MAX), x, 2), ISNULL(JSON_QUERY(col, '$.a.b'), JSON_VALUE(col, '$.a.b')), "
             "ISNULL(JSON_QUERY(col, '$[0]'), JSON_VALUE(col, '$[0]')) FROM t"},
         Row{"SELECT x = ANY(CAST(ARRAY['a', 'b'] AS TEXT[])) FROM t", "postgres", "tsql",
-            "SELECT x IN (CAST('a' AS VARCHAR(MAX)), CAST('b' AS VARCHAR(MAX))) FROM t"},
-        Row{"SELECT STRPOS(s, 'b'), a ILIKE 'x' FROM t", "duckdb", "tsql", "SELECT CHARINDEX('b', s), LOWER(a) LIKE LOWER('x') FROM t"},
-        Row{"SELECT IFF(c, 1, 0), LISTAGG(x, ',') FROM t", "snowflake", "tsql", "SELECT IIF(c, 1, 0), STRING_AGG(x, ',') FROM t"},
+            "SELECT CAST(CASE WHEN x IN (CAST('a' AS VARCHAR(MAX)), CAST('b' AS VARCHAR(MAX))) THEN 1 WHEN NOT x IN (CAST('a' AS VARCHAR(MAX)), CAST('b' AS VARCHAR(MAX))) THEN 0 ELSE NULL END AS BIT) FROM t"},
+        Row{"SELECT STRPOS(s, 'b'), a ILIKE 'x' FROM t", "duckdb", "tsql", "SELECT CHARINDEX('b', s), CAST(CASE WHEN LOWER(a) LIKE LOWER('x') THEN 1 WHEN NOT LOWER(a) LIKE LOWER('x') THEN 0 ELSE NULL END AS BIT) FROM t"},
+        Row{"SELECT IFF(c, 1, 0), LISTAGG(x, ',') FROM t", "snowflake", "tsql", "SELECT IIF(c <> 0, 1, 0), STRING_AGG(x, ',') FROM t"},
         Row{"SELECT TO_NUMBER(x, '999.99') FROM t", "tsql", "tsql", "SELECT TRY_CONVERT(DECIMAL(18, 2), x) FROM t"},
         Row{"CREATE TABLE t (a CHAR, b VARCHAR, c TEXT, d TIMESTAMP, e DECIMAL(10, 2))", "postgres", "fabric",
             "CREATE TABLE t (a CHAR(1), b VARCHAR(1), c VARCHAR(MAX), d DATETIME2(6), e DECIMAL(10, 2))"},

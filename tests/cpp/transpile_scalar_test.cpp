@@ -14,6 +14,7 @@
 #include "rewrite/engine.hpp"
 #include "transpile/date_formats.hpp"
 #include "transpile/normalize_scalar_rules.hpp"
+#include "transpile/normalize_scalar_shared.hpp"
 #include "transpile/normalize_scalar_support.hpp"
 #include "transpile/passes.hpp"
 
@@ -583,6 +584,8 @@ TEST(ScalarNames, RulesByNameFifteenAndMore) {
       {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::DuckDB, "SELECT doc -> '$.a'"},
       {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::TSQL, "SELECT ISNULL(JSON_QUERY(doc, '$.a'), JSON_VALUE(doc, '$.a'))"},
       {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtractRaw(doc, 'a')"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', 1)", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtract(doc, 'a', 1, 'Nullable(String)')"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a')", D::Snowflake, D::ClickHouse, "SELECT JSONExtractString(doc, 'a')"},
       {"SELECT JSON_EXTRACT_SCALAR(TRY(j), '$.a')", D::Trino, D::Spark, "SELECT GET_JSON_OBJECT(j, '$.a')"},
       {"SELECT JSON_EXTRACT_SCALAR(j, '$.a')", D::Trino, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH_TEXT(j, '$.a')"},
       {"SELECT JSON_EXTRACT_SCALAR(j, '$.a')", D::Trino, D::TSQL, "SELECT JSON_VALUE(j, '$.a')"},
@@ -899,6 +902,30 @@ TEST(ScalarActions, RewritePerTarget) {
 }
 
 
+
+TEST(ScalarActions, EscapeStringsAndTypedKinds) {
+  auto escape = [](std::string text, D target) {
+    Expression lit = Expression::make<NodeKind::Literal>(Literal(Literal::EscapeString{std::move(text)}));
+    auto out = normalize_scalar_functions(static_cast<uint8_t>(A::EscapeStringLiteral), std::move(lit),
+                                          NormalizationContext{false, D::PostgreSQL, target});
+    return debug_text(*out);
+  };
+  EXPECT_EQ(escape("a\nb\tc\rd", D::DuckDB), "Literal(EscapeString(\"a\\\\nb\\\\tc\\\\rd\"))");
+  EXPECT_EQ(escape("e:a\nb", D::BigQuery), "Raw(Raw { sql: \"CAST(b'a\\\\nb' AS STRING)\" })");
+  // A string literal is not an escape string: unchanged.
+  auto plain = normalize_scalar_functions(static_cast<uint8_t>(A::EscapeStringLiteral), expr::string_literal("a\nb"),
+                                          NormalizationContext{false, D::PostgreSQL, D::BigQuery});
+  EXPECT_EQ(*plain, expr::string_literal("a\nb"));
+
+  const ActionRow rows[] = {
+      {"SELECT TO_NUMBER(x)", D::Oracle, D::DuckDB, A::FunctionRewrite, NodeKind::ToNumber, "SELECT CAST(x AS DOUBLE)"},
+      {"SELECT JSON_ARRAYAGG(x ORDER BY y)", D::MySQL, D::PostgreSQL, A::FunctionRewrite, NodeKind::JSONArrayAgg, "SELECT JSON_AGG(x ORDER BY y NULLS FIRST)"},
+      {"SELECT JSON_ARRAY(1, 2)", D::MySQL, D::Snowflake, A::FunctionRewrite, NodeKind::JSONArray, "SELECT TO_VARIANT(ARRAY_CONSTRUCT(1, 2))"},
+  };
+  for (const ActionRow& r : rows)
+    EXPECT_EQ(run_action(r.sql, r.read, r.write, r.action, r.kind), r.expected) << r.sql << " to " << dialect_type_to_string(r.write);
+}
+
 // ---- Format texts ----
 
 struct FormatRow {
@@ -1090,8 +1117,17 @@ std::vector<std::vector<Expression>> sample_argument_lists() {
 
 void sweep_names(const std::vector<std::string_view>& names, A action);
 
-TEST(ScalarNames, EveryNameEveryDialectPair) { sweep_names(scalar::name_rule_names(), A::FunctionRewrite); }
-TEST(ScalarBigQuery, EveryNameEveryDialectPair) { sweep_names(scalar::bigquery_rule_names(), A::ScalarFunctionPass); }
+TEST(ScalarNames, EveryNameEveryDialectPair) {
+  std::vector<std::string_view> names = scalar::name_rule_names();
+  // One rule per name: a second row for a name would never be reached.
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  sweep_names(names, A::FunctionRewrite);
+}
+TEST(ScalarBigQuery, EveryNameEveryDialectPair) {
+  std::vector<std::string_view> names = scalar::bigquery_rule_names();
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  sweep_names(names, A::ScalarFunctionPass);
+}
 
 void sweep_names(const std::vector<std::string_view>& names, A action) {
   EXPECT_TRUE(scalar::has_name_rule("DATEDIFF"));
@@ -1193,6 +1229,149 @@ TEST(ScalarTranspile, ThroughTheWholeRoad) {
   for (const Row& r : rows)
     EXPECT_EQ(transpile_one(r.sql, r.read, r.write), r.expected)
         << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+}
+
+
+// ---- Shared leaf rules ----
+
+Expression first_projection(std::string_view sql, D d = D::Generic) {
+  auto parsed = parse_sql_text(dialect_for_type(d), "SELECT " + std::string(sql), GuardOptions::standard());
+  EXPECT_TRUE(parsed.ok()) << sql;
+  if (!parsed.ok()) return Expression();
+  return std::move(parsed->front().as<Select>().expressions[0]);
+}
+
+std::string generic_sql(const Expression& e) {
+  auto text = pipeline::generate_plain(dialect_for_type(D::Generic), e);
+  return text.ok() ? *text : "error: " + text.error().message;
+}
+
+TEST(ScalarShared, SubsecondExtractions) {
+  using U = scalar::SubsecondUnit;
+  struct Case {
+    std::string_view sql;
+    std::optional<U> unit;
+  };
+  const Case cases[] = {
+      {"EXTRACT(MICROSECOND FROM ts)", U::Microsecond},
+      {"EXTRACT(MINUTE FROM ts)", std::nullopt},
+      {"DATE_PART('seconds', ts)", U::Second},
+      {"datepart(ms, ts)", U::Millisecond},
+      {"DATE_PART(CAST('usec' AS TEXT), ts)", U::Microsecond},
+      {"DATE_PART(CAST('usec' AS CHAR(4)), ts)", std::nullopt},
+      {"DATE_PART(t.ms, ts)", std::nullopt},
+      {"DATE_PART('epoch_seconds', CAST(x AS TIME))", U::EpochSecond},
+      {"DATE_PART('epoch', ts)", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Expression e = first_projection(c.sql);
+    auto m = scalar::match_subsecond_extraction(e);
+    EXPECT_EQ(m.has_value(), c.unit.has_value()) << c.sql;
+    if (m && c.unit) EXPECT_EQ(m->first, *c.unit) << c.sql;
+  }
+  EXPECT_EQ(scalar::parse_subsecond_unit("  Milliseconds "), U::Millisecond);
+  EXPECT_FALSE(scalar::parse_subsecond_unit("NS"));
+  std::vector<Expression> one;
+  one.push_back(expr::column_from_name("x"));
+  EXPECT_FALSE(scalar::is_datepart_call(expr::function_call("DATEPART", std::move(one))));
+  std::vector<Expression> three;
+  three.push_back(expr::string_literal("ms"));
+  three.push_back(expr::column_from_name("ts"));
+  three.push_back(number_literal_from_i64(1));
+  EXPECT_FALSE(scalar::match_subsecond_extraction(expr::function_call("DATE_PART", std::move(three))));
+  EXPECT_TRUE(scalar::is_datepart_call(first_projection("date_part(a, b)")));
+}
+
+TEST(ScalarShared, IntervalPartsAndStrictOrKeep) {
+  auto text = [](const scalar::IntervalValue& v) {
+    std::string out;
+    for (auto& [name, amount] : scalar::interval_to_unit_parts(v)) out += std::string(name) + "=" + std::to_string(static_cast<long long>(amount)) + " ";
+    return out;
+  };
+  EXPECT_EQ(text({1, 2, 3723004005}), "MONTH=1 DAY=2 HOUR=1 MINUTE=2 SECOND=3 MICROSECOND=4005 ");
+  EXPECT_EQ(text({0, 0, -90000000}), "MONTH=0 DAY=0 HOUR=0 MINUTE=-1 SECOND=-30 MICROSECOND=0 ");
+  EXPECT_EQ(text({}), "MONTH=0 DAY=0 HOUR=0 MINUTE=0 SECOND=0 MICROSECOND=0 ");
+  Expression node = expr::column_from_name("c");
+  auto failed = scalar::unsupported_or_keep(node, NormalizationContext{true, D::PostgreSQL, D::TSQL}, "x cannot be kept");
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().dialect, "tsql");
+  auto kept = scalar::unsupported_or_keep(node, NormalizationContext{false, D::PostgreSQL, D::TSQL}, "x cannot be kept");
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(*kept, node);
+}
+
+TEST(ScalarShared, NumericTyping) {
+  auto rank = [](std::string_view sql, D source) {
+    auto r = scalar::integer_type_of_expression(first_projection(sql), source);
+    return r ? r->first : -1;
+  };
+  EXPECT_EQ(rank("2147483647", D::PostgreSQL), 2);
+  EXPECT_EQ(rank("2147483648", D::PostgreSQL), 3);
+  EXPECT_EQ(rank("2147483648", D::TSQL), -1);
+  EXPECT_EQ(scalar::integer_type_of_expression(scalar::num_text("-2147483648"), D::PostgreSQL)->first, 2);
+  EXPECT_EQ(rank("1.0", D::PostgreSQL), -1);
+  EXPECT_EQ(rank("1e3", D::PostgreSQL), -1);
+  EXPECT_EQ(rank("123456789012345678901", D::PostgreSQL), -1);
+  EXPECT_EQ(rank("CAST(a AS SMALLINT) + CAST(b AS BIGINT)", D::PostgreSQL), 3);
+  EXPECT_EQ(rank("CAST(a AS SMALLINT) + b", D::PostgreSQL), -1);
+  EXPECT_EQ(rank("CAST(x AS INT8)", D::DuckDB), scalar::integer_type_rank(scalar::dt_custom("INT8"))->first);
+  DataType bigint(DataType::BigInt{});
+  DataType integer(DataType::Int{.integer_spelling = true});
+  EXPECT_EQ(generic_sql(scalar::cast_to_integer_type_unless_same(first_projection("CAST(x AS INTEGER)"), bigint)),
+            "CAST(CAST(x AS INT) AS BIGINT)");
+  EXPECT_EQ(generic_sql(scalar::cast_to_integer_type_unless_same(first_projection("CAST(x AS INTEGER)"), integer)), "CAST(x AS INT)");
+  auto float_of = [](DataType t, D source) {
+    auto r = scalar::normalize_float_type(t, source);
+    return r ? debug_text(*r) : "none";
+  };
+  EXPECT_EQ(float_of(DataType(DataType::Float{.precision = 24}), D::TSQL), "Double { precision: None, scale: None }");
+  EXPECT_EQ(float_of(DataType(DataType::Float{.precision = 24}), D::DuckDB), "Float { precision: None, scale: None, real_spelling: false }");
+  EXPECT_EQ(float_of(scalar::dt_custom("float"), D::Snowflake), "none");
+  EXPECT_EQ(float_of(scalar::dt_custom("float"), D::PostgreSQL), "Double { precision: None, scale: None }");
+  EXPECT_EQ(float_of(DataType(DataType::Nullable{.inner = scalar::dt_custom("Float32")}), D::ClickHouse),
+            "Float { precision: None, scale: None, real_spelling: true }");
+  using C = scalar::NumericLiteralClass;
+  auto klass = [](std::string_view sql) { return scalar::classify_numeric_literal(first_projection(sql)); };
+  EXPECT_EQ(klass("0").first, C::Zero);
+  EXPECT_EQ(klass("0.00").first, C::Zero);
+  EXPECT_EQ(klass("-0").first, C::Zero);
+  EXPECT_EQ(klass("2.5"), std::make_pair(C::FiniteNonZero, 2.5));
+  EXPECT_EQ(klass("-(2.5)"), std::make_pair(C::FiniteNonZero, -2.5));
+  EXPECT_EQ(klass("1e999").first, C::NonFinite);
+  EXPECT_EQ(klass("1e-400").first, C::NonFinite);
+  EXPECT_EQ(klass("CAST('3' AS INT)").first, C::NotNumeric);
+  EXPECT_EQ(scalar::classify_numeric_literal(scalar::num_text("0.0.0")).first, C::NotNumeric);
+  Expression hex31 = Expression::make<NodeKind::Literal>(Literal(Literal::HexNumber{"0x1F"}));
+  EXPECT_EQ(scalar::classify_numeric_literal(hex31), std::make_pair(C::FiniteNonZero, 31.0));
+  Expression hex0 = Expression::make<NodeKind::Literal>(Literal(Literal::HexNumber{"0x0"}));
+  EXPECT_EQ(scalar::classify_numeric_literal(hex0).first, C::Zero);
+  EXPECT_EQ(generic_sql(scalar::integer_division_via_double(expr::column_from_name("a"), expr::column_from_name("b"), D::Fabric)),
+            "CAST(CAST(CAST(a AS DOUBLE) / b AS INT) AS DECIMAL)");
+}
+
+TEST(ScalarShared, PatternsAndUnnestTargets) {
+  EXPECT_EQ(generic_sql(scalar::build_patindex_gt_zero_lowered(expr::column_from_name("name"), expr::string_literal("%abc%"), true)),
+            "PATINDEX(LOWER('%abc%'), LOWER(name)) > 0");
+  for (auto [pattern, plain] : std::initializer_list<std::pair<std::string_view, bool>>{
+           {"'abc%'", true}, {"'a_c'", true}, {"'[ab]%'", true}, {"'a|b'", false}, {"'(ab)'", false}, {"'a\\%'", false}, {"p", false}}) {
+    SimilarToExpr similar{.this_ = expr::column_from_name("s"), .pattern = first_projection(pattern)};
+    EXPECT_EQ(scalar::is_plain_similar_pattern(similar), plain) << pattern;
+  }
+  auto target = [](std::string_view sql) {
+    auto t = scalar::find_unnested_array(first_projection(sql));
+    return t ? generic_sql(*t) : "none";
+  };
+  EXPECT_EQ(target("UNNEST(arr) + 1"), "arr");
+  EXPECT_EQ(target("1 + UNNEST(arr)"), "arr");
+  EXPECT_EQ(target("(UNNEST(arr))"), "none");
+  EXPECT_EQ(target("UnNeSt(a, b)"), "a");
+  EXPECT_EQ(generic_sql(scalar::column_or_identifier("id", "t")), "t.id");
+  EXPECT_TRUE(scalar::column_or_identifier("id", std::nullopt).is(NodeKind::Identifier));
+  std::vector<Expression> sources;
+  sources.push_back(Expression::make<NodeKind::Table>(TableRef{.name = identifier_new("Sales")}));
+  sources.push_back(Expression::make<NodeKind::Table>(TableRef{.name = identifier_new("Items")}));
+  EXPECT_EQ(scalar::leading_table_names_lower(sources, 1), std::vector<std::string>{"sales"});
+  EXPECT_TRUE(scalar::leading_table_names_lower({}, 1).empty());
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "optimizer/optimizer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "builder/builder.hpp"
+#include "generator/generator.hpp"
+#include "parser_test_util.hpp"
+
+namespace zsql {
+namespace {
+
+Expression expr(std::string_view sql) { return std::move(*test::parse_expression(sql)); }
+Expression statement(std::string_view sql) { return std::move(test::parse_statements(sql)->front()); }
+std::string sql(const Expression& e) { return *generate_sql_default(e); }
+
+std::string simplified(std::string_view text) {
+  Expression current = expr(text);
+  for (int i = 0; i < 100; ++i) {
+    Expression next = simplify_expression(current.clone());
+    if (same_debug_text(next, current)) return sql(next);
+    current = std::move(next);
+  }
+  return sql(current);
+}
+
+TEST(Optimizer, Simplifier) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a OR a", "a"},
+      {"a AND a", "a"},
+      // Trees as rewrites build them, without parenthesis nodes (AND binds tighter than OR).
+      {"a OR a AND b", "a"},
+      {"a OR NOT a AND b", "a OR b"},
+      {"a OR b OR NOT a AND NOT b", "TRUE"},
+      {"x AND NOT x", "FALSE"},
+      {"x OR NOT x", "x OR NOT x"},
+      {"0 AND x", "FALSE"},
+      {"1 OR x", "1 OR x"},
+      {"NULL OR FALSE", "NULL"},
+      {"TRUE AND NULL", "NULL"},
+      {"NULL AND FALSE", "FALSE"},
+      {"1 + 2", "3"},
+      {"0.1 + 0.2", "0.30000000000000004"},
+      {"x + 0", "x"},
+      {"x * 1", "x"},
+      {"x * 0", "0"},
+      {"7 / 2", "7 / 2"},
+      {"7.5 / 2", "3.75"},
+      {"0 / x", "0"},
+      {"0 / 0", "0 / 0"},
+      {"1 < 2", "TRUE"},
+      {"'a' < 'ab'", "TRUE"},
+      {"x + 1 = 5", "x = 4"},
+      {"2 * x = 6", "x = 3"},
+      {"2 * x = 5", "2 * x = 5"},
+      {"10 - x = 3", "x = 7"},
+      {"NOT x = 1", "x <> 1"},
+      {"NOT NOT x", "x"},
+      {"- -x", "x"},
+      {"CASE WHEN FALSE THEN 1 ELSE 2 END", "2"},
+      {"CASE WHEN TRUE THEN 1 ELSE 2 END", "1"},
+      {"CASE WHEN NULL THEN 1 END", "NULL"},
+      {"CASE WHEN a THEN 1 WHEN TRUE THEN 2 END", "CASE WHEN a THEN 1 WHEN TRUE THEN 2 END"},
+      {"'a' || 'b'", "'ab'"},
+      {"'' || x", "x"},
+      {"x || NULL", "NULL"},
+      {"(1)", "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(simplified(c.in), c.out) << c.in;
+  // AND over an OR, as a builder makes it: a AND (a OR b) gives a.
+  Expression a_and_a_or_b = builder::binary_op_node(
+      builder::BuilderBinaryOp::And, expr("a"), builder::binary_op_node(builder::BuilderBinaryOp::Or, expr("a"), expr("b")));
+  EXPECT_EQ(sql(simplify_expression(std::move(a_and_a_or_b))), "a");
+  // CONCAT_WS with a separator and literal parts folds, NULL parts dropped.
+  std::vector<Expression> parts;
+  for (const char* p : {"','", "'a'", "NULL", "'b'"}) parts.push_back(expr(p));
+  auto concat_ws = builder::build_builtin_function(builder::BuiltinFunction::ConcatWs, std::move(parts));
+  EXPECT_EQ(sql(simplify_expression(std::move(*concat_ws))), "'a,b'");
+  // Queries are left as they are.
+  EXPECT_EQ(sql(simplify_expression(statement("SELECT 1 + 2 FROM t WHERE a OR a"))), "SELECT 1 + 2 FROM t WHERE a OR a");
+}
+
+TEST(Optimizer, ConditionNormalization) {
+  struct Case {
+    const char* in;
+    int64_t limit;
+    const char* out;
+  } cases[] = {
+      {"a OR (b AND c)", 128, "(a OR b) AND (a OR c)"},
+      {"(a AND b) OR c", 128, "(a OR c) AND (b OR c)"},
+      {"(a OR b) AND c", 128, "(a OR b) AND c"},
+      {"(x) OR (y AND z)", 128, "(x OR y) AND (x OR z)"},
+  };
+  for (const Case& c : cases) {
+    auto out = normalize_conditions(expr(c.in), false, c.limit);
+    ASSERT_TRUE(out.has_value()) << c.in;
+    EXPECT_EQ(sql(*out), c.out) << c.in;
+  }
+  // A normal form past the distance limit leaves the condition as it was.
+  const char* wide = "(a1 AND b1) OR (a2 AND b2) OR (a3 AND b3) OR (a4 AND b4) OR (a5 AND b5) OR (a6 AND b6)";
+  EXPECT_EQ(sql(*normalize_conditions(expr(wide), false, 128)), wide);
+  EXPECT_EQ(sql(*normalize_conditions(statement("SELECT a FROM t WHERE a OR (b AND c)"), false, 128)),
+            "SELECT a FROM t WHERE a OR (b AND c)");
+}
+
+TEST(Optimizer, Canonicalization) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"SELECT CAST('abc' AS VARCHAR(2)), CAST('abc' AS TEXT), CAST('abc' AS CHAR(3)), CAST(x AS TEXT) FROM t",
+       "SELECT 'abc', 'abc', CAST('abc' AS CHAR(3)), CAST(x AS TEXT) FROM t"},
+      {"SELECT a FROM t ORDER BY a ASC, b DESC", "SELECT a FROM t ORDER BY a, b DESC"},
+      {"SELECT x AS y FROM t", "SELECT x AS y FROM t"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sql(canonicalize_notation(statement(c.in), DialectType::Generic)), c.out) << c.in;
+}
+
+TEST(Optimizer, PipelineGuards) {
+  // An empty rule list and the rules that never change anything return the statement as it was.
+  const uint8_t none[] = {1, 3, 4, 9};
+  EXPECT_EQ(sql(optimize_pipeline(statement("SELECT a FROM t ORDER BY a ASC"), {}, {})), "SELECT a FROM t ORDER BY a ASC");
+  EXPECT_EQ(sql(optimize_pipeline(statement("SELECT a FROM t ORDER BY a ASC"), {}, none)), "SELECT a FROM t ORDER BY a ASC");
+
+  // Depth: a chain of parentheses around a column reaches the depth it is given.
+  auto nested = [](int depth) {
+    std::string text = "SELECT ";
+    for (int i = 0; i < depth; ++i) text += "NOT ";
+    return text + "x";
+  };
+  auto deepest = [&](int negations) { return measure_tree(statement(nested(negations))).max_depth; };
+  const uint64_t base = deepest(0);
+  EXPECT_EQ(deepest(10), base + 10);
+
+  // 10,000 connectives: only simplification and canonicalization run.
+  std::string many = "x = 1";
+  for (int i = 0; i < 10000; ++i) many += " AND x = 1";
+  const TreeMeasures m = measure_tree(expr(many));
+  EXPECT_EQ(m.connective_count, 10000u);
+}
+
+}  // namespace
+}  // namespace zsql
