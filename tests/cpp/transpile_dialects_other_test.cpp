@@ -3,6 +3,8 @@
 // compares the text written for the target.
 #include <gtest/gtest.h>
 
+#include "ast_gen/visit.hpp"
+#include "support/ast_populate.hpp"
 #include "transpile/dialect_bigquery.hpp"
 #include "transpile/dialect_shared.hpp"
 #include "transpile_dialects_other_util.hpp"
@@ -446,6 +448,38 @@ TEST(DialectRewrite, SearchesKeepTheirStartPosition) {
     auto text = pipeline::generate_plain(dialect_for_type(c.write), *out);
     ASSERT_TRUE(text.ok());
     EXPECT_EQ(*text, c.expected) << c.name << " -> " << dialect_type_to_string(c.write);
+  }
+}
+
+
+// Every rewrite takes a node of every kind, each field filled, and gives back a node or a clear
+// error: a rule never reads a payload of another kind than the node carries.
+TEST(DialectRewrite, EveryKindThroughEveryRewrite) {
+  using Step = Result<Expression> (*)(Expression);
+  constexpr Step kSteps[] = {
+      &postgres_transform_expr,   &mysql_transform_expr,      &bigquery_transform_expr,    &sqlite_transform_expr,
+      &hive_transform_expr,       &spark_transform_expr,      &trino_transform_expr,       &presto_transform_expr,
+      &redshift_transform_expr,   &oracle_transform_expr,     &clickhouse_transform_expr,  &databricks_transform_expr,
+      &athena_transform_expr,     &teradata_transform_expr,   &doris_transform_expr,       &starrocks_transform_expr,
+      &materialize_transform_expr, &risingwave_transform_expr, &singlestore_transform_expr, &cockroachdb_transform_expr,
+      &tidb_transform_expr,       &druid_transform_expr,      &solr_transform_expr,        &tableau_transform_expr,
+      &drill_transform_expr,      &dremio_transform_expr,     &exasol_transform_expr,      &datafusion_transform_expr};
+  for (std::size_t k = 0; k < kKindCount; ++k) {
+    // One node per variant of a payload enumeration (Literal, DataType, ...), else one node.
+    const std::size_t variants = visit_kind(static_cast<NodeKind>(k), [](auto c) -> std::size_t {
+      using P = payload_type_t<decltype(c)::value>;
+      if constexpr (is_model_enum_v<P>) return EnumMeta<P>::variants.size();
+      return 1;
+    });
+    for (std::size_t variant = 0; variant < variants; ++variant) {
+      for (Step step : kSteps) {
+        Expression node = visit_kind(static_cast<NodeKind>(k), [&](auto c) -> Expression {
+          return test_support::make_populated<decltype(c)::value>(variant, k);
+        });
+        auto out = step(std::move(node));
+        EXPECT_TRUE(out.ok()) << kind_name(static_cast<NodeKind>(k));
+      }
+    }
   }
 }
 
