@@ -197,11 +197,11 @@ Result<Expression> bigquery_transform_expr(Expression node) {
       table_function(node.payload<NodeKind::CreateFunction>());
       return node;
     case NodeKind::Function:
-      return bigquery_transform_function(std::move(node.as<Function>()));
+      return bigquery_transform_function(std::move(node));
     case NodeKind::AggregateFunction:
-      return bigquery_transform_aggregate_function(std::move(node.as<AggregateFunction>()));
+      return bigquery_transform_aggregate_function(std::move(node));
     case NodeKind::MethodCall:
-      return bigquery_transform_method_call(std::move(node.payload<NodeKind::MethodCall>()));
+      return bigquery_transform_method_call(std::move(node));
     case NodeKind::DataType: {
       DataType& type = node.as<DataType>();
       type = bigquery_data_type(std::move(type));

@@ -139,13 +139,12 @@ Expression named_field(Expression value, std::string_view name) {
   return Expression::make<NodeKind::Alias>(Alias{.this_ = std::move(value), .alias = Identifier{.name = std::string(name)}});
 }
 
-Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
-
 }  // namespace
 
-Expression spark_transform_function(Function f) {
+Expression spark_transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return keep(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   if (*rule <= Fn::ApproxCountDistinct) return call(kRenames[static_cast<std::size_t>(*rule)], std::move(a));
@@ -244,7 +243,7 @@ Expression spark_transform_function(Function f) {
     default:
       break;
   }
-  return keep(std::move(f));
+  return node;
 }
 
 Result<Expression> spark_transform_expr(Expression node) {
@@ -299,7 +298,7 @@ Result<Expression> spark_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return spark_transform_function(std::move(node.as<Function>()));
+      return spark_transform_function(std::move(node));
     default:
       return node;
   }
