@@ -1,8 +1,8 @@
 #pragma once
 // The optimizer: a fixed sequence of rules, each taking a whole statement and returning it
 // rewritten, chosen and bounded by the statement's size. The rules that need scopes (join
-// elimination, subquery merging, derived tables to CTEs), column qualification and type
-// annotation are not part of it yet: their ids pass the statement through unchanged.
+// elimination, subquery merging), column qualification and type annotation are not part of it
+// yet: their ids pass the statement through unchanged.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -44,6 +44,10 @@ std::optional<Expression> normalize_conditions(Expression statement, bool disjun
 // (ties by name); then INNER/OUTER words dropped, CROSS without ON, other joins without a condition
 // get ON TRUE.
 Expression reorder_joins(Expression statement);
+
+// The derived tables of a SELECT's FROM and JOIN items as CTEs of its WITH clause (one CTE for
+// derived tables whose queries read the same), referenced in their place.
+Expression derived_tables_to_ctes(Expression statement);
 
 // One bottom-up pass of the boolean simplifier.
 Expression simplify_expression(Expression node);

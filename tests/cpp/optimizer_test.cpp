@@ -136,6 +136,23 @@ TEST(Optimizer, JoinReordering) {
   for (const Case& c : cases) EXPECT_EQ(sql(reorder_joins(statement(c.in))), c.out) << c.in;
 }
 
+TEST(Optimizer, DerivedTablesToCtes) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"SELECT * FROM (SELECT a FROM t) AS x JOIN (SELECT a FROM t) AS y ON x.a = y.a",
+       "WITH _cte AS (SELECT a FROM t) SELECT * FROM _cte AS x JOIN _cte AS y ON x.a = y.a"},
+      {"SELECT * FROM (SELECT a FROM t) AS x, (SELECT b FROM u) AS y",
+       "WITH _cte AS (SELECT a FROM t), _cte_2 AS (SELECT b FROM u) SELECT * FROM _cte AS x, _cte_2 AS y"},
+      {"WITH c AS (SELECT 1) SELECT * FROM _cte, (SELECT 2) AS d",
+       "WITH _cte_2 AS (SELECT 2), c AS (SELECT 1) SELECT * FROM _cte, _cte_2 AS d"},
+      {"SELECT * FROM (SELECT 1, 2) AS d(p, q)", "WITH _cte(p, q) AS (SELECT 1, 2) SELECT * FROM _cte AS d"},
+      {"SELECT 1 UNION SELECT 2", "SELECT 1 UNION SELECT 2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sql(derived_tables_to_ctes(statement(c.in))), c.out) << c.in;
+}
+
 TEST(Optimizer, PipelineGuards) {
   // An empty rule list and the rules that never change anything return the statement as it was.
   const uint8_t none[] = {1, 3, 4, 9};
