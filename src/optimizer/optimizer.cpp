@@ -87,6 +87,9 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
       case 6:
         statement = derived_tables_to_ctes(std::move(statement));
         break;
+      case 7:
+        statement = merge_subqueries(std::move(statement), options.merge_flag);
+        break;
       case 12:
         statement = canonicalize_notation(std::move(statement), options.dialect);
         break;
@@ -94,8 +97,7 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
         statement = simplify_to_fixed_point(std::move(statement));
         break;
       default:
-        // 0 (column qualification, only with a schema), 7 and 8 (subquery merging and join
-        // elimination),
+        // 0 (column qualification, only with a schema), 8 (join elimination),
         // 10 (reserved-word quoting, only on request) and 11 (type annotation) are not part of
         // the optimizer yet; 1, 3, 4 and 9 never change the statement.
         break;

@@ -1,8 +1,7 @@
 #pragma once
 // The optimizer: a fixed sequence of rules, each taking a whole statement and returning it
 // rewritten, chosen and bounded by the statement's size. The rules that need scopes (join
-// elimination, subquery merging), column qualification and type annotation are not part of it
-// yet: their ids pass the statement through unchanged.
+// elimination), column qualification and type annotation are not part of it yet: their ids pass the statement through unchanged.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -48,6 +47,12 @@ Expression reorder_joins(Expression statement);
 // The derived tables of a SELECT's FROM and JOIN items as CTEs of its WITH clause (one CTE for
 // derived tables whose queries read the same), referenced in their place.
 Expression derived_tables_to_ctes(Expression statement);
+
+// Derived tables that are plain projections over their own FROM dissolved into the queries around
+// them, innermost first (with `merge_flag`, only a derived table that is its SELECT's one source).
+Expression merge_derived_tables(Expression node, bool merge_flag);
+// Single-use CTEs of the top SELECT moved into their place, then derived tables merged.
+Expression merge_subqueries(Expression statement, bool merge_flag);
 
 // One bottom-up pass of the boolean simplifier.
 Expression simplify_expression(Expression node);

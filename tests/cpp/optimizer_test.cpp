@@ -153,6 +153,32 @@ TEST(Optimizer, DerivedTablesToCtes) {
   for (const Case& c : cases) EXPECT_EQ(sql(derived_tables_to_ctes(statement(c.in))), c.out) << c.in;
 }
 
+TEST(Optimizer, SubqueryMerging) {
+  struct Case {
+    const char* in;
+    bool merge_flag;
+    const char* out;
+  } cases[] = {
+      {"SELECT d.x FROM (SELECT a AS x FROM t WHERE a > 0) AS d WHERE d.x < 5", true,
+       "SELECT a AS x FROM t WHERE a > 0 AND a < 5"},
+      {"SELECT * FROM (SELECT a FROM t) AS d", true, "SELECT * FROM (SELECT a FROM t) AS d"},
+      {"SELECT d.a FROM (SELECT a FROM t) AS d, u", true, "SELECT d.a FROM (SELECT a FROM t) AS d, u"},
+      {"SELECT d.a FROM (SELECT a FROM t) AS d, u", false, "SELECT a FROM t, u"},
+      {"SELECT x FROM (SELECT a AS x FROM t ORDER BY a) AS d", true, "SELECT a AS x FROM t ORDER BY a"},
+      {"SELECT d.x FROM (SELECT a AS x, COUNT(*) AS n FROM t GROUP BY a) AS d", true,
+       "SELECT d.x FROM (SELECT a AS x, COUNT(*) AS n FROM t GROUP BY a) AS d"},
+      {"SELECT d.x FROM s LEFT JOIN (SELECT a AS x FROM t) AS d ON s.id = d.x", false,
+       "SELECT a AS x FROM s LEFT JOIN t ON s.id = a"},
+      {"SELECT d.x FROM s LEFT JOIN (SELECT a AS x FROM t WHERE a > 0) AS d ON s.id = d.x", false,
+       "SELECT d.x FROM s LEFT JOIN (SELECT a AS x FROM t WHERE a > 0) AS d ON s.id = d.x"},
+      {"WITH c AS (SELECT a FROM t WHERE a > 0) SELECT c.a FROM c", true, "SELECT a FROM t WHERE a > 0"},
+      // A clause the merge would not carry over keeps the derived table.
+      {"SELECT d.x FROM (SELECT a AS x FROM t QUALIFY a > 0) AS d", true,
+       "SELECT d.x FROM (SELECT a AS x FROM t QUALIFY a > 0) AS d"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sql(merge_subqueries(statement(c.in), c.merge_flag)), c.out) << c.in;
+}
+
 TEST(Optimizer, PipelineGuards) {
   // An empty rule list and the rules that never change anything return the statement as it was.
   const uint8_t none[] = {1, 3, 4, 9};
