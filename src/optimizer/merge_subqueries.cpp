@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ast/accessors.hpp"
+#include "ast/slots.hpp"
 #include "core/stack_guard.hpp"
 #include "helper/text.hpp"
 #include "optimizer/optimizer.hpp"
@@ -137,8 +138,21 @@ Expression replace_merged_columns(const Expression& e, std::string_view alias, c
       case K::Ordered:
         replace_in(out.payload<K::Ordered>().this_, alias, map);
         break;
-      default:
+      case K::Select:
+      case K::Subquery:
+      case K::Union:
+      case K::Intersect:
+      case K::Except:
+      case K::Exists:
+        break;  // nested queries keep their own names
+      default: {
+        // Every other expression (typed functions, aggregates, windows, ...) has its columns
+        // replaced as well: a reference left behind would name a column that no longer exists.
+        std::vector<const Expression*> children;
+        visit_children_list(out, children);
+        for (const Expression* child : children) replace_in(*const_cast<Expression*>(child), alias, map);
         break;
+      }
     }
     return out;
   });

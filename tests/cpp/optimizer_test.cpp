@@ -172,6 +172,8 @@ TEST(Optimizer, SubqueryMerging) {
       {"SELECT d.x FROM s LEFT JOIN (SELECT a AS x FROM t WHERE a > 0) AS d ON s.id = d.x", false,
        "SELECT d.x FROM s LEFT JOIN (SELECT a AS x FROM t WHERE a > 0) AS d ON s.id = d.x"},
       {"WITH c AS (SELECT a FROM t WHERE a > 0) SELECT c.a FROM c", true, "SELECT a FROM t WHERE a > 0"},
+      // Columns under typed functions and aggregates are replaced too.
+      {"SELECT SUM(d.v), UPPER(d.v) FROM (SELECT a * 2 AS v FROM t) AS d", true, "SELECT SUM(a * 2), UPPER(a * 2) FROM t"},
       // A clause the merge would not carry over keeps the derived table.
       {"SELECT d.x FROM (SELECT a AS x FROM t QUALIFY a > 0) AS d", true,
        "SELECT d.x FROM (SELECT a AS x FROM t QUALIFY a > 0) AS d"},
