@@ -23,22 +23,25 @@ namespace zsql {
 // The failure of a schema lookup ("Table not found: t", ...).
 using SchemaError = SchemaLookupError;
 
-// A value or a SchemaError.
-template <class T>
-class SchemaResult {
+// A value or an error of type E (the schema and resolver lookups, whose errors are not CoreErrors).
+template <class T, class E>
+class ValueOr {
  public:
-  SchemaResult(T value) : value_(std::move(value)) {}                         // NOLINT(implicit)
-  SchemaResult(SchemaError error) : value_(std::nullopt), error_(std::move(error)) {}  // NOLINT(implicit)
+  ValueOr(T value) : value_(std::move(value)) {}                        // NOLINT(implicit)
+  ValueOr(E error) : value_(std::nullopt), error_(std::move(error)) {}  // NOLINT(implicit)
   bool ok() const { return value_.has_value(); }
   T& value() & { return *value_; }
   const T& value() const& { return *value_; }
   T&& value() && { return std::move(*value_); }
-  const SchemaError& error() const { return error_; }
+  const E& error() const { return error_; }
 
  private:
   std::optional<T> value_;
-  SchemaError error_;
+  E error_;
 };
+
+template <class T>
+using SchemaResult = ValueOr<T, SchemaError>;
 
 using SchemaColumns = std::vector<std::pair<std::string, DataType>>;
 
