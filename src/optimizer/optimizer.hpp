@@ -1,9 +1,11 @@
 #pragma once
 // The optimizer: a fixed sequence of rules, each taking a whole statement and returning it
-// rewritten, chosen and bounded by the statement's size. The rules that need scopes (join
-// reordering and elimination, subquery merging, derived tables to CTEs), column qualification
-// and type annotation are not part of it yet: their ids pass the statement through unchanged.
+// rewritten, chosen and bounded by the statement's size. Column qualification (rule 0) runs when a
+// schema is given. The rules that need scopes (join reordering and elimination, subquery merging,
+// derived tables to CTEs) and type annotation are not part of it yet: their ids pass the statement
+// through unchanged.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,10 +13,13 @@
 
 #include "ast/ast.hpp"
 #include "dialects/dialect_type.hpp"
+#include "schema/schema.hpp"
 
 namespace zsql {
 
 struct OptimizerOptions {
+  // With a schema, rule 0 qualifies the columns of the statement.
+  std::shared_ptr<const SchemaProvider> schema;
   bool merge_flag = true;
   bool quote_identifiers = false;
   DialectType dialect = DialectType::Generic;

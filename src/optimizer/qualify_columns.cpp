@@ -121,7 +121,9 @@ class ClauseQualifier {
   ClauseQualifier(Resolver& resolver, bool tolerate, const NameSet& statement_sources)
       : resolver_(resolver), tolerate_(tolerate), statement_sources_(statement_sources) {}
 
-  std::optional<QualifyError> qualify(Expression& clause) {
+  // `output_aliases`: the projection aliases the clause may refer to (empty for projections).
+  std::optional<QualifyError> qualify(Expression& clause, const NameSet& output_aliases) {
+    output_aliases_ = &output_aliases;
     for_each_column(clause, [&](Expression& node, bool nested) {
       if (!error_) qualify_column(node.payload<K::Column>(), nested);
     });
@@ -147,6 +149,9 @@ class ClauseQualifier {
     if (name == "*") return;
     if (!column.table.has_value()) {
       std::optional<std::string> table = resolver_.table_for_column(name);
+      // A name no source provides but a projection alias carries is that projection (ORDER BY k
+      // over ... AS k), not a column of some other table of the schema.
+      if (!table && !nested && output_aliases_->contains(resolver_.normalize(name))) return;
       if (!table) table = resolver_.schema_table_for_column(name);
       if (table) {
         column.table = identifier_new(*table);
@@ -174,6 +179,7 @@ class ClauseQualifier {
   Resolver& resolver_;
   bool tolerate_;
   const NameSet& statement_sources_;
+  const NameSet* output_aliases_ = nullptr;
   std::optional<QualifyError> error_;
 };
 
@@ -181,10 +187,16 @@ std::optional<QualifyError> qualify_clauses(Select& select, Resolver& resolver, 
                                             const NameSet& statement_sources) {
   ClauseQualifier q(resolver, tolerate, statement_sources);
   std::optional<QualifyError> error;
+  const NameSet none;
+  NameSet aliases;
+  for (const Expression& p : select.expressions)
+    if (p.is(K::Alias)) aliases.insert(resolver.normalize(p.payload<K::Alias>().alias.name));
+  const NameSet* visible = &none;
   auto run = [&](Expression& clause) {
-    if (!error) error = q.qualify(clause);
+    if (!error) error = q.qualify(clause, *visible);
   };
   for (Expression& p : select.expressions) run(p);
+  visible = &aliases;
   if (select.where_clause.has_value()) run(select.where_clause->this_);
   if (select.group_by.has_value())
     for (Expression& item : select.group_by->expressions) run(item);

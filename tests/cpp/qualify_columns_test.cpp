@@ -1,5 +1,7 @@
 #include "optimizer/qualify_columns.hpp"
 
+#include "optimizer/optimizer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,6 +90,10 @@ TEST(QualifyColumns, QualifiesEveryClause) {
       {"SELECT a FROM t WHERE a IN (SELECT d.x FROM (SELECT c AS x FROM u) AS d)",
        "SELECT t.a AS a FROM t WHERE t.a IN (SELECT d.x AS x FROM (SELECT u.c AS x FROM u) AS d)"},
       {"SELECT a FROM t UNION SELECT c FROM u", "SELECT t.a AS a FROM t UNION SELECT u.c AS c FROM u"},
+      // Output aliases in later clauses are the projections, not columns of other schema tables.
+      {"SELECT a AS k, COUNT(*) AS n FROM t GROUP BY k HAVING n > 1 ORDER BY k",
+       "SELECT t.a AS k, COUNT(*) AS n FROM t GROUP BY k HAVING n > 1 ORDER BY k"},
+      {"SELECT b AS a FROM t ORDER BY a", "SELECT t.b AS a FROM t ORDER BY t.a"},
   };
   for (const Case& c : cases) EXPECT_EQ(qualified(c.sql, strict(), schema), c.expected) << c.sql;
 }
@@ -301,6 +307,41 @@ TEST(Resolver, ContainsAggregate) {
     Expression s = statement(c.sql);
     EXPECT_EQ(contains_aggregate(s.payload<NodeKind::Select>().expressions.front()), c.expected) << c.sql;
   }
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+std::string optimized_with(std::string_view sql, std::shared_ptr<const SchemaProvider> schema, std::vector<uint8_t> rules) {
+  OptimizerOptions options;
+  options.schema = std::move(schema);
+  return *generate_sql_default(optimize_pipeline(statement(sql), options, rules));
+}
+
+TEST(QualifyColumns, OptimizerRuleZero) {
+  auto schema = std::make_shared<SchemaMap>(test_schema());
+  struct RuleCase {
+    const char* sql;
+    std::shared_ptr<const SchemaProvider> schema;
+    std::vector<uint8_t> rules;
+    const char* expected;
+  } cases[] = {
+      {"SELECT a FROM t", schema, {0}, "SELECT t.a AS a FROM t"},
+      {"SELECT a FROM t", nullptr, {0}, "SELECT a FROM t"},
+      // A failure keeps the statement as it was.
+      {"SELECT zz FROM t", schema, {0}, "SELECT zz FROM t"},
+      // The pipeline's own flags: no alias substitution and no star expansion.
+      {"SELECT * FROM t", schema, {0}, "SELECT * FROM t"},
+      {"SELECT a AS k FROM t ORDER BY k", schema, {0}, "SELECT t.a AS k FROM t ORDER BY k"},
+      {"SELECT a FROM t", schema, {1, 3}, "SELECT a FROM t"},
+  };
+  for (const RuleCase& c : cases) EXPECT_EQ(optimized_with(c.sql, c.schema, c.rules), c.expected) << c.sql;
+  // The default list qualifies first.
+  std::vector<uint8_t> all(default_optimizer_rules().begin(), default_optimizer_rules().end());
+  EXPECT_EQ(optimized_with("SELECT a FROM t WHERE b = 1", schema, all), "SELECT t.a AS a FROM t WHERE t.b = 1");
 }
 
 }  // namespace
