@@ -1,8 +1,10 @@
 #pragma once
 // The optimizer: a fixed sequence of rules, each taking a whole statement and returning it
-// rewritten, chosen and bounded by the statement's size. The rules that need scopes (join
-// elimination), column qualification and type annotation are not part of it yet: their ids pass the statement through unchanged.
+// rewritten, chosen and bounded by the statement's size. Column qualification (rule 0) runs when a
+// schema is given. Join elimination (rule 8), reserved-word quoting (rule 10) and type annotation
+// (rule 11) are not part of it yet: their ids pass the statement through unchanged.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,10 +12,13 @@
 
 #include "ast/ast.hpp"
 #include "dialects/dialect_type.hpp"
+#include "schema/schema.hpp"
 
 namespace zsql {
 
 struct OptimizerOptions {
+  // With a schema, rule 0 qualifies the columns of the statement.
+  std::shared_ptr<const SchemaProvider> schema;
   bool merge_flag = true;
   bool quote_identifiers = false;
   DialectType dialect = DialectType::Generic;
