@@ -87,10 +87,9 @@ std::optional<uint8_t> operators_trigger(const Expression& node, const Normaliza
 // The WindowFunction entries of the operators family, split around the scalar hand-off.
 std::optional<uint8_t> operators_window_before_scalar(const Expression& node, const NormalizationContext& context);
 std::optional<uint8_t> operators_window_after_scalar(const Expression& node, const NormalizationContext& context);
-// Cast triggers of the types family: steps before the JSON family's cast entries, and after.
-// `stop` is set when a step ends the search without an action.
+// Cast triggers of the types family: the rules before the JSON family's cast rules, and after.
 std::optional<uint8_t> types_cast_trigger_early(const Expression& node, const NormalizationContext& context);
-std::optional<uint8_t> types_cast_trigger_late(const Expression& node, const NormalizationContext& context, bool& stop);
+std::optional<uint8_t> types_cast_trigger_late(const Expression& node, const NormalizationContext& context);
 std::optional<uint8_t> types_trigger(const Expression& node, const NormalizationContext& context);
 std::optional<uint8_t> temporal_trigger(const Expression& node, const NormalizationContext& context);
 std::optional<uint8_t> aggregates_trigger(const Expression& node, const NormalizationContext& context);
