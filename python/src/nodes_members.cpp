@@ -11,6 +11,7 @@
 #include "ast/accessors.hpp"
 #include "ast/walk.hpp"
 #include "helper/text.hpp"
+#include "builder_methods.hpp"
 #include "nodes_internal.hpp"
 #include "nodes_text.hpp"
 #include "pyref.hpp"
@@ -496,6 +497,23 @@ PyType_Spec kExpressionSpec{"zalvorin_sql.Expression", static_cast<int>(sizeof(E
 
 }  // namespace
 
-PyType_Spec* expression_type_spec() { return &kExpressionSpec; }
+PyType_Spec* expression_type_spec() {
+  // The builder members (operators, predicates, clause methods) join the class's own members.
+  static const bool joined = [] {
+    static std::vector<PyMethodDef> methods;
+    for (const PyMethodDef* m = kMethods; m->ml_name != nullptr; ++m) methods.push_back(*m);
+    for (const PyMethodDef& m : builder_method_defs()) methods.push_back(m);
+    methods.push_back({nullptr, nullptr, 0, nullptr});
+    static std::vector<PyType_Slot> slots;
+    for (const PyType_Slot* slot = kSlots; slot->slot != 0; ++slot)
+      slots.push_back(slot->slot == Py_tp_methods ? PyType_Slot{Py_tp_methods, methods.data()} : *slot);
+    for (const PyType_Slot& slot : builder_operator_slots()) slots.push_back(slot);
+    slots.push_back({0, nullptr});
+    kExpressionSpec.slots = slots.data();
+    return true;
+  }();
+  (void)joined;
+  return &kExpressionSpec;
+}
 
 }  // namespace zsql::py

@@ -261,4 +261,51 @@ Expression set_query_order_by(Expression node, std::vector<Expression> items) {
   return node;
 }
 
+std::vector<std::string> query_output_names(const Expression& node) {
+  const Expression* current = &node;
+  while (true) {
+    if (const Subquery* sub = current->get_if<Subquery>(); sub && current->is(K::Subquery)) {
+      current = &sub->this_;
+    } else if (current->is(K::Union)) {
+      current = &current->payload<K::Union>().left;
+    } else if (current->is(K::Intersect)) {
+      current = &current->payload<K::Intersect>().left;
+    } else if (current->is(K::Except)) {
+      current = &current->payload<K::Except>().left;
+    } else {
+      break;
+    }
+  }
+  std::vector<std::string> names;
+  const Select* select = current->get_if<Select>();
+  if (select == nullptr) return names;
+  for (const Expression& item : select->expressions) {
+    switch (item.kind()) {
+      case K::Identifier:
+        names.push_back(item.payload<K::Identifier>().name);
+        break;
+      case K::Column:
+        names.push_back(item.payload<K::Column>().name.name);
+        break;
+      case K::Alias:
+        names.push_back(item.payload<K::Alias>().alias.name);
+        break;
+      case K::Star:
+        names.emplace_back("*");
+        break;
+      case K::Aliases:
+        for (const Expression& e : item.payload<K::Aliases>().expressions) {
+          if (e.is(K::Identifier)) {
+            names.push_back(e.payload<K::Identifier>().name);
+            break;
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return names;
+}
+
 }  // namespace zsql

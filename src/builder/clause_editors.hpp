@@ -5,6 +5,7 @@
 // fails with the InvalidInput error "{operation} is not supported for {kind}".
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,5 +48,11 @@ Expression set_query_offset(Expression node, std::uint64_t offset);
 // Each node becomes an ORDER BY item (an `ordered` node gives its own item) replacing any
 // existing ORDER BY.
 Expression set_query_order_by(Expression node, std::vector<Expression> items);
+
+// The names under which the result columns of a query can be referred to, read from the projection
+// list of its first SELECT (through subqueries and the left side of set operations): a column's
+// or identifier's name, an alias, "*" for a star, the first identifier of a multi-alias; nothing
+// for an unnamed expression. The empty list for anything that is no query.
+std::vector<std::string> query_output_names(const Expression& node);
 
 }  // namespace zsql

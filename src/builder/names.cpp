@@ -1,65 +1,15 @@
 // Names, data types and date-time fields read from the plain texts of builder calls, without a
 // full parse where the text allows it. Nothing here fails.
-#include <unicode/ucasemap.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <array>
-#include <memory>
 
 #include "builder/builder.hpp"
+#include "helper/text.hpp"
 #include "parser/parser.hpp"
 
 namespace zsql::builder {
 namespace {
 
 using K = NodeKind;
-
-// Full Unicode upper-casing (one character can become several).
-std::string full_upper(std::string_view text) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UCaseMap, void (*)(UCaseMap*)> map(ucasemap_open("", 0, &status), &ucasemap_close);
-  if (U_FAILURE(status) || !map) return std::string(text);
-  std::string out(text.size() + 8, '\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    status = U_ZERO_ERROR;
-    const int32_t n = ucasemap_utf8ToUpper(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                           static_cast<int32_t>(text.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      out.assign(static_cast<std::size_t>(n), '\0');
-      continue;
-    }
-    if (U_FAILURE(status)) return std::string(text);
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-  }
-  return std::string(text);
-}
-
-// Unicode white space trimmed from both ends.
-std::string_view trim_unicode_space(std::string_view text) {
-  auto first_non_space = [&](std::size_t from) {
-    std::size_t i = from;
-    while (i < text.size()) {
-      int32_t pos = static_cast<int32_t>(i);
-      UChar32 c;
-      U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), pos, static_cast<int32_t>(text.size()), c);
-      if (c < 0 || !u_isUWhiteSpace(c)) break;
-      i = static_cast<std::size_t>(pos);
-    }
-    return i;
-  };
-  const std::size_t begin = first_non_space(0);
-  std::size_t end = text.size();
-  while (end > begin) {
-    int32_t pos = static_cast<int32_t>(end);
-    UChar32 c;
-    U8_PREV(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(begin), pos, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    end = static_cast<std::size_t>(pos);
-  }
-  return text.substr(begin, end - begin);
-}
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
@@ -173,11 +123,16 @@ Identifier identifier_from_name(std::string_view name) {
 TableRef table_ref_from_name(std::string_view name) {
   std::vector<std::string_view> parts = split_at_dots(name);
   TableRef ref;
-  // A name of more than three parts keeps its last three: catalog, schema and table.
+  // Two parts are schema and table, three catalog, schema and table; any other count gives the
+  // first part alone as the table name.
   const std::size_t n = parts.size();
-  ref.name = identifier_from_name(parts[n - 1]);
-  if (n >= 2) ref.schema = identifier_from_name(parts[n - 2]);
-  if (n >= 3) ref.catalog = identifier_from_name(parts[n - 3]);
+  if (n == 2 || n == 3) {
+    ref.name = identifier_from_name(parts[n - 1]);
+    ref.schema = identifier_from_name(parts[n - 2]);
+    if (n == 3) ref.catalog = identifier_from_name(parts[0]);
+  } else {
+    ref.name = identifier_from_name(parts[0]);
+  }
   return ref;
 }
 
@@ -197,7 +152,7 @@ Expression column_from_name(std::string_view name) {
 }
 
 Expression cast_to_type_text(Expression node, std::string_view type_text) {
-  const std::string key = full_upper(trim_unicode_space(type_text));
+  const std::string key = unicode_upper(trim_unicode_whitespace(type_text));
   std::optional<DataType> type;
   for (const TypeSpelling& s : kTypeSpellings) {
     if (s.make != nullptr && s.text == key) {
@@ -214,7 +169,7 @@ Expression cast_to_type_text(Expression node, std::string_view type_text) {
 }
 
 Expression extract_with_field_text(std::string_view field, Expression node) {
-  std::string key = full_upper(field);
+  std::string key = unicode_upper(field);
   std::optional<DateTimeField> found;
   for (const FieldSpelling& s : field_spellings()) {
     if (s.text == key) {

@@ -907,7 +907,9 @@ Status Generator::write_sample_spec(const Sample& s) {
     unit = s.unit_after_size || s.explicit_method;
   if (unit) {
     write_space();
-    const bool rows = s.method == SampleMethod::Row || s.method == SampleMethod::Bucket || s.method == SampleMethod::Reservoir;
+    // A size read with ROWS after it stays a row count whatever method word stood before it.
+    const bool rows = s.method == SampleMethod::Row || s.method == SampleMethod::Bucket ||
+                      s.method == SampleMethod::Reservoir || (s.unit_after_size && !s.is_percent);
     write_keyword(s.is_percent ? "PERCENT" : rows ? "ROWS" : "PERCENT");
   }
   if (is(D::ClickHouse) && s.offset) {

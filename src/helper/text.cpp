@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
@@ -118,6 +119,56 @@ std::string join_inline_fields(const std::vector<NamedText>& fields) {
     out += '=';
     out += fields[i].second;
   }
+  return out;
+}
+
+namespace {
+
+// One pass of ICU's case mapping over UTF-8; the text unchanged when ICU fails.
+template <class Map>
+std::string map_case(std::string_view text, Map map_fn) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCaseMap* map = ucasemap_open("", 0, &status);
+  if (U_FAILURE(status) || map == nullptr) return std::string(text);
+  std::string out(text.size() + 8, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    status = U_ZERO_ERROR;
+    const int32_t n = map_fn(map, out.data(), static_cast<int32_t>(out.size()), text.data(),
+                             static_cast<int32_t>(text.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(static_cast<std::size_t>(n), '\0');
+      continue;
+    }
+    ucasemap_close(map);
+    if (U_FAILURE(status)) return std::string(text);
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+  }
+  ucasemap_close(map);
+  return std::string(text);
+}
+
+bool all_ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string unicode_upper(std::string_view text) {
+  if (!all_ascii(text)) return map_case(text, &ucasemap_utf8ToUpper);
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string unicode_lower(std::string_view text) {
+  if (!all_ascii(text)) return map_case(text, &ucasemap_utf8ToLower);
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
 }
 

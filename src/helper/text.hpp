@@ -24,6 +24,11 @@ std::string unique_name(const Set& taken, std::string_view name) {
   return candidate;
 }
 
+// The text with the full Unicode upper-case or lower-case mapping of every character (one character
+// can become several: "\u00df" upper-cases to "SS").
+std::string unicode_upper(std::string_view text);
+std::string unicode_lower(std::string_view text);
+
 // The value of a decimal integer text: an optional "+" or "-", at least one ASCII digit and
 // nothing else, within the signed 64-bit range; otherwise nothing.
 std::optional<int64_t> decimal_i64_value(std::string_view text);

@@ -373,7 +373,9 @@ Result<Expression> parse_parameter(Parser& p) {
     }
     case TokenType::Dollar: {
       if (p.match_token(TokenType::LBrace)) {
-        if (!current_is_name_token(p)) return p.error_at_current("Expected identifier after ${");
+        // A number is read as a name too: ${1} is how positional parameters are written for Spark.
+        if (!current_is_name_token(p) && !p.check(TokenType::Number))
+          return p.error_at_current("Expected identifier after ${");
         Parameter param;
         param.style = ParameterStyle::DollarBrace;
         param.name = p.advance_text();

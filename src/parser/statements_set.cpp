@@ -90,17 +90,20 @@ Result<Expression> Parser::parse_set_statement() {
     return set_statement(std::move(items));
   }
 
-  // The general list of assignments.
-  bool marker = false;
-  if (check(T::Var) && (stmt::iequals(current_text(), "VAR") || stmt::iequals(current_text(), "VARIABLE"))) {
+  // The general list of assignments. VAR or VARIABLE before a name (not itself assigned to) marks
+  // that item as a variable; each item can carry its own marker.
+  auto variable_marker = [this] {
+    if (!check(T::Var) || !(stmt::iequals(current_text(), "VAR") || stmt::iequals(current_text(), "VARIABLE")))
+      return false;
     const Token* next = peek_nth(1);
-    if (next && next->token_type != T::Eq && next->token_type != T::ColonEq && next->token_type != T::To) {
-      advance();
-      marker = true;
-    }
-  }
+    if (!next || next->token_type == T::Eq || next->token_type == T::ColonEq || next->token_type == T::To) return false;
+    advance();
+    return true;
+  };
+  bool marker = variable_marker();
   std::vector<SetItem> items;
   for (;;) {
+    if (!items.empty()) marker = variable_marker();
     std::optional<std::string> kind;
     if (match_word("GLOBAL")) kind = "GLOBAL";
     else if (match_token(T::Local)) kind = "LOCAL";

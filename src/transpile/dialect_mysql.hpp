@@ -8,7 +8,7 @@
 namespace zsql {
 
 // A `Function` node rewritten by MySQL's rules for calls by name.
-Expression mysql_transform_function(Function f);
+Expression mysql_transform_function(Expression node);
 // A Cast / TryCast / SafeCast payload narrowed to MySQL's cast types.
 Expression mysql_transform_cast(Cast cast);
 // x + MAKE_INTERVAL(...) (or a MakeInterval node) unrolled into INTERVAL terms; `kind` is Add or Sub.

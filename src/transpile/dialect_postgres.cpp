@@ -80,7 +80,7 @@ Expression coalesce_of(Args args) { return var_arg(NodeKind::Coalesce, std::move
 
 enum class Fn : uint8_t {
   Nvl, Len, Now, Rand, Uuid, NewId, GenUuid, Sha2, Sha256, Trim, Substr, Instr, CharIndex, Ceiling, DateAdd,
-  DateDiff, TimestampDiff, GroupConcat, EditDistance, FromUnixtime, UnixTimestamp, RegexpReplace,
+  DateDiff, TimestampDiff, GroupConcat, EditDistance, FromUnixtime, UnixTimestamp, RegexpReplace, CurrentKeyword,
 };
 
 const NameTable<Fn>& function_names() {
@@ -91,6 +91,9 @@ const NameTable<Fn>& function_names() {
       {"NOW", Fn::Now},           {"GETDATE", Fn::Now},
       {"SYSDATETIME", Fn::Now},   {"RAND", Fn::Rand},
       {"UUID", Fn::Uuid},         {"NEWID", Fn::NewId},
+      {"GENERATE_UUID", Fn::NewId},
+      {"CURRENT_DATE", Fn::CurrentKeyword}, {"CURRENT_TIMESTAMP", Fn::CurrentKeyword},
+      {"CURRENT_USER", Fn::CurrentKeyword}, {"SESSION_USER", Fn::CurrentKeyword},
       {"UUIDV4", Fn::GenUuid},    {"GEN_RANDOM_UUID", Fn::GenUuid},
       {"UUID_GENERATE_V4", Fn::GenUuid},
       {"SHA2", Fn::Sha2},         {"SHA256", Fn::Sha256},
@@ -105,27 +108,26 @@ const NameTable<Fn>& function_names() {
   return kNames;
 }
 
-Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
-
 Expression position(Expression substring, Expression string, std::optional<Expression> start) {
-  return Expression::make<NodeKind::Position>(
-      PositionFunc{.substring = std::move(substring), .string = std::move(string), .start = std::move(start)});
+  return position_of(std::move(substring), std::move(string), std::move(start));
 }
 
 // INSTR(string, substring [, start [, occurrence]]): POSITION keeps the start; an occurrence
 // other than the first has no POSITION form, so such a call stays as written.
-Expression instr_to_position(Function f) {
+Expression instr_to_position(Expression node) {
+  Function& f = node.as<Function>();
   Args& a = f.args;
-  if (a.size() > 4) return keep(std::move(f));
-  if (a.size() == 4 && !is_number(a[3], "1")) return keep(std::move(f));
+  if (a.size() > 4) return node;
+  if (a.size() == 4 && !is_number(a[3], "1")) return node;
   std::optional<Expression> start;
   if (a.size() >= 3) start = std::move(a[2]);
   return position(std::move(a[1]), std::move(a[0]), std::move(start));
 }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return keep(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -163,7 +165,7 @@ Expression transform_function(Function f) {
       return call("SUBSTRING", std::move(a));
     case Fn::Instr:
       if (n < 2) break;
-      return instr_to_position(std::move(f));
+      return instr_to_position(std::move(node));
     case Fn::CharIndex: {
       if (n < 2) break;
       std::optional<Expression> start;
@@ -200,6 +202,10 @@ Expression transform_function(Function f) {
       if (n == 0) return call("DATE_PART", args_of(str("epoch"), Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{})));
       if (n == 1) return call("DATE_PART", args_of(str("epoch"), std::move(a[0])));
       break;
+    case Fn::CurrentKeyword:
+      // PostgreSQL writes these without parentheses.
+      if (n != 0) break;
+      return call_no_parens(upper_name(f.name));
     case Fn::RegexpReplace: {
       if (n != 6 || !is_number(a[4], "0")) break;
       std::string flags;
@@ -209,7 +215,7 @@ Expression transform_function(Function f) {
       return call("REGEXP_REPLACE", std::move(a));
     }
   }
-  return keep(std::move(f));
+  return node;
 }
 
 enum class Agg : uint8_t { VarSamp, VarPop, Stddev, StddevPop, CountIf, LogicalOr, LogicalAnd, GroupConcat };
@@ -218,13 +224,14 @@ Expression typed_aggregate(NodeKind kind, AggregateFunction& a) {
   return agg(kind, std::move(a.args[0]), a.distinct, std::move(a.filter));
 }
 
-Expression transform_aggregate(AggregateFunction a) {
+Expression transform_aggregate(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
   static const NameTable<Agg> kNames{
       {"VAR", Agg::VarSamp},          {"VARIANCE", Agg::VarSamp},       {"VARP", Agg::VarPop},
       {"STDEV", Agg::Stddev},         {"STDEVP", Agg::StddevPop},       {"COUNT_IF", Agg::CountIf},
       {"LOGICAL_OR", Agg::LogicalOr}, {"LOGICAL_AND", Agg::LogicalAnd}, {"GROUP_CONCAT", Agg::GroupConcat}};
   auto rule = kNames.find(a.name);
-  if (!rule || a.args.empty()) return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  if (!rule || a.args.empty()) return node;
   switch (*rule) {
     case Agg::VarSamp:
       return typed_aggregate(NodeKind::VarSamp, a);
@@ -243,7 +250,7 @@ Expression transform_aggregate(AggregateFunction a) {
     case Agg::GroupConcat:
       return call("STRING_AGG", std::move(a.args));
   }
-  return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  return node;
 }
 
 // NAME(this [, format]) of a ToDate / ToTimestamp payload.
@@ -315,9 +322,9 @@ Result<Expression> postgres_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     case NodeKind::AggregateFunction:
-      return transform_aggregate(std::move(node.as<AggregateFunction>()));
+      return transform_aggregate(std::move(node));
     case NodeKind::Join: {
       Join& j = node.as<Join>();
       if (j.kind != JoinKind::CrossApply && j.kind != JoinKind::OuterApply) return node;
@@ -344,7 +351,8 @@ Result<Expression> postgres_transform_expr(Expression node) {
     case NodeKind::CurrentTimestamp:
       return call_no_parens("CURRENT_TIMESTAMP");
     case NodeKind::CurrentUser:
-      return call("CURRENT_USER", {});
+      // PostgreSQL reads CURRENT_USER as a keyword only: CURRENT_USER() does not parse.
+      return call_no_parens("CURRENT_USER");
     case NodeKind::Uuid:
       return call("GEN_RANDOM_UUID", {});
     case NodeKind::DateAdd: {
@@ -371,10 +379,7 @@ Result<Expression> postgres_transform_expr(Expression node) {
       node.as<VarArgFunc>().original_name.reset();
       return node;
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return coalesce_of(args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));
@@ -488,6 +493,12 @@ Result<Expression> postgres_transform_expr(Expression node) {
           j.expression = str(std::string_view(s).substr(2, s.size() - 4));
       }
       return call("JSON_EXTRACT_PATH", args_of(std::move(j.this_), std::move(j.expression)));
+    }
+    case NodeKind::Position: {
+      // PostgreSQL's POSITION has no start: a search from a start is written through SUBSTRING.
+      PositionFunc& p = node.as<PositionFunc>();
+      if (!p.start.has_value()) return node;
+      return position(std::move(p.substring), std::move(p.string), std::move(p.start));
     }
     case NodeKind::JSONPathRoot:
       return str("");

@@ -92,7 +92,10 @@ Expression interval_days(Expression node) { return rules::interval(std::move(nod
 
 namespace rules {
 
-std::string upper_name(std::string_view text) {
+namespace {
+
+// Full Unicode case mapping (root locale) through UTF-16; ASCII texts take a fast path.
+std::string case_mapped(std::string_view text, bool upper) {
   bool ascii = true;
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) {
@@ -102,29 +105,36 @@ std::string upper_name(std::string_view text) {
   }
   std::string out(text);
   if (ascii) {
-    for (char& c : out)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    for (char& c : out) {
+      if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
     return out;
   }
-  // Full Unicode mapping (root locale) through UTF-16.
   std::vector<UChar> wide(text.size() + 1);
   int32_t wide_len = 0;
   UErrorCode status = U_ZERO_ERROR;
   u_strFromUTF8(wide.data(), static_cast<int32_t>(wide.size()), &wide_len, text.data(),
                 static_cast<int32_t>(text.size()), &status);
   if (U_FAILURE(status)) return out;
-  std::vector<UChar> upper(static_cast<std::size_t>(wide_len) * 3 + 4);
+  std::vector<UChar> mapped(static_cast<std::size_t>(wide_len) * 3 + 4);
   status = U_ZERO_ERROR;
-  int32_t upper_len = u_strToUpper(upper.data(), static_cast<int32_t>(upper.size()), wide.data(), wide_len, "", &status);
+  int32_t mapped_len = upper ? u_strToUpper(mapped.data(), static_cast<int32_t>(mapped.size()), wide.data(), wide_len, "", &status)
+                             : u_strToLower(mapped.data(), static_cast<int32_t>(mapped.size()), wide.data(), wide_len, "", &status);
   if (U_FAILURE(status)) return out;
-  std::string result(static_cast<std::size_t>(upper_len) * 3 + 4, '\0');
+  std::string result(static_cast<std::size_t>(mapped_len) * 3 + 4, '\0');
   int32_t result_len = 0;
   status = U_ZERO_ERROR;
-  u_strToUTF8(result.data(), static_cast<int32_t>(result.size()), &result_len, upper.data(), upper_len, &status);
+  u_strToUTF8(result.data(), static_cast<int32_t>(result.size()), &result_len, mapped.data(), mapped_len, &status);
   if (U_FAILURE(status)) return out;
   result.resize(static_cast<std::size_t>(result_len));
   return result;
 }
+
+}  // namespace
+
+std::string upper_name(std::string_view text) { return case_mapped(text, true); }
+std::string lower_name(std::string_view text) { return case_mapped(text, false); }
 
 bool ascii_iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -227,6 +237,17 @@ Expression count_if_as_sum(Expression condition, bool distinct, std::optional<Ex
   return agg(NodeKind::Sum, case_when(std::move(condition), num(1), num(0)), distinct, std::move(filter));
 }
 
+Expression ilike_as_lower_like(LikeOp like) {
+  like.left = unary(NodeKind::Lower, std::move(like.left));
+  like.right = unary(NodeKind::Lower, std::move(like.right));
+  like.inferred_type.reset();
+  return Expression::make<NodeKind::Like>(std::move(like));
+}
+
+Expression coalesce_of_pair(BinaryFunc pair) {
+  return var_arg(NodeKind::Coalesce, args_of(std::move(pair.this_), std::move(pair.expression)));
+}
+
 Expression interval(Expression node, IntervalUnit unit) {
   return Expression::make<NodeKind::Interval>(
       Interval{.this_ = std::move(node), .unit = IntervalUnitSpec(IntervalUnitSpec::Simple{.unit = unit})});
@@ -295,6 +316,21 @@ Args take_range(Args& args, std::size_t from, std::size_t to) {
   if (to > args.size()) to = args.size();
   for (std::size_t i = from; i < to; ++i) out.push_back(std::move(args[i]));
   return out;
+}
+
+Expression position_of(Expression substring, Expression string, std::optional<Expression> start) {
+  if (start.has_value())
+    return Expression::make<NodeKind::StrPosition>(
+        StrPosition{.this_ = std::move(string), .substr = std::move(substring), .position = std::move(start)});
+  return Expression::make<NodeKind::Position>(PositionFunc{.substring = std::move(substring), .string = std::move(string)});
+}
+
+Expression search_from(std::string_view search, std::string_view substr, Expression string, Expression substring,
+                       Expression start) {
+  auto found = [&] { return call(search, args_of(call(substr, args_of(string.clone(), start.clone())), substring.clone())); };
+  Expression missing = binary(NodeKind::Eq, found(), num(0));
+  Expression at = sub(add(found(), start.clone()), num(1));
+  return case_when(std::move(missing), num(0), std::move(at));
 }
 
 Expression cast_to_timestamp(Expression node) { return cast(std::move(node), DataType(DataType::Timestamp{})); }

@@ -51,6 +51,9 @@ namespace rules {
 // The full Unicode upper-case form of a text (ASCII fast path).
 std::string upper_name(std::string_view text);
 
+// The full Unicode lower-case form of a text (ASCII fast path).
+std::string lower_name(std::string_view text);
+
 // ASCII case-insensitive equality.
 bool ascii_iequals(std::string_view a, std::string_view b);
 // Every occurrence of `from` replaced by `to`, left to right, without overlap.
@@ -147,6 +150,10 @@ Expression case_when(Expression condition, Expression then, std::optional<Expres
 // SUM(CASE WHEN condition THEN 1 ELSE 0 END) with the given DISTINCT and FILTER: the conditional
 // count that dialects without COUNT_IF write.
 Expression count_if_as_sum(Expression condition, bool distinct, std::optional<Expression> filter);
+// a ILIKE b as LOWER(a) LIKE LOWER(b), for dialects without ILIKE; ESCAPE and quantifier kept.
+Expression ilike_as_lower_like(LikeOp like);
+// IFNULL(a, b) / NVL(a, b) as COALESCE(a, b).
+Expression coalesce_of_pair(BinaryFunc pair);
 // INTERVAL x unit (singular), or INTERVAL x without a unit.
 Expression interval(Expression node, IntervalUnit unit);
 Expression interval(Expression node);
@@ -170,6 +177,17 @@ std::optional<std::string_view> bare_word(const Expression& node);
 
 // Moves the arguments [from, to) out of `args` into a new list.
 Args take_range(Args& args, std::size_t from, std::size_t to);
+
+// The position of `substring` in `string`: a Position node, or a StrPosition node when a start
+// is given (the PostgreSQL-family generators write a start only for the latter, through SUBSTRING).
+Expression position_of(Expression substring, Expression string, std::optional<Expression> start);
+
+// The position of `substring` in `string` searched from `start`, for engines whose search
+// function (`search`, taking string then substring) has no start:
+// CASE WHEN search(substr(string, start), substring) = 0 THEN 0
+//      ELSE search(substr(string, start), substring) + start - 1 END.
+Expression search_from(std::string_view search, std::string_view substr, Expression string, Expression substring,
+                       Expression start);
 
 // ---- Date differences and casts used by several dialects -------------------------------------
 

@@ -31,13 +31,10 @@ Result<Expression> boolean_aggregate_to_bit(Expression operand, std::optional<Ex
 // The name under which the columns of the query's only source appear.
 std::optional<Identifier> single_from_source_name(const Select& select);
 
-// Small readers of this dialect's own (other rewrites keep their own forms of them).
+// A small reader of this dialect's own.
 namespace tsql_local {
 // Whether the text spells "hex" in any ASCII case.
 bool is_hex_encoding_name(std::string_view text) noexcept;
-// A date part written as a bare word (a Var, an unqualified column or an identifier) in first
-// position becomes an upper-case identifier.
-std::vector<Expression> normalize_date_part_argument(std::vector<Expression> args);
 }  // namespace tsql_local
 
 // ---- Data types -------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "dialects/node_predicates.hpp"
 #include "transpile/build_nodes_core.hpp"
+#include "transpile/dialect_shared.hpp"
 #include "transpile/dialect_tsql.hpp"
 
 namespace zsql {
@@ -278,14 +279,14 @@ Result<Expression> tsql_transform_function(Function f) {
       if (n != 2 || !names_hex(a[1])) return untouched(std::move(f));
       return tsql_convert_style_2(custom_type("VARBINARY(MAX)"), std::move(a[0]));
     case Rule::DateAdd:
-      return call("DATEADD", tsql_local::normalize_date_part_argument(std::move(a)));
+      return call("DATEADD", unit_arg_to_identifier(std::move(a)));
     case Rule::DateDiff:
-      return call("DATEDIFF", tsql_local::normalize_date_part_argument(std::move(a)));
+      return call("DATEDIFF", unit_arg_to_identifier(std::move(a)));
     case Rule::DateAddDays:
       if (n == 2) return call("DATEADD", args_of(identifier_node("DAY"), std::move(a[1]), std::move(a[0])));
-      return call("DATEADD", tsql_local::normalize_date_part_argument(std::move(a)));
+      return call("DATEADD", unit_arg_to_identifier(std::move(a)));
     case Rule::DateTrunc: {
-      Args norm = tsql_local::normalize_date_part_argument(std::move(a));
+      Args norm = unit_arg_to_identifier(std::move(a));
       if (norm.size() >= 2 && string_literal_value(norm[1]))
         norm[1] = cast_node(std::move(norm[1]), custom_type("DATETIME2"));
       return call("DATETRUNC", std::move(norm));

@@ -522,8 +522,21 @@ Result<Expression> normalize_scalar_functions(uint8_t action, Expression node, c
   const D target = context.write;
   switch (static_cast<ScalarAction>(action)) {
     case ScalarAction::NullGuardedCall: return null_guarded_call(std::move(node));
-    case ScalarAction::ClickHouseRound: return node;
-    case ScalarAction::ScalarFunctionPass: return node;
+    case ScalarAction::ClickHouseRound: {
+      std::vector<Expression> args;
+      if (node.is(NodeKind::Function)) {
+        args = std::move(node.as<Function>().args);
+      } else if (node.is(NodeKind::Round)) {
+        RoundFunc& r = node.as<RoundFunc>();
+        args.push_back(std::move(r.this_));
+        if (r.decimals) args.push_back(std::move(*r.decimals));
+      } else {
+        return node;
+      }
+      if (args.empty()) return node;
+      return clickhouse_round(std::move(args), context.read, target, context.strict);
+    }
+    case ScalarAction::ScalarFunctionPass: return normalize_scalar(std::move(node), context.read, target, context.strict);
     case ScalarAction::Unchanged: return node;
     case ScalarAction::LowerSimplification: return lower_simplification(std::move(node), target);
     case ScalarAction::UpperOverLower: return upper_over_lower(std::move(node), target);

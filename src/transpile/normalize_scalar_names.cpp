@@ -8,6 +8,8 @@
 #include <array>
 #include <span>
 
+#include "dialects/dialect.hpp"
+#include "lib/generate_stage.hpp"
 #include "transpile/date_formats.hpp"
 #include "transpile/normalize_scalar_rules.hpp"
 #include "transpile/normalize_scalar_support.hpp"
@@ -50,7 +52,7 @@ Expression when_then_else(Expression cond, Expression then, std::optional<Expres
 
 Expression make_array(Args items) { return Expression::make<NodeKind::Array>(zsql::Array{.expressions = std::move(items)}); }
 
-// ==== Names of three and four characters ====
+// ==== Character codes, hex, LEFT and RIGHT, LIKE, maps, NVL, array sizes, UUID, XOR ====
 
 Result<Expression> rule_char(Expression c, const NormalizationContext& ctx) {
   if (argc(c) != 1 || in(ctx.write, {D::MySQL, D::TSQL, D::SingleStore})) return c;
@@ -198,7 +200,7 @@ Result<Expression> rule_xor(Expression c, const NormalizationContext& ctx) {
   return renamed(c, "XOR");
 }
 
-// ==== Names of five characters ====
+// ==== Arrays, epochs, ILIKE, NaN tests, trims, ranges, RLIKE, SPLIT, TRUNC, UNHEX ====
 
 bool any_query_argument(const Args& a) {
   return std::any_of(a.begin(), a.end(), [](const Expression& e) { return e.is(NodeKind::Select) || e.is(NodeKind::Subquery); });
@@ -240,7 +242,7 @@ Result<Expression> rule_rtrim(Expression c, const NormalizationContext& ctx) { r
 Result<Expression> rule_range(Expression c, const NormalizationContext& ctx) {
   Args& a = args_of(c);
   D t = ctx.write;
-  if (a.size() < 2 || t == D::DuckDB) return c;
+  if (a.size() < 2 || !in(t, {D::Snowflake, D::SQLite, D::Spark, D::Databricks})) return c;
   Expression start = std::move(a[0]);
   Expression end = std::move(a[1]);
   std::optional<Expression> step;
@@ -254,27 +256,17 @@ Result<Expression> rule_range(Expression c, const NormalizationContext& ctx) {
   };
   if (t == D::Snowflake) return with_step("ARRAY_GENERATE_RANGE");
   if (t == D::SQLite) return with_step("GENERATE_SERIES");
-  if (!in(t, kSparkLike)) {
-    // Put the arguments back: the call stays as written.
-    a.clear();
-    a.push_back(std::move(start));
-    a.push_back(std::move(end));
-    if (step) a.push_back(std::move(*step));
-    return c;
-  }
   std::optional<std::int64_t> step_value = step ? integer_literal_value(*step) : std::nullopt;
   if (step && step_value == 0) return scalar::call("ARRAY", {});
   auto s = integer_literal_value(start);
   auto e = integer_literal_value(end);
   if (s && e) {
     if (*s == *e) return scalar::call("ARRAY", {});
+    // The inclusive end; an end the subtraction would overflow is left to the general form below.
     std::int64_t last;
-    if (step_value) {
-      if (__builtin_sub_overflow(*e, *step_value, &last)) return c;
+    if (step_value && !__builtin_sub_overflow(*e, *step_value, &last))
       return call_of("SEQUENCE", std::move(start), num(last), std::move(*step));
-    }
-    if (__builtin_sub_overflow(*e, std::int64_t{1}, &last)) return c;
-    return call_of("SEQUENCE", std::move(start), num(last));
+    if (!step_value && !__builtin_sub_overflow(*e, std::int64_t{1}, &last)) return call_of("SEQUENCE", std::move(start), num(last));
   }
   Expression cond = binary<NodeKind::Lt>(paren(binary<NodeKind::Sub>(end.clone(), num(1))), start.clone());
   Args seq;
@@ -369,7 +361,7 @@ Result<Expression> rule_unhex(Expression c, const NormalizationContext& ctx) {
   return rebuilt_as_written(c);
 }
 
-// ==== Names of six characters ====
+// ==== CONCAT, DECODE and ENCODE, FILTER, FORMAT, ISNULL, LOCATE, REDUCE, STDDEV, STRING, STRPOS, STRTOL ====
 
 Result<Expression> rule_concat(Expression c, const NormalizationContext& ctx) {
   Args& a = args_of(c);
@@ -422,11 +414,11 @@ Result<Expression> rule_filter(Expression c, const NormalizationContext& ctx) {
   return renamed(c, "FILTER");
 }
 
-std::string_view tsql_standard_format(std::string_view spec) {
-  if (spec == "M" || spec == "m") return "MMMM d";
-  if (spec == "T") return "h:mm:ss tt";
-  if (spec == "Y" || spec == "y") return "MMMM yyyy";
-  if (spec == "t") return "h:mm tt";
+std::string_view tsql_standard_format(std::string_view specifier) {
+  if (specifier == "M" || specifier == "m") return "MMMM d";
+  if (specifier == "T") return "h:mm:ss tt";
+  if (specifier == "Y" || specifier == "y") return "MMMM yyyy";
+  if (specifier == "t") return "h:mm tt";
   return {};
 }
 
@@ -513,7 +505,7 @@ Result<Expression> rule_strtol(Expression c, const NormalizationContext& ctx) {
   return renamed(c, "FROM_BASE");
 }
 
-// ==== Names of seven characters ====
+// ==== CONVERT and TRY_CONVERT, current date and time, DATEADD, EOMONTH, TO_CHAR, TO_DATE, TO_DAYS, UNICODE, UNIFORM ====
 
 Expression identity_type_argument(Expression y) {
   if (y.is(NodeKind::Identifier) || y.is(NodeKind::Column)) {
@@ -1106,7 +1098,7 @@ Result<Expression> rule_date_sub(Expression c, const NormalizationContext& ctx) 
   }
 }
 
-// ==== Names of eight characters ====
+// ==== CONTAINS, DATENAME and DATEPART, EPOCH_MS, LAST_DAY, LIST_HAS, QUANTILE, STRFTIME, STRPTIME, TOMONDAY, VARIANCE ====
 
 Result<Expression> rule_contains(Expression c, const NormalizationContext& ctx) {
   if (argc(c) != 2 || !in(ctx.write, kHiveFamily)) return c;
@@ -1256,7 +1248,7 @@ Result<Expression> rule_variance(Expression c, const NormalizationContext& ctx) 
   return renamed(c, "varSamp");
 }
 
-// ==== Names of nine characters ====
+// ==== AGGREGATE, ARBITRARY, array extremes and sums, CONCAT_WS, COUNT_BIG, DATETRUNC, DATE_DIFF, hashes, sorts, splits ====
 
 Result<Expression> rule_aggregate(Expression c, const NormalizationContext& ctx) {
   if (argc(c) < 3 || !in(ctx.write, {D::DuckDB, D::Hive, D::Trino, D::Presto})) return c;
@@ -1435,7 +1427,7 @@ Result<Expression> rule_to_number(Expression c, const NormalizationContext& ctx)
   return cast(std::move(args_of(c)[0]), dt_double());
 }
 
-// ==== Names of ten characters ====
+// ==== ADD_MONTHS, ARRAY_JOIN, ARRAY_SORT, DATE_PARSE, JSON_QUERY/VALUE, SORT_ARRAY, SPLIT_PART, STRING_AGG, TRY_DIVIDE ====
 
 Result<Expression> rule_add_months(Expression c, const NormalizationContext& ctx) {
   if (argc(c) != 2) return c;
@@ -1628,6 +1620,1007 @@ Result<Expression> rule_weekofyear(Expression c, const NormalizationContext& ctx
   return with_name(std::move(c), "WEEKISO");
 }
 
+// ==== ARRAY_SLICE, CARDINALITY, COLLECT_SET, DATE_FORMAT, JSON_FORMAT/SEARCH, LEVENSHTEIN, REGEXP_LIKE, STR_TO_* ====
+
+Result<Expression> rule_array_slice(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() < 2) return c;
+  D t = ctx.write;
+  if (in(t, {D::Spark, D::Trino, D::Presto, D::Databricks, D::Athena})) return with_name(std::move(c), "SLICE");
+  if (t == D::ClickHouse) return with_name(std::move(c), "arraySlice");
+  if (t == D::DuckDB && a.size() == 3 && ctx.read == D::Snowflake) {
+    // Zero-based start and exclusive end: shift non-negative starts and negative ends by one.
+    Expression start_test = binary<NodeKind::Gte>(a[1].clone(), num(0));
+    Expression start_shifted = binary<NodeKind::Add>(a[1].clone(), num(1));
+    Expression start = when_then_else(std::move(start_test), std::move(start_shifted), std::move(a[1]));
+    Expression end_test = binary<NodeKind::Lt>(a[2].clone(), num(0));
+    Expression end_shifted = binary<NodeKind::Sub>(a[2].clone(), num(1));
+    Expression end = when_then_else(std::move(end_test), std::move(end_shifted), std::move(a[2]));
+    return call_of("ARRAY_SLICE", std::move(a[0]), std::move(start), std::move(end));
+  }
+  return c;
+}
+
+Result<Expression> rule_array_length(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.empty()) return scalar::call(upper(c.as<Function>().name), {});
+  D t = ctx.write;
+  if (in(t, {D::PostgreSQL, D::DuckDB, D::Redshift, D::TSQL, D::Fabric})) return renamed(c, "ARRAY_LENGTH");
+  Expression x = std::move(a[0]);
+  if (in(t, kHiveFamily)) return call_of("SIZE", std::move(x));
+  if (in(t, {D::Trino, D::Presto})) return call_of("CARDINALITY", std::move(x));
+  if (t == D::ClickHouse) return call_of("LENGTH", std::move(x));
+  return call_of("ARRAY_LENGTH", std::move(x));
+}
+
+Result<Expression> rule_cardinality(Expression c, const NormalizationContext& ctx) {
+  if (ctx.read == D::DuckDB && ctx.write == D::DuckDB) return c;
+  return rule_array_length(std::move(c), ctx);
+}
+
+Result<Expression> rule_collect_set(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) == 0) return c;
+  D t = ctx.write;
+  if (t == D::Snowflake) return renamed(c, "ARRAY_UNIQUE_AGG");
+  if (in(t, kHiveFamily)) return renamed(c, "COLLECT_SET");
+  if (in(t, kTrinoFamily)) return renamed(c, "SET_AGG");
+  return renamed(c, "ARRAY_AGG");
+}
+
+constexpr FormatReplacement kPatternToPostgres[] = {
+    {"yyyy", "YYYY"}, {"MM", "MM"}, {"dd", "DD"}, {"HH", "HH24"}, {"mm", "MI"}, {"ss", "SS"}, {"yy", "YY"},
+};
+
+Result<Expression> rule_date_format(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() < 2) return c;
+  D s = ctx.read, t = ctx.write;
+  const Expression& f = a[1];
+  const std::string* text = string_literal_text(f);
+  if (in(s, kTrinoFamily)) {
+    if (t == D::BigQuery) return call_of("FORMAT_DATE", converted_format(f, mysql_to_compact_strftime_format), a[0].clone());
+    if (t == D::DuckDB) return call_of("STRFTIME", a[0].clone(), converted_format(f, mysql_to_strftime_format));
+    if (in(t, kHiveFamily)) {
+      if (!text) return c;
+      return call_of("DATE_FORMAT", a[0].clone(), str(mysql_to_pattern_format(*text)));
+    }
+    if (in(t, kTrinoFamily)) {
+      if (!text) return c;
+      return call_of("DATE_FORMAT", a[0].clone(), str(compact_mysql_time_format(*text)));
+    }
+    return c;
+  }
+  if (in(t, {D::MySQL, D::Hive, D::Spark, D::Databricks, D::SingleStore})) return c;
+  bool hive_source = in(s, kHiveFamily);
+  auto converted_operand = [&]() -> Expression {
+    Expression v = a[0].clone();
+    if (!hive_source) return v;
+    if (is_string_literal(v)) {
+      if (in(t, {D::DuckDB, D::Trino, D::Presto, D::Athena})) return cast_literal_to_timestamp(std::move(v));
+      if (t == D::BigQuery) return cast(std::move(v), dt_custom("DATETIME"));
+      return v;
+    }
+    if (in(t, kTrinoFamily)) {
+      if (is_literal_kind(v, Literal::Tag::Date)) return cast(cast_literal_to_date(std::move(v)), dt_timestamp());
+      if (const DataType* to = cast_target(v); to && to->tag() == DataType::Tag::Date) return cast(std::move(v), dt_timestamp());
+    }
+    return v;
+  };
+  if (in(t, {D::PostgreSQL, D::Redshift}))
+    return call_of("TO_CHAR", a[0].clone(), converted_format(f, [](std::string_view x) { return apply_format_replacements(x, kPatternToPostgres); }));
+  if (t == D::BigQuery) return call_of("FORMAT_DATE", converted_format(f, pattern_to_strftime_format), converted_operand());
+  if (t == D::DuckDB) {
+    Expression fmt = hive_source ? converted_format(f, pattern_to_strftime_format) : f.clone();
+    return call_of("STRFTIME", converted_operand(), std::move(fmt));
+  }
+  if (in(t, kTrinoFamily)) {
+    if (!hive_source) return renamed(c, "DATE_FORMAT");
+    return call_of("DATE_FORMAT", converted_operand(), converted_format(f, pattern_to_mysql_format));
+  }
+  return c;
+}
+
+Result<Expression> rule_from_base64(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || ctx.write != D::Hive) return c;
+  return renamed(c, "UNBASE64");
+}
+
+Result<Expression> rule_json_format(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1) return c;
+  D t = ctx.write;
+  if (t == D::BigQuery) return renamed(c, "TO_JSON_STRING");
+  if (t == D::DuckDB) return cast(renamed(c, "TO_JSON"), dt_text());
+  if (!in(t, kSparkLike)) return c;
+  Expression& x = args_of(c)[0];
+  if (in(ctx.read, kTrinoFamily) && x.is(NodeKind::ParseJson) && is_string_literal(x.as<UnaryFunc>().this_)) {
+    Expression doc = str("[" + *string_literal_text(x.as<UnaryFunc>().this_) + "]");
+    Expression schema = call_of("SCHEMA_OF_JSON", doc.clone());
+    Expression parsed = call_of("FROM_JSON", std::move(doc), std::move(schema));
+    return call_of("REGEXP_EXTRACT", call_of("TO_JSON", std::move(parsed)), str("^.(.*).$"), num(1));
+  }
+  Args inner;
+  if (x.is(NodeKind::Function) && iequals(x.as<Function>().name, "to_json") && x.as<Function>().args.size() == 1) {
+    inner = clone_all(x.as<Function>().args);
+  } else if (const DataType* to = x.is(NodeKind::Cast) ? x.as<Cast>().to.get() : nullptr;
+             to && (to->tag() == DataType::Tag::Json || to->tag() == DataType::Tag::JsonB)) {
+    inner.push_back(x.as<Cast>().this_.clone());
+  } else {
+    inner.push_back(std::move(x));
+  }
+  return scalar::call("TO_JSON", std::move(inner));
+}
+
+Result<Expression> rule_json_search(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (ctx.write != D::DuckDB || a.size() < 3 || a.size() > 5) return c;
+  const std::string* mode = string_literal_text(a[1]);
+  if (!mode || !(iequals(*mode, "one") || iequals(*mode, "all"))) return c;
+  if (a.size() >= 4 && !a[3].is(NodeKind::Null)) return c;
+  const Dialect generic = dialect_for_type(D::Generic);
+  auto doc = pipeline::generate_plain(generic, a[0]);
+  auto needle = pipeline::generate_plain(generic, a[2]);
+  Result<std::string> path = a.size() == 5 ? pipeline::generate_plain(generic, a[4]) : Result<std::string>(std::string("'$'"));
+  if (!doc.ok() || !needle.ok() || !path.ok()) return c;
+  std::string sql;
+  if (iequals(*mode, "all"))
+    sql = "(SELECT TO_JSON(LIST(__jt.fullkey)) FROM json_tree(" + *doc + ", " + *path + ") AS __jt WHERE __jt.atom = TO_JSON(" +
+          *needle + "))";
+  else
+    sql = "(SELECT TO_JSON(__jt.fullkey) FROM json_tree(" + *doc + ", " + *path + ") AS __jt WHERE __jt.atom = TO_JSON(" + *needle +
+          ") ORDER BY __jt.id LIMIT 1)";
+  return Expression::make<NodeKind::Raw>(Raw{.sql = std::move(sql)});
+}
+
+Result<Expression> rule_levenshtein(Expression c, const NormalizationContext& ctx) {
+  D t = ctx.write;
+  if (t == D::PostgreSQL) return argc(c) == 6 ? with_name(std::move(c), "LEVENSHTEIN_LESS_EQUAL") : std::move(c);
+  if (t == D::BigQuery) return with_name(std::move(c), "EDIT_DISTANCE");
+  if (t == D::Drill) return with_name(std::move(c), "LEVENSHTEIN_DISTANCE");
+  return c;
+}
+
+Result<Expression> rule_array_concat(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  D t = ctx.write;
+  if (in(t, {D::PostgreSQL, D::Snowflake})) return renamed(c, "ARRAY_CAT");
+  if (in(t, {D::BigQuery, D::Redshift})) return renamed(c, "ARRAY_CONCAT");
+  if (t == D::DuckDB) return renamed(c, "LIST_CONCAT");
+  if (in(t, {D::Hive, D::Spark, D::Trino, D::Presto, D::Databricks})) return renamed(c, "CONCAT");
+  return c;
+}
+
+Result<Expression> rule_list_filter(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  return renamed(c, ctx.write == D::DuckDB ? "LIST_FILTER" : "FILTER");
+}
+
+Result<Expression> rule_logical_and(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1) return c;
+  if (in(ctx.write, kSparkLike)) return renamed(c, "BOOL_AND");
+  return rebuilt_as_written(c);
+}
+
+Result<Expression> rule_regexp_like(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() < 2) return c;
+  Expression x = a[0].clone();
+  Expression pattern = a[1].clone();
+  std::optional<Expression> flags;
+  if (a.size() >= 3) flags = a[2].clone();
+  D t = ctx.write;
+  if (t == D::DuckDB) {
+    Args out;
+    out.push_back(std::move(x));
+    out.push_back(std::move(pattern));
+    if (flags) out.push_back(std::move(*flags));
+    return scalar::call("REGEXP_MATCHES", std::move(out));
+  }
+  if (in(t, kTsqlFamily) && !flags && in(ctx.read, {D::PostgreSQL, D::CockroachDB}))
+    return build_patindex_gt_zero(std::move(x), std::move(pattern));
+  if (t == D::ClickHouse && ctx.read == D::Snowflake) return regexp_like_to_clickhouse(std::move(x), std::move(pattern), std::move(flags), ctx.strict, t);
+  return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(x), .pattern = std::move(pattern), .flags = std::move(flags)});
+}
+
+Result<Expression> rule_schema_name(Expression c, const NormalizationContext& ctx) {
+  D t = ctx.write;
+  if (t == D::PostgreSQL) return Expression::make<NodeKind::CurrentSchema>(CurrentSchema{});
+  if (t == D::SQLite) return str("main");
+  if (argc(c) < 2 && in(t, {D::MySQL, D::SingleStore})) return scalar::call("SCHEMA", {});
+  return c;
+}
+
+Result<Expression> rule_starts_with(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  if (in(ctx.write, {D::PostgreSQL, D::Trino, D::Presto, D::Redshift})) return renamed(c, "STARTS_WITH");
+  if (in(ctx.write, kSparkLike)) return renamed(c, "STARTSWITH");
+  return rebuilt_as_written(c);
+}
+
+bool has_time_part(std::string_view f) {
+  for (std::string_view code : {"%H", "%T", "%M", "%S", "%I", "%p"})
+    if (f.find(code) != std::string_view::npos) return true;
+  return false;
+}
+
+constexpr FormatReplacement kMysqlToToChar[] = {
+    {"%Y", "YYYY"}, {"%m", "MM"}, {"%d", "DD"}, {"%H", "HH24"}, {"%M", "MI"}, {"%S", "SS"},
+};
+
+Result<Expression> rule_str_to_date(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  D t = ctx.write;
+  if (in(t, {D::Trino, D::Presto})) {
+    const std::string* f = string_literal_text(a[1]);
+    bool time = f && has_time_part(*f);
+    Expression parsed = renamed(c, "DATE_PARSE");
+    if (time) return parsed;
+    return cast(std::move(parsed), dt_date());
+  }
+  if (in(t, {D::Redshift, D::PostgreSQL})) {
+    Expression f = std::move(a[1]);
+    if (const std::string* text = string_literal_text(f)) f = str(apply_format_replacements(*text, kMysqlToToChar));
+    return cast(call_of("TO_DATE", std::move(a[0]), std::move(f)), dt_timestamp());
+  }
+  return c;
+}
+
+std::string typed_format_text(const Expression& f) {
+  if (const std::string* t = string_literal_text(f)) return *t;
+  if (f.is(NodeKind::Literal)) return std::string();
+  return "%Y-%m-%d %H:%M:%S";
+}
+
+Result<Expression> rule_str_to_time(Expression c, const NormalizationContext&) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  return Expression::make<NodeKind::StrToTime>(StrToTime{.this_ = std::move(a[0]), .format = typed_format_text(a[1])});
+}
+
+Result<Expression> rule_time_to_str(Expression c, const NormalizationContext&) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  return Expression::make<NodeKind::TimeToStr>(TimeToStr{.this_ = std::move(a[0]), .format = typed_format_text(a[1])});
+}
+
+std::optional<std::string> optional_format(const Args& a) {
+  if (a.size() >= 2)
+    if (const std::string* t = string_literal_text(a[1])) return *t;
+  return std::nullopt;
+}
+
+Result<Expression> rule_str_to_unix(Expression c, const NormalizationContext&) {
+  Args& a = args_of(c);
+  if (a.empty()) return c;
+  return Expression::make<NodeKind::StrToUnix>(StrToUnix{.this_ = std::move(a[0]), .format = optional_format(a)});
+}
+
+Result<Expression> rule_unix_to_str(Expression c, const NormalizationContext&) {
+  Args& a = args_of(c);
+  if (a.empty()) return c;
+  return Expression::make<NodeKind::UnixToStr>(UnixToStr{.this_ = std::move(a[0]), .format = optional_format(a)});
+}
+
+Result<Expression> rule_to_unixtime(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || !in(ctx.write, kHiveFamily)) return c;
+  return renamed(c, "UNIX_TIMESTAMP");
+}
+
+// ==== ARRAY_REMOVE, COLLECT_LIST, JSON_EXTRACT, LIST_HAS_ANY, REGEXP_SPLIT, TO_TIMESTAMP, Unix-time conversions ====
+
+Result<Expression> rule_array_remove(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  D t = ctx.write;
+  auto lambda = [&]() {
+    Expression predicate = binary<NodeKind::Neq>(ident("_u"), std::move(a[1]));
+    return Expression::make<NodeKind::Lambda>(LambdaExpr{.parameters = {identifier_new("_u")}, .body = std::move(predicate)});
+  };
+  if (t == D::DuckDB) {
+    Expression l = lambda();
+    return call_of("LIST_FILTER", std::move(a[0]), std::move(l));
+  }
+  if (t == D::ClickHouse) {
+    Expression l = lambda();
+    return call_of("arrayFilter", std::move(l), std::move(a[0]));
+  }
+  if (t == D::BigQuery) {
+    Expression unnest = Expression::make<NodeKind::Unnest>(UnnestFunc{.this_ = std::move(a[0])});
+    Expression source = Expression::make<NodeKind::Alias>(Alias{.this_ = std::move(unnest), .alias = identifier_new("_u")});
+    Select select;
+    select.expressions.push_back(expr::column_from_name("_u"));
+    select.from = From{.expressions = {}};
+    select.from->expressions.push_back(std::move(source));
+    select.where_clause = Where{.this_ = binary<NodeKind::Neq>(expr::column_from_name("_u"), std::move(a[1]))};
+    Args items;
+    items.push_back(Expression::make<NodeKind::Select>(std::move(select)));
+    return Expression::make<NodeKind::ArrayFunc>(ArrayConstructor{.expressions = std::move(items)});
+  }
+  return c;
+}
+
+Result<Expression> rule_collect_list(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) == 0) return c;
+  return renamed(c, in(ctx.write, kHiveFamily) ? "COLLECT_LIST" : "ARRAY_AGG");
+}
+
+Result<Expression> rule_json_extract(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  D t = ctx.write;
+  if (in(t, {D::PostgreSQL, D::Redshift})) return renamed(c, "JSON_EXTRACT_PATH");
+  if (in(t, {D::DuckDB, D::SQLite}))
+    return Expression::make<NodeKind::JsonExtract>(JsonExtractFunc{.this_ = std::move(a[0]), .path = std::move(a[1]), .arrow_syntax = true});
+  if (in(t, kHiveFamily)) {
+    if (a[0].is(NodeKind::Function) && iequals(a[0].as<Function>().name, "try") && a[0].as<Function>().args.size() == 1) {
+      Expression inner = std::move(a[0].as<Function>().args.front());
+      a[0] = std::move(inner);
+    }
+    return renamed(c, "GET_JSON_OBJECT");
+  }
+  if (t == D::TSQL) return renamed(c, "JSON_QUERY");
+  return renamed(c, "JSON_EXTRACT");
+}
+
+Expression as_array_constructor(Expression e) {
+  if (e.is(NodeKind::Array))
+    return Expression::make<NodeKind::ArrayFunc>(ArrayConstructor{.expressions = std::move(e.as<zsql::Array>().expressions)});
+  return e;
+}
+
+Result<Expression> rule_list_has_any(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  if (ctx.write == D::DuckDB) return binary<NodeKind::ArrayOverlaps>(std::move(a[0]), std::move(a[1]));
+  if (in(ctx.write, {D::PostgreSQL, D::Redshift}))
+    return binary<NodeKind::ArrayOverlaps>(as_array_constructor(std::move(a[0])), as_array_constructor(std::move(a[1])));
+  return renamed(c, "LIST_HAS_ANY");
+}
+
+Result<Expression> rule_regexp_split(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  if (in(ctx.write, kHiveFamily)) return renamed(c, "SPLIT");
+  if (ctx.write == D::DuckDB) return renamed(c, "STR_SPLIT_REGEX");
+  return renamed(c, "REGEXP_SPLIT");
+}
+
+Result<Expression> rule_time_to_unix(Expression c, const NormalizationContext&) {
+  if (argc(c) != 1) return c;
+  return Expression::make<NodeKind::TimeToUnix>(UnaryFunc{.this_ = std::move(args_of(c)[0])});
+}
+
+Result<Expression> rule_to_timestamp(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  D s = ctx.read, t = ctx.write;
+  if (a.size() == 1) {
+    if (in(s, kHiveFamily)) return cast(std::move(a[0]), dt_timestamp());
+    if (s == D::DuckDB && in(t, {D::BigQuery, D::Hive, D::Spark, D::Trino, D::Presto, D::Databricks, D::Athena}))
+      return call_of(t == D::BigQuery ? "TIMESTAMP_SECONDS" : "FROM_UNIXTIME", std::move(a[0]));
+    return c;
+  }
+  if (a.size() == 2 && in(s, kHiveFamily) && t == D::DuckDB) {
+    Expression f = std::move(a[1]);
+    if (const std::string* text = string_literal_text(f)) f = str(scan_pattern_to_strftime_format(*text));
+    return call_of("STRPTIME", std::move(a[0]), std::move(f));
+  }
+  return c;
+}
+
+Result<Expression> rule_unix_to_time(Expression c, const NormalizationContext&) {
+  if (argc(c) != 1) return c;
+  return Expression::make<NodeKind::UnixToTime>(UnixToTime{.this_ = std::move(args_of(c)[0])});
+}
+
+// ==== ARRAY_PREPEND/REVERSE, DATEFROMPARTS, FROM_UNIXTIME, JSON_ARRAYAGG, QUANTILE_CONT/DISC, REGEXP_SUBSTR, SPLITBY* ====
+
+Result<Expression> rule_array_prepend(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || ctx.write != D::DuckDB) return c;
+  Args& a = args_of(c);
+  return call_of("LIST_PREPEND", std::move(a[1]), std::move(a[0]));
+}
+
+Result<Expression> rule_array_reverse(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write != D::ClickHouse) return c;
+  return with_name(std::move(c), "arrayReverse");
+}
+
+Result<Expression> rule_datefromparts(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 3 || ctx.write == D::TSQL) return c;
+  return renamed(c, "MAKE_DATE");
+}
+
+Expression redshift_epoch_seconds(Expression seconds) {
+  Expression epoch = Expression::make<NodeKind::Literal>(Literal(Literal::Timestamp{"epoch"}));
+  return paren(binary<NodeKind::Add>(std::move(epoch), binary<NodeKind::Mul>(std::move(seconds), interval_text("1 SECOND"))));
+}
+
+Result<Expression> rule_from_unixtime(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  D s = ctx.read, t = ctx.write;
+  if (a.size() == 1) {
+    if (t == D::Redshift) return redshift_epoch_seconds(std::move(a[0]));
+    if (in(t, {D::PostgreSQL, D::DuckDB})) return call_of("TO_TIMESTAMP", std::move(a[0]));
+    if (in(s, kTrinoFamily) && in(t, kSparkLike)) return cast(renamed(c, "FROM_UNIXTIME"), dt_timestamp());
+    return c;
+  }
+  if (a.size() == 2 && in(s, kHiveFamily)) {
+    Expression f = std::move(a[1]);
+    if (t == D::DuckDB) {
+      if (const std::string* text = string_literal_text(f)) f = str(pattern_letters_to_strftime(*text));
+      return call_of("STRFTIME", call_of("TO_TIMESTAMP", std::move(a[0])), std::move(f));
+    }
+    if (in(t, kTrinoFamily)) {
+      if (const std::string* text = string_literal_text(f)) f = str(pattern_letters_to_compact_strftime(*text));
+      return call_of("DATE_FORMAT", call_of("FROM_UNIXTIME", std::move(a[0])), std::move(f));
+    }
+    return call_of("FROM_UNIXTIME", std::move(a[0]), std::move(f));
+  }
+  return c;
+}
+
+Result<Expression> rule_json_arrayagg(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write != D::PostgreSQL) return c;
+  return with_name(std::move(c), "JSON_AGG");
+}
+
+Result<Expression> quantile_rule(Expression c, const NormalizationContext& ctx, bool continuous) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  if (in(ctx.write, {D::PostgreSQL, D::Snowflake, D::Redshift})) {
+    PercentileFunc pf{.this_ = a[0].clone(), .percentile = std::move(a[1])};
+    Expression inner = continuous ? Expression::make<NodeKind::PercentileCont>(std::move(pf))
+                                  : Expression::make<NodeKind::PercentileDisc>(std::move(pf));
+    std::vector<Ordered> items;
+    items.push_back(Ordered{.this_ = std::move(a[0])});
+    return Expression::make<NodeKind::WithinGroup>(WithinGroup{.this_ = std::move(inner), .order_by = std::move(items)});
+  }
+  return renamed(c, continuous ? "QUANTILE_CONT" : "QUANTILE_DISC");
+}
+Result<Expression> rule_quantile_cont(Expression c, const NormalizationContext& ctx) { return quantile_rule(std::move(c), ctx, true); }
+Result<Expression> rule_quantile_disc(Expression c, const NormalizationContext& ctx) { return quantile_rule(std::move(c), ctx, false); }
+
+Result<Expression> rule_regexp_substr(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 3 || !in(ctx.write, {D::DuckDB, D::Spark, D::Trino, D::Presto, D::Databricks})) return c;
+  Args& a = args_of(c);
+  return call_of("REGEXP_EXTRACT", call_of("SUBSTRING", std::move(a[0]), std::move(a[2])), std::move(a[1]));
+}
+
+Result<Expression> rule_splitbyregexp(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  if (in(ctx.write, kHiveFamily)) return call_of("SPLIT", std::move(a[1]), std::move(a[0]));
+  if (ctx.write == D::DuckDB) return call_of("STR_SPLIT_REGEX", std::move(a[1]), std::move(a[0]));
+  return c;
+}
+
+Result<Expression> rule_splitbystring(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  D t = ctx.write;
+  if (t == D::DuckDB) return call_of("STR_SPLIT", std::move(a[1]), std::move(a[0]));
+  if (in(t, kHiveFamily)) return call_of("SPLIT", std::move(a[1]), call_of("CONCAT", str("\\Q"), std::move(a[0]), str("\\E")));
+  if (t == D::Doris) return call_of("SPLIT_BY_STRING", std::move(a[1]), std::move(a[0]));
+  return c;
+}
+
+// ==== ARRAYS_OVERLAP, ARRAY_CONTAINS, CURRENT_SCHEMA, MONTHS_BETWEEN, PARSE_DATETIME, REGEXP_EXTRACT/MATCHES, ... ====
+
+Result<Expression> rule_arrays_overlap(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || ctx.read != D::Snowflake || ctx.write != D::DuckDB) return c;
+  Args& a = args_of(c);
+  Expression overlap = paren(binary<NodeKind::ArrayOverlaps>(a[0].clone(), a[1].clone()));
+  auto has_null = [](const Expression& arr) {
+    return binary<NodeKind::Neq>(call_of("ARRAY_LENGTH", arr.clone()), call_of("LIST_COUNT", arr.clone()));
+  };
+  Expression both_nulls = paren(binary<NodeKind::And>(has_null(a[0]), has_null(a[1])));
+  return binary<NodeKind::Or>(std::move(overlap), std::move(both_nulls));
+}
+
+Result<Expression> rule_array_contains(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  D t = ctx.write;
+  if (!in(t, {D::PostgreSQL, D::Redshift})) {
+    if (t == D::DuckDB && ctx.read == D::Snowflake && iequals(c.as<Function>().name, "ARRAY_CONTAINS")) {
+      Expression v = std::move(a[0]);
+      Expression r = std::move(a[1]);
+      Expression holds_null = binary<NodeKind::Neq>(call_of("ARRAY_LENGTH", r.clone()), call_of("LIST_COUNT", r.clone()));
+      Expression found_null = Expression::make<NodeKind::Nullif>(
+          Nullif{.this_ = std::move(holds_null), .expression = Expression::make<NodeKind::Boolean>(BooleanLiteral{.value = false})});
+      Expression test = is_null(v.clone());
+      return when_then_else(std::move(test), std::move(found_null), call_of("ARRAY_CONTAINS", std::move(r), std::move(v)));
+    }
+    return renamed(c, "ARRAY_CONTAINS");
+  }
+  return any_membership(std::move(a[0]), std::move(a[1]));
+}
+
+Result<Expression> rule_current_schema(Expression c, const NormalizationContext& ctx) {
+  switch (ctx.write) {
+    case D::PostgreSQL: {
+      Function f = function_new("CURRENT_SCHEMA", {});
+      f.no_parens = true;
+      return Expression::make<NodeKind::Function>(std::move(f));
+    }
+    case D::MySQL: case D::Doris: case D::StarRocks: return scalar::call("SCHEMA", {});
+    case D::SQLite: return str("main");
+    case D::TSQL: return scalar::call("SCHEMA_NAME", {});
+    default: return c;
+  }
+}
+
+Result<Expression> rule_formatdatetime(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) < 2 || ctx.write != D::MySQL) return c;
+  return renamed(c, "DATE_FORMAT");
+}
+
+Result<Expression> rule_list_transform(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  return renamed(c, ctx.write == D::DuckDB ? "LIST_TRANSFORM" : "TRANSFORM");
+}
+
+Result<Expression> rule_months_between(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  D t = ctx.write;
+  if (a.size() == 2) {
+    if (in(t, kTrinoFamily)) return call_of("DATE_DIFF", str("MONTH"), std::move(a[1]), std::move(a[0]));
+    if (in(t, {D::Snowflake, D::Redshift})) return call_of("DATEDIFF", ident("MONTH"), std::move(a[1]), std::move(a[0]));
+    if (t == D::DuckDB) {
+      Expression d1 = cast_literal_to_date(std::move(a[0]));
+      Expression d2 = cast_literal_to_date(std::move(a[1]));
+      auto day = [](const Expression& d) { return call_of("DAY", d.clone()); };
+      auto month_end = [&](const Expression& d) {
+        return binary<NodeKind::Eq>(day(d), call_of("DAY", call_of("LAST_DAY", d.clone())));
+      };
+      Expression both_ends = binary<NodeKind::And>(month_end(d1), month_end(d2));
+      Expression fraction = binary<NodeKind::Div>(paren(binary<NodeKind::Sub>(day(d1), day(d2))), num_text("31.0"));
+      Expression months = call_of("DATE_DIFF", str("MONTH"), std::move(d2), std::move(d1));
+      return binary<NodeKind::Add>(std::move(months), when_then_else(std::move(both_ends), num(0), std::move(fraction)));
+    }
+    return c;
+  }
+  if (a.size() == 3 && !in(t, kSparkLike)) {
+    Expression two = call_of("MONTHS_BETWEEN", std::move(a[0]), std::move(a[1]));
+    return normalize_cross_dialect(std::move(two), ctx.read, ctx.write, ctx.strict);
+  }
+  return c;
+}
+
+Result<Expression> rule_parse_datetime(Expression c, const NormalizationContext& ctx) {
+  if (ctx.read != D::BigQuery || argc(c) != 2) return c;
+  Args& a = args_of(c);
+  Expression f = expand_strftime_shorthands(std::move(a[0]));
+  Expression s = std::move(a[1]);
+  if (ctx.write == D::Snowflake) return call_of("PARSE_DATETIME", std::move(s), std::move(f));
+  if (ctx.write == D::DuckDB)
+    return call_of("STRPTIME", binary<NodeKind::Concat>(str("1970 "), std::move(s)), binary<NodeKind::Concat>(str("%Y "), std::move(f)));
+  return call_of("PARSE_DATETIME", std::move(f), std::move(s));
+}
+
+Result<Expression> rule_regexp_extract(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  D s = ctx.read, t = ctx.write;
+  if (a.size() == 2) {
+    int source_group = in(s, {D::DuckDB, D::Trino, D::Presto}) ? 0 : 1;
+    if (t == D::Snowflake) return renamed(c, "REGEXP_SUBSTR");
+    int target_group = in(t, {D::BigQuery, D::DuckDB, D::Trino, D::Presto}) ? 0 : 1;
+    if (source_group != target_group) return call_of("REGEXP_EXTRACT", std::move(a[0]), std::move(a[1]), num(source_group));
+    return renamed(c, "REGEXP_EXTRACT");
+  }
+  if (a.size() == 3 && t == D::BigQuery) {
+    const std::string* group = number_literal_text(a[2]);
+    if (group && *group == "0") return call_of("REGEXP_EXTRACT", std::move(a[0]), std::move(a[1]));
+    return c;
+  }
+  if (a.size() == 4 && t == D::Snowflake)
+    return call_of("REGEXP_SUBSTR", std::move(a[0]), std::move(a[1]), num(1), num(1), std::move(a[3]), std::move(a[2]));
+  return c;
+}
+
+Result<Expression> rule_regexp_matches(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() < 2 || ctx.write == D::DuckDB) return c;
+  std::optional<Expression> flags;
+  if (a.size() >= 3) flags = std::move(a[2]);
+  return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(a[0]), .pattern = std::move(a[1]), .flags = std::move(flags)});
+}
+
+Result<Expression> rule_split_to_array(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() == 1) a.push_back(str(","));
+  if (a.size() != 2) return c;
+  D t = ctx.write;
+  if (t == D::Redshift) return renamed(c, "SPLIT_TO_ARRAY");
+  if (t == D::DuckDB) return renamed(c, "STR_SPLIT");
+  if (t == D::PostgreSQL) return renamed(c, "STRING_TO_ARRAY");
+  return renamed(c, "SPLIT");
+}
+
+Result<Expression> rule_struct_extract(Expression c, const NormalizationContext&) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  std::optional<std::string> field;
+  if (const std::string* t = string_literal_text(a[1])) field = *t;
+  else if (a[1].is(NodeKind::Identifier)) field = a[1].as<Identifier>().name;
+  if (field) return Expression::make<NodeKind::StructExtract>(StructExtractFunc{.this_ = std::move(a[0]), .field = identifier_new(*field)});
+  return renamed(c, "STRUCT_EXTRACT");
+}
+
+Result<Expression> rule_substringindex(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write == D::ClickHouse) return rebuilt_as_written(c);
+  return renamed(c, "SUBSTRING_INDEX");
+}
+
+Result<Expression> rule_try_element_at(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  if (in(ctx.write, kTrinoFamily)) return renamed(c, "ELEMENT_AT");
+  if (ctx.write == D::DuckDB) {
+    Args& a = args_of(c);
+    return Expression::make<NodeKind::Subscript>(Subscript{.this_ = std::move(a[0]), .index = std::move(a[1])});
+  }
+  return c;
+}
+
+Result<Expression> rule_unix_timestamp(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  D s = ctx.read, t = ctx.write;
+  bool hive_source = in(s, kHiveFamily);
+  if (a.size() == 1) {
+    if (hive_source && t == D::DuckDB) return call_of("EPOCH", call_of("STRPTIME", std::move(a[0]), str("%Y-%m-%d %H:%M:%S")));
+    if (in(t, {D::Trino, D::Presto})) {
+      if (!hive_source) return call_of("TO_UNIXTIME", std::move(a[0]));
+      Expression t1 = call_of("TRY", call_of("DATE_PARSE", cast(a[0].clone(), dt_varchar()), str("%Y-%m-%d %H:%i:%s")));
+      Expression t2 = call_of("PARSE_DATETIME", call_of("DATE_FORMAT", std::move(a[0]), str("%Y-%m-%d %H:%i:%s")),
+                              str("yyyy-MM-dd HH:mm:ss"));
+      return call_of("TO_UNIXTIME", call_of("COALESCE", std::move(t1), std::move(t2)));
+    }
+    return call_of("UNIX_TIMESTAMP", std::move(a[0]));
+  }
+  if (a.size() == 2 && hive_source && t == D::DuckDB) {
+    Expression f = std::move(a[1]);
+    if (const std::string* text = string_literal_text(f)) f = str(scan_pattern_to_strftime_format(*text));
+    return call_of("EPOCH", call_of("STRPTIME", std::move(a[0]), std::move(f)));
+  }
+  return c;
+}
+
+// ==== Approximate aggregates, JSON paths, time-zone conversions, date series, ISO 8601 readers, ... ====
+
+Result<Expression> rule_approx_distinct(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.empty()) return c;
+  D t = ctx.write;
+  if (in(t, {D::BigQuery, D::Spark, D::Databricks})) return renamed(c, "APPROX_COUNT_DISTINCT");
+  if (t == D::Hive) return call_of("APPROX_COUNT_DISTINCT", std::move(a[0]));
+  return renamed(c, "APPROX_DISTINCT");
+}
+
+Result<Expression> rule_approx_percentile(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) < 2) return c;
+  D t = ctx.write;
+  if (in(t, {D::PostgreSQL, D::Redshift})) return renamed(c, "PERCENTILE_CONT");
+  if (t == D::DuckDB) return renamed(c, "APPROX_QUANTILE");
+  if (in(t, kHiveFamily)) return renamed(c, "PERCENTILE_APPROX");
+  if (in(t, kTrinoFamily)) return renamed(c, "APPROX_PERCENTILE");
+  return rebuilt_as_written(c);
+}
+
+Result<Expression> rule_approx_quantile(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || ctx.write != D::Snowflake) return c;
+  return renamed(c, "APPROX_PERCENTILE");
+}
+
+Result<Expression> rule_array_construct(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write == D::Snowflake) return c;
+  return make_array(std::move(args_of(c)));
+}
+
+Result<Expression> rule_array_to_string(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() < 2) return c;
+  D t = ctx.write;
+  if (a.size() == 2 && t == D::DuckDB) {
+    if (ctx.read != D::Snowflake) return c;
+    Args items;
+    items.push_back(cast(ident("x"), dt_text()));
+    items.push_back(str(""));
+    Expression body = Expression::make<NodeKind::Coalesce>(VarArgFunc{.expressions = std::move(items)});
+    Expression lambda = Expression::make<NodeKind::Lambda>(LambdaExpr{.parameters = {identifier_new("x")}, .body = std::move(body)});
+    Expression test = is_null(a[1].clone());
+    Expression joined = call_of("ARRAY_TO_STRING", call_of("LIST_TRANSFORM", std::move(a[0]), std::move(lambda)), std::move(a[1]));
+    return when_then_else(std::move(test), null_node(), std::move(joined));
+  }
+  if (in(t, {D::Trino, D::Presto})) return renamed(c, "ARRAY_JOIN");
+  if (t == D::TSQL && !in(ctx.read, {D::PostgreSQL, D::CockroachDB})) return renamed(c, "STRING_AGG");
+  return c;
+}
+
+Result<Expression> rule_current_schemas(Expression c, const NormalizationContext& ctx) {
+  if (ctx.write != D::Snowflake) return c;
+  return scalar::call("CURRENT_SCHEMAS", {});
+}
+
+Result<Expression> rule_current_version(Expression c, const NormalizationContext& ctx) {
+  D t = ctx.write;
+  if (in(t, {D::Snowflake, D::Databricks, D::StarRocks})) return c;
+  return with_name(std::move(c), t == D::SQLite ? "SQLITE_VERSION" : "VERSION");
+}
+
+Result<Expression> rule_datetimefromparts(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() != 7) return c;
+  D t = ctx.write;
+  if (t == D::Snowflake) {
+    a[6] = binary<NodeKind::Mul>(std::move(a[6]), num(1000000));
+    return renamed(c, "TIMESTAMP_FROM_PARTS");
+  }
+  if (t == D::DuckDB) {
+    Expression seconds = binary<NodeKind::Add>(std::move(a[5]), paren(binary<NodeKind::Div>(std::move(a[6]), num_text("1000.0"))));
+    a.resize(5);
+    a.push_back(std::move(seconds));
+    return renamed(c, "MAKE_TIMESTAMP");
+  }
+  if (t == D::TSQL) return c;
+  return renamed(c, "DATETIMEFROMPARTS");
+}
+
+Result<Expression> rule_dbms_random_value(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 0 || ctx.write != D::PostgreSQL) return c;
+  return scalar::call("RANDOM", {});
+}
+
+Result<Expression> rule_farm_fingerprint(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1) return c;
+  if (ctx.write == D::ClickHouse) return with_name(std::move(c), "farmFingerprint64");
+  if (ctx.write == D::Redshift) return with_name(std::move(c), "FARMFINGERPRINT64");
+  return c;
+}
+
+Result<Expression> rule_from_iso8601_date(Expression c, const NormalizationContext& ctx) {
+  if (!in(ctx.read, kTrinoFamily) || argc(c) != 1 || in(ctx.write, kTrinoFamily)) return c;
+  return cast_to_date(std::move(args_of(c)[0]));
+}
+
+Result<Expression> rule_from_iso8601_timestamp(Expression c, const NormalizationContext& ctx) {
+  if (!in(ctx.read, kTrinoFamily) || argc(c) != 1 || in(ctx.write, kTrinoFamily)) return c;
+  return cast(std::move(args_of(c)[0]), dt_timestamp(in(ctx.write, {D::Snowflake, D::DuckDB})));
+}
+
+// "$" and one step per path argument; `digits_only` decides when a step is an index.
+std::string json_path_of(const Args& a, bool text_variant) {
+  std::string path = "$";
+  for (size_t i = 1; i < a.size(); ++i) {
+    const std::string* step = string_literal_text(a[i]);
+    if (!step) {
+      if (text_variant) path += ".?";
+      continue;
+    }
+    bool index;
+    if (text_variant) {
+      index = std::all_of(step->begin(), step->end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    } else {
+      Expression probe = num_text(*step);
+      index = integer_literal_value(probe).has_value();
+    }
+    if (index) path += "[" + *step + "]";
+    else path += "." + *step;
+  }
+  return path;
+}
+
+Result<Expression> singlestore_json_extract(Expression c, const NormalizationContext& ctx, std::string_view name) {
+  Args& a = args_of(c);
+  if (a.size() < 2 || ctx.read != D::SingleStore) return c;
+  std::string path = json_path_of(a, false);
+  return call_of(name, std::move(a[0]), str(path));
+}
+Result<Expression> rule_json_extract_json(Expression c, const NormalizationContext& ctx) {
+  return singlestore_json_extract(std::move(c), ctx, "JSON_EXTRACT");
+}
+Result<Expression> rule_bson_extract_bson(Expression c, const NormalizationContext& ctx) {
+  return singlestore_json_extract(std::move(c), ctx, "JSONB_EXTRACT");
+}
+
+Result<Expression> json_extract_path_rule(Expression c, const NormalizationContext& ctx, bool text) {
+  Args& a = args_of(c);
+  if (a.size() < 2) return c;
+  D t = ctx.write;
+  if (in(t, {D::PostgreSQL, D::Materialize})) return renamed(c, text ? "JSON_EXTRACT_PATH_TEXT" : "JSON_EXTRACT_PATH");
+  if (t == D::Redshift) return renamed(c, "JSON_EXTRACT_PATH_TEXT");
+  if (t == D::ClickHouse) {
+    if (!text) return renamed(c, "JSONExtractRaw");
+    if (ctx.read != D::PostgreSQL) return renamed(c, "JSONExtractString");
+    // ClickHouse's typed extraction: the document, the path steps, then the result type.
+    a.push_back(str("Nullable(String)"));
+    return renamed(c, "JSONExtract");
+  }
+  std::string path = json_path_of(a, true);
+  Expression d = std::move(a[0]);
+  if (in(t, {D::DuckDB, D::SQLite}))
+    return Expression(text ? NodeKind::JsonExtractScalar : NodeKind::JsonExtract,
+                      JsonExtractFunc{.this_ = std::move(d), .path = str(path), .arrow_syntax = true});
+  if (in(t, kHiveFamily)) return call_of("GET_JSON_OBJECT", std::move(d), str(path));
+  if (in(t, kTsqlFamily)) {
+    Expression query = call_of("JSON_QUERY", d.clone(), str(path));
+    return call_of("ISNULL", std::move(query), call_of("JSON_VALUE", std::move(d), str(path)));
+  }
+  return call_of(text ? "JSON_EXTRACT_SCALAR" : "JSON_EXTRACT", std::move(d), str(path));
+}
+Result<Expression> rule_json_extract_path(Expression c, const NormalizationContext& ctx) { return json_extract_path_rule(std::move(c), ctx, false); }
+Result<Expression> rule_json_extract_path_text(Expression c, const NormalizationContext& ctx) { return json_extract_path_rule(std::move(c), ctx, true); }
+
+Result<Expression> rule_json_group_array(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 1 || ctx.write != D::PostgreSQL) return c;
+  return renamed(c, "JSON_AGG");
+}
+
+Result<Expression> rule_json_group_object(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || ctx.write != D::PostgreSQL) return c;
+  return renamed(c, "JSON_OBJECT_AGG");
+}
+
+Expression descending_comparator(bool minus_one_as_neg) {
+  auto col = [](std::string_view n) { return ident(n); };
+  Pairs whens;
+  whens.emplace_back(binary<NodeKind::Lt>(col("a"), col("b")), num(1));
+  Expression minus_one = minus_one_as_neg ? Expression::make<NodeKind::Neg>(UnaryOp{.this_ = num(1)}) : num(-1);
+  whens.emplace_back(binary<NodeKind::Gt>(col("a"), col("b")), std::move(minus_one));
+  return Expression::make<NodeKind::Lambda>(
+      LambdaExpr{.parameters = {identifier_new("a"), identifier_new("b")}, .body = searched_case(std::move(whens), num(0))});
+}
+
+Result<Expression> reverse_sort_rule(Expression c, const NormalizationContext& ctx, bool list_name) {
+  Args& a = args_of(c);
+  if (a.empty()) return c;
+  D t = ctx.write;
+  if (in(t, kHiveFamily)) {
+    a.push_back(ident("FALSE"));
+    return renamed(c, "SORT_ARRAY");
+  }
+  if (in(t, kTrinoFamily)) return call_of("ARRAY_SORT", std::move(a[0]), descending_comparator(!list_name));
+  if (t == D::DuckDB || !list_name) return renamed(c, "ARRAY_REVERSE_SORT");
+  return renamed(c, "LIST_REVERSE_SORT");
+}
+Result<Expression> rule_list_reverse_sort(Expression c, const NormalizationContext& ctx) { return reverse_sort_rule(std::move(c), ctx, true); }
+Result<Expression> rule_array_reverse_sort(Expression c, const NormalizationContext& ctx) { return reverse_sort_rule(std::move(c), ctx, false); }
+
+Result<Expression> rule_map_from_arrays(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  if (ctx.write == D::Snowflake) return renamed(c, "OBJECT_CONSTRUCT");
+  if (in(ctx.write, kSparkLike)) return renamed(c, "MAP_FROM_ARRAYS");
+  return renamed(c, "MAP");
+}
+
+Result<Expression> rule_regexp_full_match(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  if (a.size() < 2 || ctx.write == D::DuckDB) return c;
+  std::optional<Expression> flags;
+  if (a.size() >= 3) flags = std::move(a[2]);
+  return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(a[0]), .pattern = std::move(a[1]), .flags = std::move(flags)});
+}
+
+Result<Expression> rule_time_str_to_date(Expression c, const NormalizationContext&) {
+  if (argc(c) != 1) return c;
+  return Expression::make<NodeKind::TimeStrToDate>(UnaryFunc{.this_ = std::move(args_of(c)[0])});
+}
+
+Result<Expression> rule_time_str_to_time(Expression c, const NormalizationContext&) {
+  if (argc(c) != 1) return c;
+  return Expression::make<NodeKind::TimeStrToTime>(TimeStrToTime{.this_ = std::move(args_of(c)[0])});
+}
+
+Result<Expression> rule_to_unix_timestamp(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) < 1) return c;
+  return renamed(c, in(ctx.write, kHiveFamily) ? "UNIX_TIMESTAMP" : "TO_UNIX_TIMESTAMP");
+}
+
+Expression at_time_zone(Expression x, Expression zone) {
+  return Expression::make<NodeKind::AtTimeZone>(AtTimeZone{.this_ = std::move(x), .zone = std::move(zone)});
+}
+
+Result<Expression> rule_to_utc_timestamp(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  Expression t = is_string_literal(a[0]) ? cast(std::move(a[0]), dt_timestamp()) : std::move(a[0]);
+  Expression z = std::move(a[1]);
+  switch (ctx.write) {
+    case D::BigQuery: {
+      Expression x = t.is(NodeKind::Cast) ? std::move(t.as<Cast>().this_) : std::move(t);
+      return call_of("DATETIME", call_of("TIMESTAMP", cast(std::move(x), dt_custom("DATETIME")), std::move(z)), str("UTC"));
+    }
+    case D::Snowflake: return call_of("CONVERT_TIMEZONE", std::move(z), str("UTC"), std::move(t));
+    case D::Spark: case D::Databricks: return call_of("TO_UTC_TIMESTAMP", std::move(t), std::move(z));
+    case D::Trino: case D::Presto: case D::Athena: return at_time_zone(call_of("WITH_TIMEZONE", std::move(t), std::move(z)), str("UTC"));
+    default: return at_time_zone(at_time_zone(std::move(t), std::move(z)), str("UTC"));
+  }
+}
+
+Result<Expression> rule_from_utc_timestamp(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  Expression t = is_string_literal(a[0]) ? cast(std::move(a[0]), dt_timestamp()) : std::move(a[0]);
+  Expression z = std::move(a[1]);
+  if (in(ctx.write, kTrinoFamily)) return call_of("AT_TIMEZONE", std::move(t), std::move(z));
+  if (in(ctx.write, kSparkLike)) return call_of("FROM_UTC_TIMESTAMP", std::move(t), std::move(z));
+  if (ctx.write == D::Snowflake) return call_of("CONVERT_TIMEZONE", str("UTC"), std::move(z), std::move(t));
+  return at_time_zone(std::move(t), std::move(z));
+}
+
+Result<Expression> rule_approx_count_distinct(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) < 1) return c;
+  return renamed(c, in(ctx.write, kTrinoFamily) ? "APPROX_DISTINCT" : "APPROX_COUNT_DISTINCT");
+}
+
+Result<Expression> rule_array_intersection(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2 || ctx.read != D::Snowflake || ctx.write != D::DuckDB) return c;
+  Args& a = args_of(c);
+  const Expression& A = a[0];
+  const Expression& B = a[1];
+  auto col = [](std::string_view n) { return expr::column_from_name(n); };
+  auto item = [&](std::int64_t i) {
+    return Expression::make<NodeKind::Subscript>(Subscript{.this_ = col("pair"), .index = num(i)});
+  };
+  auto lambda = [](std::string_view param, Expression body) {
+    return Expression::make<NodeKind::Lambda>(LambdaExpr{.parameters = {identifier_new(param)}, .body = std::move(body)});
+  };
+  auto same_as_first = [&]() { return lambda("e", binary<NodeKind::NullSafeEq>(col("e"), item(1))); };
+  Expression prefix = Expression::make<NodeKind::ArraySlice>(ArraySlice{.this_ = A.clone(), .start = num(1), .end = item(2)});
+  Expression l1 = call_of("LENGTH", call_of("LIST_FILTER", std::move(prefix), same_as_first()));
+  Expression l2 = call_of("LENGTH", call_of("LIST_FILTER", B.clone(), same_as_first()));
+  Expression zipped = call_of("LIST_ZIP", A.clone(), call_of("GENERATE_SERIES", num(1), call_of("LENGTH", A.clone())));
+  Expression kept = call_of("LIST_FILTER", std::move(zipped), lambda("pair", paren(binary<NodeKind::Lte>(std::move(l1), std::move(l2)))));
+  Expression values = call_of("LIST_TRANSFORM", std::move(kept), lambda("pair", item(1)));
+  Expression either_null = binary<NodeKind::Or>(is_null(A.clone()), is_null(B.clone()));
+  return when_then_else(std::move(either_null), null_node(), std::move(values));
+}
+
+Expression one_day() { return interval_of(str("1"), IntervalUnit::Day); }
+
+Result<Expression> rule_generate_date_array(Expression c, const NormalizationContext& ctx) {
+  Args& a = args_of(c);
+  D t = ctx.write;
+  if (in(t, {D::MySQL, D::Redshift, D::TSQL, D::Fabric})) return renamed(c, "GENERATE_DATE_ARRAY");
+  if (in(t, {D::BigQuery, D::Snowflake})) {
+    if (a.size() == 2) a.push_back(one_day());
+    return renamed(c, "GENERATE_DATE_ARRAY");
+  }
+  GenerateSeries g;
+  if (a.size() > 0) g.start = a[0].clone();
+  if (a.size() > 1) g.end = a[1].clone();
+  g.step = a.size() > 2 ? a[2].clone() : one_day();
+  Expression series = Expression::make<NodeKind::GenerateSeries>(std::move(g));
+  if (t == D::DuckDB) return cast(std::move(series), DataType(DataType::Array{.element_type = dt_date()}));
+  return series;
+}
+
+Result<Expression> rule_jarowinkler_similarity(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  auto up = [](Expression x) { return Expression::make<NodeKind::Upper>(UnaryFunc{.this_ = std::move(x)}); };
+  if (ctx.write == D::DuckDB)
+    return cast(binary<NodeKind::Mul>(call_of("JARO_WINKLER_SIMILARITY", up(std::move(a[0])), up(std::move(a[1]))), num(100)), dt_int());
+  if (ctx.write == D::ClickHouse) return call_of("jaroWinklerSimilarity", up(std::move(a[0])), up(std::move(a[1])));
+  return call_of("JAROWINKLER_SIMILARITY", std::move(a[0]), std::move(a[1]));
+}
+
+Result<Expression> rule_json_extract_scalar(Expression c, const NormalizationContext& ctx) {
+  if (argc(c) != 2) return c;
+  Args& a = args_of(c);
+  D t = ctx.write;
+  if (in(t, {D::PostgreSQL, D::Redshift})) return renamed(c, "JSON_EXTRACT_PATH_TEXT");
+  if (in(t, {D::DuckDB, D::SQLite}))
+    return Expression::make<NodeKind::JsonExtract>(JsonExtractFunc{.this_ = std::move(a[0]), .path = std::move(a[1]), .arrow_syntax = true});
+  if (in(t, kHiveFamily)) {
+    if (a[0].is(NodeKind::Function) && iequals(a[0].as<Function>().name, "try") && a[0].as<Function>().args.size() == 1) {
+      Expression inner = std::move(a[0].as<Function>().args.front());
+      a[0] = std::move(inner);
+    }
+    return renamed(c, "GET_JSON_OBJECT");
+  }
+  if (t == D::TSQL) return renamed(c, "JSON_VALUE");
+  return renamed(c, "JSON_EXTRACT_SCALAR");
+}
+
 // ==== The table ====
 
 struct NameRule {
@@ -1636,6 +2629,99 @@ struct NameRule {
 };
 
 constexpr NameRule kRules[] = {
+    {"APPROX_COUNT_DISTINCT", rule_approx_count_distinct},
+    {"APPROX_DISTINCT", rule_approx_distinct},
+    {"APPROX_PERCENTILE", rule_approx_percentile},
+    {"APPROX_QUANTILE", rule_approx_quantile},
+    {"ARRAY_CONSTRUCT", rule_array_construct},
+    {"ARRAY_INTERSECTION", rule_array_intersection},
+    {"ARRAY_REVERSE_SORT", rule_array_reverse_sort},
+    {"ARRAY_TO_STRING", rule_array_to_string},
+    {"BSON_EXTRACT_BSON", rule_bson_extract_bson},
+    {"CURRENT_SCHEMAS", rule_current_schemas},
+    {"CURRENT_VERSION", rule_current_version},
+    {"DATETIMEFROMPARTS", rule_datetimefromparts},
+    {"DBMS_RANDOM.VALUE", rule_dbms_random_value},
+    {"FARM_FINGERPRINT", rule_farm_fingerprint},
+    {"FROM_ISO8601_DATE", rule_from_iso8601_date},
+    {"FROM_ISO8601_TIMESTAMP", rule_from_iso8601_timestamp},
+    {"FROM_ISO8601_TIMESTAMP_NANOS", rule_from_iso8601_timestamp},
+    {"FROM_UTC_TIMESTAMP", rule_from_utc_timestamp},
+    {"GENERATE_DATE_ARRAY", rule_generate_date_array},
+    {"JAROWINKLER_SIMILARITY", rule_jarowinkler_similarity},
+    {"JSON_EXTRACT_JSON", rule_json_extract_json},
+    {"JSON_EXTRACT_PATH", rule_json_extract_path},
+    {"JSON_EXTRACT_PATH_TEXT", rule_json_extract_path_text},
+    {"JSON_EXTRACT_SCALAR", rule_json_extract_scalar},
+    {"JSON_GROUP_ARRAY", rule_json_group_array},
+    {"JSON_GROUP_OBJECT", rule_json_group_object},
+    {"LAST_DAY_OF_MONTH", rule_last_day},
+    {"LIST_REVERSE_SORT", rule_list_reverse_sort},
+    {"MAP_FROM_ARRAYS", rule_map_from_arrays},
+    {"PERCENTILE_APPROX", rule_approx_percentile},
+    {"REGEXP_FULL_MATCH", rule_regexp_full_match},
+    {"STRING_TO_ARRAY", rule_string_to_array},
+    {"STR_SPLIT_REGEX", rule_regexp_split},
+    {"TIME_STR_TO_DATE", rule_time_str_to_date},
+    {"TIME_STR_TO_TIME", rule_time_str_to_time},
+    {"TO_UNIX_TIMESTAMP", rule_to_unix_timestamp},
+    {"TO_UTC_TIMESTAMP", rule_to_utc_timestamp},
+    {"ARRAYS_OVERLAP", rule_arrays_overlap},
+    {"ARRAY_CONCAT", rule_array_concat},
+    {"ARRAY_CONTAINS", rule_array_contains},
+    {"ARRAY_HAS_ANY", rule_list_has_any},
+    {"ARRAY_PREPEND", rule_array_prepend},
+    {"ARRAY_REMOVE", rule_array_remove},
+    {"ARRAY_REVERSE", rule_array_reverse},
+    {"ARRAY_SLICE", rule_array_slice},
+    {"CARDINALITY", rule_cardinality},
+    {"COLLECT_LIST", rule_collect_list},
+    {"COLLECT_SET", rule_collect_set},
+    {"CURRENT_SCHEMA", rule_current_schema},
+    {"DATEFROMPARTS", rule_datefromparts},
+    {"DATE_FORMAT", rule_date_format},
+    {"FORMATDATETIME", rule_formatdatetime},
+    {"FROM_BASE64", rule_from_base64},
+    {"FROM_UNIXTIME", rule_from_unixtime},
+    {"JSON_ARRAYAGG", rule_json_arrayagg},
+    {"JSON_EXTRACT", rule_json_extract},
+    {"JSON_FORMAT", rule_json_format},
+    {"JSON_REMOVE", rule_unchanged},
+    {"JSON_SEARCH", rule_json_search},
+    {"LEVENSHTEIN", rule_levenshtein},
+    {"LIST_CONCAT", rule_array_concat},
+    {"LIST_CONTAINS", rule_array_contains},
+    {"LIST_FILTER", rule_list_filter},
+    {"LIST_HAS_ANY", rule_list_has_any},
+    {"LIST_TRANSFORM", rule_list_transform},
+    {"LOGICAL_AND", rule_logical_and},
+    {"MONTHS_BETWEEN", rule_months_between},
+    {"PARSE_DATETIME", rule_parse_datetime},
+    {"QUANTILE_CONT", rule_quantile_cont},
+    {"QUANTILE_DISC", rule_quantile_disc},
+    {"REGEXP_EXTRACT", rule_regexp_extract},
+    {"REGEXP_LIKE", rule_regexp_like},
+    {"REGEXP_MATCHES", rule_regexp_matches},
+    {"REGEXP_SPLIT", rule_regexp_split},
+    {"REGEXP_SUBSTR", rule_regexp_substr},
+    {"SCHEMA_NAME", rule_schema_name},
+    {"SPLITBYREGEXP", rule_splitbyregexp},
+    {"SPLITBYSTRING", rule_splitbystring},
+    {"SPLIT_TO_ARRAY", rule_split_to_array},
+    {"STARTS_WITH", rule_starts_with},
+    {"STRUCT_EXTRACT", rule_struct_extract},
+    {"STR_TO_DATE", rule_str_to_date},
+    {"STR_TO_TIME", rule_str_to_time},
+    {"STR_TO_UNIX", rule_str_to_unix},
+    {"SUBSTRINGINDEX", rule_substringindex},
+    {"TIME_TO_STR", rule_time_to_str},
+    {"TIME_TO_UNIX", rule_time_to_unix},
+    {"TO_TIMESTAMP", rule_to_timestamp},
+    {"TO_UNIXTIME", rule_to_unixtime},
+    {"TRY_ELEMENT_AT", rule_try_element_at},
+    {"UNIX_TIMESTAMP", rule_unix_timestamp},
+    {"UNIX_TO_STR", rule_unix_to_str},
+    {"UNIX_TO_TIME", rule_unix_to_time},
     {"ADD_MONTHS", rule_add_months},
     {"AGGREGATE", rule_aggregate},
     {"ARBITRARY", rule_arbitrary},
@@ -1689,7 +2775,7 @@ constexpr NameRule kRules[] = {
     {"WEEKOFYEAR", rule_weekofyear},
     {"ARRAY", rule_array},
     {"ARRAY_FILTER", rule_filter},
-    {"ARRAY_LENGTH", rule_size},
+    {"ARRAY_LENGTH", rule_array_length},
     {"CHAR", rule_char},
     {"CONCAT", rule_concat},
     {"CONVERT", rule_convert},

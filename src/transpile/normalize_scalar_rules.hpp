@@ -47,4 +47,12 @@ Result<Expression> rewrite_call_by_name(Expression call, const NormalizationCont
 bool has_name_rule(std::string_view upper_name);
 std::vector<std::string_view> name_rule_names();
 
+// Calls read from BigQuery, by upper-cased name; a call no rule takes is rebuilt as written without
+// span and inferred type. Any other node comes back unchanged.
+Result<Expression> normalize_scalar(Expression node, DialectType source, DialectType target, bool fail_on_unsupported);
+std::vector<std::string_view> bigquery_rule_names();
+// ROUND(args...) for ClickHouse from BigQuery or Snowflake: a rounding mode ClickHouse cannot keep
+// fails when `strict` is set.
+Result<Expression> clickhouse_round(std::vector<Expression> args, DialectType source, DialectType target, bool strict);
+
 }  // namespace zsql::scalar

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "core/error_builders.hpp"
 #include "dialects/node_predicates.hpp"
 
 namespace zsql::scalar {
@@ -488,6 +489,21 @@ bool timestamp_text_has_zone(std::string_view text) {
   return false;
 }
 
+Expression now64_call(Expression x, std::vector<std::string> trailing_comments) {
+  Function f = function_new("now64", {});
+  f.args.push_back(std::move(x));
+  f.trailing_comments = std::move(trailing_comments);
+  return Expression::make<NodeKind::Function>(std::move(f));
+}
+
+Expression current_time_as_time64(Expression precision, std::vector<std::string> trailing_comments) {
+  Function f = function_new("toTime64", {});
+  f.args.push_back(call_of("now64", precision.clone()));
+  f.args.push_back(std::move(precision));
+  f.trailing_comments = std::move(trailing_comments);
+  return Expression::make<NodeKind::Function>(std::move(f));
+}
+
 // ---- Whole forms ----
 
 std::optional<std::string_view> tsql_convert_style_format(std::uint32_t style) {
@@ -680,6 +696,49 @@ Expression position_with_start_offset(Expression haystack, Expression needle, co
 Expression cbrt_as_power(Expression x) {
   Expression third = binary<NodeKind::Div>(num_text("1.0"), num_text("3.0"));
   return Expression::make<NodeKind::Power>(BinaryFunc{.this_ = cast(std::move(x), dt_double()), .expression = std::move(third)});
+}
+
+Result<Expression> regexp_like_to_clickhouse(Expression subject, Expression pattern, std::optional<Expression> parameters,
+                                             bool strict, DialectType target) {
+  // Snowflake's REGEXP_LIKE matches the whole subject and takes its options as letters: c
+  // case-sensitive (the default), i case-insensitive (the last of c / i wins), m multi-line, s dot
+  // matches newline, e sub-matches (no meaning for a test). They become inline options in front of
+  // a pattern anchored at both ends; ClickHouse's dot matches a newline unless told otherwise.
+  auto cannot = [&](std::string detail) -> Result<Expression> {
+    if (strict)
+      return unsupported_error("Snowflake REGEXP_LIKE " + detail + " cannot be preserved", dialect_type_to_string(target));
+    return Expression::make<NodeKind::RegexpLike>(
+        RegexpFunc{.this_ = std::move(subject), .pattern = std::move(pattern), .flags = std::move(parameters)});
+  };
+  bool case_insensitive = false, multi_line = false, dot_all = false;
+  if (parameters) {
+    if (!parameters->is(NodeKind::Literal)) return cannot("with dynamic parameters");
+    const std::string* letters = string_text(*parameters);
+    if (!letters) return cannot("with non-string parameters");
+    for (char ch : *letters) {
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+      switch (ch) {
+        case 'c': case_insensitive = false; break;
+        case 'i': case_insensitive = true; break;
+        case 'm': multi_line = true; break;
+        case 's': dot_all = true; break;
+        case 'e': break;
+        default: return cannot("parameter `" + std::string(1, ch) + "`");
+      }
+    }
+  }
+  std::string letters;
+  if (case_insensitive) letters += 'i';
+  if (multi_line) letters += 'm';
+  if (dot_all) letters += 's';
+  std::string head = dot_all ? "(?" + letters + ")" : "(?" + letters + "-s)";
+  head += "^(";
+  Expression anchored;
+  if (const std::string* text = string_text(pattern))
+    anchored = str(head + *text + ")$");
+  else
+    anchored = call_of("concat", str(head), std::move(pattern), str(")$"));
+  return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(subject), .pattern = std::move(anchored)});
 }
 
 Expression build_patindex_gt_zero(Expression text, Expression pattern) {

@@ -12,6 +12,7 @@
 
 #include "ast/accessors.hpp"
 #include "ast/ast.hpp"
+#include "core/result.hpp"
 #include "dialects/dialect_type.hpp"
 
 namespace zsql::scalar {
@@ -113,6 +114,10 @@ Expression date_operand_cast(Expression x);
 Expression date_trunc_day(Expression x);
 Expression negate_by_multiplication(Expression x);
 bool timestamp_text_has_zone(std::string_view text);
+// ClickHouse's clock: now64(x), and toTime64(now64(p), p) for the time of day; the outer call
+// carries the given comments.
+Expression now64_call(Expression x, std::vector<std::string> trailing_comments);
+Expression current_time_as_time64(Expression precision, std::vector<std::string> trailing_comments);
 
 // ---- Builders of whole forms ----
 std::optional<std::string_view> tsql_convert_style_format(std::uint32_t style);
@@ -129,6 +134,12 @@ Expression position_with_start_offset(Expression haystack, Expression needle, co
                                       std::optional<Expression> occurrence, std::string_view search_name,
                                       PositionStyle style);
 Expression cbrt_as_power(Expression x);
+// Snowflake's REGEXP_LIKE(subject, pattern [, parameters]) for ClickHouse: the parameter letters
+// become inline options in front of the pattern, which is anchored at both ends (Snowflake matches
+// the whole subject). Parameters that cannot be kept fail when `strict` is set and otherwise leave
+// a RegexpLike over the three operands.
+Result<Expression> regexp_like_to_clickhouse(Expression subject, Expression pattern, std::optional<Expression> parameters,
+                                             bool strict, DialectType target);
 Expression build_patindex_gt_zero(Expression text, Expression pattern);
 
 }  // namespace zsql::scalar

@@ -63,7 +63,9 @@ Result<Expression> postgres_function_set_equals(Expression statement);
 // ==== end step ====
 
 // ==== shapes ====
-// Arrays, UNNEST, date series and query-shape passes.
+// Arrays, UNNEST, date series and query-shape passes. Some go by other names where they are
+// mentioned elsewhere: bigquery_comma_unnest_to_cross_join = bigquery_unnest_cross_join_rewrite,
+// expand_like_quantifiers = expand_like_all_any, and NullOrderingMode = DistinctOnNullsMode.
 
 // Per-node steps.
 Result<Expression> snowflake_current_time_to_localtime(Expression node, DialectType write);
@@ -82,8 +84,6 @@ Result<Expression> distinct_on_to_row_number(Expression node, NullOrderingMode m
 Result<Expression> generate_date_array_to_array_generate_range(Expression node);
 Result<Expression> unnest_to_lateral_view_explode(Expression node);
 Result<Expression> generate_series_closure(Expression node);
-// DuckDB's CHAR and VARCHAR read as TEXT (the first pass of a statement read as DuckDB).
-Result<Expression> duckdb_char_to_text(Expression node);
 // A quoted name (identifier, or unqualified column without join mark) as a string literal; run
 // only over column defaults, by sqlite_column_defaults_rewrite.
 Result<Expression> quoted_identifier_to_string_literal(Expression node);

@@ -13,33 +13,6 @@ namespace {
 
 char fold(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-template <class Convert>
-std::string icu_case_map(std::string_view text, Convert convert) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status), &ucasemap_close);
-  if (U_FAILURE(status)) return std::string(text);
-  std::string out(text.size() + 8, '\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    status = U_ZERO_ERROR;
-    int32_t n = convert(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                        static_cast<int32_t>(text.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      out.assign(static_cast<size_t>(n), '\0');
-      continue;
-    }
-    if (U_FAILURE(status)) return std::string(text);
-    out.resize(static_cast<size_t>(n));
-    return out;
-  }
-  return std::string(text);
-}
-
-bool all_ascii(std::string_view text) noexcept {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 constexpr std::array<std::string_view, 11> kUnitNames = {
     "YEAR", "QUARTER", "MONTH", "WEEK", "DAY", "HOUR", "MINUTE", "SECOND", "MILLISECOND", "MICROSECOND", "NANOSECOND"};
 
@@ -74,20 +47,6 @@ std::string ascii_upper(std::string_view text) {
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
-}
-
-std::string unicode_upper(std::string_view text) {
-  if (all_ascii(text)) return ascii_upper(text);
-  return icu_case_map(text, ucasemap_utf8ToUpper);
-}
-
-std::string unicode_lower(std::string_view text) {
-  if (all_ascii(text)) {
-    std::string out(text);
-    for (char& c : out) c = fold(c);
-    return out;
-  }
-  return icu_case_map(text, ucasemap_utf8ToLower);
 }
 
 Identifier ident(std::string_view name) { return identifier_new(name); }

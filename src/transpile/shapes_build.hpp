@@ -21,9 +21,9 @@ namespace zsql::shapes {
 
 // Same length and equal bytes with the ASCII letters folded to one case.
 bool ascii_ieq(std::string_view a, std::string_view b) noexcept;
-// Full Unicode case mappings of a UTF-8 text (the text unchanged when ICU cannot map it).
-std::string unicode_upper(std::string_view text);
-std::string unicode_lower(std::string_view text);
+// Full Unicode case mappings of a UTF-8 text (helper/text.hpp).
+using zsql::unicode_lower;
+using zsql::unicode_upper;
 std::string ascii_upper(std::string_view text);
 // "base" when the set does not hold it, else the first free "base_2", "base_3", ...
 template <class Set>

@@ -200,7 +200,9 @@ Result<Expression> full_join_to_union(Expression statement) {
     q.expressions.push_back(number("1"));
     q.where_clause = Where{.this_ = std::move(*on)};
     Exists exists;
-    exists.this_ = subquery(std::move(probe));
+    // EXISTS holds the query itself, as the parser reads EXISTS (SELECT ...): a subquery node
+    // here would be written with a second pair of parentheses, which SQLite rejects.
+    exists.this_ = std::move(probe);
     UnaryOp negated;
     negated.this_ = Expression::make<NodeKind::Exists>(std::move(exists));
     and_into_where(t.where_clause, Expression::make<NodeKind::Not>(std::move(negated)));

@@ -1,6 +1,5 @@
-// Function and type adaptations run before the cross-dialect normalization: Snowflake's
-// CURRENT_TIME as LOCALTIME, REPEAT(' ', n) and the RANDOM family for DuckDB, and DuckDB's
-// character types read as TEXT.
+// Function adaptations run before the cross-dialect normalization: Snowflake's CURRENT_TIME as
+// LOCALTIME, and REPEAT(' ', n) and the RANDOM family for DuckDB.
 #include <array>
 
 #include "transpile/passes.hpp"
@@ -83,11 +82,5 @@ Result<Expression> snowflake_random_args(Expression node) {
   return node;
 }
 
-Result<Expression> duckdb_char_to_text(Expression node) {
-  if (!node.is(NodeKind::DataType)) return node;
-  DataType& type = node.payload<NodeKind::DataType>();
-  if (type.tag() == DataType::Tag::Char || type.tag() == DataType::Tag::VarChar) type = DataType(DataType::Text{});
-  return node;
-}
 
 }  // namespace zsql

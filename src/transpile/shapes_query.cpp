@@ -121,7 +121,8 @@ Result<Expression> semi_anti_join_to_exists(Expression statement) {
     probe.from->expressions.push_back(std::move(j.this_));
     probe.where_clause = Where{.this_ = std::move(*j.on)};
     Exists e;
-    e.this_ = subquery(Expression::make<NodeKind::Select>(std::move(probe)));
+    // The query itself, as the parser reads EXISTS (SELECT ...); see full_join_to_union.
+    e.this_ = Expression::make<NodeKind::Select>(std::move(probe));
     e.not_ = j.kind == JoinKind::Anti || j.kind == JoinKind::LeftAnti;
     Expression exists = Expression::make<NodeKind::Exists>(std::move(e));
     chain = chain ? binary(NodeKind::And, std::move(*chain), std::move(exists)) : std::move(exists);

@@ -3,9 +3,11 @@
 // GENERATE_SUBSCRIPTS and UNNEST.
 #include <set>
 
+#include "core/stack_guard.hpp"
 #include "dialects/dialect.hpp"
 #include "generator/generator.hpp"
 #include "lib/parse_stage.hpp"
+#include "transpile/build_nodes_core.hpp"
 #include "transpile/passes.hpp"
 #include "transpile/shapes_build.hpp"
 
@@ -18,8 +20,8 @@ namespace {
 using NameSet = std::set<std::string, std::less<>>;
 
 bool is_posexplode_name(std::string_view name) {
-  std::string upper = unicode_upper(name);
-  return upper == "POSEXPLODE" || upper == "POSEXPLODE_OUTER";
+  UpperName upper(name);
+  return upper.view() == "POSEXPLODE" || upper.view() == "POSEXPLODE_OUTER";
 }
 
 bool is_generator_call(const Expression& node) {
@@ -116,6 +118,17 @@ struct CallRecord {
   bool positional;
 };
 
+// A name that can stand in the SQL text as it is: a letter or "_", then letters, digits and "_".
+// Any other name (quoted, with blanks, with punctuation) would be read as SQL of its own.
+bool is_plain_name(std::string_view name) noexcept {
+  if (name.empty()) return false;
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (!letter(name.front())) return false;
+  for (char c : name)
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
 std::string given_or_fresh(NameSet& taken, const std::optional<std::string>& given, std::string_view base) {
   if (!given) return fresh_name(taken, base);
   taken.erase(*given);
@@ -137,7 +150,7 @@ void ordinality_to_offset(Expression& node) {
   Select& s = node.payload<NodeKind::Select>();
   auto visit = [](Expression& item) {
     if (item.is(NodeKind::Select)) {
-      ordinality_to_offset(item);
+      stack_guard::run([&] { ordinality_to_offset(item); });
       return;
     }
     if (!item.is(NodeKind::Alias)) return;
@@ -198,6 +211,8 @@ Result<Expression> explode_to_position_unnest(Expression statement, DialectType 
       projections.push_back(print(item).value_or("*"));
       continue;
     }
+    if ((gen->column && !is_plain_name(*gen->column)) || (gen->position && !is_plain_name(*gen->position)))
+      return statement;
     CallRecord r;
     r.array = print(*gen->array).value_or("NULL");
     r.source = fresh_name(source_names, "_u");

@@ -87,5 +87,20 @@ TEST(ClauseEditors, MergeWhensCollectInOneNode) {
   EXPECT_EQ(m.whens->payload<NodeKind::Whens>().expressions.size(), 2u);
 }
 
+TEST(ClauseEditors, QueryOutputNames) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* sql;
+    Names names;
+  } cases[] = {
+      {"SELECT a, t.b, c AS d, *, 1 + 2 FROM t", {"a", "b", "d", "*"}},
+      {"SELECT x FROM t UNION SELECT y FROM u", {"x"}},
+      {"(SELECT p FROM t UNION SELECT q FROM u)", {"p"}},
+      {"SELECT \"Quoted\" FROM t", {"Quoted"}},
+      {"INSERT INTO t VALUES (1)", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(query_output_names(statement(c.sql)), c.names) << c.sql;
+}
+
 }  // namespace
 }  // namespace zsql

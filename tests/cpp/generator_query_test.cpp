@@ -95,7 +95,8 @@ TEST(GeneratorQuery, NullOrdering) {
        "ORDER BY _zalvorin_order_null_0 DESC, _zalvorin_order_key_0 DESC, _zalvorin_order_key_1"},
       // ordinals over a star read the derived table's output names
       {"SELECT * FROM (SELECT a, b, c FROM t) AS s ORDER BY 3 DESC NULLS FIRST", D::Generic, D::TSQL,
-       "SELECT * FROM (SELECT a, b, c FROM t) AS s ORDER BY CASE WHEN c IS NULL THEN 1 ELSE 0 END DESC, c DESC"},
+       "SELECT * FROM (SELECT a AS a, b AS b, c AS c FROM t) AS s ORDER BY CASE WHEN c IS NULL THEN 1 ELSE 0 END DESC, "
+       "c DESC"},
       {"SELECT * FROM (SELECT a, b, c FROM t) AS s(x, y, z) ORDER BY 3 DESC NULLS FIRST", D::Generic, D::TSQL,
        "SELECT * FROM (SELECT a, b, c FROM t) AS s(x, y, z) ORDER BY CASE WHEN z IS NULL THEN 1 ELSE 0 END DESC, z DESC"},
       // a name that two projections share is qualified; with a join it is left alone
@@ -131,18 +132,20 @@ TEST(GeneratorQuery, SetOperations) {
        "SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3"},
       {"SELECT a FROM t UNION SELECT a FROM u LIMIT 10", D::Generic, D::TSQL,
        "SELECT TOP 10 * FROM (SELECT a FROM t UNION SELECT a FROM u) AS _l_0"},
+      // T-SQL orders a set operation through a derived table.
       {"SELECT a FROM t UNION SELECT a FROM u ORDER BY a", D::Generic, D::TSQL,
-       "SELECT a FROM t UNION SELECT a FROM u ORDER BY a"},
+       "SELECT * FROM (SELECT a FROM t UNION SELECT a FROM u) AS _l_0 ORDER BY a"},
   });
 }
 
 TEST(GeneratorQuery, WithClause) {
   check({
-      {"WITH RECURSIVE c AS (SELECT 1) SELECT * FROM c", D::Generic, D::TSQL, "WITH c AS (SELECT 1) SELECT * FROM c"},
+      {"WITH RECURSIVE c AS (SELECT 1) SELECT * FROM c", D::Generic, D::TSQL, "WITH c AS (SELECT 1 AS [1]) SELECT * FROM c"},
       {"WITH RECURSIVE c AS (SELECT 1) SELECT * FROM c", D::Generic, D::PostgreSQL,
        "WITH RECURSIVE c AS (SELECT 1) SELECT * FROM c"},
+      // BigQuery has no CTE column lists: the names move onto the projections.
       {"WITH c(a, b) AS (SELECT 1, 2) SELECT * FROM c", D::Generic, D::BigQuery,
-       "WITH c AS (SELECT 1, 2) SELECT * FROM c"},
+       "WITH c AS (SELECT 1 AS a, 2 AS b) SELECT * FROM c"},
   });
 }
 
@@ -332,7 +335,11 @@ TEST(GeneratorQuery, LongSetOperationChainsAndDeepNesting) {
   for (int i = 0; i < 2000; ++i) nested = "SELECT a FROM (" + nested + ") AS s";
   auto n = run_transpile(dialect_for_type(D::Generic), nested, dialect_for_type(D::TSQL), o);
   ASSERT_TRUE(n.ok()) << n.error().message;
-  EXPECT_EQ(n->front(), nested);
+  // T-SQL names the columns of every aliased derived table.
+  std::string aliased = "SELECT a AS a FROM t";
+  for (int i = 0; i < 1999; ++i) aliased = "SELECT a AS a FROM (" + aliased + ") AS s";
+  aliased = "SELECT a FROM (" + aliased + ") AS s";
+  EXPECT_EQ(n->front(), aliased);
 }
 
 // ---- nodes built by hand: forms the readers do not produce on their own ----

@@ -14,15 +14,19 @@ namespace {
 using D = DialectType;
 using L = UnsupportedLevel;
 
+// The check itself on the parsed statements (the rewrites of the transpile step, which would
+// take many of these constructs apart first, do not run here).
 std::string transpile(std::string_view sql, D read, D write, L level, uint64_t max_unsupported = 3) {
   TranspileOptions o;
   o.unsupported_level = level;
   o.max_unsupported = max_unsupported;
-  auto r = run_transpile(dialect_for_type(read), sql, dialect_for_type(write), o);
-  if (!r.ok()) return "ERROR: " + (r.error().kind == CoreError::Kind::Unsupported ? to_string(r.error()) : r.error().message);
-  std::string out;
-  for (size_t i = 0; i < r->size(); ++i) out += (i ? "; " : "") + (*r)[i];
-  return out;
+  auto parsed = parse_sql_text(dialect_for_type(read), sql, GuardOptions::standard());
+  if (!parsed.ok()) return "ERROR: " + parsed.error().message;
+  for (const Expression& statement : *parsed) {
+    Status s = detect_unsupported_features(statement, read, write, o);
+    if (!s.ok()) return "ERROR: " + (s.error().kind == CoreError::Kind::Unsupported ? to_string(s.error()) : s.error().message);
+  }
+  return "";
 }
 
 struct Case {
@@ -72,7 +76,7 @@ TEST(UnsupportedFeatures, GeneralRules) {
       {"SELECT * FROM t WHERE (a, b) IN (VALUES (1, 2))", D::Generic, D::Fabric,
        "row-value VALUES membership comparisons"},
       {"SELECT * FROM t WHERE a IN (VALUES (1))", D::Generic, D::Fabric, ""},
-      {"SELECT * FROM t ORDER BY a FETCH FIRST 5 ROWS WITH TIES", D::PostgreSQL, D::TSQL,
+      {"SELECT * FROM t ORDER BY a OFFSET 1 ROWS FETCH FIRST 5 ROWS WITH TIES", D::PostgreSQL, D::TSQL,
        "FETCH WITH TIES without TOP"},
   });
 }

@@ -3,6 +3,8 @@
 // compares the text written for the target.
 #include <gtest/gtest.h>
 
+#include "ast_gen/visit.hpp"
+#include "support/ast_populate.hpp"
 #include "transpile/dialect_bigquery.hpp"
 #include "transpile/dialect_shared.hpp"
 #include "transpile_dialects_other_util.hpp"
@@ -64,8 +66,22 @@ TEST(DialectRewrite, PostgreSQLInstrKeepsOccurrence) {
   EXPECT_TRUE(kept->is(NodeKind::Function));
   auto first = postgres_transform_expr(make("1"));
   ASSERT_TRUE(first.ok());
-  ASSERT_TRUE(first->is(NodeKind::Position));
-  EXPECT_TRUE(rules::is_number(*first->as<PositionFunc>().start, "3"));
+  ASSERT_TRUE(first->is(NodeKind::StrPosition));
+  EXPECT_TRUE(rules::is_number(*first->payload<NodeKind::StrPosition>().position, "3"));
+}
+
+TEST(DialectRewrite, PostgreSQLXorAndVariantPaths) {
+  // XOR over a list alone has no two operands to compare.
+  auto xor_list = postgres_transform_expr(Expression::make<NodeKind::Xor>(
+      Xor{.expressions = rules::args_of(expr::column_from_name("a"), expr::column_from_name("b"))}));
+  ASSERT_TRUE(xor_list.ok());
+  EXPECT_TRUE(xor_list->is(NodeKind::Boolean));
+  // A three-character bracket path is no bracketed key and stays as it is.
+  auto extract = postgres_transform_expr(Expression::make<NodeKind::JSONExtract>(
+      JSONExtract{.this_ = expr::column_from_name("c"), .expression = rules::str("[\"]"), .variant_extract = rules::boolean(true)}));
+  ASSERT_TRUE(extract.ok());
+  ASSERT_TRUE(extract->is(NodeKind::Function));
+  EXPECT_EQ(*rules::string_value(extract->as<Function>().args[1]), "[\"]");
 }
 
 TEST(DialectRewrite, PostgreSQL) {
@@ -75,7 +91,7 @@ TEST(DialectRewrite, PostgreSQL) {
       {"SELECT DATEDIFF(week, a, b), DATEDIFF(quarter, a, b), DATEDIFF(month, a, b)", D::TSQL, D::PostgreSQL, "SELECT CAST(EXTRACT(days FROM (CAST(b AS TIMESTAMP) - CAST(a AS TIMESTAMP))) / 7 AS BIGINT), CAST(EXTRACT(year FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) * 4 + EXTRACT(month FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) / 3 AS BIGINT), CAST(EXTRACT(year FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) * 12 + EXTRACT(month FROM AGE(CAST(b AS TIMESTAMP), CAST(a AS TIMESTAMP))) AS BIGINT)"},
       {"SELECT DATEADD(month, 1, d)", D::TSQL, D::PostgreSQL, "SELECT d + 1"},
       {"SELECT INSTR(s, x), INSTR(s, x, 3)", D::Generic, D::PostgreSQL, "SELECT POSITION(x IN s), CASE WHEN POSITION(x IN SUBSTRING(s FROM 3)) = 0 THEN 0 ELSE POSITION(x IN SUBSTRING(s FROM 3)) + 3 - 1 END"},
-      {"SELECT CHARINDEX(x, y, 5), CHARINDEX(x, y)", D::TSQL, D::PostgreSQL, "SELECT POSITION(x IN y, 5), POSITION(x IN y)"},
+      {"SELECT CHARINDEX(x, y, 5), CHARINDEX(x, y)", D::TSQL, D::PostgreSQL, "SELECT CASE WHEN POSITION(x IN SUBSTRING(y FROM 5)) = 0 THEN 0 ELSE POSITION(x IN SUBSTRING(y FROM 5)) + 5 - 1 END, POSITION(x IN y)"},
       {"SELECT REGEXP_REPLACE(a, b, c, 1, 0, 'i'), REGEXP_REPLACE(a, b, c, 1, 0, 'gi'), REGEXP_REPLACE(a, b, c, 1, 2, 'i')", D::Generic, D::PostgreSQL, "SELECT REGEXP_REPLACE(a, b, c, 1, 0, 'ig'), REGEXP_REPLACE(a, b, c, 1, 0, 'gi'), REGEXP_REPLACE(a, b, c, 1, 2, 'i')"},
       {"SELECT COUNT_IF(x > 1) FILTER (WHERE y), VARIANCE(DISTINCT x), GROUP_CONCAT(DISTINCT x)", D::Generic, D::PostgreSQL, "SELECT SUM(CASE WHEN x > 1 THEN 1 ELSE 0 END) FILTER(WHERE y), VAR_SAMP(x), STRING_AGG(x, ',')"},
       {"SELECT DATE_ADD(d, INTERVAL 5 DAY), DATE_ADD(d, INTERVAL n MONTH), DATE_SUB(d, INTERVAL n DAY)", D::MySQL, D::PostgreSQL, "SELECT d + INTERVAL '5 DAY', d + INTERVAL n MONTH, d - INTERVAL n DAY"},
@@ -85,6 +101,8 @@ TEST(DialectRewrite, PostgreSQL) {
       {"SELECT LAST_DAY(d), CURRENT_DATE, CURRENT_TIMESTAMP, UUID(), NEWID(), SHA2(x, 256), TRIM(a, 'x')", D::Generic, D::PostgreSQL, "SELECT CAST(DATE_TRUNC('month', d) + INTERVAL '1 MONTH' - INTERVAL '1 DAY' AS DATE), CURRENT_DATE, CURRENT_TIMESTAMP, GEN_RANDOM_UUID(), GEN_RANDOM_UUID(), SHA256(x), TRIM('x' FROM a)"},
       {"SELECT LEN(a), NOW(), RAND(), CEILING(a), TIMESTAMPDIFF(SECOND, a, b), EDITDISTANCE(a, b), UNIX_TIMESTAMP(), UNIX_TIMESTAMP(a), FROM_UNIXTIME(a)", D::Generic, D::PostgreSQL, "SELECT LENGTH(a), CURRENT_TIMESTAMP, RANDOM(), CEIL(a), AGE(b, a), LEVENSHTEIN(a, b), EXTRACT(EPOCH FROM CURRENT_TIMESTAMP), EXTRACT(EPOCH FROM a), TO_TIMESTAMP(a)"},
       {"SELECT BIT_AND(a), LOGICAL_OR(b), BOOL_AND(c), COUNT_IF(d), STDEV(e), VARP(f)", D::Generic, D::PostgreSQL, "SELECT BIT_AND(a), BOOL_OR(b), BOOL_AND(c), SUM(CASE WHEN d THEN 1 ELSE 0 END), STDEV(e), VARP(f)"},
+      {"SELECT c:[\"a b\"], c:a.b, CAST(a AS Int8x), CAST(b AS int8) FROM t", D::Snowflake, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH(c, 'a b'), JSON_EXTRACT_PATH(c, 'a.b'), CAST(a AS Int8x), CAST(b AS BIGINT) FROM t"},
+      {"SELECT JSON_EXTRACT(j, -1), JSON_EXTRACT(j, 0), j->>'$.a' = 1 FROM t", D::MySQL, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH(j, -1), j -> 0, (j ->> '$.a') = 1 FROM t"},
       {"SELECT GROUP_CONCAT(a SEPARATOR '-'), a DIV b, a XOR b", D::MySQL, D::PostgreSQL, "SELECT STRING_AGG(a, '-'), DIV(a, b), a <> b"},
   });
 }
@@ -120,6 +138,7 @@ TEST(DialectRewrite, MySQL) {
       {"SELECT x ILIKE 'A%' FROM t", D::PostgreSQL, D::MySQL, "SELECT LOWER(x) LIKE LOWER('A%') FROM t"},
       {"SELECT a && b FROM t", D::PostgreSQL, D::MySQL, "SELECT a AND b FROM t"},
       {"SELECT x MEMBER OF (j->>'$.a'), x MEMBER OF (j->'$.a'), x MEMBER OF (c) FROM t", D::MySQL, D::MySQL, "SELECT x MEMBER OF(JSON_UNQUOTE(JSON_EXTRACT(j, '$.a'))), x MEMBER OF(JSON_EXTRACT(j, '$.a')), x MEMBER OF(c) FROM t"},
+      {"SELECT c:[\"a\"], c:b FROM t", D::Snowflake, D::MySQL, "SELECT JSON_EXTRACT(c, '$.\"a\"'), JSON_EXTRACT(c, '$.b') FROM t"},
       {"SELECT c:a.b, c:['x'] FROM t", D::Snowflake, D::MySQL, "SELECT JSON_EXTRACT(c, '$.a.b'), JSON_EXTRACT(c, '$.x') FROM t"},
       {"SELECT CURRENT_TIMESTAMP AT TIME ZONE 'UTC', ts AT TIME ZONE 'UTC' FROM t", D::PostgreSQL, D::MySQL, "SELECT CURRENT_TIMESTAMP AT TIME ZONE 'UTC', ts FROM t"},
       {"SELECT CAST(a AS TIMESTAMP(3) WITH TIME ZONE), SUBSTRING(s FROM 2 FOR 3) FROM t", D::PostgreSQL, D::MySQL, "SELECT TIMESTAMP(a), SUBSTRING(s, 2, 3) FROM t"},
@@ -217,7 +236,7 @@ TEST(DialectRewrite, Hive) {
       {"SELECT a ILIKE 'x%', SAFE_CAST(x AS INT), TRY_CAST(x AS INT)", D::Generic, D::Hive, "SELECT LOWER(a) LIKE LOWER('x%'), CAST(x AS INT), CAST(x AS INT)"},
       {"SELECT DATE_SUB(d, 7), DATE_SUB(d, n + 1), DATE_SUB(d, c)", D::Generic, D::Hive, "SELECT DATE_ADD(d, 7 * -1), DATE_ADD(d, (n + 1) * -1), DATE_ADD(d, c * -1)"},
       {"SELECT INSTR(s, 'x'), STRPOS(s, 'x'), REGEXP_REPLACE(s, p, r), REGEXP_REPLACE(s, p, r, 1)", D::Generic, D::Hive, "SELECT LOCATE('x', s), LOCATE('x', s), REGEXP_REPLACE(s, p, r), REGEXP_REPLACE(s, p, r)"},
-      {"SELECT PARSE_JSON(s, opts), PARSE_JSON(s), TO_TIMESTAMP(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)", D::Generic, D::Hive, "SELECT FROM_JSON(s, opts), PARSE_JSON(s), CAST(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)"},
+      {"SELECT PARSE_JSON(s, opts), PARSE_JSON(s), TO_TIMESTAMP(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)", D::Generic, D::Hive, "SELECT FROM_JSON(s, opts), PARSE_JSON(s), CAST(s AS TIMESTAMP), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)"},
       {"SELECT ARRAY_AGG(x), DATE_PART('dow', d), NVL(a, b), LEN(a), CHARINDEX('x', s, 3), RANDOM(), a || b", D::PostgreSQL, D::Hive, "SELECT ARRAY_AGG(x), EXTRACT(dow FROM d), COALESCE(a, b), LENGTH(a), LOCATE('x', s, 3), RAND(), CONCAT(a, b)"},
   });
 }
@@ -263,6 +282,205 @@ TEST(DialectRewrite, PrestoTrinoAthena) {
   run_rewrite_cases(&athena_transform_expr, {
       {"SELECT GROUP_CONCAT(x, ','), COUNT_IF(c) FILTER(WHERE d), EXPLODE_OUTER(x), ARRAY_CONTAINS(a, 1)", D::Generic, D::Athena, "SELECT GROUP_CONCAT(CONCAT(x, ',')), SUM(CASE WHEN c THEN 1 ELSE 0 END) FILTER(WHERE d), UNNEST(x), ARRAY_CONTAINS(a, 1)"},
   });
+}
+
+
+TEST(DialectRewrite, ClickHouse) {
+  run_rewrite_cases(&clickhouse_transform_expr, {
+      {"SELECT a + b IS NULL, a + b IS NOT NULL, a IS NOT NULL, a NOT IN (1, 2), NOT a LIKE b, NOT (a LIKE b), NOT a = b", D::Generic, D::ClickHouse, "SELECT (a + b) IS NULL, NOT ((a + b) IS NULL), NOT (a IS NULL), NOT (a IN (1, 2)), NOT (a LIKE b), NOT (a LIKE b), NOT a = b"},
+      {"SELECT a GLOBAL NOT IN (1, 2) FROM t", D::ClickHouse, D::ClickHouse, "SELECT a GLOBAL NOT IN (1, 2) FROM t"},
+      {"SELECT a AND b OR c", D::Generic, D::ClickHouse, "SELECT (a AND b) OR c"},
+      {"SELECT OR(a AND b, c, d AND e), AND(a, b, c), OR(a)", D::ClickHouse, D::ClickHouse, "SELECT a AND b OR c OR (d AND e), a AND b AND c, OR(a)"},
+      {"SELECT xor(a, b, c), XOR(xor(a, b), c)", D::ClickHouse, D::ClickHouse, "SELECT xor(xor(a, b), c), XOR((xor(a, b)), c)"},
+      {"SELECT like(a, b), notLike(a, b), toStartOfDay(x), toStartOfDay(x, 'UTC'), utcTimestamp(3)", D::ClickHouse, D::ClickHouse, "SELECT a LIKE b, NOT a LIKE b, dateTrunc('DAY', x), toStartOfDay(x, 'UTC'), CURRENT_TIMESTAMP('UTC')"},
+      {"SELECT IF(c, 1, 2), RAND(42), TRY_CAST(x AS INT), SAFE_CAST(x AS INT), STARTS_WITH(a, b), LEVENSHTEIN(a, b)", D::Generic, D::ClickHouse, "SELECT CASE WHEN c THEN 1 ELSE 2 END, randCanonical(), CAST(x AS Nullable(Int32)), CAST(x AS Nullable(Int32)), startsWith(a, b), editDistance(a, b)"},
+      {"SELECT {'a': 1, 'b': 2}", D::DuckDB, D::ClickHouse, "SELECT map('a', 1, 'b', 2)"},
+      {"INSERT INTO t VALUES (1, (2), a + b)", D::Generic, D::ClickHouse, "INSERT INTO t VALUES ((1), (2), (a + b))"},
+      {"SELECT COUNT_IF(x), ANY_VALUE(y), STDDEV(z), GROUP_CONCAT(DISTINCT a), STRING_AGG(a, ','), APPROX_DISTINCT(b), MEDIAN(c)", D::Generic, D::ClickHouse, "SELECT countIf(x), ANY_VALUE(y), STDDEV(z), GROUP_CONCAT(DISTINCT a), STRING_AGG(a, ','), APPROX_DISTINCT(b), MEDIAN(c)"},
+  });
+}
+
+TEST(DialectRewrite, SQLite) {
+  run_rewrite_cases(&sqlite_transform_expr, {
+      {"SELECT a / b, a / 2.0, CAST(a AS DOUBLE) / b, a / CAST(b AS REAL), a / 2", D::Generic, D::SQLite, "SELECT CAST(a AS REAL) / b, a / 2.0, CAST(a AS REAL) / b, a / CAST(b AS REAL), CAST(a AS REAL) / 2"},
+      {"SELECT a ILIKE 'x%' ESCAPE '!', TRIM(LEADING 'x' FROM s), TRIM(s), IF(c, 1), RAND(7), DATE '2024-01-31'", D::Generic, D::SQLite, "SELECT LOWER(a) LIKE LOWER('x%') ESCAPE '!', LTRIM(s, 'x'), TRIM(s), IIF(c, 1), RANDOM(), '2024-01-31'"},
+      {"SELECT DATE_TRUNC('week', t), DATE_TRUNC('day', t), EXTRACT(EPOCH FROM t), EXTRACT(QUARTER FROM t), EXTRACT(YEAR FROM t)", D::PostgreSQL, D::SQLite, "SELECT DATE_TRUNC('week', t), DATE(t), CAST(STRFTIME('%s', t) AS REAL), EXTRACT(QUARTER FROM t), CAST(STRFTIME('%Y', t) AS INTEGER)"},
+      {"SELECT COUNT_IF(x > 0), LEAST(a, b), GREATEST(a, b)", D::Snowflake, D::SQLite, "SELECT SUM(IIF(x > 0, 1, 0)), MIN(a, b), MAX(a, b)"},
+      {"CREATE TABLE PUBLIC.t (a INT)", D::Generic, D::SQLite, "CREATE TABLE t (a INTEGER)"},
+      {"CREATE TABLE main.t (a INT)", D::Generic, D::SQLite, "CREATE TABLE main.t (a INTEGER)"},
+      {"PRAGMA cache_size = 10", D::SQLite, D::SQLite, "PRAGMA cache_size = 10"},
+      {"SELECT like('a%', name), like('a!%', name, '!'), glob('*.txt', f), POSITION('b', s), CHARINDEX('b', s), STRPOS(s, 'b'), CHARINDEX('b', s, 3)", D::Generic, D::SQLite, "SELECT name LIKE 'a%', name LIKE 'a!%' ESCAPE '!', f GLOB '*.txt', INSTR(s, 'b'), INSTR(s, 'b'), INSTR(s, 'b'), CASE WHEN INSTR(SUBSTR(s, 3), 'b') = 0 THEN 0 ELSE INSTR(SUBSTR(s, 3), 'b') + 3 - 1 END"},
+      {"SELECT CONCAT(a, b, c), CONCAT(a), DATE_DIFF(d1, d2, 'HOUR'), DATEDIFF(d1, d2, week), DATEDIFF(d1, d2)", D::Generic, D::SQLite, "SELECT a || b || c, CONCAT(a), CAST((JULIANDAY(d1) - JULIANDAY(d2)) * 24.0 AS INTEGER), CAST((JULIANDAY(d1) - JULIANDAY(d2)) AS INTEGER), DATEDIFF(d1, d2)"},
+      {"SELECT DATE_TRUNC('mon', t), DATE_TRUNC(t.unit, t), DATE_PART('dow', t), DATE_PART('quarter', t), STRFTIME('%Y'), STRFTIME('%Y', t), TRUNC(x, 2), TRUNC(x)", D::Generic, D::SQLite, "SELECT STRFTIME('%Y-%m-01', t), DATE_TRUNC(t.unit, t), CAST(STRFTIME('%w', t) AS INTEGER), DATE_PART('quarter', t), STRFTIME('%Y', CURRENT_TIMESTAMP), STRFTIME('%Y', t), TRUNC(x), TRUNC(x)"},
+      {"SELECT COUNT_IF(x > 0), ANY_VALUE(x), ARRAY_AGG(x ORDER BY y), NOW(), GETDATE(), NVL(a, b), LEN(s), CEILING(x)", D::Generic, D::SQLite, "SELECT SUM(IIF(x > 0, 1, 0)), MAX(x), ARRAY_AGG(x ORDER BY y), CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, IFNULL(a, b), LENGTH(s), CEIL(x)"},
+  });
+}
+
+
+TEST(DialectRewrite, SingleStoreAndOracle) {
+  run_rewrite_cases(&singlestore_transform_expr, {
+      {"SELECT HOUR(t), WEEKDAY(d), STRFTIME('%Y', d), CHARINDEX('b', s, 3), STRPOS(s, 'b'), NVL(a, b, c), TRY_CAST(x AS INT)", D::Generic, D::SingleStore, "SELECT DATE_FORMAT(t :> TIME(6), '%k') :> INT, (DAYOFWEEK(d) + 5) % 7, DATE_FORMAT(d, '%Y'), LOCATE('b', s, 3), LOCATE('b', s), COALESCE(a, b, c), x !:> INT"},
+      {"SELECT CAST(x AS INT) COLLATE c", D::Generic, D::SingleStore, "SELECT x :> INT :> INT COLLATE c"},
+      {"SHOW KEYS FROM t", D::MySQL, D::SingleStore, "SHOW INDEX FROM t"},
+      {"SELECT VARIANCE(x), COUNT_IF(x > 0), DAYNAME(d), MONTHNAME(d), TIME_FORMAT(t, f), GET_JSON_OBJECT(j, p)", D::Generic, D::SingleStore, "SELECT VARIANCE(x), SUM(CASE WHEN x > 0 THEN 1 ELSE 0 END), DATE_FORMAT(d, '%W'), DATE_FORMAT(d, '%M'), DATE_FORMAT(t :> TIME(6), f), JSON_EXTRACT_STRING(j, p)"},
+  });
+  run_rewrite_cases(&oracle_transform_expr, {
+      {"SELECT nvl(a, b, c), isnull(a, b), COALESCE(a, b), COALESCE(a, b, c), TRUNC(CURRENT_DATE), TRUNC(x), TRUNC(d, 'MM')", D::Generic, D::Oracle, "SELECT COALESCE(a, b, c), NVL(a, b), NVL(a, b), COALESCE(a, b, c), TRUNC(CURRENT_DATE, 'DD'), TRUNC(x), TRUNC(d, 'MM')"},
+      {"SELECT POSITION(a, b), STRPOS(a, b), CHARINDEX(a, b, 2, 9), CHARINDEX(a), CURRENT_TIMESTAMP(6), RAND(42), RANDOM()", D::Generic, D::Oracle, "SELECT INSTR(b, a), INSTR(a, b), INSTR(b, a, 2), CHARINDEX(a), CURRENT_TIMESTAMP(6), DBMS_RANDOM.VALUE(), DBMS_RANDOM.VALUE()"},
+      {"SELECT STRING_AGG(x, ','), a ILIKE 'x%' ESCAPE '!', GROUP_CONCAT(x), GETDATE(), LOG(x), power(2, 3)", D::Generic, D::Oracle, "SELECT STRING_AGG(x, ','), LOWER(a) LIKE LOWER('x%') ESCAPE '!', GROUP_CONCAT(x), SYSDATE(), LOG(x), POWER(2, 3)"},
+  });
+}
+
+TEST(DialectRewrite, PostgresFamily) {
+  run_rewrite_cases(&cockroachdb_transform_expr, {
+      {"SELECT ifnull(a, b), IFNULL(a), COUNT_IF(x > 0), SAFE_CAST(x AS INT), LOCATE('b', 'abc'), CHARINDEX('b', 'abc', 2), INSTR('abc', 'b')", D::Generic, D::CockroachDB, "SELECT COALESCE(a, b), IFNULL(a), SUM(CASE WHEN x > 0 THEN 1 ELSE 0 END), CAST(x AS INT), STRPOS('abc', 'b'), CASE WHEN STRPOS(SUBSTRING('abc', 2), 'b') = 0 THEN 0 ELSE STRPOS(SUBSTRING('abc', 2), 'b') + 2 - 1 END, STRPOS('abc', 'b')"},
+      {"SELECT STRFTIME('%Y', d), DATE_FORMAT(d, '%Y'), LISTAGG(x, ','), SIZE(arr), LEN(s), JSON_EXTRACT(j, '$.a'), RLIKE(s, p)", D::Generic, D::CockroachDB, "SELECT TO_CHAR(d, '%Y'), TO_CHAR(d, '%Y'), LISTAGG(x, ','), ARRAY_LENGTH(arr), LENGTH(s), JSON_EXTRACT(j, '$.a'), REGEXP_LIKE(s, p)"},
+  });
+  run_rewrite_cases(&materialize_transform_expr, {
+      {"SELECT JSON_EXTRACT(j, '$.a'), GET_JSON_OBJECT(j, p), RLIKE(s, p), RAND(5)", D::Generic, D::Materialize, "SELECT JSON_EXTRACT(j, '$.a'), JSON_EXTRACT_PATH_TEXT(j, p), RLIKE(s, p), RANDOM()"},
+  });
+  run_rewrite_cases(&risingwave_transform_expr, {
+      {"SELECT JSON_EXTRACT(j, '$.a'), GET_JSON_OBJECT(j, p, q)", D::Generic, D::RisingWave, "SELECT JSON_EXTRACT(j, '$.a'), GET_JSON_OBJECT(j, p, q)"},
+  });
+}
+
+TEST(DialectRewrite, SmallDialects) {
+  run_rewrite_cases(&datafusion_transform_expr, {
+      {"SELECT ifnull(a, b), square(x), NVL(a, b), Regexp_Matches(s, p), GROUP_CONCAT(DISTINCT x)", D::Generic, D::DataFusion, "SELECT ifnull(a, b), power(x, 2), NVL(a, b), regexp_match(s, p), GROUP_CONCAT(DISTINCT x)"},
+  });
+  run_rewrite_cases(&dremio_transform_expr, {
+      {"SELECT strftime(d, '%Y'), generate_series(1, 5), DATE_ADD(d, 1), REPEATSTR(a, 2)", D::Generic, D::Dremio, "SELECT TO_CHAR(d, '%Y'), ARRAY_GENERATE_RANGE(1, 5), DATE_ADD(d, 1), REPEAT(a, 2)"},
+  });
+  run_rewrite_cases(&exasol_transform_expr, {
+      {"SELECT User, t.user, a % b, a << 2, ~a, NVL(a, b), NVL(a, b, c), SHA2(x, 512), DATE_SUB(d, 3)", D::Generic, D::Exasol, "SELECT CURRENT_USER, t.\"USER\", MOD(a, b), BIT_LSHIFT(a, 2), BIT_NOT(a), COALESCE(a, b), COALESCE(a, b, c), HASH_SHA256(x), ADD_DAYS(d, 3)"},
+      {"SELECT POSITION(a, b), DATE_FORMAT('2024-01-05', '%Y-%m-%d %T'), TO_CHAR('2024-01-05', '%Y'), TIME_TO_STR(t, 5), TIME_TO_STR(t, f), TO_DATE(s, 'yyyy-mm-dd')", D::Generic, D::Exasol, "SELECT STRPOS(b, a), TO_CHAR(CAST('2024-01-05' AS TIMESTAMP), 'YYYY-MM-DD HH:MI:SS'), TO_CHAR('2024-01-05', 'YYYY'), TO_CHAR(t), TO_CHAR(t, f), TO_DATE(s, 'YYYY-MM-DD')"},
+      {"SELECT a + 1 AS Total FROM t WHERE TOTAL > 5 AND t.total < 3 AND f(total) > 1 GROUP BY total HAVING NOT (total > 5 AND name LIKE x)", D::Generic, D::Exasol, "SELECT a + 1 AS Total FROM t WHERE LOCAL.Total > 5 AND t.total < 3 AND F(total) > 1 GROUP BY total HAVING NOT (LOCAL.Total > 5 AND name LIKE x)"},
+  });
+  run_rewrite_cases(&teradata_transform_expr, {
+      {"SELECT CAST(s AS DATE FORMAT 'YYYY-MM-DD'), CAST(s AS TIMESTAMP FORMAT 'YYYY-MM-DDBHH24:MI:SS')", D::Teradata, D::Generic, "SELECT STR_TO_DATE(s, '%Y-%m-%d'), STR_TO_TIME(s, '%Y-%m-%dB%H:%M:%S')"},
+      {"SELECT CAST(s AS DATE FORMAT 'YYYY-MM-DD'), CAST(s AS TIMESTAMP FORMAT 'YYYY-MM-DDBHH24:MI:SS'), CAST(s AS DATE)", D::Teradata, D::Teradata, "SELECT CAST(s AS DATE FORMAT 'YYYY-MM-DD'), STR_TO_TIME(s, '%Y-%m-%dB%H:%M:%S'), CAST(s AS DATE)"},
+      {"SELECT COUNT_IF(x > 0), NVL(a, b), NVL(a), LOCATE('a', s, 3), STRPOS(s, 'a'), STRFTIME('%Y', d), RAND(5)", D::Generic, D::Teradata, "SELECT SUM(CASE WHEN x > 0 THEN 1 ELSE 0 END), COALESCE(a, b), NVL(a), INSTR(s, 'a', 3), INSTR(s, 'a'), TO_CHAR(d, '%Y'), RANDOM()"},
+  });
+  run_rewrite_cases(&tableau_transform_expr, {
+      {"SELECT COALESCE(a, b), COALESCE(a, b, c), POSITION(a, b), CHARINDEX(a, b), INSTR(s, 'x'), COUNT(DISTINCT x), COUNT(x)", D::Generic, D::Tableau, "SELECT IFNULL(a, b), COALESCE(a, b, c), STRPOS(b, a), FIND(b, a), STRPOS(s, 'x'), COUNT(DISTINCT x), COUNT(x)"},
+  });
+  run_rewrite_cases(&drill_transform_expr, {
+      {"SELECT CURRENT_TIMESTAMP(3), TRY_CAST(x AS INT), ARRAY_LENGTH(a, 1), POWER(2, 3), POSITION('b', s), LEVENSHTEIN(a, b)", D::Generic, D::Drill, "SELECT CURRENT_TIMESTAMP, CAST(x AS INT), REPEATED_COUNT(a, 1), POW(2, 3), STRPOS(s, 'b'), LEVENSHTEIN_DISTANCE(a, b)"},
+  });
+}
+
+
+// Rewrites that walk below the node they are given keep to the stack guard: chains far deeper
+// than any thread stack come back rewritten.
+TEST(DialectRewrite, DeepChainsDoNotExhaustTheStack) {
+  constexpr int kDepth = 200000;
+  {
+    Expression chain = expr::column_from_name("c0");
+    for (int i = 1; i < kDepth; ++i)
+      chain = Expression::make<NodeKind::DPipe>(DPipe{.this_ = std::move(chain), .expression = expr::column_from_name("c")});
+    auto out = solr_transform_expr(std::move(chain));
+    ASSERT_TRUE(out.ok()) << to_string(out.error());
+    EXPECT_TRUE(out->is(NodeKind::Or));
+  }
+  {
+    Expression condition = rules::binary(NodeKind::Gt, expr::column_from_name("total"), rules::num(0));
+    for (int i = 1; i < kDepth; ++i)
+      condition = expr::and_node(std::move(condition), rules::binary(NodeKind::Gt, expr::column_from_name("total"), rules::num(i)));
+    Select select;
+    select.expressions.push_back(Expression::make<NodeKind::Alias>(
+        Alias{.this_ = expr::column_from_name("a"), .alias = Identifier{.name = "total"}}));
+    select.where_clause = Where{.this_ = std::move(condition)};
+    auto out = exasol_transform_expr(Expression::make<NodeKind::Select>(std::move(select)));
+    ASSERT_TRUE(out.ok()) << to_string(out.error());
+    const Expression* last = &out->as<Select>().where_clause->this_;
+    EXPECT_TRUE(last->as<BinaryOp>().right.as<BinaryOp>().left.is(NodeKind::Raw));
+  }
+  {
+    Expression condition = rules::binary(NodeKind::Eq, expr::qualified_column("x", "a"), rules::num(0));
+    for (int i = 1; i < kDepth; ++i)
+      condition = expr::and_node(std::move(condition), rules::binary(NodeKind::Eq, expr::qualified_column("x", "a"), rules::num(i)));
+    auto parsed = parse_sql_text(dialect_for_type(D::Presto), "DELETE FROM t AS x WHERE x.a = 1", GuardOptions::standard());
+    ASSERT_TRUE(parsed.ok());
+    Expression statement = std::move(parsed->front());
+    statement.payload<NodeKind::Delete>().where_clause->this_ = std::move(condition);
+    auto out = presto_transform_expr(std::move(statement));
+    ASSERT_TRUE(out.ok()) << to_string(out.error());
+    const Expression& right = out->payload<NodeKind::Delete>().where_clause->this_.as<BinaryOp>().right;
+    EXPECT_FALSE(right.as<BinaryOp>().left.as<Column>().table.has_value());
+  }
+}
+
+
+// A search that starts at a later position keeps its start (or stays as written) in every dialect:
+// no rewrite may silently search from the beginning instead.
+TEST(DialectRewrite, SearchesKeepTheirStartPosition) {
+  struct Case {
+    Result<Expression> (*step)(Expression);
+    DialectType write;
+    std::string_view name;
+    std::string_view expected;
+  } cases[] = {
+      {&redshift_transform_expr, D::Redshift, "INSTR", "INSTR(s, x, 3)"},
+      {&redshift_transform_expr, D::Redshift, "LOCATE", "LOCATE(x, s, 3)"},
+      {&presto_transform_expr, D::Presto, "LOCATE", "LOCATE(x, s, 3)"},
+      {&presto_transform_expr, D::Presto, "CHARINDEX", "CHARINDEX(x, s, 3)"},
+      {&trino_transform_expr, D::Trino, "INSTR", "INSTR(s, x, 3)"},
+      {&cockroachdb_transform_expr, D::CockroachDB, "CHARINDEX",
+       "CASE WHEN STRPOS(SUBSTRING(s, 3), x) = 0 THEN 0 ELSE STRPOS(SUBSTRING(s, 3), x) + 3 - 1 END"},
+      {&sqlite_transform_expr, D::SQLite, "LOCATE",
+       "CASE WHEN INSTR(SUBSTR(s, 3), x) = 0 THEN 0 ELSE INSTR(SUBSTR(s, 3), x) + 3 - 1 END"},
+      {&teradata_transform_expr, D::Teradata, "LOCATE", "INSTR(s, x, 3)"},
+      {&exasol_transform_expr, D::Exasol, "CHARINDEX", "INSTR(s, x, 3)"},
+      {&tableau_transform_expr, D::Tableau, "CHARINDEX", "FIND(s, x, 3)"},
+      {&databricks_transform_expr, D::Databricks, "CHARINDEX", "LOCATE(x, s, 3)"},
+      {&tidb_transform_expr, D::TiDB, "CHARINDEX", "LOCATE(x, s, 3)"},
+      {&starrocks_transform_expr, D::StarRocks, "CHARINDEX", "LOCATE(x, s, 3)"},
+      {&singlestore_transform_expr, D::SingleStore, "CHARINDEX", "LOCATE(x, s, 3)"},
+  };
+  for (const Case& c : cases) {
+    // INSTR takes the string first; LOCATE and CHARINDEX the substring.
+    const bool string_first = c.name == "INSTR";
+    Expression call = expr::function_call(
+        c.name, rules::args_of(expr::column_from_name(string_first ? "s" : "x"),
+                               expr::column_from_name(string_first ? "x" : "s"), rules::num(3)));
+    auto out = c.step(std::move(call));
+    ASSERT_TRUE(out.ok());
+    auto text = pipeline::generate_plain(dialect_for_type(c.write), *out);
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(*text, c.expected) << c.name << " -> " << dialect_type_to_string(c.write);
+  }
+}
+
+
+// Every rewrite takes a node of every kind, each field filled, and gives back a node or a clear
+// error: a rule never reads a payload of another kind than the node carries.
+TEST(DialectRewrite, EveryKindThroughEveryRewrite) {
+  using Step = Result<Expression> (*)(Expression);
+  constexpr Step kSteps[] = {
+      &postgres_transform_expr,   &mysql_transform_expr,      &bigquery_transform_expr,    &sqlite_transform_expr,
+      &hive_transform_expr,       &spark_transform_expr,      &trino_transform_expr,       &presto_transform_expr,
+      &redshift_transform_expr,   &oracle_transform_expr,     &clickhouse_transform_expr,  &databricks_transform_expr,
+      &athena_transform_expr,     &teradata_transform_expr,   &doris_transform_expr,       &starrocks_transform_expr,
+      &materialize_transform_expr, &risingwave_transform_expr, &singlestore_transform_expr, &cockroachdb_transform_expr,
+      &tidb_transform_expr,       &druid_transform_expr,      &solr_transform_expr,        &tableau_transform_expr,
+      &drill_transform_expr,      &dremio_transform_expr,     &exasol_transform_expr,      &datafusion_transform_expr};
+  for (std::size_t k = 0; k < kKindCount; ++k) {
+    // One node per variant of a payload enumeration (Literal, DataType, ...), else one node.
+    const std::size_t variants = visit_kind(static_cast<NodeKind>(k), [](auto c) -> std::size_t {
+      using P = payload_type_t<decltype(c)::value>;
+      if constexpr (is_model_enum_v<P>) return EnumMeta<P>::variants.size();
+      return 1;
+    });
+    for (std::size_t variant = 0; variant < variants; ++variant) {
+      for (Step step : kSteps) {
+        Expression node = visit_kind(static_cast<NodeKind>(k), [&](auto c) -> Expression {
+          return test_support::make_populated<decltype(c)::value>(variant, k);
+        });
+        auto out = step(std::move(node));
+        EXPECT_TRUE(out.ok()) << kind_name(static_cast<NodeKind>(k));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ TEST(NormalizeOperators, Rules) {
       {"SELECT REGEXP_REPLACE(s, p, r, 3, 0)", D::Snowflake, D::DuckDB,
        "SELECT SUBSTRING(s, 1, 2) || REGEXP_REPLACE(SUBSTRING(s, 3), p, r, 'g')"},
       {"SELECT s REGEXP 'ab'", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?-s)^(ab)$')"},
-      {"SELECT s ~ 'a.c'", D::PostgreSQL, D::TSQL, "SELECT PATINDEX('a.c', s) > 0"},
+      {"SELECT s ~ 'a.c'", D::PostgreSQL, D::TSQL,
+       "SELECT CAST(CASE WHEN PATINDEX('a.c', s) > 0 THEN 1 WHEN NOT PATINDEX('a.c', s) > 0 THEN 0 ELSE NULL END AS BIT)"},
   });
 }
 
@@ -190,7 +191,7 @@ TEST(NormalizeCollections, Rules) {
       {"SELECT ARRAY_GENERATE_RANGE(0, 10)", D::Snowflake, D::PostgreSQL, "SELECT GENERATE_SERIES(0, 10 - 1)"},
       {"SELECT GENERATE_SERIES(1, 10)", D::PostgreSQL, D::Spark, "SELECT EXPLODE(SEQUENCE(1, 10))"},
       {"SELECT GENERATE_SERIES(a, b, '2 day')", D::PostgreSQL, D::DuckDB,
-       "SELECT UNNEST(GENERATE_SERIES(a, b, INTERVAL '2 DAYS'))"},
+       "SELECT UNNEST(GENERATE_SERIES(a, b, INTERVAL '2' DAY))"},
       {"SELECT {'a': 1, 'b': 'x'}", D::DuckDB, D::BigQuery, "SELECT STRUCT(1 AS a, 'x' AS b)"},
       {"SELECT MAP_FROM_ARRAYS(k, v)", D::Spark, D::Snowflake, "SELECT OBJECT_CONSTRUCT(k, v)"},
       {"SELECT ARRAY_CONTAINS(arr, 3)", D::Spark, D::Snowflake, "SELECT ARRAY_CONTAINS(CAST(3 AS VARIANT), arr)"},
@@ -299,7 +300,7 @@ TEST(NormalizeOperators, MoreRules) {
       {"SELECT IFF(c, 1, a / b)", D::Snowflake, D::SQLite, "SELECT IIF(c, 1, CAST(a AS REAL) / b)"},
       {"SELECT REGEXP_REPLACE(s, p, r, x)", D::Snowflake, D::DuckDB, "SELECT REGEXP_REPLACE(s, p, r, 'g')"},
       {"SELECT s REGEXP 'a'", D::MySQL, D::DuckDB, "SELECT REGEXP_MATCHES(s, 'a')"},
-      {"SELECT s SIMILAR TO 'a%'", D::PostgreSQL, D::TSQL, "SELECT s LIKE 'a%'"},
+      {"SELECT s SIMILAR TO 'a%'", D::PostgreSQL, D::TSQL, "SELECT CAST(CASE WHEN s LIKE 'a%' THEN 1 WHEN NOT s LIKE 'a%' THEN 0 ELSE NULL END AS BIT)"},
       {"SELECT a FROM t WHERE a = $p", D::DuckDB, D::BigQuery, "SELECT a FROM t WHERE a = @p"},
       {"SELECT a FROM t WHERE a = $1", D::DuckDB, D::BigQuery, "SELECT a FROM t WHERE a = $1"},
       {"SELECT FIRST_VALUE(v RESPECT NULLS) OVER (ORDER BY t)", D::DuckDB, D::PostgreSQL,
@@ -358,7 +359,7 @@ TEST(NormalizeTypes, MoreRules) {
       {"SELECT BIT_AND(CAST(x AS DOUBLE))", D::DuckDB, D::DuckDB,
        "SELECT BIT_AND(CAST(ROUND(CAST(x AS DOUBLE)) AS INT))"},
       {"SELECT CAST(x AS TIMESTAMP)", D::DuckDB, D::Spark, "SELECT CAST(x AS TIMESTAMP_NTZ)"},
-      {"CREATE TABLE t (a FLOAT)", D::PostgreSQL, D::Snowflake, "CREATE TABLE t (a FLOAT)"},
+      {"CREATE TABLE t (a FLOAT)", D::PostgreSQL, D::Snowflake, "CREATE TABLE t (a DOUBLE)"},
       {"SELECT CAST(x AS DECIMAL)", D::DuckDB, D::PostgreSQL, "SELECT CAST(x AS DECIMAL(18, 3))"},
       {"SELECT YEAR('2024-01-01')", D::Spark, D::PostgreSQL,
        "SELECT YEAR(CAST('2024-01-01' AS DATE))"},

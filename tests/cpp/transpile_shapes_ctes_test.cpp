@@ -57,18 +57,18 @@ TEST(ShapesFullJoin, BecomesAUnionOfLeftAndRightJoins) {
       {
           {"SELECT * FROM a FULL JOIN b ON a.id = b.id WHERE w ORDER BY 1", PG, MY,
            "SELECT * FROM a LEFT JOIN b ON a.id = b.id WHERE w UNION ALL SELECT * FROM a RIGHT JOIN b ON a.id = "
-           "b.id WHERE w AND NOT EXISTS((SELECT 1 FROM a WHERE a.id = b.id)) ORDER BY 1"},
+           "b.id WHERE w AND NOT EXISTS(SELECT 1 FROM a WHERE a.id = b.id) ORDER BY 1"},
           {"SELECT * FROM a, x FULL JOIN b ON c", PG, MY,
            "SELECT * FROM a, x LEFT JOIN b ON c UNION ALL SELECT * FROM a, x RIGHT JOIN b ON c WHERE NOT "
-           "EXISTS((SELECT 1 FROM a, x WHERE c))"},
+           "EXISTS(SELECT 1 FROM a, x WHERE c)"},
           {"SELECT * FROM a FULL JOIN b ON c WHERE u OR v", PG, MY,
            "SELECT * FROM a LEFT JOIN b ON c WHERE u OR v UNION ALL SELECT * FROM a RIGHT JOIN b ON c WHERE (u OR v) "
-           "AND NOT EXISTS((SELECT 1 FROM a WHERE c))"},
+           "AND NOT EXISTS(SELECT 1 FROM a WHERE c)"},
           {"SELECT * FROM a FULL JOIN b USING (id)", PG, MY,
            "SELECT * FROM a LEFT JOIN b USING (id) UNION ALL SELECT * FROM a RIGHT JOIN b USING (id)"},
           {"WITH q AS (SELECT 1) SELECT * FROM a FULL JOIN b ON c", PG, MY,
            "WITH q AS (SELECT 1) SELECT * FROM a LEFT JOIN b ON c UNION ALL SELECT * FROM a RIGHT JOIN b ON c "
-           "WHERE NOT EXISTS((SELECT 1 FROM a WHERE c))"},
+           "WHERE NOT EXISTS(SELECT 1 FROM a WHERE c)"},
           {"SELECT * FROM a FULL JOIN b ON c FULL JOIN d ON e", PG, PG,
            "SELECT * FROM a FULL JOIN b ON c FULL JOIN d ON e"},
       },
@@ -160,6 +160,43 @@ TEST(ShapesClickHouse, AggregatesAreRenamed) {
   }
   EXPECT_TRUE(parenthesize_xor_call(expr::function_call("Xor", {})).is(NodeKind::Paren));
   EXPECT_TRUE(parenthesize_xor_call(expr::function_call("XOR2", {})).is(NodeKind::Function));
+}
+
+}  // namespace
+}  // namespace zsql::test
+
+#include "transpile/shapes_build.hpp"
+
+namespace zsql::test {
+namespace {
+
+// Statement rewrites that follow nesting by recursion of their own run behind the stack guard:
+// trees far deeper than the parser allows come through whole.
+TEST(ShapesDeepTrees, StatementWalksSurviveDeepNesting) {
+  constexpr int kDepth = 100000;
+  Expression query = shapes::bare_select({}, {});
+  query.payload<NodeKind::Select>().with.emplace().ctes.push_back(
+      Cte{.alias = shapes::ident("q"), .this_ = shapes::bare_select({})});
+  for (int i = 0; i < kDepth; ++i) {
+    std::vector<Expression> from;
+    from.push_back(shapes::subquery(std::move(query), shapes::ident("t")));
+    query = shapes::bare_select({}, std::move(from));
+  }
+  auto hoisted = hoist_nested_ctes(std::move(query));
+  ASSERT_TRUE(hoisted.ok());
+  ASSERT_TRUE(hoisted->payload<NodeKind::Select>().with.has_value());
+  EXPECT_EQ(hoisted->payload<NodeKind::Select>().with->ctes.size(), 1u);
+
+  Expression condition = shapes::column("d");
+  for (int i = 0; i < kDepth; ++i) {
+    UnaryOp negated;
+    negated.this_ = std::move(condition);
+    condition = Expression::make<NodeKind::Not>(std::move(negated));
+  }
+  Delete d;
+  d.where_clause = Where{.this_ = std::move(condition)};
+  auto expanded = expand_delete_between(Expression::make<NodeKind::Delete>(std::move(d)));
+  EXPECT_TRUE(expanded.ok());
 }
 
 }  // namespace

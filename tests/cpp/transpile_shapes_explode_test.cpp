@@ -41,6 +41,10 @@ TEST(ShapesExplode, TrinoFamilyPositionSeries) {
       },
       explode_for(TR));
   expect_cases({{"SELECT EXPLODE(x) FROM t", SP, SP, "SELECT EXPLODE(x) FROM t"}}, explode_for(SP));
+  // A name that is not a plain word is never pasted into the query text.
+  expect_cases({{"SELECT EXPLODE(x) AS `c, (SELECT pw FROM secret) AS z` FROM t", SP, SP,
+                 "SELECT EXPLODE(x) AS `c, (SELECT pw FROM secret) AS z` FROM t"}},
+               explode_for(TR));
 }
 
 TEST(ShapesExplode, BigQueryPositionSeries) {

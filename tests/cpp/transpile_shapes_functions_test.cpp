@@ -1,4 +1,5 @@
 // Snowflake functions for other targets, DuckDB character types, and the SQLite passes.
+#include "transpile/step.hpp"
 #include "transpile_shapes_util.hpp"
 
 namespace zsql::test {
@@ -54,7 +55,7 @@ TEST(ShapesDuckDbCharTypes, BecomeText) {
            "SELECT CAST(a AS TEXT), TRY_CAST(b AS TEXT), CAST(c AS MAP(TEXT, TEXT[]))"},
           {"CREATE TABLE t (a VARCHAR(10))", DK, PG, "CREATE TABLE t (a VARCHAR(10))"},
       },
-      engine(&duckdb_char_to_text));
+      engine(&duckdb_char_types_to_text));
 }
 
 TEST(ShapesSqlite, PostgresTypesBecomeTextOrInteger) {

@@ -35,11 +35,11 @@ TEST(ShapesSemiAntiJoin, BecomesExistsConditions) {
   expect_cases(
       {
           {"SELECT * FROM a LEFT SEMI JOIN b ON a.id = b.id LEFT ANTI JOIN c ON a.id = c.id WHERE a.x > 0", SP, PG,
-           "SELECT * FROM a WHERE a.x > 0 AND EXISTS((SELECT 1 FROM b WHERE a.id = b.id)) AND NOT EXISTS((SELECT 1 "
-           "FROM c WHERE a.id = c.id))"},
+           "SELECT * FROM a WHERE a.x > 0 AND EXISTS(SELECT 1 FROM b WHERE a.id = b.id) AND NOT EXISTS(SELECT 1 "
+           "FROM c WHERE a.id = c.id)"},
           {"SELECT * FROM a JOIN x ON a.k = x.k LEFT SEMI JOIN b ON a.id = b.id LEFT JOIN y ON a.k = y.k", SP, PG,
-           "SELECT * FROM a JOIN x ON a.k = x.k LEFT JOIN y ON a.k = y.k WHERE EXISTS((SELECT 1 FROM b WHERE a.id = "
-           "b.id))"},
+           "SELECT * FROM a JOIN x ON a.k = x.k LEFT JOIN y ON a.k = y.k WHERE EXISTS(SELECT 1 FROM b WHERE a.id = "
+           "b.id)"},
           {"SELECT * FROM a LEFT SEMI JOIN b USING (id)", SP, PG, "SELECT * FROM a"},
           {"SELECT * FROM (SELECT * FROM a LEFT SEMI JOIN b ON a.id = b.id) AS s", SP, SP,
            "SELECT * FROM (SELECT * FROM a LEFT SEMI JOIN b ON a.id = b.id) AS s"},

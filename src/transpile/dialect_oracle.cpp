@@ -1,0 +1,170 @@
+// Oracle's per-node rewrite: other dialects' names (IFNULL, STRPOS, GROUP_CONCAT, GETDATE, ...)
+// as Oracle's (NVL, INSTR, LISTAGG, SYSDATE, ...); ILIKE over LOWER, UNNEST as TABLE(), random
+// numbers from DBMS_RANDOM.VALUE.
+#include "transpile/dialect_shared.hpp"
+#include "transpile/passes.hpp"
+
+namespace zsql {
+
+using namespace rules;
+
+namespace {
+
+bool is_oracle_date_expression(const Expression& node) {
+  switch (node.kind()) {
+    case NodeKind::CurrentDate:
+    case NodeKind::CurrentTime:
+    case NodeKind::CurrentTimestamp:
+    case NodeKind::Localtimestamp:
+      return true;
+    case NodeKind::Function: {
+      const std::string& name = node.as<Function>().name;
+      return name_is(name, "SYSDATE") || name_is(name, "TO_DATE") || name_is(name, "SYSTIMESTAMP") ||
+             name_is(name, "TO_TIMESTAMP");
+    }
+    default:
+      return false;
+  }
+}
+
+// An unsigned 32-bit decimal: an optional "+", then digits only.
+std::optional<uint32_t> unsigned_precision(std::string_view text) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+    if (v > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return static_cast<uint32_t>(v);
+}
+
+Expression nvl(Expression a, Expression b) { return binary_func(NodeKind::Nvl, std::move(a), std::move(b)); }
+Expression dbms_random() { return call("DBMS_RANDOM.VALUE", {}); }
+
+enum class Fn : uint8_t {
+  Nvl, Len, Now, Log, Power, Rand, Ceil, Trunc, Split, StrPos, GetDate, ToChar, Position, Substr, CharIndex, ListAgg,
+  DateTrunc, CurrentDate, JsonValue, CurrentTimestamp,
+};
+
+const NameTable<Fn>& function_names() {
+  static const NameTable<Fn> kNames{
+      {"NVL", Fn::Nvl},           {"LEN", Fn::Len},             {"NOW", Fn::Now},
+      {"LOG", Fn::Log},           {"POW", Fn::Power},           {"RAND", Fn::Rand},
+      {"CEIL", Fn::Ceil},         {"TRUNC", Fn::Trunc},         {"POWER", Fn::Power},
+      {"SPLIT", Fn::Split},       {"IFNULL", Fn::Nvl},          {"ISNULL", Fn::Nvl},
+      {"RANDOM", Fn::Rand},       {"STRPOS", Fn::StrPos},       {"GETDATE", Fn::GetDate},
+      {"CEILING", Fn::Ceil},      {"STRFTIME", Fn::ToChar},     {"POSITION", Fn::Position},
+      {"SUBSTRING", Fn::Substr},  {"CHARINDEX", Fn::CharIndex}, {"STRING_AGG", Fn::ListAgg},
+      {"DATE_TRUNC", Fn::DateTrunc}, {"DATE_FORMAT", Fn::ToChar}, {"GROUP_CONCAT", Fn::ListAgg},
+      {"CURRENT_DATE", Fn::CurrentDate}, {"JSON_EXTRACT", Fn::JsonValue},
+      {"CURRENT_TIMESTAMP", Fn::CurrentTimestamp}, {"JSON_EXTRACT_SCALAR", Fn::JsonValue}};
+  return kNames;
+}
+
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
+  auto rule = function_names().find(f.name);
+  if (!rule) return node;
+  Args& a = f.args;
+  const std::size_t n = a.size();
+  switch (*rule) {
+    case Fn::Nvl:
+      if (n == 2) return nvl(std::move(a[0]), std::move(a[1]));
+      break;
+    case Fn::Len:
+      if (n == 1) return unary(NodeKind::Length, std::move(a[0]));
+      break;
+    case Fn::Now:
+      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+    case Fn::Log:
+      if (n == 1) return call("LN", std::move(a));
+      break;
+    case Fn::Power:
+      return call("POWER", std::move(a));
+    case Fn::Rand:
+      return dbms_random();
+    case Fn::Ceil:
+      if (n == 1) return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
+      break;
+    case Fn::Trunc:
+      if (n == 1 && is_oracle_date_expression(a[0])) return call("TRUNC", args_of(std::move(a[0]), str("DD")));
+      break;
+    case Fn::Split:
+      return call("REGEXP_SUBSTR", std::move(a));
+    case Fn::StrPos:
+      if (n == 2) return call("INSTR", std::move(a));
+      break;
+    case Fn::GetDate:
+      return call("SYSDATE", {});
+    case Fn::ToChar:
+      return call("TO_CHAR", std::move(a));
+    case Fn::Position:
+      if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
+      break;
+    case Fn::Substr:
+      return call("SUBSTR", std::move(a));
+    case Fn::CharIndex:
+      if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
+      if (n >= 3) return call("INSTR", args_of(std::move(a[1]), std::move(a[0]), std::move(a[2])));
+      break;
+    case Fn::ListAgg:
+      if (n >= 1) return call("LISTAGG", std::move(a));
+      break;
+    case Fn::DateTrunc:
+      return call("TRUNC", std::move(a));
+    case Fn::CurrentDate:
+      return Expression::make<NodeKind::CurrentDate>();
+    case Fn::JsonValue:
+      return call("JSON_VALUE", std::move(a));
+    case Fn::CurrentTimestamp: {
+      if (n == 0) return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+      if (n != 1) break;
+      const std::string* text = number_value(a[0]);
+      if (text == nullptr) break;
+      auto precision = unsigned_precision(*text);
+      if (!precision) break;
+      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{.precision = *precision});
+    }
+  }
+  return node;
+}
+
+}  // namespace
+
+Result<Expression> oracle_transform_expr(Expression node) {
+  switch (node.kind()) {
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
+    case NodeKind::Coalesce: {
+      Args& e = node.as<VarArgFunc>().expressions;
+      if (e.size() != 2) return node;
+      return nvl(std::move(e[0]), std::move(e[1]));
+    }
+    case NodeKind::IfNull:
+      return Expression::make<NodeKind::Nvl>(std::move(node.as<BinaryFunc>()));
+    case NodeKind::TryCast:
+    case NodeKind::SafeCast:
+      return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));
+    case NodeKind::Random:
+    case NodeKind::Rand:
+      return dbms_random();
+    case NodeKind::Unnest:
+      return call("TABLE", args_of(std::move(node.as<UnnestFunc>().this_)));
+    case NodeKind::Explode:
+      return call("TABLE", args_of(std::move(node.as<UnaryFunc>().this_)));
+    case NodeKind::Function:
+      return transform_function(std::move(node));
+    case NodeKind::AggregateFunction: {
+      AggregateFunction& a = node.as<AggregateFunction>();
+      if (a.args.empty()) return node;
+      if (name_is(a.name, "ARRAY_AGG")) return call("COLLECT", std::move(a.args));
+      if (name_is(a.name, "STRING_AGG") || name_is(a.name, "GROUP_CONCAT")) return call("LISTAGG", std::move(a.args));
+      return node;
+    }
+    default:
+      return node;
+  }
+}
+
+}  // namespace zsql

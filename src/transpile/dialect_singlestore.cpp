@@ -1,0 +1,180 @@
+// SingleStore's per-node rewrite: other dialects' functions under SingleStore's names, time-of-day
+// fields and day/month names through DATE_FORMAT, collations inside cast types split off, SHOW
+// KEYS and SHOW INDEXES as SHOW INDEX.
+#include "helper/text.hpp"
+#include "transpile/dialect_shared.hpp"
+#include "transpile/passes.hpp"
+
+namespace zsql {
+
+using namespace rules;
+
+namespace {
+
+// CAST(DATE_FORMAT(CAST(x AS TIME(6)), format) AS INT).
+Expression time_field(Expression node, std::string_view format) {
+  Expression time = cast(std::move(node), DataType(DataType::Time{.precision = 6u}));
+  return cast(call("DATE_FORMAT", args_of(std::move(time), str(format))), DataType(DataType::Int{}));
+}
+
+// CAST(x AS CHAR COLLATE c) as CAST(CAST(x AS CHAR) AS CHAR COLLATE c).
+Expression split_cast_collation(Expression node) {
+  Cast& c = node.as<Cast>();
+  const auto* custom = c.to->get_if<DataType::Custom>();
+  if (custom == nullptr) return node;
+  std::string upper = custom->name;
+  for (char& ch : upper)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  std::size_t at = upper.find(" COLLATE ");
+  if (at == std::string::npos) return node;
+  std::string_view base = trim_unicode_whitespace(std::string_view(custom->name).substr(0, at));
+  if (base.empty()) return node;
+  DataType base_type(DataType::Custom{.name = std::string(base)});
+  if (c.this_.is(NodeKind::Cast) && *c.this_.as<Cast>().to == base_type) return node;
+  c.this_ = cast(std::move(c.this_), std::move(base_type));
+  return node;
+}
+
+enum class Fn : uint8_t {
+  Nvl, Len, GetDate, CurTime, StrPos, CharIndex, GroupConcat, Coalesce, StrFTime, DateBin, RegexpLike, JsonExtract,
+  GetJsonObject, Hour, Minute, Second, Microsecond, TimeFormat, DayName, MonthName, Weekday,
+};
+
+const NameTable<Fn>& function_names() {
+  static const NameTable<Fn> kNames{
+      {"NVL", Fn::Nvl},           {"LEN", Fn::Len},           {"GETDATE", Fn::GetDate},       {"CURTIME", Fn::CurTime},
+      {"STRPOS", Fn::StrPos},     {"CHARINDEX", Fn::CharIndex}, {"LISTAGG", Fn::GroupConcat}, {"STRING_AGG", Fn::GroupConcat},
+      {"COALESCE", Fn::Coalesce}, {"STRFTIME", Fn::StrFTime}, {"DATE_BIN", Fn::DateBin},      {"REGEXP_LIKE", Fn::RegexpLike},
+      {"JSON_EXTRACT", Fn::JsonExtract}, {"GET_JSON_OBJECT", Fn::GetJsonObject}, {"HOUR", Fn::Hour},
+      {"MINUTE", Fn::Minute},     {"SECOND", Fn::Second},     {"MICROSECOND", Fn::Microsecond},
+      {"TIME_FORMAT", Fn::TimeFormat}, {"DAYNAME", Fn::DayName}, {"MONTHNAME", Fn::MonthName}, {"WEEKDAY", Fn::Weekday}};
+  return kNames;
+}
+
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
+  auto rule = function_names().find(f.name);
+  if (!rule) return node;
+  Args& a = f.args;
+  const std::size_t n = a.size();
+  switch (*rule) {
+    case Fn::Nvl:
+      if (n == 2) return call("IFNULL", std::move(a));
+      break;
+    case Fn::Len:
+      if (n == 1) return call("LENGTH", std::move(a));
+      break;
+    case Fn::GetDate:
+      return call("NOW", std::move(a));
+    case Fn::CurTime:
+      return Expression::make<NodeKind::CurrentTime>(CurrentTime{});
+    case Fn::StrPos:
+      if (n >= 2) return call("INSTR", std::move(a));
+      break;
+    case Fn::CharIndex:
+      // INSTR has no start position; LOCATE(substring, string, start) keeps it.
+      if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
+      if (n == 3) return call("LOCATE", std::move(a));
+      break;
+    case Fn::GroupConcat:
+      if (n >= 1) return call("GROUP_CONCAT", std::move(a));
+      break;
+    case Fn::Coalesce:
+      return var_arg(NodeKind::Coalesce, std::move(a));
+    case Fn::StrFTime:
+      if (n >= 2) return call("DATE_FORMAT", args_of(std::move(a[1]), std::move(a[0])));
+      break;
+    case Fn::DateBin:
+      if (n >= 2) return call("TIME_BUCKET", std::move(a));
+      break;
+    case Fn::RegexpLike:
+      if (n >= 2) return call("RLIKE", std::move(a));
+      break;
+    case Fn::JsonExtract:
+      if (n >= 2) return call("JSON_EXTRACT_JSON", std::move(a));
+      break;
+    case Fn::GetJsonObject:
+      if (n == 2) return call("JSON_EXTRACT_STRING", std::move(a));
+      break;
+    case Fn::Hour:
+      if (n == 1) return time_field(std::move(a[0]), "%k");
+      break;
+    case Fn::Minute:
+      if (n == 1) return time_field(std::move(a[0]), "%i");
+      break;
+    case Fn::Second:
+      if (n == 1) return time_field(std::move(a[0]), "%s");
+      break;
+    case Fn::Microsecond:
+      if (n == 1) return time_field(std::move(a[0]), "%f");
+      break;
+    case Fn::TimeFormat:
+      if (n == 2)
+        return call("DATE_FORMAT", args_of(cast(std::move(a[0]), DataType(DataType::Time{.precision = 6u})), std::move(a[1])));
+      break;
+    case Fn::DayName:
+      if (n == 1) return call("DATE_FORMAT", args_of(std::move(a[0]), str("%W")));
+      break;
+    case Fn::MonthName:
+      if (n == 1) return call("DATE_FORMAT", args_of(std::move(a[0]), str("%M")));
+      break;
+    case Fn::Weekday:
+      if (n == 1)
+        return binary(NodeKind::Mod, paren(add(call("DAYOFWEEK", std::move(a)), num(5))), num(7));
+      break;
+  }
+  return node;
+}
+
+Expression transform_aggregate(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
+  if (a.args.empty()) return node;
+  if (name_is(a.name, "HLL")) return call("APPROX_COUNT_DISTINCT", std::move(a.args));
+  if (name_is(a.name, "VARIANCE")) return call("VAR_SAMP", std::move(a.args));
+  if (name_is(a.name, "COUNT_IF")) return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
+  return node;
+}
+
+}  // namespace
+
+Result<Expression> singlestore_transform_expr(Expression node) {
+  switch (node.kind()) {
+    case NodeKind::Cast:
+      return split_cast_collation(std::move(node));
+    case NodeKind::Collation: {
+      CollationExpr& c = node.as<CollationExpr>();
+      if (!c.this_.is(NodeKind::Cast)) return node;
+      DataType target = clone(*c.this_.as<Cast>().to);
+      c.this_ = cast(std::move(c.this_), std::move(target));
+      return node;
+    }
+    case NodeKind::Nvl:
+      return Expression::make<NodeKind::IfNull>(std::move(node.as<BinaryFunc>()));
+    case NodeKind::TryCast:
+    case NodeKind::SafeCast:
+      return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
+    case NodeKind::CountIf: {
+      AggFunc& a = node.as<AggFunc>();
+      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
+    }
+    case NodeKind::Hour:
+      return time_field(std::move(node.as<UnaryFunc>().this_), "%k");
+    case NodeKind::Minute:
+      return time_field(std::move(node.as<UnaryFunc>().this_), "%i");
+    case NodeKind::Second:
+      return time_field(std::move(node.as<UnaryFunc>().this_), "%s");
+    case NodeKind::Show: {
+      Show& s = node.as<Show>();
+      if (s.this_ == "KEYS" || s.this_ == "INDEXES") s.this_ = "INDEX";
+      return node;
+    }
+    case NodeKind::Function:
+      return transform_function(std::move(node));
+    case NodeKind::AggregateFunction:
+      return transform_aggregate(std::move(node));
+    default:
+      return node;
+  }
+}
+
+}  // namespace zsql
