@@ -15,6 +15,12 @@ Annotations read by the generic algorithms (kept as text in the descriptors, che
                                   the flag is false / true
   @tag(key)                       on an enum: internally tagged data form {key: "variant", ...}
   @adjacent(tag, content)         on an enum: adjacently tagged data form {tag: "variant", content: v}
+  @default, @default(value)       on a field: the readers of the data forms give the field its
+                                  empty value (false, 0, none, empty text or list), or the value
+                                  written (true, a number, a variant name), when an object lacks
+                                  its key or an array ends before it; without it an optional
+                                  field is none only when its key is absent, any other is required
+  @usize                          on a u64 field: reading errors name its width "usize"
 
 Outputs (under <outdir>/ast_gen/):
   kinds.hpp     NodeKind, kKindCount, the kind name tables, the kind -> payload index table
@@ -529,6 +535,23 @@ def skip_fits(rule, t):
     return False
 
 
+def default_fits(schema, value, t):
+    """Whether `@default(value)` names a value of type t: true/false for a flag, a number for an
+    integer, any text for a text, a unit variant's name for an enumeration (also inside `?`)."""
+    if t.kind == "opt":
+        return default_fits(schema, value, t.inner)
+    if t.kind == "prim":
+        if t.name == "bool":
+            return value in ("true", "false")
+        if t.name == "text":
+            return True
+        return re.fullmatch(r"-?\d+", value) is not None
+    if t.kind == "named":
+        e = schema.types.get(t.name)
+        return isinstance(e, Enum) and any(v.name == value and v.shape == "unit" for v in e.variants)
+    return False
+
+
 def validate(schema, expect_kinds):
     errors = []
 
@@ -593,6 +616,10 @@ def validate(schema, expect_kinds):
                 if t.kind == "named" and t.name not in schema.types:
                     err("%s: %s.%s: unknown type %s" % (f.where, label, f.name, t.name))
             for at in f.attrs:
+                if at.name == "default" and at.value is not None and not default_fits(schema, at.value.strip(), f.type):
+                    err("%s: %s.%s: @default(%s) does not fit the type %s" % (f.where, label, f.name, at.value, f.type))
+                if at.name == "usize" and not (f.type.kind == "prim" and f.type.name == "u64"):
+                    err("%s: %s.%s: @usize applies to u64 fields" % (f.where, label, f.name))
                 if at.name == "skip" and not skip_fits(at.value, f.type):
                     err("%s: %s.%s: @skip(%s) does not fit the type %s (absent: an optional, empty: a list, "
                         "false / true: a bool)" % (f.where, label, f.name, at.value, f.type))

@@ -1,6 +1,8 @@
 #include "core/json_value.hpp"
 
+#include <bit>
 #include <charconv>
+#include <cmath>
 
 #include "core/stack_guard.hpp"
 
@@ -11,6 +13,13 @@ JsonValue JsonValue::string(std::string_view s) {
   v.str_ = std::make_unique<std::string>(s);
   return v;
 }
+
+JsonValue JsonValue::number(double v) noexcept {
+  if (!std::isfinite(v)) return JsonValue();
+  return JsonValue(Type::Double, std::bit_cast<std::uint64_t>(v));
+}
+
+double JsonValue::as_double() const noexcept { return std::bit_cast<double>(scalar_); }
 
 JsonValue JsonValue::array(Array items) {
   JsonValue v(Type::Array, 0);
@@ -78,6 +87,8 @@ bool operator==(const JsonValue& a, const JsonValue& b) {
     case JsonValue::Type::Int:
     case JsonValue::Type::UInt:
       return a.scalar_ == b.scalar_;
+    case JsonValue::Type::Double:
+      return a.as_double() == b.as_double();
     case JsonValue::Type::String:
       return *a.str_ == *b.str_;
     case JsonValue::Type::Array:
@@ -135,6 +146,14 @@ void append_json_int(std::string& out, std::int64_t v) {
   out.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
+void append_json_double(std::string& out, double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+  out.append(text);
+  if (text.find_first_of(".eE") == std::string_view::npos) out.append(".0");
+}
+
 void append_json_uint(std::string& out, std::uint64_t v) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -154,6 +173,9 @@ void append_json_text(std::string& out, const JsonValue& value) {
       return;
     case JsonValue::Type::UInt:
       append_json_uint(out, value.as_uint());
+      return;
+    case JsonValue::Type::Double:
+      append_json_double(out, value.as_double());
       return;
     case JsonValue::Type::String:
       append_json_string(out, value.as_string());

@@ -1,6 +1,6 @@
 #pragma once
-// A small in-memory JSON value: null, boolean, integer (signed or unsigned 64-bit), string, array
-// and object. Objects keep their keys in ascending byte order (unsigned bytes; a key sorts before
+// A small in-memory JSON value: null, boolean, integer (signed or unsigned 64-bit), floating-point
+// number (finite double), string, array and object. Objects keep their keys in ascending byte order (unsigned bytes; a key sorts before
 // every longer key that it begins), whatever the order of insertion; inserting a key that is
 // already present replaces its value.
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace zsql {
 
 class JsonValue {
  public:
-  enum class Type : std::uint8_t { Null, Bool, Int, UInt, String, Array, Object };
+  enum class Type : std::uint8_t { Null, Bool, Int, UInt, Double, String, Array, Object };
   using Array = std::vector<JsonValue>;
   // std::string's ordering compares bytes as unsigned char, which is the byte order we want.
   using Object = std::map<std::string, JsonValue, std::less<>>;
@@ -23,6 +23,8 @@ class JsonValue {
   static JsonValue boolean(bool v) { return JsonValue(Type::Bool, v ? 1u : 0u); }
   static JsonValue integer(std::int64_t v) { return JsonValue(Type::Int, static_cast<std::uint64_t>(v)); }
   static JsonValue unsigned_integer(std::uint64_t v) { return JsonValue(Type::UInt, v); }
+  // A floating-point number; JSON has no form for a value that is not finite, which becomes null.
+  static JsonValue number(double v) noexcept;
   static JsonValue string(std::string_view s);
   static JsonValue array(Array items = {});
   static JsonValue object(Object entries = {});
@@ -42,6 +44,7 @@ class JsonValue {
   bool as_bool() const noexcept { return scalar_ != 0; }
   std::int64_t as_int() const noexcept { return static_cast<std::int64_t>(scalar_); }
   std::uint64_t as_uint() const noexcept { return scalar_; }
+  double as_double() const noexcept;
   const std::string& as_string() const noexcept { return *str_; }
   const Array& as_array() const noexcept { return *arr_; }
   Array& as_array() noexcept { return *arr_; }
@@ -70,6 +73,9 @@ class JsonValue {
 // control bytes as \b \t \n \f \r or \u00xx (lower-case hex), everything else unchanged, a double
 // quote. Runs of bytes that need no escape are appended in one block.
 void append_json_string(std::string& out, std::string_view text);
+// Appends a finite double in its shortest form that reads back as the same value, with ".0" when
+// that form has neither a decimal point nor an exponent.
+void append_json_double(std::string& out, double v);
 // Appends an integer in decimal.
 void append_json_int(std::string& out, std::int64_t v);
 void append_json_uint(std::string& out, std::uint64_t v);

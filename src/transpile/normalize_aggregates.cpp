@@ -186,7 +186,8 @@ std::optional<uint8_t> aggregates_aggregate_function_trigger(const AggregateFunc
   return std::nullopt;
 }
 
-std::optional<uint8_t> aggregates_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {
+std::optional<uint8_t> aggregates_function_trigger(const Function& f, std::string_view n,
+                                                   const NormalizationContext& c) {
   if (n == "ANY" && c.read == D::ClickHouse && c.write != D::ClickHouse && f.args.size() == 1) return kAny;
   if (n == "UNIQ" && c.read == D::ClickHouse && c.write != D::ClickHouse) return kUniq;
   if ((n == "MAX_BY" || n == "MIN_BY") && in(c.write, {D::DuckDB, D::Spark, D::ClickHouse, D::Databricks}))
@@ -242,7 +243,8 @@ Expression approx_quantiles(Expression node) {
   }
   Array array;
   array.expressions = std::move(points);
-  Function out = function_new("APPROX_QUANTILE", args_of(std::move(f.args[0]), Expression::make<NodeKind::Array>(std::move(array))));
+  Function out = function_new("APPROX_QUANTILE",
+                              args_of(std::move(f.args[0]), Expression::make<NodeKind::Array>(std::move(array))));
   out.distinct = f.distinct;
   return Expression::make<NodeKind::Function>(std::move(out));
 }
@@ -261,10 +263,13 @@ Expression max_by(Expression node, DialectType write) {
   std::vector<Expression> kept = std::move(*args);
   if (write != D::DuckDB && kept.size() > 2) kept.resize(2);
   switch (write) {
-    case D::DuckDB: return make_function(max ? "ARG_MAX" : "ARG_MIN", std::move(kept));
+    case D::DuckDB:
+      return make_function(max ? "ARG_MAX" : "ARG_MIN", std::move(kept));
     case D::Spark:
-    case D::Databricks: return make_function(max ? "MAX_BY" : "MIN_BY", std::move(kept));
-    case D::ClickHouse: return make_function(max ? "argMax" : "argMin", std::move(kept));
+    case D::Databricks:
+      return make_function(max ? "MAX_BY" : "MIN_BY", std::move(kept));
+    case D::ClickHouse:
+      return make_function(max ? "argMax" : "argMin", std::move(kept));
     default:
       *args = std::move(kept);
       return node;
@@ -297,7 +302,8 @@ Expression count_distinct_tuple(Expression node) {
   CountFunc& count = node.as<CountFunc>();
   if (!count.this_.has_value() || !count.this_->is(NodeKind::Tuple)) return node;
   std::vector<std::pair<Expression, Expression>> whens;
-  for (const Expression& e : count.this_->as<Tuple>().expressions) whens.emplace_back(make_is_null(e.clone()), make_null());
+  for (const Expression& e : count.this_->as<Tuple>().expressions)
+    whens.emplace_back(make_is_null(e.clone()), make_null());
   count.this_ = make_case(std::move(whens), std::move(*count.this_));
   count.star = false;
   count.distinct = true;
@@ -548,12 +554,19 @@ Result<Expression> median_for_clickhouse(Expression node, const NormalizationCon
     return unsupported_or_keep(std::move(node), c, "Snowflake MEDIAN modifiers cannot be preserved for ClickHouse");
   Expression a;
   switch (numeric_class(m.this_)) {
-    case NumericClass::Integer: a = cast_to_decimal_39_1(std::move(m.this_)); break;
-    case NumericClass::Decimal: a = widen_decimal_to_scale_1(std::move(m.this_)); break;
-    case NumericClass::Floating: a = std::move(m.this_); break;
+    case NumericClass::Integer:
+      a = cast_to_decimal_39_1(std::move(m.this_));
+      break;
+    case NumericClass::Decimal:
+      a = widen_decimal_to_scale_1(std::move(m.this_));
+      break;
+    case NumericClass::Floating:
+      a = std::move(m.this_);
+      break;
     case NumericClass::Unknown:
       if (c.strict)
-        return unsupported_or_keep(Expression(), c, "Snowflake MEDIAN with an unresolved input type cannot be preserved");
+        return unsupported_or_keep(Expression(), c,
+                                   "Snowflake MEDIAN with an unresolved input type cannot be preserved");
       a = std::move(m.this_);
       break;
   }
@@ -627,8 +640,10 @@ Result<Expression> normalize_aggregates(Expression node, uint8_t action, const N
       if (!node.is(NodeKind::ArrayAgg)) return mismatch("action only triggered for ArrayAgg expressions");
       AggFunc& agg = node.as<AggFunc>();
       Expression test = not_null(agg.this_, true);
-      if (agg.filter.has_value()) agg.filter = make_binary(NodeKind::And, std::move(*agg.filter), std::move(test));
-      else agg.filter = std::move(test);
+      if (agg.filter.has_value())
+        agg.filter = make_binary(NodeKind::And, std::move(*agg.filter), std::move(test));
+      else
+        agg.filter = std::move(test);
       return node;
     }
     case kIgnoreNullsFilter: {
@@ -664,8 +679,8 @@ Result<Expression> normalize_aggregates(Expression node, uint8_t action, const N
       return make_function("APPROX_PERCENTILE", std::move(args));
     }
     case kBitwiseSnowflake: {
-      std::string_view name = node.is(NodeKind::BitwiseAndAgg)  ? "BITANDAGG"
-                              : node.is(NodeKind::BitwiseOrAgg) ? "BITORAGG"
+      std::string_view name = node.is(NodeKind::BitwiseAndAgg)   ? "BITANDAGG"
+                              : node.is(NodeKind::BitwiseOrAgg)  ? "BITORAGG"
                               : node.is(NodeKind::BitwiseXorAgg) ? "BITXORAGG"
                                                                  : "";
       if (name.empty()) return node;

@@ -60,12 +60,16 @@ std::optional<uint8_t> json_trigger(const Expression& node, const NormalizationC
 
 // Function-name triggers of the families (upper-cased name).
 using FunctionTrigger = std::optional<uint8_t> (*)(const Function&, std::string_view, const NormalizationContext&);
-std::optional<uint8_t> collections_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
-std::optional<uint8_t> temporal_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
+std::optional<uint8_t> collections_function_trigger(const Function& f, std::string_view upper,
+                                                    const NormalizationContext& c);
+std::optional<uint8_t> temporal_function_trigger(const Function& f, std::string_view upper,
+                                                 const NormalizationContext& c);
 std::optional<uint8_t> types_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
 std::optional<uint8_t> json_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
-std::optional<uint8_t> aggregates_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
-std::optional<uint8_t> operators_function_trigger(const Function& f, std::string_view upper, const NormalizationContext& c);
+std::optional<uint8_t> aggregates_function_trigger(const Function& f, std::string_view upper,
+                                                   const NormalizationContext& c);
+std::optional<uint8_t> operators_function_trigger(const Function& f, std::string_view upper,
+                                                  const NormalizationContext& c);
 // The regular-expression entries, tried for every pair ahead of the name tables.
 std::optional<uint8_t> operators_regexp_function_trigger(const Function& f, std::string_view upper,
                                                          const NormalizationContext& c);
@@ -82,8 +86,7 @@ bool has_json_returning_type(const Expression& node);
 // ---- Name entries of phase 3: a Function (or AggregateFunction) name, upper-cased.
 std::optional<Decision> function_name_decision(const Function& function, std::string_view upper_name,
                                                const NormalizationContext& context);
-std::optional<Decision> aggregate_function_name_decision(const AggregateFunction& function,
-                                                         std::string_view upper_name,
+std::optional<Decision> aggregate_function_name_decision(const AggregateFunction& function, std::string_view upper_name,
                                                          const NormalizationContext& context);
 
 // ---- The last stage of every node.

@@ -62,16 +62,18 @@ std::vector<Expression> args_of(A&&... a) {
 enum class NullsDefault { Large, Last, Small };
 NullsDefault nulls_default(DialectType d) {
   if (in(d, {D::PostgreSQL, D::Snowflake, D::Redshift, D::Oracle})) return NullsDefault::Large;
-  if (in(d, {D::DuckDB, D::Trino, D::Presto, D::ClickHouse, D::Athena, D::Drill, D::Dremio, D::Exasol,
-             D::DataFusion}))
+  if (in(d, {D::DuckDB, D::Trino, D::Presto, D::ClickHouse, D::Athena, D::Drill, D::Dremio, D::Exasol, D::DataFusion}))
     return NullsDefault::Last;
   return NullsDefault::Small;
 }
 bool nulls_first_by_default(DialectType d, bool desc) {
   switch (nulls_default(d)) {
-    case NullsDefault::Large: return desc;
-    case NullsDefault::Last: return false;
-    case NullsDefault::Small: return !desc;
+    case NullsDefault::Large:
+      return desc;
+    case NullsDefault::Last:
+      return false;
+    case NullsDefault::Small:
+      return !desc;
   }
   return false;
 }
@@ -140,9 +142,8 @@ std::optional<uint8_t> operators_trigger(const Expression& node, const Normaliza
     case NodeKind::Div: {
       if (c.write == D::ClickHouse && in(c.read, {D::PostgreSQL, D::Redshift, D::TSQL})) return kClickHouseDivision;
       if (in(c.read, {D::MySQL, D::DuckDB, D::ClickHouse, D::Doris, D::SingleStore, D::TiDB}) &&
-          in(c.write, {D::PostgreSQL, D::BigQuery, D::Snowflake, D::SQLite, D::Trino, D::Presto, D::Redshift,
-                       D::TSQL, D::Oracle, D::Databricks, D::Athena, D::Teradata, D::Materialize, D::RisingWave,
-                       D::Drill}) &&
+          in(c.write, {D::PostgreSQL, D::BigQuery, D::Snowflake, D::SQLite, D::Trino, D::Presto, D::Redshift, D::TSQL,
+                       D::Oracle, D::Databricks, D::Athena, D::Teradata, D::Materialize, D::RisingWave, D::Drill}) &&
           !is_function_named(node.as<BinaryOp>().right, "NULLIF"))
         return kDivisionNullIf;
       return std::nullopt;
@@ -186,7 +187,8 @@ std::optional<uint8_t> operators_trigger(const Expression& node, const Normaliza
       return std::nullopt;
     case NodeKind::Parameter: {
       const Parameter& p = node.as<Parameter>();
-      if (c.read == D::DuckDB && c.write == D::BigQuery &&
+      // Only a named marker has an At form: a positional one would be written as a bare "@".
+      if (c.read == D::DuckDB && c.write == D::BigQuery && p.name.has_value() &&
           (p.style == ParameterStyle::Dollar || p.style == ParameterStyle::DoubleDollar))
         return kAtParameter;
       return std::nullopt;
@@ -207,7 +209,8 @@ std::optional<uint8_t> operators_trigger(const Expression& node, const Normaliza
   }
 }
 
-std::optional<uint8_t> operators_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {
+std::optional<uint8_t> operators_function_trigger(const Function& f, std::string_view n,
+                                                  const NormalizationContext& c) {
   if (n == "DIV" && f.args.size() == 2 && in(c.read, kPostgresLike) &&
       in(c.write, {D::BigQuery, D::DuckDB, D::SQLite, D::TSQL, D::Fabric}))
     return kDivFunction;
@@ -267,7 +270,8 @@ Result<Expression> clickhouse_division(Expression node, const NormalizationConte
       "{} decimal division precision, scale, rounding, and overflow semantics cannot be preserved for ClickHouse";
   static constexpr std::string_view kM3 =
       "{} integer division with unresolved operand widths cannot be preserved for ClickHouse";
-  static constexpr std::string_view kM4 = "{} division with unresolved operand types cannot be preserved for ClickHouse";
+  static constexpr std::string_view kM4 =
+      "{} division with unresolved operand types cannot be preserved for ClickHouse";
   auto fail = [&](std::string_view m) { return unsupported_or_keep(Expression(), c, division_message(m, c.read)); };
   if (left == N::Integer) {
     if (right == N::Decimal) return fail(kM2);
@@ -291,7 +295,8 @@ Result<Expression> clickhouse_division(Expression node, const NormalizationConte
 
 Expression safe_divide(Expression node, DialectType write) {
   SafeDivide& s = node.as<SafeDivide>();
-  if (in(write, {D::Spark, D::Databricks})) return call("TRY_DIVIDE", args_of(std::move(s.this_), std::move(s.expression)));
+  if (in(write, {D::Spark, D::Databricks}))
+    return call("TRY_DIVIDE", args_of(std::move(s.this_), std::move(s.expression)));
   Expression a = paren_unless_simple(std::move(s.this_));
   Expression b = paren_unless_simple(std::move(s.expression));
   Expression cond = make_binary(NodeKind::Neq, b.clone(), make_number(0));
@@ -306,8 +311,9 @@ Expression safe_divide(Expression node, DialectType write) {
   switch (write) {
     case D::PostgreSQL: {
       std::vector<std::pair<Expression, Expression>> whens;
-      whens.emplace_back(std::move(cond), make_binary(NodeKind::Div, make_cast(std::move(a), custom_type("DOUBLE PRECISION")),
-                                                      std::move(b)));
+      whens.emplace_back(
+          std::move(cond),
+          make_binary(NodeKind::Div, make_cast(std::move(a), custom_type("DOUBLE PRECISION")), std::move(b)));
       return make_case(std::move(whens), make_null());
     }
     case D::Snowflake:
@@ -372,12 +378,24 @@ Expression any_lambda(Expression node) {
   if (!q.op.has_value()) return node;
   NodeKind kind = NodeKind::Eq;
   switch (*q.op) {
-    case QuantifiedOp::Eq: kind = NodeKind::Eq; break;
-    case QuantifiedOp::Neq: kind = NodeKind::Neq; break;
-    case QuantifiedOp::Lt: kind = NodeKind::Lt; break;
-    case QuantifiedOp::Lte: kind = NodeKind::Lte; break;
-    case QuantifiedOp::Gt: kind = NodeKind::Gt; break;
-    case QuantifiedOp::Gte: kind = NodeKind::Gte; break;
+    case QuantifiedOp::Eq:
+      kind = NodeKind::Eq;
+      break;
+    case QuantifiedOp::Neq:
+      kind = NodeKind::Neq;
+      break;
+    case QuantifiedOp::Lt:
+      kind = NodeKind::Lt;
+      break;
+    case QuantifiedOp::Lte:
+      kind = NodeKind::Lte;
+      break;
+    case QuantifiedOp::Gt:
+      kind = NodeKind::Gt;
+      break;
+    case QuantifiedOp::Gte:
+      kind = NodeKind::Gte;
+      break;
   }
   LambdaExpr lambda;
   lambda.parameters.push_back(identifier_new("x"));
@@ -516,7 +534,8 @@ Expression regexp_instr(Expression node) {
   Expression nulls = make_binary(NodeKind::Or, make_binary(NodeKind::Is, s.clone(), make_null()),
                                  make_binary(NodeKind::Is, p.clone(), make_null()));
   for (Expression* e : {pos, occ, opt, flags})
-    if (e != nullptr) nulls = make_binary(NodeKind::Or, std::move(nulls), make_binary(NodeKind::Is, e->clone(), make_null()));
+    if (e != nullptr)
+      nulls = make_binary(NodeKind::Or, std::move(nulls), make_binary(NodeKind::Is, e->clone(), make_null()));
   const bool from_start = pos == nullptr || is_one(*pos);
   Expression shift = from_start ? make_number(0) : make_binary(NodeKind::Sub, pos->clone(), make_number(1));
   Expression subject = from_start ? std::move(s) : substring2(std::move(s), std::move(*pos));
@@ -525,12 +544,12 @@ Expression regexp_instr(Expression node) {
   std::vector<std::pair<Expression, Expression>> whens;
   whens.emplace_back(std::move(nulls), make_null());
   whens.emplace_back(make_binary(NodeKind::Eq, pattern.clone(), make_string("")), make_number(0));
-  whens.emplace_back(make_binary(NodeKind::Lt,
-                                 length_of(call("REGEXP_EXTRACT_ALL", args_of(subject.clone(), pattern.clone()))),
-                                 o.clone()),
-                     make_number(0));
-  Expression splits = array_slice(call("STRING_SPLIT_REGEX", args_of(subject.clone(), pattern.clone())), make_number(1),
-                                  o.clone());
+  whens.emplace_back(
+      make_binary(NodeKind::Lt, length_of(call("REGEXP_EXTRACT_ALL", args_of(subject.clone(), pattern.clone()))),
+                  o.clone()),
+      make_number(0));
+  Expression splits =
+      array_slice(call("STRING_SPLIT_REGEX", args_of(subject.clone(), pattern.clone())), make_number(1), o.clone());
   Expression matches = array_slice(call("REGEXP_EXTRACT_ALL", args_of(std::move(subject), std::move(pattern))),
                                    make_number(1), make_binary(NodeKind::Sub, std::move(o), make_number(1)));
   auto summed = [](Expression list) {
@@ -538,10 +557,11 @@ Expression regexp_instr(Expression node) {
                 args_of(call("LIST_SUM", args_of(call("LIST_TRANSFORM", args_of(std::move(list), length_lambda())))),
                         make_number(0)));
   };
-  Expression total = make_binary(NodeKind::Add,
-                                 make_binary(NodeKind::Add, make_binary(NodeKind::Add, make_number(1), summed(std::move(splits))),
-                                             summed(std::move(matches))),
-                                 std::move(shift));
+  Expression total =
+      make_binary(NodeKind::Add,
+                  make_binary(NodeKind::Add, make_binary(NodeKind::Add, make_number(1), summed(std::move(splits))),
+                              summed(std::move(matches))),
+                  std::move(shift));
   return make_case(std::move(whens), std::move(total));
 }
 
@@ -559,8 +579,10 @@ Expression regexp_replace_position(Expression node) {
   Expression prefix_len;
   const std::string* pos_text = number_literal_text(pos);
   std::optional<int64_t> pos_value = pos_text ? read_i64(*pos_text) : std::nullopt;
-  if (pos_value && *pos_value != std::numeric_limits<int64_t>::min()) prefix_len = make_number(*pos_value - 1);
-  else prefix_len = make_binary(NodeKind::Sub, pos.clone(), make_number(1));
+  if (pos_value && *pos_value != std::numeric_limits<int64_t>::min())
+    prefix_len = make_number(*pos_value - 1);
+  else
+    prefix_len = make_binary(NodeKind::Sub, pos.clone(), make_number(1));
   Expression prefix = call("SUBSTRING", args_of(s.clone(), make_number(1), std::move(prefix_len)));
   std::vector<Expression> replace_args = args_of(substring2(std::move(s), std::move(pos)), std::move(p), std::move(r));
   if (global) replace_args.push_back(make_string("g"));
@@ -577,8 +599,8 @@ Expression regexp_extract_all_for_snowflake(Expression node) {
   Expression p = std::move(f.args[1]);
   const std::string* text = string_literal_text(p);
   if (text != nullptr && text->find('(') != std::string::npos && text->find(')') != std::string::npos)
-    return call("REGEXP_SUBSTR_ALL", args_of(std::move(s), std::move(p), make_number(1), make_number(1),
-                                             make_string("c"), make_number(1)));
+    return call("REGEXP_SUBSTR_ALL",
+                args_of(std::move(s), std::move(p), make_number(1), make_number(1), make_string("c"), make_number(1)));
   return call("REGEXP_SUBSTR_ALL", args_of(std::move(s), std::move(p)));
 }
 
@@ -602,19 +624,30 @@ Result<Expression> regexp_anchored(Expression node, const NormalizationContext& 
   } else {
     const Expression& flags = *r.flags;
     if (!flags.is(NodeKind::Literal))
-      return unsupported_or_keep(std::move(node), c, "Snowflake REGEXP_LIKE with dynamic parameters cannot be preserved");
+      return unsupported_or_keep(std::move(node), c,
+                                 "Snowflake REGEXP_LIKE with dynamic parameters cannot be preserved");
     const std::string* text = string_literal_text(flags);
     if (text == nullptr)
-      return unsupported_or_keep(std::move(node), c, "Snowflake REGEXP_LIKE with non-string parameters cannot be preserved");
+      return unsupported_or_keep(std::move(node), c,
+                                 "Snowflake REGEXP_LIKE with non-string parameters cannot be preserved");
     bool insensitive = false, multi_line = false, dot_all = false;
     for (char ch : *text) {
       char lower = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
       switch (lower) {
-        case 'c': insensitive = false; break;
-        case 'i': insensitive = true; break;
-        case 'm': multi_line = true; break;
-        case 's': dot_all = true; break;
-        case 'e': break;
+        case 'c':
+          insensitive = false;
+          break;
+        case 'i':
+          insensitive = true;
+          break;
+        case 'm':
+          multi_line = true;
+          break;
+        case 's':
+          dot_all = true;
+          break;
+        case 'e':
+          break;
         default: {
           std::string message = "Snowflake REGEXP_LIKE parameter `";
           message += lower;

@@ -1,6 +1,7 @@
 // The types family: casts and data types whose spelling or meaning differs between dialects.
 #include <charconv>
 
+#include "core/stack_guard.hpp"
 #include "transpile/normalize_internal.hpp"
 
 namespace zsql::norm {
@@ -71,18 +72,20 @@ bool float_type_name_check(const Cast& cast) {
 }
 
 DataType char_types_to_string(const DataType& t) {
-  if (t.is<DataType::Char>() || t.is<DataType::VarChar>()) return custom_type("STRING");
-  if (const auto* s = t.get_if<DataType::Struct>()) {
-    DataType::Struct copy;
-    copy.nested = s->nested;
-    for (const StructField& f : s->fields) {
-      StructField field = clone(f);
-      field.data_type = Box<DataType>(char_types_to_string(*f.data_type));
-      copy.fields.push_back(std::move(field));
+  return stack_guard::run([&]() -> DataType {
+    if (t.is<DataType::Char>() || t.is<DataType::VarChar>()) return custom_type("STRING");
+    if (const auto* s = t.get_if<DataType::Struct>()) {
+      DataType::Struct copy;
+      copy.nested = s->nested;
+      for (const StructField& f : s->fields) {
+        StructField field = clone(f);
+        field.data_type = Box<DataType>(char_types_to_string(*f.data_type));
+        copy.fields.push_back(std::move(field));
+      }
+      return DataType(std::move(copy));
     }
-    return DataType(std::move(copy));
-  }
-  return clone(t);
+    return clone(t);
+  });
 }
 
 // The unit text of a DATE_TRUNC call: a string literal's text upper-cased, or nothing.
@@ -96,7 +99,8 @@ bool unit_is_day_or_coarser(const Expression& unit) {
 bool date_trunc_cast_qualifies(const Cast& cast, bool coarse) {
   const DataType& t = *cast.to;
   if (t.is<DataType::Time>()) return true;
-  if (const auto* c = t.get_if<DataType::Custom>()) return iequals(c->name, "TIMESTAMPTZ") || iequals(c->name, "TIMESTAMPLTZ");
+  if (const auto* c = t.get_if<DataType::Custom>())
+    return iequals(c->name, "TIMESTAMPTZ") || iequals(c->name, "TIMESTAMPLTZ");
   if (is_timestamp(t, true)) return true;
   if (is_timestamp(t, false)) return coarse;
   if (t.is<DataType::Date>()) return !coarse;
@@ -172,7 +176,8 @@ std::optional<uint8_t> types_trigger(const Expression& node, const Normalization
       const Expression& arg = node.as<AggFunc>().this_;
       if (!arg.is(NodeKind::Cast)) return std::nullopt;
       const DataType& t = *arg.as<Cast>().to;
-      if (t.is<DataType::Float>() || t.is<DataType::Double>() || t.is<DataType::Decimal>()) return kBitwiseIntegerArgument;
+      if (t.is<DataType::Float>() || t.is<DataType::Double>() || t.is<DataType::Decimal>())
+        return kBitwiseIntegerArgument;
       if (const auto* cu = t.get_if<DataType::Custom>(); cu != nullptr && iequals(cu->name, "real"))
         return kBitwiseIntegerArgument;
       return std::nullopt;
@@ -183,11 +188,12 @@ std::optional<uint8_t> types_trigger(const Expression& node, const Normalization
         if (const auto* f = t.get_if<DataType::Float>()) {
           if (f->real_spelling || !in(c.write, kTsqlFamily)) return kTsqlTypes;
         }
-        if (const auto* cu = t.get_if<DataType::Custom>(); cu != nullptr && iequals(cu->name, "real")) return kTsqlTypes;
+        if (const auto* cu = t.get_if<DataType::Custom>(); cu != nullptr && iequals(cu->name, "real"))
+          return kTsqlTypes;
         if (c.read == D::TSQL) {
           if (t.is<DataType::TinyInt>() && c.write != D::TSQL) return kTsqlTypes;
-          if (const auto* i = t.get_if<DataType::Int>(); i != nullptr && i->integer_spelling &&
-                                                         in(c.write, {D::Spark, D::Databricks}))
+          if (const auto* i = t.get_if<DataType::Int>();
+              i != nullptr && i->integer_spelling && in(c.write, {D::Spark, D::Databricks}))
             return kTsqlTypes;
           if (t.is<DataType::Custom>() && c.write != D::TSQL) return kTsqlTypes;
         }
@@ -195,7 +201,8 @@ std::optional<uint8_t> types_trigger(const Expression& node, const Normalization
       }
       if (c.read == D::BigQuery && c.write != D::BigQuery) {
         if (const auto* cu = t.get_if<DataType::Custom>()) {
-          static constexpr std::string_view kNames[] = {"bool", "bytes", "int64", "string", "numeric", "float64", "datetime"};
+          static constexpr std::string_view kNames[] = {"bool",    "bytes",   "int64",   "string",
+                                                        "numeric", "float64", "datetime"};
           for (auto n : kNames)
             if (iequals(cu->name, n)) return kBigQueryTypes;
         }
@@ -242,8 +249,10 @@ Expression round_float_before_integer_cast(Expression node) {
     Cast& c = inner->as<Cast>();
     if (const auto* cu = c.to->get_if<DataType::Custom>()) {
       std::string n = ascii_upper(cu->name);
-      if (n == "DOUBLE PRECISION" || n == "FLOAT8") c.to = Box<DataType>(double_type());
-      else if (n == "REAL" || n == "FLOAT4") c.to = Box<DataType>(float_type(true));
+      if (n == "DOUBLE PRECISION" || n == "FLOAT8")
+        c.to = Box<DataType>(double_type());
+      else if (n == "REAL" || n == "FLOAT4")
+        c.to = Box<DataType>(float_type(true));
     }
   }
   RoundFunc round;
@@ -258,9 +267,9 @@ Expression bigquery_format_to_strftime(Expression format) {
   const std::string* text = string_literal_text(format);
   if (text == nullptr) return format;
   static constexpr std::pair<std::string_view, std::string_view> kElements[] = {
-      {"YYYYMMDD", "%Y%m%d"}, {"YYYY", "%Y"}, {"YY", "%y"}, {"MONTH", "%B"}, {"MON", "%b"},
-      {"MM", "%m"},           {"DD", "%d"},   {"HH24", "%H"}, {"HH12", "%I"}, {"HH", "%I"},
-      {"MI", "%M"},           {"SSTZH", "%S%z"}, {"SS", "%S"}, {"TZH", "%z"},
+      {"YYYYMMDD", "%Y%m%d"}, {"YYYY", "%Y"},    {"YY", "%y"},   {"MONTH", "%B"}, {"MON", "%b"},
+      {"MM", "%m"},           {"DD", "%d"},      {"HH24", "%H"}, {"HH12", "%I"},  {"HH", "%I"},
+      {"MI", "%M"},           {"SSTZH", "%S%z"}, {"SS", "%S"},   {"TZH", "%z"},
   };
   std::string out = *text;
   for (const auto& [from, to] : kElements) out = replace_all(out, from, to);
@@ -271,8 +280,8 @@ Expression strftime_to_duckdb(Expression format) {
   const std::string* text = string_literal_text(format);
   if (text == nullptr) return format;
   static constexpr std::pair<std::string_view, std::string_view> kCodes[] = {
-      {"%T", "%H:%M:%S"}, {"%F", "%Y-%m-%d"}, {"%D", "%m/%d/%y"}, {"%x", "%m/%d/%y"},
-      {"%c", "%a %b %-d %H:%M:%S %Y"}, {"%e", "%-d"}, {"%E6S", "%S.%f"},
+      {"%T", "%H:%M:%S"}, {"%F", "%Y-%m-%d"}, {"%D", "%m/%d/%y"}, {"%x", "%m/%d/%y"}, {"%c", "%a %b %-d %H:%M:%S %Y"},
+      {"%e", "%-d"},      {"%E6S", "%S.%f"},
   };
   std::string out = *text;
   for (const auto& [from, to] : kCodes) out = replace_all(out, from, to);
@@ -350,13 +359,15 @@ Expression bitwise_integer_argument(Expression node) {
   Cast& cast = agg.this_.as<Cast>();
   DataType& t = *cast.to;
   if (auto* f = t.get_if<DataType::Float>()) {
-    Expression inner = make_cast(std::move(cast.this_),
-                                 DataType(DataType::Float{.precision = f->precision, .scale = f->scale, .real_spelling = true}));
-    agg.this_ = make_cast(make_function("ROUND", [&] {
-                            std::vector<Expression> a;
-                            a.push_back(std::move(inner));
-                            return a;
-                          }()),
+    Expression inner =
+        make_cast(std::move(cast.this_),
+                  DataType(DataType::Float{.precision = f->precision, .scale = f->scale, .real_spelling = true}));
+    agg.this_ = make_cast(make_function("ROUND",
+                                        [&] {
+                                          std::vector<Expression> a;
+                                          a.push_back(std::move(inner));
+                                          return a;
+                                        }()),
                           DataType(DataType::Int{}));
     return node;
   }
@@ -413,8 +424,7 @@ DataType tsql_type(const DataType& t, DialectType write) {
       if (iequals(name, "smallmoney")) return decimal_type(6, 4);
       if (iequals(name, "rowversion")) return custom_type("BINARY");
       if (iequals(name, "datetime2") || istarts_with(name, "datetime2(")) return timestamp_type();
-      if (iequals(name, "DATETIMEOFFSET"))
-        return DataType(DataType::Timestamp{.timezone = !hive});
+      if (iequals(name, "DATETIMEOFFSET")) return DataType(DataType::Timestamp{.timezone = !hive});
       if (iequals(name, "UNIQUEIDENTIFIER")) {
         if (hive) return custom_type("STRING");
         return DataType(DataType::VarChar{.length = 36});
@@ -545,8 +555,10 @@ Result<Expression> normalize_types(Expression node, uint8_t action, DialectType 
     case kExplicitDate: {
       if (!node.is(NodeKind::Year) && !node.is(NodeKind::Month) && !node.is(NodeKind::Day)) return node;
       UnaryFunc& f = node.as<UnaryFunc>();
-      if (in(write, {D::Trino, D::Presto, D::Athena})) f.this_ = cast_timestamp_then_date(std::move(f.this_));
-      else f.this_ = cast_literal_to_date(std::move(f.this_));
+      if (in(write, {D::Trino, D::Presto, D::Athena}))
+        f.this_ = cast_timestamp_then_date(std::move(f.this_));
+      else
+        f.this_ = cast_literal_to_date(std::move(f.this_));
       f.original_name.reset();
       f.inferred_type = std::nullopt;
       return node;

@@ -76,7 +76,7 @@ TEST(UnsupportedFeatures, GeneralRules) {
       {"SELECT * FROM t WHERE (a, b) IN (VALUES (1, 2))", D::Generic, D::Fabric,
        "row-value VALUES membership comparisons"},
       {"SELECT * FROM t WHERE a IN (VALUES (1))", D::Generic, D::Fabric, ""},
-      {"SELECT * FROM t ORDER BY a FETCH FIRST 5 ROWS WITH TIES", D::PostgreSQL, D::TSQL,
+      {"SELECT * FROM t ORDER BY a OFFSET 1 ROWS FETCH FIRST 5 ROWS WITH TIES", D::PostgreSQL, D::TSQL,
        "FETCH WITH TIES without TOP"},
   });
 }
