@@ -15,18 +15,10 @@ namespace zsql {
 
 namespace {
 
-using Args = std::vector<Expression>;
+using rules::Args;
+using rules::args_of;
+using rules::call;
 using namespace duckdb_local;
-
-Expression call(std::string_view name, Args args) { return expr::function_call(name, std::move(args)); }
-
-template <class... E>
-Args args_of(E&&... e) {
-  Args out;
-  out.reserve(sizeof...(E));
-  (out.push_back(std::forward<E>(e)), ...);
-  return out;
-}
 
 // The `this` operand of a payload that has one.
 Expression take_this(Expression& node) {

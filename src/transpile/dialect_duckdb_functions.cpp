@@ -12,7 +12,6 @@ namespace zsql {
 
 namespace duckdb_rules {
 
-Expression call(std::string_view name, Args args) { return expr::function_call(name, std::move(args)); }
 Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
 
 }  // namespace duckdb_rules

@@ -7,6 +7,7 @@
 #include "core/stack_guard.hpp"
 #include "helper/text.hpp"
 #include "transpile/build_nodes_core.hpp"
+#include "transpile/dialect_shared.hpp"
 #include "transpile/dialect_snowflake.hpp"
 #include "transpile/passes.hpp"
 
@@ -14,17 +15,9 @@ namespace zsql {
 
 namespace {
 
-using Args = std::vector<Expression>;
-
-Expression call(std::string_view name, Args args) { return expr::function_call(name, std::move(args)); }
-
-template <class... E>
-Args args_of(E&&... e) {
-  Args out;
-  out.reserve(sizeof...(E));
-  (out.push_back(std::forward<E>(e)), ...);
-  return out;
-}
+using rules::Args;
+using rules::args_of;
+using rules::call;
 
 Expression bin(NodeKind k, Expression l, Expression r) { return binary_node(k, std::move(l), std::move(r)); }
 Expression num(int64_t v) { return number_literal_from_i64(v); }

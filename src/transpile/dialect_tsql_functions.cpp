@@ -16,17 +16,9 @@ namespace zsql {
 
 namespace {
 
-using Args = std::vector<Expression>;
-
-Expression call(std::string_view name, Args args) { return expr::function_call(name, std::move(args)); }
-
-template <class... E>
-Args args_of(E&&... e) {
-  Args out;
-  out.reserve(sizeof...(E));
-  (out.push_back(std::forward<E>(e)), ...);
-  return out;
-}
+using rules::Args;
+using rules::args_of;
+using rules::call;
 
 // What a name does. Renames carry their new name in the table; the other rules are written out.
 enum class Rule : uint8_t {
