@@ -94,15 +94,10 @@ Result<Expression> transform(Expression node, Engine engine) {
       return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));
     case NodeKind::Rand:
       return Expression::make<NodeKind::Random>();
-    case NodeKind::CountIf: {
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
-    }
-    case NodeKind::AggregateFunction: {
-      AggregateFunction& a = node.as<AggregateFunction>();
-      if (a.args.empty() || !name_is(a.name, "COUNT_IF")) return node;
-      return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::CountIf:
+      return count_if_node_as_sum(std::move(node));
+    case NodeKind::AggregateFunction:
+      return count_if_call_as_sum(std::move(node));
     case NodeKind::Function:
       return transform_function(std::move(node), engine);
     default:

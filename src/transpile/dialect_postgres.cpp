@@ -388,10 +388,8 @@ Result<Expression> postgres_transform_expr(Expression node) {
       Expression sep = g.separator.has_value() ? std::move(*g.separator) : str(",");
       return call("STRING_AGG", args_of(std::move(g.this_), std::move(sep)));
     }
-    case NodeKind::CountIf: {
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::CountIf:
+      return count_if_node_as_sum(std::move(node));
     case NodeKind::Variance:
       return call("VAR_SAMP", args_of(std::move(node.as<AggFunc>().this_)));
     case NodeKind::VarPop:

@@ -237,6 +237,17 @@ Expression count_if_as_sum(Expression condition, bool distinct, std::optional<Ex
   return agg(NodeKind::Sum, case_when(std::move(condition), num(1), num(0)), distinct, std::move(filter));
 }
 
+Expression count_if_node_as_sum(Expression node) {
+  AggFunc& a = node.as<AggFunc>();
+  return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
+}
+
+Expression count_if_call_as_sum(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
+  if (a.args.empty() || !name_is(a.name, "COUNT_IF")) return node;
+  return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
+}
+
 Expression ilike_as_lower_like(LikeOp like) {
   like.left = unary(NodeKind::Lower, std::move(like.left));
   like.right = unary(NodeKind::Lower, std::move(like.right));

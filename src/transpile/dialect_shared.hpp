@@ -151,6 +151,11 @@ Expression case_when(Expression condition, Expression then, std::optional<Expres
 // SUM(CASE WHEN condition THEN 1 ELSE 0 END) with the given DISTINCT and FILTER: the conditional
 // count that dialects without COUNT_IF write.
 Expression count_if_as_sum(Expression condition, bool distinct, std::optional<Expression> filter);
+// A CountIf node written that way (its DISTINCT and FILTER kept).
+Expression count_if_node_as_sum(Expression node);
+// A generic AggregateFunction node named COUNT_IF written that way over its first argument; any
+// other aggregate, or one without arguments, comes back as it is.
+Expression count_if_call_as_sum(Expression node);
 // a ILIKE b as LOWER(a) LIKE LOWER(b), for dialects without ILIKE; ESCAPE and quantifier kept.
 Expression ilike_as_lower_like(LikeOp like);
 // IFNULL(a, b) / NVL(a, b) as COALESCE(a, b).

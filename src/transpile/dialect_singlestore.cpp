@@ -153,10 +153,8 @@ Result<Expression> singlestore_transform_expr(Expression node) {
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
-    case NodeKind::CountIf: {
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::CountIf:
+      return count_if_node_as_sum(std::move(node));
     case NodeKind::Hour:
       return time_field(std::move(node.as<UnaryFunc>().this_), "%k");
     case NodeKind::Minute:

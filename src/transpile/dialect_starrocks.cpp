@@ -114,15 +114,10 @@ Result<Expression> starrocks_transform_expr(Expression node) {
       if (!is_timestamp_type(*c.to)) return node;
       return call("TIMESTAMP", args_of(std::move(c.this_)));
     }
-    case NodeKind::CountIf: {
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
-    }
-    case NodeKind::AggregateFunction: {
-      AggregateFunction& a = node.as<AggregateFunction>();
-      if (a.args.empty() || !name_is(a.name, "COUNT_IF")) return node;
-      return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::CountIf:
+      return count_if_node_as_sum(std::move(node));
+    case NodeKind::AggregateFunction:
+      return count_if_call_as_sum(std::move(node));
     case NodeKind::JsonExtract:
     case NodeKind::JsonExtractScalar:
       node.as<JsonExtractFunc>().arrow_syntax = true;

@@ -101,10 +101,8 @@ Result<Expression> transform(Expression node, Target target) {
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));
-    case NodeKind::CountIf: {
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::CountIf:
+      return count_if_node_as_sum(std::move(node));
     case NodeKind::AggregateFunction: {
       AggregateFunction& a = node.as<AggregateFunction>();
       if (a.args.empty()) return node;
