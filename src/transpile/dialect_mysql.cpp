@@ -479,13 +479,8 @@ Result<Expression> mysql_transform_expr(Expression node) {
       TimestampDiff& t = node.as<TimestampDiff>();
       return call("TIMESTAMPDIFF", args_of(std::move(t.this_), std::move(t.expression)));
     }
-    case NodeKind::TimeFromParts: {
-      TimeFromParts& t = node.as<TimeFromParts>();
-      Args a;
-      for (auto* part : {&t.hour, &t.min, &t.sec})
-        if (part->has_value()) a.push_back(std::move(**part));
-      return call("MAKETIME", std::move(a));
-    }
+    case NodeKind::TimeFromParts:
+      return time_from_parts_call(std::move(node), "MAKETIME");
     case NodeKind::JSONExtract: {
       JSONExtract& j = node.as<JSONExtract>();
       if (!j.variant_extract.has_value()) return node;

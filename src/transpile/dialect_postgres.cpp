@@ -469,13 +469,8 @@ Result<Expression> postgres_transform_expr(Expression node) {
       JsonObjectAggFunc& j = node.as<JsonObjectAggFunc>();
       return call("JSON_OBJECT_AGG", args_of(std::move(j.key), std::move(j.value)));
     }
-    case NodeKind::TimeFromParts: {
-      TimeFromParts& t = node.as<TimeFromParts>();
-      Args a;
-      for (auto* part : {&t.hour, &t.min, &t.sec})
-        if (part->has_value()) a.push_back(std::move(**part));
-      return call("MAKE_TIME", std::move(a));
-    }
+    case NodeKind::TimeFromParts:
+      return time_from_parts_call(std::move(node), "MAKE_TIME");
     case NodeKind::Xor: {
       Xor& x = node.as<Xor>();
       if (x.this_.has_value() && x.expression.has_value())

@@ -237,6 +237,14 @@ Expression count_if_as_sum(Expression condition, bool distinct, std::optional<Ex
   return agg(NodeKind::Sum, case_when(std::move(condition), num(1), num(0)), distinct, std::move(filter));
 }
 
+Expression time_from_parts_call(Expression node, std::string_view name) {
+  TimeFromParts& t = node.as<TimeFromParts>();
+  Args a;
+  for (auto* part : {&t.hour, &t.min, &t.sec})
+    if (part->has_value()) a.push_back(std::move(**part));
+  return call(name, std::move(a));
+}
+
 Expression count_if_node_as_sum(Expression node) {
   AggFunc& a = node.as<AggFunc>();
   return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));

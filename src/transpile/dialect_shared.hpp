@@ -158,6 +158,9 @@ Expression count_if_node_as_sum(Expression node);
 Expression count_if_call_as_sum(Expression node);
 // a ILIKE b as LOWER(a) LIKE LOWER(b), for dialects without ILIKE; ESCAPE and quantifier kept.
 Expression ilike_as_lower_like(LikeOp like);
+// A TimeFromParts node as the call `name` over the hour, minute and second it has (MAKETIME,
+// MAKE_TIME, ...).
+Expression time_from_parts_call(Expression node, std::string_view name);
 // IFNULL(a, b) / NVL(a, b) as COALESCE(a, b).
 Expression coalesce_of_pair(BinaryFunc pair);
 // INTERVAL x unit (singular), or INTERVAL x without a unit.
