@@ -245,6 +245,12 @@ Expression time_from_parts_call(Expression node, std::string_view name) {
   return call(name, std::move(a));
 }
 
+std::optional<Expression> charindex_as_instr_or_locate(Args& args) {
+  if (args.size() == 2) return call("INSTR", args_of(std::move(args[1]), std::move(args[0])));
+  if (args.size() == 3) return call("LOCATE", std::move(args));
+  return std::nullopt;
+}
+
 Expression count_if_node_as_sum(Expression node) {
   AggFunc& a = node.as<AggFunc>();
   return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));

@@ -161,6 +161,10 @@ Expression ilike_as_lower_like(LikeOp like);
 // A TimeFromParts node as the call `name` over the hour, minute and second it has (MAKETIME,
 // MAKE_TIME, ...).
 Expression time_from_parts_call(Expression node, std::string_view name);
+// CHARINDEX(substring, string [, start]) in the MySQL family: INSTR(string, substring), which has
+// no start, or LOCATE(substring, string, start), which keeps it. Nothing (and the arguments
+// untouched) for any other argument count.
+std::optional<Expression> charindex_as_instr_or_locate(Args& args);
 // IFNULL(a, b) / NVL(a, b) as COALESCE(a, b).
 Expression coalesce_of_pair(BinaryFunc pair);
 // INTERVAL x unit (singular), or INTERVAL x without a unit.

@@ -54,9 +54,7 @@ Expression transform_function(Expression node) {
         if (n >= 2) return call("INSTR", std::move(a));
         break;
       case Fn::CharIndex:
-        // INSTR has no start position; LOCATE(substring, string, start) keeps it.
-        if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
-        if (n == 3) return call("LOCATE", std::move(a));
+        if (auto located = charindex_as_instr_or_locate(a)) return std::move(*located);
         break;
       case Fn::StrFTime:
         if (n >= 2) return call("DATE_FORMAT", args_of(std::move(a[1]), std::move(a[0])));
