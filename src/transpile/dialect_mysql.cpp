@@ -368,25 +368,14 @@ Result<Expression> mysql_transform_expr(Expression node) {
     case NodeKind::Lt:
     case NodeKind::Lte:
     case NodeKind::Gt:
-    case NodeKind::Gte: {
-      BinaryOp& op = node.as<BinaryOp>();
-      op.left = paren_arrow_json_extract(std::move(op.left));
-      op.right = paren_arrow_json_extract(std::move(op.right));
-      return node;
-    }
+    case NodeKind::Gte:
+      return paren_arrow_json_operands(std::move(node));
     case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::ArrayOverlaps:
       return Expression::make<NodeKind::And>(std::move(node.as<BinaryOp>()));
-    case NodeKind::Not: {
-      UnaryOp& op = node.as<UnaryOp>();
-      op.this_ = paren_arrow_json_extract(std::move(op.this_));
-      return node;
-    }
-    case NodeKind::In: {
-      In& in = node.as<In>();
-      in.this_ = paren_arrow_json_extract(std::move(in.this_));
-      return node;
-    }
+    case NodeKind::Not:
+    case NodeKind::In:
+      return paren_arrow_json_operands(std::move(node));
     case NodeKind::MemberOf: {
       BinaryOp& op = node.as<BinaryOp>();
       const bool scalar = op.right.is(NodeKind::JsonExtractScalar);

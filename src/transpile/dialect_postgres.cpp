@@ -305,22 +305,10 @@ Result<Expression> postgres_transform_expr(Expression node) {
     case NodeKind::Lt:
     case NodeKind::Lte:
     case NodeKind::Gt:
-    case NodeKind::Gte: {
-      BinaryOp& op = node.as<BinaryOp>();
-      op.left = paren_arrow_json_extract(std::move(op.left));
-      op.right = paren_arrow_json_extract(std::move(op.right));
-      return node;
-    }
-    case NodeKind::Not: {
-      UnaryOp& op = node.as<UnaryOp>();
-      op.this_ = paren_arrow_json_extract(std::move(op.this_));
-      return node;
-    }
-    case NodeKind::In: {
-      In& in = node.as<In>();
-      in.this_ = paren_arrow_json_extract(std::move(in.this_));
-      return node;
-    }
+    case NodeKind::Gte:
+    case NodeKind::Not:
+    case NodeKind::In:
+      return paren_arrow_json_operands(std::move(node));
     case NodeKind::Function:
       return transform_function(std::move(node));
     case NodeKind::AggregateFunction:

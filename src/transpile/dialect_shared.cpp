@@ -14,6 +14,27 @@ Expression paren_arrow_json_extract(Expression node) {
   return node;
 }
 
+Expression paren_arrow_json_operands(Expression node) {
+  switch (node.kind()) {
+    case NodeKind::Not: {
+      UnaryOp& op = node.as<UnaryOp>();
+      op.this_ = paren_arrow_json_extract(std::move(op.this_));
+      return node;
+    }
+    case NodeKind::In: {
+      In& in = node.as<In>();
+      in.this_ = paren_arrow_json_extract(std::move(in.this_));
+      return node;
+    }
+    default: {
+      BinaryOp& op = node.as<BinaryOp>();
+      op.left = paren_arrow_json_extract(std::move(op.left));
+      op.right = paren_arrow_json_extract(std::move(op.right));
+      return node;
+    }
+  }
+}
+
 std::string json_path_brackets_to_dots(std::string_view path) {
   std::string out;
   out.reserve(path.size());

@@ -25,6 +25,10 @@ namespace zsql {
 // came. Applied to operands of comparisons, NOT and IN.
 Expression paren_arrow_json_extract(Expression node);
 
+// The same for the operands of a node: both sides of a binary operator, the operand of NOT, the
+// subject of IN.
+Expression paren_arrow_json_operands(Expression node);
+
 // The JSON path text with every bracketed double-quoted key step (`["k"]`) written as a dotted
 // quoted key (`."k"`); numeric subscripts and single-quoted keys are kept.
 std::string json_path_brackets_to_dots(std::string_view path);
