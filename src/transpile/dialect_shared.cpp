@@ -272,6 +272,14 @@ std::optional<Expression> charindex_as_instr_or_locate(Args& args) {
   return std::nullopt;
 }
 
+std::optional<Expression> CallRenames::apply(Function& f) const {
+  std::optional<CallRename> row = table_.find(f.name);
+  if (!row) return std::nullopt;
+  const std::size_t n = f.args.size();
+  if (n < row->min || (row->max != kAnyCount && n > row->max)) return std::nullopt;
+  return call(row->to, std::move(f.args));
+}
+
 Expression count_if_node_as_sum(Expression node) {
   AggFunc& a = node.as<AggFunc>();
   return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));

@@ -76,6 +76,10 @@ class NameTable {
     map_.reserve(entries.size());
     for (const auto& [name, id] : entries) map_.try_emplace(name, id);
   }
+  NameTable() = default;
+  // Adds a row (the name must be upper-case and outlive the table); a name already there keeps
+  // its first row.
+  void add(std::string_view name, Id id) { map_.try_emplace(name, id); }
   std::optional<Id> find(std::string_view name) const {
     char buffer[64];
     if (name.size() < sizeof buffer) {
@@ -101,6 +105,34 @@ class NameTable {
     return it->second;
   }
   FlatStringMap<Id> map_;
+};
+
+// ---- Calls renamed by table -----------------------------------------------------------------
+
+// Argument counts without an upper bound.
+inline constexpr std::uint8_t kAnyCount = 0xFF;
+
+// A call by name that another dialect writes under another name: `from` (upper-case) becomes `to`
+// when it has at least `min` and at most `max` arguments (kAnyCount: no upper bound).
+struct CallRename {
+  std::string_view from;
+  std::string_view to;
+  std::uint8_t min = 0;
+  std::uint8_t max = kAnyCount;
+};
+
+// A dialect's renames of calls by name, matched like NameTable.
+class CallRenames {
+ public:
+  CallRenames(std::initializer_list<CallRename> rows) {
+    for (const CallRename& row : rows) table_.add(row.from, row);
+  }
+  // The call under its new name (same arguments, every other field default), or nothing and
+  // the call untouched when its name has no row or its argument count does not fit.
+  std::optional<Expression> apply(Function& call) const;
+
+ private:
+  NameTable<CallRename> table_;
 };
 
 // ---- Builders -------------------------------------------------------------------------------
