@@ -249,7 +249,13 @@ Expression binary_call(std::string_view name, Expression& node) {
 
 }  // namespace
 
+// Kinds written as a call over their operand.
+constexpr KindToCalls kKindCalls{std::to_array<KindToCall>({
+    {NodeKind::WeekOfYear, "WEEK"},
+})};
+
 Result<Expression> exasol_transform_expr(Expression node) {
+  if (auto as_call = kKindCalls.apply(node)) return std::move(*as_call);
   switch (node.kind()) {
     case NodeKind::Column: {
       const Column& c = node.as<Column>();
@@ -276,7 +282,6 @@ Result<Expression> exasol_transform_expr(Expression node) {
                                                              .distinct = g.distinct,
                                                              .filter = std::move(g.filter)});
     }
-    case NodeKind::WeekOfYear: return call("WEEK", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::Systimestamp: return call("SYSTIMESTAMP", {});
     case NodeKind::Function: return transform_function(std::move(node));
     case NodeKind::AggregateFunction: return transform_aggregate(std::move(node));

@@ -104,7 +104,22 @@ Expression map_create_table_columns(Expression node) {
 
 }  // namespace
 
+// Kinds written as a call over their operand.
+constexpr KindToCalls kKindCalls{std::to_array<KindToCall>({
+    {NodeKind::Length, "LEN"},
+    {NodeKind::Ln, "LOG"},
+    {NodeKind::Chr, "CHAR"},
+    {NodeKind::Explode, "OPENJSON"},
+    {NodeKind::Stddev, "STDEV"},
+    {NodeKind::StddevSamp, "STDEV"},
+    {NodeKind::StddevPop, "STDEVP"},
+    {NodeKind::Variance, "VAR"},
+    {NodeKind::VarSamp, "VAR"},
+    {NodeKind::VarPop, "VARP"},
+})};
+
 Result<Expression> tsql_transform_expr(Expression node) {
+  if (auto as_call = kKindCalls.apply(node)) return std::move(*as_call);
   switch (node.kind()) {
     // ---- literals and operators
     case NodeKind::Boolean:
@@ -150,18 +165,12 @@ Result<Expression> tsql_transform_expr(Expression node) {
       return tsql_rewrite_aggregate_call(std::move(node.as<AggregateFunction>()));
     case NodeKind::WindowFunction:
       return hoist_bit_cast_out_of_window(std::move(node.as<WindowFunction>()));
-    case NodeKind::Length:
-      return call("LEN", args_of(std::move(node.as<UnaryFunc>().this_)));
-    case NodeKind::Ln:
-      return call("LOG", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::Ceil:
       return call("CEILING", args_of(std::move(node.as<CeilFunc>().this_)));
     case NodeKind::Repeat: {
       RepeatFunc& r = node.as<RepeatFunc>();
       return call("REPLICATE", args_of(std::move(r.this_), std::move(r.times)));
     }
-    case NodeKind::Chr:
-      return call("CHAR", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::Nvl: {
       BinaryFunc& f = node.as<BinaryFunc>();
       return call("ISNULL", args_of(std::move(f.this_), std::move(f.expression)));
@@ -223,8 +232,6 @@ Result<Expression> tsql_transform_expr(Expression node) {
       return call("STRING_AGG", args_of(std::move(node.as<ArrayJoinFunc>().this_)));
     case NodeKind::Unnest:
       return call("OPENJSON", args_of(std::move(node.as<UnnestFunc>().this_)));
-    case NodeKind::Explode:
-      return call("OPENJSON", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::JsonQuery: {
       JsonExtractFunc& j = node.as<JsonExtractFunc>();
       return json_query_or_value(std::move(j.this_), std::move(j.path));
@@ -249,16 +256,6 @@ Result<Expression> tsql_transform_expr(Expression node) {
       return node;
     case NodeKind::AnyValue:
       return Expression(NodeKind::Max, std::move(clear_aggregate_order_by(node.as<AggFunc>())));
-    case NodeKind::Stddev:
-    case NodeKind::StddevSamp:
-      return call("STDEV", args_of(std::move(node.as<AggFunc>().this_)));
-    case NodeKind::StddevPop:
-      return call("STDEVP", args_of(std::move(node.as<AggFunc>().this_)));
-    case NodeKind::Variance:
-    case NodeKind::VarSamp:
-      return call("VAR", args_of(std::move(node.as<AggFunc>().this_)));
-    case NodeKind::VarPop:
-      return call("VARP", args_of(std::move(node.as<AggFunc>().this_)));
     case NodeKind::LogicalAnd:
     case NodeKind::LogicalOr: {
       AggFunc& a = node.as<AggFunc>();
