@@ -22,24 +22,6 @@ constexpr std::array<std::string_view, 11> kUnitNames = {"YEAR",   "QUARTER", "M
 
 Expression unit_identifier(IntervalUnit unit) { return identifier_node(kUnitNames[static_cast<std::size_t>(unit)]); }
 
-// ISNULL(JSON_QUERY(x, path), JSON_VALUE(x, path)): objects and arrays through JSON_QUERY, scalars
-// through JSON_VALUE.
-Expression json_query_or_value(Expression subject, Expression path) {
-  Expression query = call("JSON_QUERY", args_of(subject.clone(), path.clone()));
-  Expression value = call("JSON_VALUE", args_of(std::move(subject), std::move(path)));
-  return call("ISNULL", args_of(std::move(query), std::move(value)));
-}
-
-// A JSON path text in the "$" form: "a.b" -> "$.a.b", "[0]" -> "$[0]", "$.x" stays.
-Expression dollar_json_path(Expression path) {
-  const std::string* text = string_literal_value(path);
-  if (!text) return path;
-  if (!text->empty() && text->front() == '$') return path;
-  std::string out = (!text->empty() && text->front() == '[') ? "$" : "$.";
-  out += *text;
-  return expr::string_literal_from_string(std::move(out));
-}
-
 Expression to_number_rewrite(Expression node) {
   ToNumber& t = node.as<ToNumber>();
   if (!t.format || t.nlsparam || t.precision || t.scale || t.safe || t.safe_name) return node;
@@ -234,7 +216,7 @@ Result<Expression> tsql_transform_expr(Expression node) {
       return call("OPENJSON", args_of(std::move(node.as<UnnestFunc>().this_)));
     case NodeKind::JsonQuery: {
       JsonExtractFunc& j = node.as<JsonExtractFunc>();
-      return json_query_or_value(std::move(j.this_), std::move(j.path));
+      return tsql_json_query_or_value(std::move(j.this_), std::move(j.path));
     }
     case NodeKind::JsonValue: {
       JsonExtractFunc& j = node.as<JsonExtractFunc>();
@@ -243,7 +225,7 @@ Result<Expression> tsql_transform_expr(Expression node) {
     case NodeKind::JSONExtract: {
       JSONExtract& j = node.as<JSONExtract>();
       if (!j.variant_extract) return node;
-      return json_query_or_value(std::move(j.this_), dollar_json_path(std::move(j.expression)));
+      return tsql_json_query_or_value(std::move(j.this_), tsql_dollar_json_path(std::move(j.expression)));
     }
 
     // ---- aggregates with a kind of their own
