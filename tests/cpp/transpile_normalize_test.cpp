@@ -232,6 +232,27 @@ TEST(NormalizeInterval, PostgresArithmeticForTsql) {
             true);
 }
 
+TEST(NormalizeInterval, IntervalTexts) {
+  run_cases({
+      {"SELECT x + INTERVAL '1.5 months'", D::PostgreSQL, D::TSQL, "SELECT DATEADD(DAY, 15, DATEADD(MONTH, 1, x))"},
+      {"SELECT x + INTERVAL '-1 day +2 hours'", D::PostgreSQL, D::TSQL, "SELECT DATEADD(HOUR, 2, DATEADD(DAY, -1, x))"},
+      {"SELECT x + INTERVAL 'PT1.5S'", D::PostgreSQL, D::TSQL,
+       "SELECT DATEADD(MICROSECOND, 500000, DATEADD(SECOND, 1, x))"},
+      {"SELECT x + INTERVAL '1-2'", D::PostgreSQL, D::TSQL, "SELECT DATEADD(MONTH, 14, x)"},
+      {"SELECT x + INTERVAL '3 4:05:06'", D::PostgreSQL, D::TSQL,
+       "SELECT DATEADD(SECOND, 6, DATEADD(MINUTE, 5, DATEADD(HOUR, 4, DATEADD(DAY, 3, x))))"},
+      {"SELECT x + INTERVAL '1 day 2 hours' DAY", D::PostgreSQL, D::TSQL, "SELECT DATEADD(DAY, 1, x)"},
+      {"SELECT x - INTERVAL 'P1DT2H'", D::PostgreSQL, D::TSQL, "SELECT DATEADD(HOUR, -2, DATEADD(DAY, -1, x))"},
+      {"SELECT x + INTERVAL '0 days 0 hours'", D::PostgreSQL, D::TSQL, "SELECT x"},
+      {"SELECT x + INTERVAL '5' DAY", D::MySQL, D::TSQL, "SELECT DATEADD(DAY, 5, x)"},
+      {"SELECT DATE '2024-01-31' - DATE '2024-01-01'", D::PostgreSQL, D::TSQL,
+       "SELECT DATEDIFF(DAY, CAST('2024-01-01' AS DATE), CAST('2024-01-31' AS DATE))"},
+  });
+  // Texts the reader refuses are kept as they are, or reported in strict mode.
+  run_cases({{"SELECT x + INTERVAL 'abc'", D::PostgreSQL, D::TSQL, "SELECT x + INTERVAL 'abc'"},
+             {"SELECT x + INTERVAL '1 day 5'", D::PostgreSQL, D::TSQL, "SELECT x + INTERVAL '1 day 5'"}});
+}
+
 TEST(NormalizeInterval, LateRewrites) {
   run_cases({
       {"SELECT x BETWEEN SYMMETRIC 10 AND 1", D::PostgreSQL, D::MySQL,
