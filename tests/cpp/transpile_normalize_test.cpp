@@ -477,6 +477,15 @@ TEST(NormalizeJson, MoreRules) {
   });
 }
 
+TEST(NormalizeJson, PathsForTsqlAndClickHouse) {
+  run_cases({
+      {"SELECT x #>> '{a,b,0}'", D::PostgreSQL, D::TSQL, "SELECT JSON_VALUE(x, '$.a.b[0]')"},
+      {"SELECT x -> 'a'", D::PostgreSQL, D::TSQL, "SELECT JSON_QUERY(x, '$.a')"},
+      {"SELECT x ->> 'a'", D::PostgreSQL, D::Fabric, "SELECT JSON_VALUE(x, '$.a')"},
+      {"SELECT x #>> '{a,0,-1}'", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtract(x, 'a', 1, -1, 'Nullable(String)')"},
+  });
+}
+
 TEST(NormalizeCollections, MoreRules) {
   run_cases({
       {"SELECT ARRAY(1, 2)", D::PostgreSQL, D::DuckDB, "SELECT [1, 2]"},
