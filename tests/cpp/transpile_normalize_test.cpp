@@ -495,6 +495,17 @@ TEST(NormalizeCollections, MoreRules) {
       {"SELECT STRUCT(1 AS a, 2 AS b)", D::Spark, D::DuckDB, "SELECT {'a': 1, 'b': 2}"},
       {"SELECT ARRAY_ANY(arr, y -> y > 1)", D::DuckDB, D::Spark, "SELECT (SIZE(arr) = 0 OR SIZE(FILTER(arr, y -> y > 1)) <> 0)"},
       {"SELECT ARRAY_REVERSE(a)", D::DuckDB, D::ClickHouse, "SELECT arrayReverse(a)"},
+      {"SELECT {'a': 1, 'b': 'x'}", D::DuckDB, D::Trino, "SELECT CAST(ROW(1, 'x') AS ROW(a INTEGER, b VARCHAR))"},
+      {"SELECT {'a': x + 1}", D::DuckDB, D::Presto, "SELECT ROW(x + 1)"},
+      {"SELECT ARRAY_ANY(arr, y -> y > 1)", D::DuckDB, D::PostgreSQL,
+       "SELECT (ARRAY_LENGTH(arr, 1) = 0 OR ARRAY_LENGTH(ARRAY(SELECT y FROM UNNEST(arr) AS _t0(y) WHERE y > 1), 1) <> 0)"},
+      {"SELECT ARRAY_EXCEPT(a, b)", D::Trino, D::DuckDB,
+       "SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE LIST_FILTER(LIST_DISTINCT(a), e -> "
+       "LENGTH(LIST_FILTER(b, x -> x IS NOT DISTINCT FROM e)) = 0) END"},
+      {"SELECT ARRAY_EXCEPT(a, b)", D::Snowflake, D::DuckDB,
+       "SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE LIST_TRANSFORM(LIST_FILTER(LIST_ZIP(a, "
+       "GENERATE_SERIES(1, LENGTH(a))), pair -> (LENGTH(LIST_FILTER(a[1:pair[2]], e -> e IS NOT DISTINCT FROM "
+       "pair[1])) > LENGTH(LIST_FILTER(b, e -> e IS NOT DISTINCT FROM pair[1])))), pair -> pair[1]) END"},
       {"SELECT ARRAY_EXCEPT(a, b)", D::Snowflake, D::Trino, "SELECT ARRAY_EXCEPT(a, b)"},
       {"SELECT ARRAY_POSITION(arr, v)", D::DuckDB, D::Snowflake, "SELECT ARRAY_POSITION(v, arr)"},
       {"SELECT ARRAY_DISTINCT(arr)", D::Snowflake, D::DuckDB,
