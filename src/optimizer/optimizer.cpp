@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ast/slots.hpp"
+#include "optimizer/qualify_columns.hpp"
 
 namespace zsql {
 namespace {
@@ -74,6 +75,15 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
   const bool skip_qualification = m.node_count >= kQualificationNodeLimit;
   for (uint8_t id : rules) {
     switch (id) {
+      case 0: {
+        if (skip_qualification || !options.schema) break;
+        // Qualification works on a copy: a statement it cannot qualify stays as it was.
+        QualifyOptions qualify;
+        qualify.dialect = options.dialect;
+        auto qualified = qualify_columns(statement.clone(), *options.schema, qualify);
+        if (qualified.ok()) statement = std::move(qualified).value();
+        break;
+      }
       case 2: {
         if (skip_qualification) break;
         // The rule works on a copy: a normal form that grows too large keeps the statement.
@@ -90,6 +100,9 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
       case 7:
         statement = merge_subqueries(std::move(statement), options.merge_flag);
         break;
+      case 8:
+        statement = eliminate_joins(std::move(statement));
+        break;
       case 12:
         statement = canonicalize_notation(std::move(statement), options.dialect);
         break;
@@ -97,7 +110,6 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
         statement = simplify_to_fixed_point(std::move(statement));
         break;
       default:
-        // 0 (column qualification, only with a schema), 8 (join elimination),
         // 10 (reserved-word quoting, only on request) and 11 (type annotation) are not part of
         // the optimizer yet; 1, 3, 4 and 9 never change the statement.
         break;

@@ -1,8 +1,10 @@
 #pragma once
 // The optimizer: a fixed sequence of rules, each taking a whole statement and returning it
-// rewritten, chosen and bounded by the statement's size. The rules that need scopes (join
-// elimination), column qualification and type annotation are not part of it yet: their ids pass the statement through unchanged.
+// rewritten, chosen and bounded by the statement's size. Column qualification (rule 0) runs when a
+// schema is given. Reserved-word quoting (rule 10) and type annotation (rule 11) are not part of
+// it yet: their ids pass the statement through unchanged.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,10 +12,13 @@
 
 #include "ast/ast.hpp"
 #include "dialects/dialect_type.hpp"
+#include "schema/schema.hpp"
 
 namespace zsql {
 
 struct OptimizerOptions {
+  // With a schema, rule 0 qualifies the columns of the statement.
+  std::shared_ptr<const SchemaProvider> schema;
   bool merge_flag = true;
   bool quote_identifiers = false;
   DialectType dialect = DialectType::Generic;
@@ -53,6 +58,10 @@ Expression derived_tables_to_ctes(Expression statement);
 Expression merge_derived_tables(Expression node, bool merge_flag);
 // Single-use CTEs of the top SELECT moved into their place, then derived tables merged.
 Expression merge_subqueries(Expression statement, bool merge_flag);
+
+// LEFT joins whose source no column of the query outside the join's own conditions refers to are
+// removed (decided on the statement's scopes; queries without unqualified columns only).
+Expression eliminate_joins(Expression statement);
 
 // One bottom-up pass of the boolean simplifier.
 Expression simplify_expression(Expression node);

@@ -82,7 +82,7 @@ Expression mysql_transform_cast(Cast c) {
     case T::SmallInt:
     case T::Int:
     case T::BigInt:
-      c.to = DataType(DataType::Custom{.name = "SIGNED"});
+      *c.to = DataType(DataType::Custom{.name = "SIGNED"});
       break;
     case T::Float:
     case T::Double:
@@ -98,7 +98,7 @@ Expression mysql_transform_cast(Cast c) {
     case T::CharacterSet:
       break;
     case T::VarChar:
-      c.to = DataType(DataType::Char{.length = to.get_if<DataType::VarChar>()->length});
+      *c.to = DataType(DataType::Char{.length = to.get_if<DataType::VarChar>()->length});
       break;
     case T::Custom: {
       enum class C : uint8_t { Unsigned, Signed, Upper };
@@ -108,14 +108,14 @@ Expression mysql_transform_cast(Cast c) {
                                        {"TINYBLOB", C::Upper},    {"LONGBLOB", C::Upper},     {"MEDIUMBLOB", C::Upper}};
       std::string& name = to.get_if<DataType::Custom>()->name;
       if (auto rule = kNames.find(name)) {
-        if (*rule == C::Unsigned) c.to = DataType(DataType::Custom{.name = "UNSIGNED"});
-        else if (*rule == C::Signed) c.to = DataType(DataType::Custom{.name = "SIGNED"});
+        if (*rule == C::Unsigned) *c.to = DataType(DataType::Custom{.name = "UNSIGNED"});
+        else if (*rule == C::Signed) *c.to = DataType(DataType::Custom{.name = "SIGNED"});
         else name = upper_name(name);
       }
       break;
     }
     default:
-      c.to = DataType(DataType::Char{});
+      *c.to = DataType(DataType::Char{});
       break;
   }
   c.inferred_type.reset();
@@ -358,7 +358,9 @@ Result<Expression> mysql_transform_expr(Expression node) {
     case NodeKind::Add:
     case NodeKind::Sub: {
       const Expression& right = node.as<BinaryOp>().right;
-      if (!right.is(NodeKind::MakeInterval) && !right.is(NodeKind::Function)) return node;
+      const bool make_interval = right.is(NodeKind::MakeInterval) ||
+                                 (right.is(NodeKind::Function) && ascii_iequals(right.as<Function>().name, "MAKE_INTERVAL"));
+      if (!make_interval) return node;
       return mysql_expand_make_interval(node.kind(), std::move(node.as<BinaryOp>()));
     }
     case NodeKind::Eq:

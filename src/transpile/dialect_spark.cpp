@@ -22,7 +22,7 @@ DataType spark_map_data_type(DataType type) {
       return DataType(DataType::Custom{.name = "STRING"});
     case DataType::Tag::Struct:
       for (StructField& field : type.get_if<DataType::Struct>()->fields)
-        field.data_type = spark_map_data_type(std::move(*field.data_type));
+        *field.data_type = spark_map_data_type(std::move(*field.data_type));
       return type;
     default:
       return type;
@@ -250,13 +250,13 @@ Result<Expression> spark_transform_expr(Expression node) {
   switch (node.kind()) {
     case NodeKind::Cast: {
       Cast& c = node.as<Cast>();
-      c.to = spark_map_data_type(std::move(*c.to));
+      *c.to = spark_map_data_type(std::move(*c.to));
       return node;
     }
     case NodeKind::TryCast:
     case NodeKind::SafeCast: {
       Cast& c = node.as<Cast>();
-      c.to = spark_map_data_type(std::move(*c.to));
+      *c.to = spark_map_data_type(std::move(*c.to));
       return Expression::make<NodeKind::TryCast>(std::move(c));
     }
     case NodeKind::IfNull:

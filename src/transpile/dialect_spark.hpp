@@ -1,5 +1,5 @@
 #pragma once
-// Spark's rewrite pieces that the Hive and Databricks rewrites reuse.
+// Spark's type mapping and calls by name; Hive shares its REGEXP_SUBSTR rule.
 #include <vector>
 
 #include "ast/ast.hpp"

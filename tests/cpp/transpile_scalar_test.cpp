@@ -86,7 +86,7 @@ void expect_calls(std::initializer_list<Row> rows, A action = A::FunctionRewrite
   }
 }
 
-TEST(ScalarNames, RulesByName) {
+TEST(ScalarNames, StringsConditionalsAndDateArithmetic) {
   expect_calls({
       {"SELECT NVL(a, b, c)", D::Oracle, D::PostgreSQL, "SELECT COALESCE(a, b, c)"},
       {"SELECT NVL(a, b)", D::Oracle, D::PostgreSQL, "SELECT NVL(a, b)"},
@@ -257,7 +257,7 @@ TEST(ScalarNames, RulesByName) {
 
 
 
-TEST(ScalarNames, RulesByNameLonger) {
+TEST(ScalarNames, DatePartsFormatsSortsAndSplits) {
   expect_calls({
       {"SELECT CONTAINS(arr, 1)", D::Generic, D::Spark, "SELECT ARRAY_CONTAINS(arr, 1)"},
       {"SELECT DATENAME(month, d)", D::TSQL, D::Spark, "SELECT DATE_FORMAT(CAST(d AS TIMESTAMP), 'MMMM')"},
@@ -387,7 +387,7 @@ TEST(ScalarNames, RulesByNameLonger) {
   });
 }
 
-TEST(ScalarNames, RulesByNameLongest) {
+TEST(ScalarNames, ArraysJsonRegexAndUnixTime) {
   expect_calls({
       {"SELECT ARRAY_SLICE(a, 1, 3)", D::Snowflake, D::DuckDB, "SELECT ARRAY_SLICE(a, CASE WHEN 1 >= 0 THEN 1 + 1 ELSE 1 END, CASE WHEN 3 < 0 THEN 3 - 1 ELSE 3 END)"},
       {"SELECT ARRAY_SLICE(a, 1, 3)", D::BigQuery, D::DuckDB, "SELECT ARRAY_SLICE(a, 1, 3)"},
@@ -527,7 +527,7 @@ TEST(ScalarNames, RulesByNameLongest) {
 }
 
 
-TEST(ScalarNames, RulesByNameFifteenAndMore) {
+TEST(ScalarNames, ApproximationsPathsAndTimeZones) {
   expect_calls({
       {"SELECT APPROX_DISTINCT(x, 0.1)", D::Trino, D::Hive, "SELECT APPROX_COUNT_DISTINCT(x)"},
       {"SELECT APPROX_DISTINCT(x)", D::Trino, D::BigQuery, "SELECT APPROX_COUNT_DISTINCT(x)"},

@@ -235,5 +235,22 @@ TEST(TsqlPasses, GroupedPercentiles) {
       << ordered;
 }
 
+// Deep input is rewritten on the stack guard's segments, not on the thread's own stack.
+TEST(TsqlPasses, DeepInput) {
+  TranspileOptions o;
+  o.limits = GuardOptions::none();
+  std::string nested = "a = 1";
+  for (int i = 0; i < 3000; ++i) nested = "(" + nested + ")";
+  std::string chain = "a = 0";
+  for (int i = 1; i < 3000; ++i) chain += " AND a = " + std::to_string(i);
+  std::string casts = "'x'";
+  for (int i = 0; i < 2000; ++i) casts = "CAST(" + casts + " AS TEXT)";
+  for (const std::string& sql : {"SELECT " + nested + " FROM t WHERE " + nested, "SELECT " + chain + " FROM t WHERE " + chain,
+                                 "SELECT TRIM(LEADING " + casts + " FROM s)"}) {
+    auto r = run_transpile(dialect_for_type(PG), sql, dialect_for_type(TS), o);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+  }
+}
+
 }  // namespace
 }  // namespace zsql
