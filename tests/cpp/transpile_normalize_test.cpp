@@ -600,6 +600,13 @@ TEST(NormalizeStep, DeepInput) {
   sql += " AS y";
   std::string out = transpiled(sql, D::PostgreSQL, D::Trino, false, GuardOptions::none());
   EXPECT_EQ(out.rfind("SELECT IF(_u.pos = _u_2.pos_2, _u_2.y) + 1 + 1", 0), 0u) << out.substr(0, 200);
+
+  // The numeric class and integer width of a long sum, for ClickHouse division.
+  std::string sum = "SELECT (1";
+  for (int i = 0; i < 20000; ++i) sum += " + 1";
+  sum += ") / 2";
+  std::string divided = transpiled(sum, D::PostgreSQL, D::ClickHouse, true, GuardOptions::none());
+  EXPECT_EQ(divided.rfind("SELECT intDiv(", 0), 0u) << divided.substr(0, 200);
 }
 
 TEST(NormalizeStatements, MorePass) {
