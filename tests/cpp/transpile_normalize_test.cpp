@@ -392,6 +392,20 @@ TEST(NormalizeTypes, MoreRules) {
   });
 }
 
+TEST(NormalizeTemporal, MonthArithmeticForDuckDB) {
+  run_cases({
+      {"SELECT ADD_MONTHS(CAST(x AS DATE), 1.5)", D::Snowflake, D::DuckDB,
+       "SELECT CAST(CASE WHEN LAST_DAY(CAST(x AS DATE)) = CAST(x AS DATE) THEN LAST_DAY(CAST(x AS DATE) + "
+       "TO_MONTHS(CAST(ROUND(1.5) AS INT))) ELSE CAST(x AS DATE) + TO_MONTHS(CAST(ROUND(1.5) AS INT)) END AS DATE)"},
+      {"SELECT MONTHS_BETWEEN('2024-03-31', '2024-02-29')", D::Oracle, D::DuckDB,
+       "SELECT DATE_DIFF('MONTH', CAST('2024-02-29' AS DATE), CAST('2024-03-31' AS DATE)) + CASE WHEN "
+       "DAY(CAST('2024-03-31' AS DATE)) = DAY(LAST_DAY(CAST('2024-03-31' AS DATE))) AND DAY(CAST('2024-02-29' AS DATE)) "
+       "= DAY(LAST_DAY(CAST('2024-02-29' AS DATE))) THEN 0 ELSE (DAY(CAST('2024-03-31' AS DATE)) - "
+       "DAY(CAST('2024-02-29' AS DATE))) / 31.0 END"},
+      {"SELECT TRUNC(d, 'month')", D::Oracle, D::ClickHouse, "SELECT dateTrunc('MONTH', d)"},
+  });
+}
+
 TEST(NormalizeTemporal, MoreRules) {
   run_cases({
       {"SELECT EPOCH(ts)", D::DuckDB, D::Trino, "SELECT TO_UNIXTIME(ts)"},
