@@ -153,6 +153,7 @@ class ClauseQualifier {
       // over ... AS k), not a column of some other table of the schema.
       if (!table && !nested && output_aliases_->contains(resolver_.normalize(name))) return;
       if (!table) table = resolver_.schema_table_for_column(name);
+      if (table && table->empty()) return;  // an unnamed derived table: nothing to write before the name
       if (table) {
         column.table = identifier_new(*table);
       } else if (!tolerate_ && !nested) {

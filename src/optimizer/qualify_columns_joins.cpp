@@ -116,6 +116,14 @@ UsingMap rewrite_using_joins(Select& select, Resolver& resolver) {
     std::string join_name = from_item_name(join.this_).value_or(std::string());
     listed.push_back(join_name);
     if (join.using_.empty()) continue;
+    // A side without a name cannot be written as a qualifier: such a join keeps its USING.
+    if (join_name.empty()) continue;
+    bool unnamed_left = false;
+    for (const Identifier& id : join.using_) {
+      auto src = column_sources.find(id.name);
+      unnamed_left = unnamed_left || (src != column_sources.end() ? src->second : default_left).empty();
+    }
+    if (unnamed_left) continue;
 
     std::optional<Expression> condition;
     for (const Identifier& id : join.using_) {
