@@ -91,6 +91,15 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
           statement = std::move(*normal);
         break;
       }
+      case 5:
+        statement = reorder_joins(std::move(statement));
+        break;
+      case 6:
+        statement = derived_tables_to_ctes(std::move(statement));
+        break;
+      case 7:
+        statement = merge_subqueries(std::move(statement), options.merge_flag);
+        break;
       case 12:
         statement = canonicalize_notation(std::move(statement), options.dialect);
         break;
@@ -98,7 +107,7 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
         statement = simplify_to_fixed_point(std::move(statement));
         break;
       default:
-        // 5 to 8 (join and subquery rules),
+        // 8 (join elimination),
         // 10 (reserved-word quoting, only on request) and 11 (type annotation) are not part of
         // the optimizer yet; 1, 3, 4 and 9 never change the statement.
         break;

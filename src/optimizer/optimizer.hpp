@@ -1,9 +1,8 @@
 #pragma once
 // The optimizer: a fixed sequence of rules, each taking a whole statement and returning it
 // rewritten, chosen and bounded by the statement's size. Column qualification (rule 0) runs when a
-// schema is given. The rules that need scopes (join reordering and elimination, subquery merging,
-// derived tables to CTEs) and type annotation are not part of it yet: their ids pass the statement
-// through unchanged.
+// schema is given. Join elimination (rule 8), reserved-word quoting (rule 10) and type annotation
+// (rule 11) are not part of it yet: their ids pass the statement through unchanged.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +43,21 @@ TreeMeasures measure_tree(const Expression& statement);
 // The bare condition a statement is (through parentheses) in conjunctive (or disjunctive) normal
 // form; nothing when the normal form would exceed the distance limit.
 std::optional<Expression> normalize_conditions(Expression statement, bool disjunctive, int64_t limit);
+
+// In a SELECT whose joins are all inner, cross or natural: joins after the joins their ON refers to
+// (ties by name); then INNER/OUTER words dropped, CROSS without ON, other joins without a condition
+// get ON TRUE.
+Expression reorder_joins(Expression statement);
+
+// The derived tables of a SELECT's FROM and JOIN items as CTEs of its WITH clause (one CTE for
+// derived tables whose queries read the same), referenced in their place.
+Expression derived_tables_to_ctes(Expression statement);
+
+// Derived tables that are plain projections over their own FROM dissolved into the queries around
+// them, innermost first (with `merge_flag`, only a derived table that is its SELECT's one source).
+Expression merge_derived_tables(Expression node, bool merge_flag);
+// Single-use CTEs of the top SELECT moved into their place, then derived tables merged.
+Expression merge_subqueries(Expression statement, bool merge_flag);
 
 // One bottom-up pass of the boolean simplifier.
 Expression simplify_expression(Expression node);

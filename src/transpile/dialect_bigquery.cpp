@@ -86,7 +86,7 @@ Expression transform_cast(Cast c) {
       return call(*name, std::move(a));
     }
   }
-  c.to = bigquery_data_type(std::move(*c.to));
+  *c.to = bigquery_data_type(std::move(*c.to));
   c.inferred_type.reset();
   return Expression::make<NodeKind::Cast>(std::move(c));
 }
@@ -179,7 +179,7 @@ Result<Expression> bigquery_transform_expr(Expression node) {
     case NodeKind::TryCast:
     case NodeKind::SafeCast: {
       Cast& c = node.as<Cast>();
-      c.to = bigquery_data_type(std::move(*c.to));
+      *c.to = bigquery_data_type(std::move(*c.to));
       c.inferred_type.reset();
       return Expression::make<NodeKind::SafeCast>(std::move(c));
     }
@@ -197,11 +197,11 @@ Result<Expression> bigquery_transform_expr(Expression node) {
       table_function(node.payload<NodeKind::CreateFunction>());
       return node;
     case NodeKind::Function:
-      return bigquery_transform_function(std::move(node.as<Function>()));
+      return bigquery_transform_function(std::move(node));
     case NodeKind::AggregateFunction:
-      return bigquery_transform_aggregate_function(std::move(node.as<AggregateFunction>()));
+      return bigquery_transform_aggregate_function(std::move(node));
     case NodeKind::MethodCall:
-      return bigquery_transform_method_call(std::move(node.payload<NodeKind::MethodCall>()));
+      return bigquery_transform_method_call(std::move(node));
     case NodeKind::DataType: {
       DataType& type = node.as<DataType>();
       type = bigquery_data_type(std::move(type));

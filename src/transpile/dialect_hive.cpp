@@ -51,9 +51,10 @@ const NameTable<Fn>& function_names() {
   return kNames;
 }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   if (*rule <= Fn::GetJsonObject) return call(kRenames[static_cast<std::size_t>(*rule)], std::move(a));
@@ -120,7 +121,7 @@ Expression transform_function(Function f) {
     default:
       break;
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
 }  // namespace
@@ -149,7 +150,7 @@ Result<Expression> hive_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     default:
       return node;
   }

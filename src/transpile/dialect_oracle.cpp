@@ -63,9 +63,10 @@ const NameTable<Fn>& function_names() {
   return kNames;
 }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -127,7 +128,7 @@ Expression transform_function(Function f) {
       return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{.precision = *precision});
     }
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
 }  // namespace
@@ -153,7 +154,7 @@ Result<Expression> oracle_transform_expr(Expression node) {
     case NodeKind::Explode:
       return call("TABLE", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     case NodeKind::AggregateFunction: {
       AggregateFunction& a = node.as<AggregateFunction>();
       if (a.args.empty()) return node;

@@ -2,8 +2,9 @@
 // Helpers shared by the per-dialect node rewrites (transpile/dialect_*.cpp).
 //
 // Two groups:
-//   - helpers other areas call as well (DuckDB and T-SQL rewrites): parentheses around arrow JSON
-//     extractions, dotted JSON path keys, the unit argument of date functions, day intervals;
+//   - rules several dialects apply (the DuckDB and T-SQL rewrites may call them too): parentheses
+//     around arrow JSON extractions, dotted JSON path keys, the unit argument of date functions,
+//     day intervals, date-part names, struct field names;
 //   - small node builders and the name matcher every dialect rewrite uses (namespace
 //     zsql::rules). A builder takes its nodes by value and never fails.
 #include <cstdint>

@@ -34,15 +34,6 @@ Result<Expression> again(Expression child) {
   return stack_guard::run([&]() -> Result<Expression> { return snowflake_transform_expr(std::move(child)); });
 }
 
-Expression take_this(Expression& node) {
-  return visit_payload(node, [](auto& p) -> Expression {
-    if constexpr (requires { p.this_; }) {
-      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(p.this_)>, Expression>) return std::move(p.this_);
-    }
-    return Expression();
-  });
-}
-
 Expression take_second(Expression& node) {
   return visit_payload(node, [](auto& p) -> Expression {
     if constexpr (requires { p.expression; }) {

@@ -174,9 +174,10 @@ const NameTable<Fn>& function_names() {
 
 Expression current_timestamp() { return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{}); }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -281,10 +282,11 @@ Expression transform_function(Function f) {
       return extract_to_strftime(ExtractFunc{.this_ = std::move(a[1]), .field = std::move(*unit)});
     }
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
-Expression transform_aggregate(AggregateFunction a) {
+Expression transform_aggregate(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
   enum class Agg : uint8_t { GroupConcat, JsonGroupArray, JsonGroupObject, CountIf, AnyValue };
   static const NameTable<Agg> kNames{{"LISTAGG", Agg::GroupConcat},        {"STRING_AGG", Agg::GroupConcat},
                                      {"ARRAY_AGG", Agg::GroupConcat},      {"JSON_AGG", Agg::JsonGroupArray},
@@ -311,7 +313,7 @@ Expression transform_aggregate(AggregateFunction a) {
         break;
     }
   }
-  return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  return node;
 }
 
 // LISTAGG / STRING_AGG nodes as SQLite's GROUP_CONCAT (value, separator, order, DISTINCT, FILTER).
@@ -416,9 +418,9 @@ Result<Expression> sqlite_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     case NodeKind::AggregateFunction:
-      return transform_aggregate(std::move(node.as<AggregateFunction>()));
+      return transform_aggregate(std::move(node));
     default:
       return node;
   }

@@ -60,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"CREATE TABLE t (a TEXT, b BOOLEAN, c TIMESTAMP, d UUID)", "postgres", "tsql",
             "CREATE TABLE t (a VARCHAR(MAX), b BIT, c DATETIME2, d UNIQUEIDENTIFIER)"},
         Row{"SELECT x = ANY(ARRAY[1, 2]) FROM t", "postgres", "tsql", "SELECT CAST(CASE WHEN x IN (1, 2) THEN 1 WHEN NOT x IN (1, 2) THEN 0 ELSE NULL END AS BIT) FROM t"},
+        // T-SQL needs every CTE column named, whichever query the WITH belongs to.
+        Row{"WITH c AS (SELECT 1) SELECT * FROM c UNION SELECT 2", "postgres", "tsql",
+            "WITH c AS (SELECT 1 AS [1]) SELECT * FROM c UNION SELECT 2"},
+        Row{"SELECT * FROM (SELECT 1, 'a') AS t", "postgres", "tsql", "SELECT * FROM (SELECT 1 AS [1], 'a' AS [a]) AS t"},
         // The double negation is the IN itself: a plain EXISTS, not the NULL-aware NOT EXISTS negated.
         Row{"SELECT * FROM t WHERE NOT ((a, b) NOT IN (SELECT x, y FROM s))", "postgres", "tsql",
             "SELECT * FROM t WHERE EXISTS(SELECT 1 FROM s WHERE s.x = t.a AND s.y = t.b)"},

@@ -94,6 +94,18 @@ TEST(PostgresToTsql, JsonArrayElementsAsOpenJson) {
   });
 }
 
+// Whole statements from PostgreSQL to T-SQL, every pass of the pair together.
+TEST(PostgresToTsql, WholeStatements) {
+  expect_cases(D::PostgreSQL, D::TSQL, {
+      {"SELECT d + INTERVAL '1 day' FROM t", "SELECT DATEADD(DAY, 1, d) FROM t"},
+      {"SELECT a FROM t WHERE d > CURRENT_DATE - INTERVAL '7 days'",
+       "SELECT a FROM t WHERE d > DATEADD(DAY, -7, CAST(GETDATE() AS DATE))"},
+      {"SELECT COUNT(*) FILTER (WHERE active) AS n FROM t", "SELECT COUNT_BIG(CASE WHEN active <> 0 THEN 1 END) AS n FROM t"},
+      {"SELECT * FROM (SELECT a FROM t ORDER BY a DESC NULLS LAST OFFSET 5) AS s", 
+       "SELECT * FROM (SELECT a AS a FROM t ORDER BY a DESC OFFSET 5 ROWS) AS s"},
+  });
+}
+
 // T-SQL read and PostgreSQL written: the output is accepted by PostgreSQL's own grammar.
 TEST(TsqlToPostgres, OutputParsesInPostgres) {
   if (!testing::have_postgres_grammar()) GTEST_SKIP() << "PostgreSQL grammar not available";

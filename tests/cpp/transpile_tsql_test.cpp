@@ -210,5 +210,47 @@ TEST(TsqlPasses, RowValueComparedWithQuery) {
   });
 }
 
+TEST(TsqlPasses, GroupedPercentiles) {
+  expect_cases({
+      {"SELECT g, PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x) AS p FROM t GROUP BY g", PG, TS,
+       "SELECT DISTINCT g, PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x) OVER (PARTITION BY g) AS p FROM t"},
+      {"SELECT h, g, percentile_disc(0.5) WITHIN GROUP (ORDER BY x) AS p FROM t GROUP BY g, h", PG, FB,
+       "SELECT DISTINCT h, g, PERCENTILE_DISC(0.5) WITHIN GROUP (ORDER BY x) OVER (PARTITION BY g, h) AS p FROM t"},
+      {"SELECT PERCENTILE_DISC(0.9) WITHIN GROUP (ORDER BY x DESC NULLS LAST) AS p FROM t GROUP BY g", PG, TS,
+       "SELECT _zalvorin_grouped_percentile._zalvorin_projection_0 AS p FROM (SELECT DISTINCT PERCENTILE_DISC(0.9) "
+       "WITHIN GROUP (ORDER BY x DESC) OVER (PARTITION BY g) AS _zalvorin_projection_0, g AS _zalvorin_group_0 FROM t) "
+       "AS _zalvorin_grouped_percentile"},
+      // Not covered: other aggregates, HAVING, grouping constructs.
+      {"SELECT g, SUM(x), PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x DESC NULLS LAST) FROM t GROUP BY g", PG, TS,
+       "SELECT g, SUM(x), PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x DESC) FROM t GROUP BY g"},
+      {"SELECT g, PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x DESC NULLS LAST) FROM t GROUP BY g HAVING g > 1", PG,
+       TS, "SELECT g, PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x DESC) FROM t GROUP BY g HAVING g > 1"},
+  });
+  // ORDER BY names in the derived-table form point at the generated columns.
+  std::string ordered = transpile(
+      "SELECT PERCENTILE_DISC(0.9) WITHIN GROUP (ORDER BY x) AS p FROM t AS _zalvorin_grouped_percentile GROUP BY g "
+      "ORDER BY p DESC NULLS LAST", PG, TS);
+  EXPECT_NE(ordered.find("AS _zalvorin_grouped_percentile_2 ORDER BY _zalvorin_grouped_percentile_2._zalvorin_projection_0 DESC"),
+            std::string::npos)
+      << ordered;
+}
+
+// Deep input is rewritten on the stack guard's segments, not on the thread's own stack.
+TEST(TsqlPasses, DeepInput) {
+  TranspileOptions o;
+  o.limits = GuardOptions::none();
+  std::string nested = "a = 1";
+  for (int i = 0; i < 3000; ++i) nested = "(" + nested + ")";
+  std::string chain = "a = 0";
+  for (int i = 1; i < 3000; ++i) chain += " AND a = " + std::to_string(i);
+  std::string casts = "'x'";
+  for (int i = 0; i < 2000; ++i) casts = "CAST(" + casts + " AS TEXT)";
+  for (const std::string& sql : {"SELECT " + nested + " FROM t WHERE " + nested, "SELECT " + chain + " FROM t WHERE " + chain,
+                                 "SELECT TRIM(LEADING " + casts + " FROM s)"}) {
+    auto r = run_transpile(dialect_for_type(PG), sql, dialect_for_type(TS), o);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+  }
+}
+
 }  // namespace
 }  // namespace zsql
