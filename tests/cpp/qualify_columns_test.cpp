@@ -287,6 +287,11 @@ TEST(Resolver, VirtualAndPivotSources) {
        "p",
        {"x_s", "x_m", "y_s", "y_m"},
        DialectType::Snowflake},
+      {"SELECT * FROM t PIVOT(SUM(b) FOR a IN ('x', 'y')) AS p (k, l)", "p", {"k", "l"}, DialectType::Snowflake},
+      {"SELECT * FROM s UNPIVOT(val FOR col IN (x)) AS p", "p", {"id", "col", "val"}, DialectType::Snowflake},
+      {"SELECT * FROM t, LATERAL FLATTEN(input => t.b) AS f", "f", {"seq", "key", "path", "index", "value", "this"},
+       DialectType::Snowflake},
+      {"SELECT * FROM t LATERAL VIEW EXPLODE(b) e AS item", "e", {"item"}, DialectType::Hive},
   };
   for (const ColumnsCase& c : cases) {
     auto parsed = test::parse_statements(c.sql, c.dialect);
