@@ -39,7 +39,7 @@ void register_source_columns(const std::string& name, ColumnSources& sources, Re
 }
 
 void coalesce_using_columns(Expression& clause, const UsingMap& using_map) {
-  qualify_detail::for_each_column(clause, [&](Expression& node, bool) {
+  qualify_detail::for_each_column(clause, [&](Expression& node, bool, const Select*) {
     const Column& column = node.payload<K::Column>();
     if (column.table.has_value()) return;
     auto it = using_map.find(column.name.name);

@@ -94,6 +94,9 @@ TEST(QualifyColumns, QualifiesEveryClause) {
       {"SELECT a AS k, COUNT(*) AS n FROM t GROUP BY k HAVING n > 1 ORDER BY k",
        "SELECT t.a AS k, COUNT(*) AS n FROM t GROUP BY k HAVING n > 1 ORDER BY k"},
       {"SELECT b AS a FROM t ORDER BY a", "SELECT t.b AS a FROM t ORDER BY t.a"},
+      // ...also when the SELECT is nested in a clause of another one that has such a column.
+      {"SELECT k FROM w WHERE k IN (SELECT a AS k FROM t ORDER BY k)",
+       "SELECT w.k AS k FROM w WHERE w.k IN (SELECT t.a AS k FROM t ORDER BY k)"},
       // A derived table without a name provides its columns without a qualifier to write.
       {"SELECT a FROM (SELECT a FROM t)", "SELECT a AS a FROM (SELECT t.a AS a FROM t)"},
   };
