@@ -240,7 +240,7 @@ void name_outputs(Select& select) {
         p = alias_node(p.take(), name);
         break;
       }
-      default: p = alias_node(p.take(), "_col_" + std::to_string(i)); break;
+      default: p = alias_node(p.take(), std::string("_col_").append(std::to_string(i))); break;
     }
   }
 }

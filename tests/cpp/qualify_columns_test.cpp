@@ -401,7 +401,7 @@ TEST(QualifyColumns, DeepAndWideInputs) {
   std::string sql = "SELECT ";
   std::string from = " FROM w0";
   for (int i = 0; i < 200; ++i) {
-    (void)wide.add_table("w" + std::to_string(i), columns({("c" + std::to_string(i)).c_str()}));
+    (void)wide.add_table(std::string("w").append(std::to_string(i)), columns({std::string("c").append(std::to_string(i)).c_str()}));
     sql += (i ? ", c" : "c") + std::to_string(i);
     if (i) from += " JOIN w" + std::to_string(i) + " ON TRUE";
   }
