@@ -100,6 +100,9 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
       case 7:
         statement = merge_subqueries(std::move(statement), options.merge_flag);
         break;
+      case 8:
+        statement = eliminate_joins(std::move(statement));
+        break;
       case 12:
         statement = canonicalize_notation(std::move(statement), options.dialect);
         break;
@@ -107,7 +110,6 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
         statement = simplify_to_fixed_point(std::move(statement));
         break;
       default:
-        // 8 (join elimination),
         // 10 (reserved-word quoting, only on request) and 11 (type annotation) are not part of
         // the optimizer yet; 1, 3, 4 and 9 never change the statement.
         break;
