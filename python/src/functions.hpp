@@ -38,6 +38,7 @@ PyObject* py_generate(PyObject* self, PyObject* const* args, Py_ssize_t nargs, P
 PyObject* py_format_sql(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_validate(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_tokenize(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* py_optimize(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_diff(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_qualify_tables(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_set_limit(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);

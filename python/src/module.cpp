@@ -103,7 +103,7 @@ PyMethodDef module_functions[] = {
     ZSQL_FASTCALL(generate, "generate(ast, dialect=\"generic\", *, pretty=False)"),
     ZSQL_FASTCALL(format_sql, "format_sql(sql, dialect=\"generic\", *, max_input_bytes=None, max_tokens=None, max_ast_nodes=None, max_set_op_chain=None)"),
     ZSQL_FASTCALL(validate, "validate(sql, dialect=\"generic\", *, strict_syntax=False, semantic=False)"),
-    // ZSQL_FASTCALL(optimize, "optimize(sql, dialect=None, *, read=None)"),
+    ZSQL_FASTCALL(optimize, "optimize(sql, dialect=None, *, read=None)"),
     // ZSQL_FASTCALL(lineage, "lineage(column, sql, dialect=\"generic\")"),
     // ZSQL_FASTCALL(lineage_with_schema, "lineage_with_schema(column, sql, schema, dialect=\"generic\")"),
     // ZSQL_FASTCALL(lineage_at, "lineage_at(ordinal, sql, dialect=\"generic\")"),

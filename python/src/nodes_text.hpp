@@ -4,10 +4,6 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
-#include <cstddef>
-#include <string>
-
-#include "core/json_value.hpp"
 
 namespace zsql::py {
 
@@ -19,8 +15,5 @@ PyObject* node_args(PyObject* self, void*);
 PyObject* node_str(PyObject* self) noexcept;
 PyObject* node_repr(PyObject* self) noexcept;
 PyObject* node_richcompare(PyObject* a, PyObject* b, int op) noexcept;
-
-// The tree text of a node's JSON value (what repr() shows), at indent `level`.
-std::string node_tree_text(const JsonValue& value, std::size_t level = 0);
 
 }  // namespace zsql::py

@@ -94,7 +94,10 @@ Result<std::string> Generator::generate_to_text(const Expression& expression) {
 
 Status Generator::generate_logical_operand(bool is_or, const Expression& expression) {
   return with_stack_check([&]() -> Status {
-    if (is_or && expression.is(NodeKind::And) && is(DialectType::ClickHouse) && source_is(DialectType::ClickHouse)) {
+    // An OR directly under an AND binds looser than its parent: trees built by rewrites carry no
+    // parenthesis node for it, so the parentheses are written here.
+    if ((is_or && expression.is(NodeKind::And) && is(DialectType::ClickHouse) && source_is(DialectType::ClickHouse)) ||
+        (!is_or && expression.is(NodeKind::Or))) {
       write_raw('(');
       TRY(generate_expression(expression));
       write_raw(')');

@@ -2,6 +2,7 @@
 #include "rewrite/engine.hpp"
 
 #include <array>
+#include <memory>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -62,6 +63,50 @@ struct Frame {
   bool exit = false;
 };
 
+// The three stacks of one run of the main loop. Runs nest (a node the loop does not take apart
+// rewrites its fields through nested runs), so each nesting level of a thread keeps its own set
+// and reuses its capacity from one run to the next instead of allocating anew. Levels past a
+// small bound (very deep nesting) get a private set for the run.
+struct LoopBuffers {
+  std::vector<Frame> work;
+  std::vector<Expression> results;
+  std::vector<Expression> children;
+};
+
+constexpr std::size_t kPooledLevels = 64;
+// Allocated on a thread's first rewrite and released with the thread (the module's thread-local
+// storage is kept to a few words).
+thread_local std::unique_ptr<std::array<LoopBuffers, kPooledLevels>> t_pool __attribute__((tls_model("initial-exec")));
+thread_local std::size_t t_level __attribute__((tls_model("initial-exec"))) = 0;
+
+class BuffersLease {
+ public:
+  BuffersLease() {
+    if (t_level < kPooledLevels) {
+      if (!t_pool) t_pool = std::make_unique<std::array<LoopBuffers, kPooledLevels>>();
+      buffers_ = &(*t_pool)[t_level];
+    } else {
+      own_ = std::make_unique<LoopBuffers>();
+      buffers_ = own_.get();
+    }
+    ++t_level;
+  }
+  ~BuffersLease() {
+    // Whatever a failed run left behind is released here; the capacity stays for the next run.
+    buffers_->work.clear();
+    buffers_->results.clear();
+    buffers_->children.clear();
+    --t_level;
+  }
+  BuffersLease(const BuffersLease&) = delete;
+  BuffersLease& operator=(const BuffersLease&) = delete;
+  LoopBuffers& operator*() const { return *buffers_; }
+
+ private:
+  LoopBuffers* buffers_ = nullptr;
+  std::unique_ptr<LoopBuffers> own_;
+};
+
 }  // namespace
 
 bool is_stack_decomposable(const Expression& node) noexcept {
@@ -98,10 +143,11 @@ Result<Expression> transform_work_stack_loop(Expression root, StepRef step) {
   if (!is_stack_decomposable(root)) return transform_node_children(std::move(root), step);
 
   // Every node lives in exactly one place: a frame, `children`, `results` or a call's argument.
-  // On an error return the three containers release whatever is left.
-  std::vector<Frame> work;
-  std::vector<Expression> results;
-  std::vector<Expression> children;
+  // On an error return the lease releases whatever is left in the three stacks.
+  BuffersLease lease;
+  std::vector<Frame>& work = (*lease).work;
+  std::vector<Expression>& results = (*lease).results;
+  std::vector<Expression>& children = (*lease).children;
   work.push_back(Frame{std::move(root), 0, false});
 
   while (!work.empty()) {
@@ -145,7 +191,8 @@ Result<Expression> transform_work_stack_loop(Expression root, StepRef step) {
   }
 
   if (results.size() != 1) return CoreError::internal(std::string(kUnexpectedResultStackSize));
-  return std::move(results.back());
+  Expression out = std::move(results.back());
+  return out;
 }
 
 }  // namespace zsql

@@ -2,6 +2,8 @@
 // Small builders and name helpers shared by the rewrites of the cross-dialect step.
 // Every builder fills the fields it does not name with their empty value: no comments, no
 // inferred type, flags false.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,16 @@ class UpperName {
   char data_[kCapacity];
   std::size_t size_ = 0;
 };
+
+// The position of each kind's row in a table of rows that carry a `kind` (-1 for a kind without
+// one), built at compile time so that a per-node step finds its row with one load.
+template <class Row, std::size_t N>
+constexpr std::array<int16_t, kKindCount> rows_by_kind(const std::array<Row, N>& rows) {
+  std::array<int16_t, kKindCount> index{};
+  index.fill(-1);
+  for (std::size_t i = 0; i < N; ++i) index[static_cast<std::size_t>(rows[i].kind)] = static_cast<int16_t>(i);
+  return index;
+}
 
 // Whether `text` equals `upper` (an upper-case ASCII text) ignoring ASCII letter case.
 bool equals_ascii_upper(std::string_view text, std::string_view upper) noexcept;

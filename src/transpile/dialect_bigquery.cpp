@@ -86,7 +86,7 @@ Expression transform_cast(Cast c) {
       return call(*name, std::move(a));
     }
   }
-  c.to = bigquery_data_type(std::move(*c.to));
+  *c.to = bigquery_data_type(std::move(*c.to));
   c.inferred_type.reset();
   return Expression::make<NodeKind::Cast>(std::move(c));
 }
@@ -179,7 +179,7 @@ Result<Expression> bigquery_transform_expr(Expression node) {
     case NodeKind::TryCast:
     case NodeKind::SafeCast: {
       Cast& c = node.as<Cast>();
-      c.to = bigquery_data_type(std::move(*c.to));
+      *c.to = bigquery_data_type(std::move(*c.to));
       c.inferred_type.reset();
       return Expression::make<NodeKind::SafeCast>(std::move(c));
     }
@@ -197,13 +197,16 @@ Result<Expression> bigquery_transform_expr(Expression node) {
       table_function(node.payload<NodeKind::CreateFunction>());
       return node;
     case NodeKind::Function:
-      return bigquery_transform_function(std::move(node.as<Function>()));
+      return bigquery_transform_function(std::move(node));
     case NodeKind::AggregateFunction:
-      return bigquery_transform_aggregate_function(std::move(node.as<AggregateFunction>()));
+      return bigquery_transform_aggregate_function(std::move(node));
     case NodeKind::MethodCall:
-      return bigquery_transform_method_call(std::move(node.payload<NodeKind::MethodCall>()));
-    case NodeKind::DataType:
-      return bigquery_map_data_type(std::move(node.as<DataType>()));
+      return bigquery_transform_method_call(std::move(node));
+    case NodeKind::DataType: {
+      DataType& type = node.as<DataType>();
+      type = bigquery_data_type(std::move(type));
+      return node;
+    }
 
     // Typed nodes written as calls.
     case NodeKind::RegexpLike: {
@@ -320,13 +323,7 @@ Result<Expression> bigquery_transform_expr(Expression node) {
       return call("GENERATE_UUID", {});
 
     // Reshaped nodes.
-    case NodeKind::ILike: {
-      LikeOp& like = node.as<LikeOp>();
-      like.left = unary(NodeKind::Lower, std::move(like.left));
-      like.right = unary(NodeKind::Lower, std::move(like.right));
-      like.inferred_type.reset();
-      return Expression::make<NodeKind::Like>(std::move(like));
-    }
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::Split: {
       SplitFunc& s = node.as<SplitFunc>();
       const std::string* d = string_value(s.delimiter);

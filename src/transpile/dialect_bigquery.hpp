@@ -18,8 +18,8 @@ std::vector<Expression> bigquery_normalize_format_argument(std::vector<Expressio
 // A JSON path string literal rooted at `$`; other nodes unchanged.
 Expression to_bigquery_json_path(Expression path);
 
-Expression bigquery_transform_function(Function f);
-Expression bigquery_transform_aggregate_function(AggregateFunction a);
-Expression bigquery_transform_method_call(MethodCall m);
+Expression bigquery_transform_function(Expression node);
+Expression bigquery_transform_aggregate_function(Expression node);
+Expression bigquery_transform_method_call(Expression node);
 
 }  // namespace zsql

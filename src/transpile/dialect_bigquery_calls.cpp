@@ -168,13 +168,12 @@ IntervalUnit dateadd_unit(const Expression& arg) {
   return kUnits.find(*word).value_or(IntervalUnit::Day);
 }
 
-Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
-
 }  // namespace
 
-Expression bigquery_transform_function(Function f) {
+Expression bigquery_transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return keep(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   auto rename = [&](std::string_view name) { return call(name, std::move(a)); };
@@ -221,7 +220,7 @@ Expression bigquery_transform_function(Function f) {
       f.args = bigquery_normalize_format_argument(std::move(f.args));
       f.span.reset();
       f.inferred_type.reset();
-      return keep(std::move(f));
+      return node;
     case Fn::Coalesce:
       if (n != 2) break;
       return var_arg(NodeKind::Coalesce, std::move(a));
@@ -265,21 +264,23 @@ Expression bigquery_transform_function(Function f) {
       return Expression::make<NodeKind::DateAdd>(DateAddFunc{.this_ = std::move(a[2]), .interval = std::move(a[1]), .unit = unit});
     }
   }
-  return keep(std::move(f));
+  return node;
 }
 
-Expression bigquery_transform_aggregate_function(AggregateFunction a) {
+Expression bigquery_transform_aggregate_function(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
   if (!a.args.empty() && name_is(a.name, "GROUP_CONCAT")) return call("STRING_AGG", std::move(a.args));
-  return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  return node;
 }
 
-Expression bigquery_transform_method_call(MethodCall m) {
+Expression bigquery_transform_method_call(Expression node) {
+  MethodCall& m = node.payload<NodeKind::MethodCall>();
   const Column* column = m.this_.get_if<Column>();
   if (column != nullptr && ascii_iequals(column->name.name, "safe") &&
       (name_is(m.method.name, "PARSE_TIMESTAMP") || name_is(m.method.name, "PARSE_DATETIME") ||
        name_is(m.method.name, "PARSE_DATE")))
     m.args = bigquery_normalize_format_argument(std::move(m.args));
-  return Expression::make<NodeKind::MethodCall>(std::move(m));
+  return node;
 }
 
 }  // namespace zsql

@@ -71,7 +71,8 @@ std::vector<Expression> clickhouse_unwrap_in_array(std::vector<Expression> list,
   return std::move(list[0].as<ArrayConstructor>().expressions);
 }
 
-Expression clickhouse_rewrite_aggregate(AggregateFunction a) {
+Expression clickhouse_rewrite_aggregate(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
   enum class Agg : uint8_t { SumIf, AvgIf, CountIf, Any, GroupArray, Uniq, StddevSamp, StddevPop, VarSamp, VarPop, Median, StringConcat };
   static const NameTable<Agg> kNames{
       {"SUM_IF", Agg::SumIf},         {"AVG_IF", Agg::AvgIf},       {"COUNT_IF", Agg::CountIf},
@@ -80,7 +81,7 @@ Expression clickhouse_rewrite_aggregate(AggregateFunction a) {
       {"VARIANCE", Agg::VarSamp},     {"VAR_POP", Agg::VarPop},     {"MEDIAN", Agg::Median},
       {"LISTAGG", Agg::StringConcat}, {"STRING_AGG", Agg::StringConcat}, {"GROUP_CONCAT", Agg::StringConcat}};
   auto rule = kNames.find(a.name);
-  if (!rule || a.args.empty()) return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  if (!rule || a.args.empty()) return node;
   auto renamed = [&](std::string_view name) {
     return Expression::make<NodeKind::AggregateFunction>(
         AggregateFunction{.name = std::string(name), .args = std::move(a.args), .distinct = a.distinct, .filter = std::move(a.filter)});
@@ -103,7 +104,7 @@ Expression clickhouse_rewrite_aggregate(AggregateFunction a) {
       return call("arrayStringConcat", std::move(out));
     }
   }
-  return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  return node;
 }
 
 enum class Fn : uint8_t {
@@ -166,9 +167,10 @@ Expression or_rule(Expression node) {
   return node;
 }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -222,7 +224,7 @@ Expression transform_function(Function f) {
     case Fn::JsonExtractString:
       return call("JSONExtractString", std::move(a));
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
 bool has_alias(const IfFunc& i) {
@@ -306,9 +308,9 @@ Result<Expression> clickhouse_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::AggregateFunction:
-      return clickhouse_rewrite_aggregate(std::move(node.as<AggregateFunction>()));
+      return clickhouse_rewrite_aggregate(std::move(node));
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     default:
       return node;
   }

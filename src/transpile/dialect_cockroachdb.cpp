@@ -28,9 +28,10 @@ const NameTable<Fn>& function_names() {
   return kNames;
 }
 
-Expression transform_function(Function f, Engine engine) {
+Expression transform_function(Expression node, Engine engine) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   const bool cockroach = engine == Engine::CockroachDB;
@@ -78,16 +79,13 @@ Expression transform_function(Function f, Engine engine) {
       if (cockroach && n >= 2) return call("REGEXP_LIKE", std::move(a));
       break;
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
 Result<Expression> transform(Expression node, Engine engine) {
   switch (node.kind()) {
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::Coalesce:
       node.as<VarArgFunc>().original_name.reset();
       return node;
@@ -106,7 +104,7 @@ Result<Expression> transform(Expression node, Engine engine) {
       return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()), engine);
+      return transform_function(std::move(node), engine);
     default:
       return node;
   }

@@ -92,13 +92,12 @@ const NameTable<Fn>& function_names() {
   return kNames;
 }
 
-Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
-
 }  // namespace
 
-Expression databricks_transform_function(Function f) {
+Expression databricks_transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return keep(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -214,7 +213,7 @@ Expression databricks_transform_function(Function f) {
       return call("FROM_UTC_TIMESTAMP", std::move(a));
     }
   }
-  return keep(std::move(f));
+  return node;
 }
 
 namespace {
@@ -259,7 +258,7 @@ Result<Expression> databricks_transform_expr(Expression node) {
       return call("CONCAT", args_of(std::move(op.left), std::move(op.right)));
     }
     case NodeKind::Function:
-      return databricks_transform_function(std::move(node.as<Function>()));
+      return databricks_transform_function(std::move(node));
     case NodeKind::AggregateFunction: {
       AggregateFunction& a = node.as<AggregateFunction>();
       if (a.args.empty()) return node;
@@ -285,10 +284,7 @@ Result<Expression> databricks_transform_expr(Expression node) {
       return call("DATE_ADD", args_of(std::move(d.this_), std::move(negated)));
     }
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return coalesce_of(args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
     case NodeKind::Random:

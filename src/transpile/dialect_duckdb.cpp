@@ -81,10 +81,11 @@ constexpr std::array kKindCalls = std::to_array<KindCall>({
     {NodeKind::ApproxDistinct, "APPROX_COUNT_DISTINCT", Operands::This},
 });
 
+constexpr auto kKindCallIndex = rows_by_kind(kKindCalls);
+
 const KindCall* kind_call(NodeKind kind) {
-  for (const KindCall& k : kKindCalls)
-    if (k.kind == kind) return &k;
-  return nullptr;
+  int16_t i = kKindCallIndex[static_cast<std::size_t>(kind)];
+  return i < 0 ? nullptr : &kKindCalls[static_cast<std::size_t>(i)];
 }
 
 Expression decimal_default_cast(Expression node) {

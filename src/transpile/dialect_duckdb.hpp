@@ -32,8 +32,9 @@ std::string print_default_sql(const Expression& node);
 // the text of its seed (or of the argument itself) and false.
 std::pair<std::string, bool> print_random_seed_sql(const Expression& node);
 // A statement template: SQL text whose placeholders {0}, {1}, ... stand for expressions. It is
-// parsed once, on first use; each call copies the tree and puts copies of the arguments in place
-// of the placeholders.
+// parsed once, on first use (the text is the cache key, so it must be a constant of static storage);
+// each call copies the tree and puts copies of the arguments in place of the placeholders. The
+// result is the template's statement inside a subquery, or the error of its parse.
 Result<Expression> instantiate_sql_template(std::string_view text, const std::vector<const Expression*>& args);
 
 // ---- Dates and formats ----------------------------------------------------------------------

@@ -212,7 +212,9 @@ Expression arrays_zip(const Args& a) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     Expression base = var_arg(NodeKind::Coalesce, args_of(a[i].clone(), array_of({})));
     Expression index = bin(NodeKind::Add, column_named("__i"), num(1));
-    s.fields.emplace_back("$" + std::to_string(i + 1), subscript(std::move(base), std::move(index)));
+    std::string field(1, '$');
+    field += std::to_string(i + 1);
+    s.fields.emplace_back(std::move(field), subscript(std::move(base), std::move(index)));
   }
   Expression f = lambda_of("__i", Expression::make<NodeKind::Struct>(std::move(s)));
   Expression body = call("LIST_TRANSFORM", args_of(call("RANGE", args_of(num(0), std::move(bound))), std::move(f)));

@@ -210,9 +210,10 @@ Args value_and_format(Args& a) {
   return out;
 }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -263,10 +264,11 @@ Expression transform_function(Function f) {
       if (n < 2) return call("TO_DATE", std::move(a));
       return call("TO_DATE", value_and_format(a));
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
-Expression transform_aggregate(AggregateFunction a) {
+Expression transform_aggregate(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
   static const NameTable<std::string_view> kNames{{"ALL", "EVERY"},
                                                   {"EVERY", "EVERY"},
                                                   {"STRING_AGG", "LISTAGG"},
@@ -274,7 +276,7 @@ Expression transform_aggregate(AggregateFunction a) {
                                                   {"APPROX_DISTINCT", "APPROXIMATE_COUNT_DISTINCT"},
                                                   {"APPROX_COUNT_DISTINCT", "APPROXIMATE_COUNT_DISTINCT"}};
   if (auto name = kNames.find(a.name)) return call(*name, std::move(a.args));
-  return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  return node;
 }
 
 Expression binary_call(std::string_view name, Expression& node) {
@@ -302,10 +304,7 @@ Result<Expression> exasol_transform_expr(Expression node) {
     case NodeKind::BitwiseLeftShift: return binary_call("BIT_LSHIFT", node);
     case NodeKind::BitwiseRightShift: return binary_call("BIT_RSHIFT", node);
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::GroupConcat: {
       GroupConcatFunc& g = node.as<GroupConcatFunc>();
       return Expression::make<NodeKind::ListAgg>(ListAggFunc{.this_ = std::move(g.this_),
@@ -316,8 +315,8 @@ Result<Expression> exasol_transform_expr(Expression node) {
     }
     case NodeKind::WeekOfYear: return call("WEEK", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::Systimestamp: return call("SYSTIMESTAMP", {});
-    case NodeKind::Function: return transform_function(std::move(node.as<Function>()));
-    case NodeKind::AggregateFunction: return transform_aggregate(std::move(node.as<AggregateFunction>()));
+    case NodeKind::Function: return transform_function(std::move(node));
+    case NodeKind::AggregateFunction: return transform_aggregate(std::move(node));
     default: return node;
   }
 }

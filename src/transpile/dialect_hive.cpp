@@ -51,9 +51,10 @@ const NameTable<Fn>& function_names() {
   return kNames;
 }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   if (*rule <= Fn::GetJsonObject) return call(kRenames[static_cast<std::size_t>(*rule)], std::move(a));
@@ -94,8 +95,9 @@ Expression transform_function(Function f) {
       if (n > 3) a.resize(3);
       return call("LOCATE", std::move(a));
     case Fn::ToTimestamp:
+      // TO_TIMESTAMP(s) is a cast of s to TIMESTAMP (a CAST without a type would not parse).
       if (n != 1) break;
-      return call("CAST", std::move(a));
+      return cast(std::move(a[0]), DataType(DataType::Timestamp{}));
     case Fn::DateSub: {
       if (n != 2) break;
       Expression count = std::move(a[1]);
@@ -119,29 +121,20 @@ Expression transform_function(Function f) {
     default:
       break;
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
 }  // namespace
 
 Result<Expression> hive_transform_expr(Expression node) {
   switch (node.kind()) {
-    case NodeKind::ILike: {
-      LikeOp& like = node.as<LikeOp>();
-      like.left = unary(NodeKind::Lower, std::move(like.left));
-      like.right = unary(NodeKind::Lower, std::move(like.right));
-      like.inferred_type.reset();
-      return Expression::make<NodeKind::Like>(std::move(like));
-    }
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::Concat: {
       BinaryOp& op = node.as<BinaryOp>();
       return call("CONCAT", args_of(std::move(op.left), std::move(op.right)));
     }
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));
     case NodeKind::Random:
@@ -157,7 +150,7 @@ Result<Expression> hive_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     default:
       return node;
   }

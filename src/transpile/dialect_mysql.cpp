@@ -11,8 +11,6 @@ using namespace rules;
 
 namespace {
 
-Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
-
 // The count of ASCII digits at the start of a text.
 std::size_t count_leading_ascii_digits(std::string_view text) {
   std::size_t n = 0;
@@ -84,7 +82,7 @@ Expression mysql_transform_cast(Cast c) {
     case T::SmallInt:
     case T::Int:
     case T::BigInt:
-      c.to = DataType(DataType::Custom{.name = "SIGNED"});
+      *c.to = DataType(DataType::Custom{.name = "SIGNED"});
       break;
     case T::Float:
     case T::Double:
@@ -100,7 +98,7 @@ Expression mysql_transform_cast(Cast c) {
     case T::CharacterSet:
       break;
     case T::VarChar:
-      c.to = DataType(DataType::Char{.length = to.get_if<DataType::VarChar>()->length});
+      *c.to = DataType(DataType::Char{.length = to.get_if<DataType::VarChar>()->length});
       break;
     case T::Custom: {
       enum class C : uint8_t { Unsigned, Signed, Upper };
@@ -110,14 +108,14 @@ Expression mysql_transform_cast(Cast c) {
                                        {"TINYBLOB", C::Upper},    {"LONGBLOB", C::Upper},     {"MEDIUMBLOB", C::Upper}};
       std::string& name = to.get_if<DataType::Custom>()->name;
       if (auto rule = kNames.find(name)) {
-        if (*rule == C::Unsigned) c.to = DataType(DataType::Custom{.name = "UNSIGNED"});
-        else if (*rule == C::Signed) c.to = DataType(DataType::Custom{.name = "SIGNED"});
+        if (*rule == C::Unsigned) *c.to = DataType(DataType::Custom{.name = "UNSIGNED"});
+        else if (*rule == C::Signed) *c.to = DataType(DataType::Custom{.name = "SIGNED"});
         else name = upper_name(name);
       }
       break;
     }
     default:
-      c.to = DataType(DataType::Char{});
+      *c.to = DataType(DataType::Char{});
       break;
   }
   c.inferred_type.reset();
@@ -216,9 +214,10 @@ Expression time_str_to_time(Args& a) {
 
 }  // namespace
 
-Expression mysql_transform_function(Function f) {
+Expression mysql_transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return keep(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -318,7 +317,7 @@ Expression mysql_transform_function(Function f) {
     case Fn::WeekOfYear:
       return call("WEEKOFYEAR", std::move(a));
   }
-  return keep(std::move(f));
+  return node;
 }
 
 namespace {
@@ -359,7 +358,9 @@ Result<Expression> mysql_transform_expr(Expression node) {
     case NodeKind::Add:
     case NodeKind::Sub: {
       const Expression& right = node.as<BinaryOp>().right;
-      if (!right.is(NodeKind::MakeInterval) && !right.is(NodeKind::Function)) return node;
+      const bool make_interval = right.is(NodeKind::MakeInterval) ||
+                                 (right.is(NodeKind::Function) && ascii_iequals(right.as<Function>().name, "MAKE_INTERVAL"));
+      if (!make_interval) return node;
       return mysql_expand_make_interval(node.kind(), std::move(node.as<BinaryOp>()));
     }
     case NodeKind::Eq:
@@ -373,13 +374,7 @@ Result<Expression> mysql_transform_expr(Expression node) {
       op.right = paren_arrow_json_extract(std::move(op.right));
       return node;
     }
-    case NodeKind::ILike: {
-      LikeOp& like = node.as<LikeOp>();
-      like.left = unary(NodeKind::Lower, std::move(like.left));
-      like.right = unary(NodeKind::Lower, std::move(like.right));
-      like.inferred_type.reset();
-      return Expression::make<NodeKind::Like>(std::move(like));
-    }
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::ArrayOverlaps:
       return Expression::make<NodeKind::And>(std::move(node.as<BinaryOp>()));
     case NodeKind::Not: {
@@ -402,7 +397,7 @@ Result<Expression> mysql_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return mysql_transform_function(std::move(node.as<Function>()));
+      return mysql_transform_function(std::move(node));
     case NodeKind::AggregateFunction: {
       AggregateFunction& a = node.as<AggregateFunction>();
       if (a.args.empty() || !(name_is(a.name, "ARRAY_AGG") || name_is(a.name, "STRING_AGG"))) return node;

@@ -1,5 +1,6 @@
 #pragma once
-// MySQL's rewrite pieces that the MySQL-family rewrites (TiDB, Doris, StarRocks, SingleStore) reuse.
+// MySQL's rules for calls by name, casts, MAKE_INTERVAL arithmetic and time formats, usable apart
+// from its per-node rewrite.
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,7 @@
 namespace zsql {
 
 // A `Function` node rewritten by MySQL's rules for calls by name.
-Expression mysql_transform_function(Function f);
+Expression mysql_transform_function(Expression node);
 // A Cast / TryCast / SafeCast payload narrowed to MySQL's cast types.
 Expression mysql_transform_cast(Cast cast);
 // x + MAKE_INTERVAL(...) (or a MakeInterval node) unrolled into INTERVAL terms; `kind` is Add or Sub.

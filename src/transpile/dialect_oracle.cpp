@@ -63,9 +63,10 @@ const NameTable<Fn>& function_names() {
   return kNames;
 }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -127,20 +128,14 @@ Expression transform_function(Function f) {
       return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{.precision = *precision});
     }
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
 }  // namespace
 
 Result<Expression> oracle_transform_expr(Expression node) {
   switch (node.kind()) {
-    case NodeKind::ILike: {
-      LikeOp& like = node.as<LikeOp>();
-      like.left = unary(NodeKind::Lower, std::move(like.left));
-      like.right = unary(NodeKind::Lower, std::move(like.right));
-      like.inferred_type.reset();
-      return Expression::make<NodeKind::Like>(std::move(like));
-    }
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::Coalesce: {
       Args& e = node.as<VarArgFunc>().expressions;
       if (e.size() != 2) return node;
@@ -159,7 +154,7 @@ Result<Expression> oracle_transform_expr(Expression node) {
     case NodeKind::Explode:
       return call("TABLE", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     case NodeKind::AggregateFunction: {
       AggregateFunction& a = node.as<AggregateFunction>();
       if (a.args.empty()) return node;

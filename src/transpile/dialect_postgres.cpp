@@ -93,6 +93,7 @@ const NameTable<Fn>& function_names() {
       {"UUID", Fn::Uuid},         {"NEWID", Fn::NewId},
       {"GENERATE_UUID", Fn::NewId},
       {"CURRENT_DATE", Fn::CurrentKeyword}, {"CURRENT_TIMESTAMP", Fn::CurrentKeyword},
+      {"CURRENT_USER", Fn::CurrentKeyword}, {"SESSION_USER", Fn::CurrentKeyword},
       {"UUIDV4", Fn::GenUuid},    {"GEN_RANDOM_UUID", Fn::GenUuid},
       {"UUID_GENERATE_V4", Fn::GenUuid},
       {"SHA2", Fn::Sha2},         {"SHA256", Fn::Sha256},
@@ -107,26 +108,26 @@ const NameTable<Fn>& function_names() {
   return kNames;
 }
 
-Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
-
 Expression position(Expression substring, Expression string, std::optional<Expression> start) {
   return position_of(std::move(substring), std::move(string), std::move(start));
 }
 
 // INSTR(string, substring [, start [, occurrence]]): POSITION keeps the start; an occurrence
 // other than the first has no POSITION form, so such a call stays as written.
-Expression instr_to_position(Function f) {
+Expression instr_to_position(Expression node) {
+  Function& f = node.as<Function>();
   Args& a = f.args;
-  if (a.size() > 4) return keep(std::move(f));
-  if (a.size() == 4 && !is_number(a[3], "1")) return keep(std::move(f));
+  if (a.size() > 4) return node;
+  if (a.size() == 4 && !is_number(a[3], "1")) return node;
   std::optional<Expression> start;
   if (a.size() >= 3) start = std::move(a[2]);
   return position(std::move(a[1]), std::move(a[0]), std::move(start));
 }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return keep(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -164,7 +165,7 @@ Expression transform_function(Function f) {
       return call("SUBSTRING", std::move(a));
     case Fn::Instr:
       if (n < 2) break;
-      return instr_to_position(std::move(f));
+      return instr_to_position(std::move(node));
     case Fn::CharIndex: {
       if (n < 2) break;
       std::optional<Expression> start;
@@ -214,7 +215,7 @@ Expression transform_function(Function f) {
       return call("REGEXP_REPLACE", std::move(a));
     }
   }
-  return keep(std::move(f));
+  return node;
 }
 
 enum class Agg : uint8_t { VarSamp, VarPop, Stddev, StddevPop, CountIf, LogicalOr, LogicalAnd, GroupConcat };
@@ -223,13 +224,14 @@ Expression typed_aggregate(NodeKind kind, AggregateFunction& a) {
   return agg(kind, std::move(a.args[0]), a.distinct, std::move(a.filter));
 }
 
-Expression transform_aggregate(AggregateFunction a) {
+Expression transform_aggregate(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
   static const NameTable<Agg> kNames{
       {"VAR", Agg::VarSamp},          {"VARIANCE", Agg::VarSamp},       {"VARP", Agg::VarPop},
       {"STDEV", Agg::Stddev},         {"STDEVP", Agg::StddevPop},       {"COUNT_IF", Agg::CountIf},
       {"LOGICAL_OR", Agg::LogicalOr}, {"LOGICAL_AND", Agg::LogicalAnd}, {"GROUP_CONCAT", Agg::GroupConcat}};
   auto rule = kNames.find(a.name);
-  if (!rule || a.args.empty()) return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  if (!rule || a.args.empty()) return node;
   switch (*rule) {
     case Agg::VarSamp:
       return typed_aggregate(NodeKind::VarSamp, a);
@@ -248,7 +250,7 @@ Expression transform_aggregate(AggregateFunction a) {
     case Agg::GroupConcat:
       return call("STRING_AGG", std::move(a.args));
   }
-  return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  return node;
 }
 
 // NAME(this [, format]) of a ToDate / ToTimestamp payload.
@@ -320,9 +322,9 @@ Result<Expression> postgres_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     case NodeKind::AggregateFunction:
-      return transform_aggregate(std::move(node.as<AggregateFunction>()));
+      return transform_aggregate(std::move(node));
     case NodeKind::Join: {
       Join& j = node.as<Join>();
       if (j.kind != JoinKind::CrossApply && j.kind != JoinKind::OuterApply) return node;
@@ -349,7 +351,8 @@ Result<Expression> postgres_transform_expr(Expression node) {
     case NodeKind::CurrentTimestamp:
       return call_no_parens("CURRENT_TIMESTAMP");
     case NodeKind::CurrentUser:
-      return call("CURRENT_USER", {});
+      // PostgreSQL reads CURRENT_USER as a keyword only: CURRENT_USER() does not parse.
+      return call_no_parens("CURRENT_USER");
     case NodeKind::Uuid:
       return call("GEN_RANDOM_UUID", {});
     case NodeKind::DateAdd: {
@@ -376,10 +379,7 @@ Result<Expression> postgres_transform_expr(Expression node) {
       node.as<VarArgFunc>().original_name.reset();
       return node;
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return coalesce_of(args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));

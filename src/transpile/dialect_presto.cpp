@@ -117,11 +117,10 @@ const NameTable<FnRule>& function_names() {
   return kNames;
 }
 
-Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
-
-Expression transform_function(Function f, Engine engine) {
+Expression transform_function(Expression node, Engine engine) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule || !rule->engines.has(engine)) return keep(std::move(f));
+  if (!rule || !rule->engines.has(engine)) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   const bool presto = engine == Engine::Presto;
@@ -224,17 +223,18 @@ Expression transform_function(Function f, Engine engine) {
       if (n >= 2) return call("DATE_PARSE", std::move(a));
       break;
   }
-  return keep(std::move(f));
+  return node;
 }
 
-Expression transform_aggregate(AggregateFunction a, Engine engine) {
+Expression transform_aggregate(Expression node, Engine engine) {
+  AggregateFunction& a = node.as<AggregateFunction>();
   enum class Agg : uint8_t { AnyValue, CountIf, GroupConcat, ListAgg, VarPop, VarSamp };
   static const NameTable<Agg> kNames{{"ANY_VALUE", Agg::AnyValue},     {"COUNT_IF", Agg::CountIf},
                                      {"GROUP_CONCAT", Agg::GroupConcat}, {"STRING_AGG", Agg::GroupConcat},
                                      {"LISTAGG", Agg::ListAgg},         {"VAR", Agg::VarPop},
                                      {"VARIANCE", Agg::VarSamp}};
   auto rule = kNames.find(a.name);
-  if (!rule || a.args.empty()) return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  if (!rule || a.args.empty()) return node;
   const bool presto = engine == Engine::Presto;
   switch (*rule) {
     case Agg::AnyValue:
@@ -253,7 +253,7 @@ Expression transform_aggregate(AggregateFunction a, Engine engine) {
       return Expression::make<NodeKind::AggregateFunction>(AggregateFunction{
           .name = *rule == Agg::VarPop ? "VAR_POP" : "VAR_SAMP", .args = std::move(a.args), .distinct = a.distinct, .filter = std::move(a.filter)});
   }
-  return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  return node;
 }
 
 // ---- Presto: table qualifiers in a DELETE's WHERE ----------------------------------------------
@@ -367,14 +367,6 @@ bool is_float_cast(const Expression& node) {
   return t == DataType::Tag::Float || t == DataType::Tag::Double;
 }
 
-Expression ilike_as_lower_like(Expression& node) {
-  LikeOp& like = node.as<LikeOp>();
-  like.left = unary(NodeKind::Lower, std::move(like.left));
-  like.right = unary(NodeKind::Lower, std::move(like.right));
-  like.inferred_type.reset();
-  return Expression::make<NodeKind::Like>(std::move(like));
-}
-
 template <class P>
 Expression string_agg_as_array_join(P& payload) {
   return array_join_form(std::move(payload.this_), std::move(payload.separator));
@@ -384,9 +376,9 @@ Result<Expression> transform(Expression node, Engine engine) {
   const bool presto = engine == Engine::Presto;
   switch (node.kind()) {
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()), engine);
+      return transform_function(std::move(node), engine);
     case NodeKind::AggregateFunction:
-      return transform_aggregate(std::move(node.as<AggregateFunction>()), engine);
+      return transform_aggregate(std::move(node), engine);
     case NodeKind::Delete: {
       if (!presto) return node;
       Delete& d = node.payload<NodeKind::Delete>();
@@ -409,12 +401,9 @@ Result<Expression> transform(Expression node, Engine engine) {
       return cast(std::move(quotient), DataType(DataType::Int{.integer_spelling = true}));
     }
     case NodeKind::ILike:
-      return ilike_as_lower_like(node);
+      return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::Coalesce:
       if (!presto) node.as<VarArgFunc>().original_name.reset();
       return node;

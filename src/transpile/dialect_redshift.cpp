@@ -85,11 +85,10 @@ std::optional<DataType> convert_type(const Expression& node) {
   return std::nullopt;
 }
 
-Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
-
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return keep(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -104,13 +103,14 @@ Expression transform_function(Function f) {
     case Fn::Rand:
       return Expression::make<NodeKind::Random>();
     case Fn::Instr:
-      if (n < 2) break;
+      // CHARINDEX has no start position or occurrence: such a search stays as written.
+      if (n != 2) break;
       return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
     case Fn::StrPos:
       if (n != 2) break;
       return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
     case Fn::Locate:
-      if (n < 2) break;
+      if (n != 2) break;
       return call("CHARINDEX", args_of(std::move(a[0]), std::move(a[1])));
     case Fn::Position:
       if (n != 2) break;
@@ -161,14 +161,15 @@ Expression transform_function(Function f) {
       if (n != 2) break;
       return call("CONVERT_TIMEZONE", args_of(str("UTC"), std::move(a[0]), std::move(a[1])));
   }
-  return keep(std::move(f));
+  return node;
 }
 
-Expression transform_aggregate(AggregateFunction a) {
+Expression transform_aggregate(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
   enum class Agg : uint8_t { ListAgg, CountIf };
   static const NameTable<Agg> kNames{{"GROUP_CONCAT", Agg::ListAgg}, {"STRING_AGG", Agg::ListAgg}, {"COUNT_IF", Agg::CountIf}};
   auto rule = kNames.find(a.name);
-  if (!rule || a.args.empty()) return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  if (!rule || a.args.empty()) return node;
   if (*rule == Agg::ListAgg) return call("LISTAGG", std::move(a.args));
   return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
 }
@@ -185,18 +186,15 @@ Result<Expression> redshift_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     case NodeKind::AggregateFunction:
-      return transform_aggregate(std::move(node.as<AggregateFunction>()));
+      return transform_aggregate(std::move(node));
     case NodeKind::DateAdd: {
       DateAddFunc& d = node.as<DateAddFunc>();
       return call("DATEADD", args_of(identifier(interval_unit_name(d.unit)), std::move(d.interval), std::move(d.this_)));
     }
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
     case NodeKind::CountIf: {

@@ -237,6 +237,17 @@ Expression count_if_as_sum(Expression condition, bool distinct, std::optional<Ex
   return agg(NodeKind::Sum, case_when(std::move(condition), num(1), num(0)), distinct, std::move(filter));
 }
 
+Expression ilike_as_lower_like(LikeOp like) {
+  like.left = unary(NodeKind::Lower, std::move(like.left));
+  like.right = unary(NodeKind::Lower, std::move(like.right));
+  like.inferred_type.reset();
+  return Expression::make<NodeKind::Like>(std::move(like));
+}
+
+Expression coalesce_of_pair(BinaryFunc pair) {
+  return var_arg(NodeKind::Coalesce, args_of(std::move(pair.this_), std::move(pair.expression)));
+}
+
 Expression interval(Expression node, IntervalUnit unit) {
   return Expression::make<NodeKind::Interval>(
       Interval{.this_ = std::move(node), .unit = IntervalUnitSpec(IntervalUnitSpec::Simple{.unit = unit})});

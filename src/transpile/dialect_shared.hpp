@@ -2,8 +2,9 @@
 // Helpers shared by the per-dialect node rewrites (transpile/dialect_*.cpp).
 //
 // Two groups:
-//   - helpers other areas call as well (DuckDB and T-SQL rewrites): parentheses around arrow JSON
-//     extractions, dotted JSON path keys, the unit argument of date functions, day intervals;
+//   - rules several dialects apply (the DuckDB and T-SQL rewrites may call them too): parentheses
+//     around arrow JSON extractions, dotted JSON path keys, the unit argument of date functions,
+//     day intervals, date-part names, struct field names;
 //   - small node builders and the name matcher every dialect rewrite uses (namespace
 //     zsql::rules). A builder takes its nodes by value and never fails.
 #include <cstdint>
@@ -150,6 +151,10 @@ Expression case_when(Expression condition, Expression then, std::optional<Expres
 // SUM(CASE WHEN condition THEN 1 ELSE 0 END) with the given DISTINCT and FILTER: the conditional
 // count that dialects without COUNT_IF write.
 Expression count_if_as_sum(Expression condition, bool distinct, std::optional<Expression> filter);
+// a ILIKE b as LOWER(a) LIKE LOWER(b), for dialects without ILIKE; ESCAPE and quantifier kept.
+Expression ilike_as_lower_like(LikeOp like);
+// IFNULL(a, b) / NVL(a, b) as COALESCE(a, b).
+Expression coalesce_of_pair(BinaryFunc pair);
 // INTERVAL x unit (singular), or INTERVAL x without a unit.
 Expression interval(Expression node, IntervalUnit unit);
 Expression interval(Expression node);

@@ -51,9 +51,10 @@ const NameTable<Fn>& function_names() {
   return kNames;
 }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -122,15 +123,16 @@ Expression transform_function(Function f) {
         return binary(NodeKind::Mod, paren(add(call("DAYOFWEEK", std::move(a)), num(5))), num(7));
       break;
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
-Expression transform_aggregate(AggregateFunction a) {
-  if (a.args.empty()) return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+Expression transform_aggregate(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
+  if (a.args.empty()) return node;
   if (name_is(a.name, "HLL")) return call("APPROX_COUNT_DISTINCT", std::move(a.args));
   if (name_is(a.name, "VARIANCE")) return call("VAR_SAMP", std::move(a.args));
   if (name_is(a.name, "COUNT_IF")) return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
-  return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  return node;
 }
 
 }  // namespace
@@ -167,9 +169,9 @@ Result<Expression> singlestore_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     case NodeKind::AggregateFunction:
-      return transform_aggregate(std::move(node.as<AggregateFunction>()));
+      return transform_aggregate(std::move(node));
     default:
       return node;
   }

@@ -34,15 +34,6 @@ Result<Expression> again(Expression child) {
   return stack_guard::run([&]() -> Result<Expression> { return snowflake_transform_expr(std::move(child)); });
 }
 
-Expression take_this(Expression& node) {
-  return visit_payload(node, [](auto& p) -> Expression {
-    if constexpr (requires { p.this_; }) {
-      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(p.this_)>, Expression>) return std::move(p.this_);
-    }
-    return Expression();
-  });
-}
-
 Expression take_second(Expression& node) {
   return visit_payload(node, [](auto& p) -> Expression {
     if constexpr (requires { p.expression; }) {
@@ -101,10 +92,11 @@ constexpr std::array kKindCalls = std::to_array<KindCall>({
     {NodeKind::SHA2Digest, "SHA2_BINARY", 1},
 });
 
+constexpr auto kKindCallIndex = rows_by_kind(kKindCalls);
+
 const KindCall* kind_call(NodeKind kind) {
-  for (const KindCall& k : kKindCalls)
-    if (k.kind == kind) return &k;
-  return nullptr;
+  int16_t i = kKindCallIndex[static_cast<std::size_t>(kind)];
+  return i < 0 ? nullptr : &kKindCalls[static_cast<std::size_t>(i)];
 }
 
 constexpr std::array<std::string_view, 11> kUnitNames = {"YEAR", "QUARTER", "MONTH", "WEEK", "DAY", "HOUR", "MINUTE",

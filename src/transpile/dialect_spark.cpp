@@ -22,7 +22,7 @@ DataType spark_map_data_type(DataType type) {
       return DataType(DataType::Custom{.name = "STRING"});
     case DataType::Tag::Struct:
       for (StructField& field : type.get_if<DataType::Struct>()->fields)
-        field.data_type = spark_map_data_type(std::move(*field.data_type));
+        *field.data_type = spark_map_data_type(std::move(*field.data_type));
       return type;
     default:
       return type;
@@ -139,13 +139,12 @@ Expression named_field(Expression value, std::string_view name) {
   return Expression::make<NodeKind::Alias>(Alias{.this_ = std::move(value), .alias = Identifier{.name = std::string(name)}});
 }
 
-Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
-
 }  // namespace
 
-Expression spark_transform_function(Function f) {
+Expression spark_transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return keep(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   if (*rule <= Fn::ApproxCountDistinct) return call(kRenames[static_cast<std::size_t>(*rule)], std::move(a));
@@ -244,27 +243,24 @@ Expression spark_transform_function(Function f) {
     default:
       break;
   }
-  return keep(std::move(f));
+  return node;
 }
 
 Result<Expression> spark_transform_expr(Expression node) {
   switch (node.kind()) {
     case NodeKind::Cast: {
       Cast& c = node.as<Cast>();
-      c.to = spark_map_data_type(std::move(*c.to));
+      *c.to = spark_map_data_type(std::move(*c.to));
       return node;
     }
     case NodeKind::TryCast:
     case NodeKind::SafeCast: {
       Cast& c = node.as<Cast>();
-      c.to = spark_map_data_type(std::move(*c.to));
+      *c.to = spark_map_data_type(std::move(*c.to));
       return Expression::make<NodeKind::TryCast>(std::move(c));
     }
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::Random:
       return Expression::make<NodeKind::Rand>(Rand{});
     case NodeKind::Unnest:
@@ -302,7 +298,7 @@ Result<Expression> spark_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return spark_transform_function(std::move(node.as<Function>()));
+      return spark_transform_function(std::move(node));
     default:
       return node;
   }

@@ -125,7 +125,7 @@ Expression instr_from(Expression string, Expression substring, Expression start)
 }
 
 enum class Fn : uint8_t {
-  Nvl, If, Chr, Now, Len, Like, Glob, Rand, Least, Greatest, Trunc, StrPos, Position, CharIndex, Concat, Ceiling, Coalesce,
+  Nvl, If, Chr, BoolOr, BoolAnd, Now, Len, Like, Glob, Rand, Least, Greatest, Trunc, StrPos, Position, CharIndex, Concat, Ceiling, Coalesce,
   StrFTime, Substring, GroupConcat, JsonGroupArray, JsonGroupObject, JsonArray, JsonObject, Levenshtein, DateDiff,
   DateTrunc, DatePart,
 };
@@ -142,6 +142,8 @@ const NameTable<Fn>& function_names() {
       {"LIKE", Fn::Like},
       {"GLOB", Fn::Glob},
       {"RAND", Fn::Rand},
+      {"BOOL_OR", Fn::BoolOr},
+      {"BOOL_AND", Fn::BoolAnd},
       {"LEAST", Fn::Least},
       {"GREATEST", Fn::Greatest},
       {"TRUNC", Fn::Trunc},
@@ -172,9 +174,10 @@ const NameTable<Fn>& function_names() {
 
 Expression current_timestamp() { return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{}); }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -185,6 +188,11 @@ Expression transform_function(Function f) {
       // IF(condition, then [, else]), as other dialects write it, is SQLite's IIF.
       if (n != 2 && n != 3) break;
       return call("IIF", std::move(a));
+    case Fn::BoolOr:
+    case Fn::BoolAnd:
+      // SQLite has no boolean aggregates: any true is the maximum, all true the minimum.
+      if (n != 1) break;
+      return agg(*rule == Fn::BoolOr ? NodeKind::Max : NodeKind::Min, std::move(a[0]));
     case Fn::Chr:
       if (n != 1) break;
       return call("CHAR", std::move(a));
@@ -274,10 +282,11 @@ Expression transform_function(Function f) {
       return extract_to_strftime(ExtractFunc{.this_ = std::move(a[1]), .field = std::move(*unit)});
     }
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
-Expression transform_aggregate(AggregateFunction a) {
+Expression transform_aggregate(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
   enum class Agg : uint8_t { GroupConcat, JsonGroupArray, JsonGroupObject, CountIf, AnyValue };
   static const NameTable<Agg> kNames{{"LISTAGG", Agg::GroupConcat},        {"STRING_AGG", Agg::GroupConcat},
                                      {"ARRAY_AGG", Agg::GroupConcat},      {"JSON_AGG", Agg::JsonGroupArray},
@@ -304,7 +313,22 @@ Expression transform_aggregate(AggregateFunction a) {
         break;
     }
   }
-  return Expression::make<NodeKind::AggregateFunction>(std::move(a));
+  return node;
+}
+
+// LISTAGG / STRING_AGG nodes as SQLite's GROUP_CONCAT (value, separator, order, DISTINCT, FILTER).
+template <class P>
+Expression group_concat_from(P& p) {
+  return Expression::make<NodeKind::GroupConcat>(GroupConcatFunc{.this_ = std::move(p.this_),
+                                                                 .separator = std::move(p.separator),
+                                                                 .order_by = std::move(p.order_by),
+                                                                 .distinct = p.distinct,
+                                                                 .filter = std::move(p.filter)});
+}
+
+Expression group_concat_of(Expression& node) {
+  if (node.is(NodeKind::ListAgg)) return group_concat_from(node.as<ListAggFunc>());
+  return group_concat_from(node.as<StringAggFunc>());
 }
 
 }  // namespace
@@ -326,13 +350,7 @@ Result<Expression> sqlite_transform_expr(Expression node) {
       op.left = cast(std::move(op.left), real_type());
       return node;
     }
-    case NodeKind::ILike: {
-      LikeOp& like = node.as<LikeOp>();
-      like.left = unary(NodeKind::Lower, std::move(like.left));
-      like.right = unary(NodeKind::Lower, std::move(like.right));
-      like.inferred_type.reset();
-      return Expression::make<NodeKind::Like>(std::move(like));
-    }
+    case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::Least:
       return call("MIN", std::move(node.as<VarArgFunc>().expressions));
     case NodeKind::Greatest:
@@ -354,6 +372,9 @@ Result<Expression> sqlite_transform_expr(Expression node) {
       b.original_name.reset();
       return Expression::make<NodeKind::IfNull>(std::move(b));
     }
+    case NodeKind::ListAgg:
+    case NodeKind::StringAgg:
+      return group_concat_of(node);
     case NodeKind::AnyValue: {
       AggFunc& a = node.as<AggFunc>();
       return agg(NodeKind::Max, std::move(a.this_), a.distinct, std::move(a.filter));
@@ -397,9 +418,9 @@ Result<Expression> sqlite_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     case NodeKind::AggregateFunction:
-      return transform_aggregate(std::move(node.as<AggregateFunction>()));
+      return transform_aggregate(std::move(node));
     default:
       return node;
   }

@@ -27,7 +27,8 @@ const NameTable<Fn>& function_names() {
   return kNames;
 }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
   if (rule) {
     Args& a = f.args;
@@ -89,7 +90,7 @@ Expression transform_function(Function f) {
         break;
     }
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
 bool is_timestamp_type(const DataType& t) {
@@ -138,7 +139,7 @@ Result<Expression> starrocks_transform_expr(Expression node) {
       return node;
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     default:
       return node;
   }

@@ -31,9 +31,10 @@ const NameTable<Fn>& function_names() {
   return kNames;
 }
 
-Expression transform_function(Function f) {
+Expression transform_function(Expression node) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return Expression::make<NodeKind::Function>(std::move(f));
+  if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
@@ -67,7 +68,7 @@ Expression transform_function(Function f) {
       if (n >= 2) return call("TO_CHAR", std::move(a));
       break;
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
 }  // namespace
@@ -92,10 +93,7 @@ Result<Expression> teradata_transform_expr(Expression node) {
       node.as<VarArgFunc>().original_name.reset();
       return node;
     case NodeKind::IfNull:
-    case NodeKind::Nvl: {
-      BinaryFunc& b = node.as<BinaryFunc>();
-      return var_arg(NodeKind::Coalesce, args_of(std::move(b.this_), std::move(b.expression)));
-    }
+    case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
@@ -109,7 +107,7 @@ Result<Expression> teradata_transform_expr(Expression node) {
       return Expression::make<NodeKind::Random>();
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()));
+      return transform_function(std::move(node));
     case NodeKind::AggregateFunction: {
       AggregateFunction& a = node.as<AggregateFunction>();
       if (a.args.empty() || !name_is(a.name, "COUNT_IF")) return node;

@@ -31,7 +31,8 @@ const NameTable<Fn>& function_names() {
 
 Expression now() { return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{}); }
 
-Expression transform_function(Function f, Target target) {
+Expression transform_function(Expression node, Target target) {
+  Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
   const bool doris = target == Target::Doris;
   if (rule) {
@@ -90,7 +91,7 @@ Expression transform_function(Function f, Target target) {
         break;
     }
   }
-  return Expression::make<NodeKind::Function>(std::move(f));
+  return node;
 }
 
 Result<Expression> transform(Expression node, Target target) {
@@ -119,7 +120,7 @@ Result<Expression> transform(Expression node, Target target) {
       return call("REGEXP", std::move(a));
     }
     case NodeKind::Function:
-      return transform_function(std::move(node.as<Function>()), target);
+      return transform_function(std::move(node), target);
     default:
       return node;
   }

@@ -94,6 +94,12 @@ StringAggFunc string_agg_from(Expression this_, std::optional<Expression> separa
   return s;
 }
 
+void name_cte_columns(OptBox<With>& with) {
+  if (!with) return;
+  for (Cte& cte : with->ctes)
+    if (cte.columns.empty()) cte.this_ = name_fromless_select_columns(std::move(cte.this_));
+}
+
 Expression map_create_table_columns(Expression node) {
   for (ColumnDef& column : node.as<CreateTable>().columns) {
     Expression mapped = tsql_map_data_type(std::move(*column.data_type));
@@ -296,6 +302,17 @@ Result<Expression> tsql_transform_expr(Expression node) {
       return tsql_rewrite_subquery(std::move(node.as<Subquery>()));
     case NodeKind::Cte:
       return tsql_rewrite_cte(std::move(node.as<Cte>()));
+    // The engine hands the step the queries of a WITH clause but not its CTEs; those of a SELECT get
+    // their columns named by the SELECT rule, those of a set operation here.
+    case NodeKind::Union:
+      name_cte_columns(node.as<Union>().with);
+      return node;
+    case NodeKind::Intersect:
+      name_cte_columns(node.as<Intersect>().with);
+      return node;
+    case NodeKind::Except:
+      name_cte_columns(node.as<Except>().with);
+      return node;
     case NodeKind::Join: {
       TRY_ASSIGN(Join join, tsql_lateral_join_to_apply(std::move(node.as<Join>())));
       return Expression::make<NodeKind::Join>(std::move(join));

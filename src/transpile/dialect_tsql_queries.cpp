@@ -282,9 +282,19 @@ Expression tsql_row_value_predicates(Expression e, const std::optional<Identifie
       case NodeKind::Not: {
         Expression& operand = e.as<UnaryOp>().this_;
         const Expression& inner = strip_parens(operand);
-        if (inner.is(NodeKind::In)) {
+        // Only where the result is read as true or false: under a further negation the NULL-aware
+        // NOT EXISTS would turn the unknown outcomes of NOT IN into true ones.
+        if (!negated && inner.is(NodeKind::In)) {
           const In& in = inner.as<In>();
           if (std::optional<Expression> r = row_in_to_exists(in, outer, !in.not_)) return std::move(*r);
+        }
+        // NOT (NOT (row IN ...)), as x NOT IN reaches this rewrite, is the IN itself.
+        if (!negated && inner.is(NodeKind::Not)) {
+          const Expression& innermost = strip_parens(inner.as<UnaryOp>().this_);
+          if (innermost.is(NodeKind::In)) {
+            const In& in = innermost.as<In>();
+            if (std::optional<Expression> r = row_in_to_exists(in, outer, in.not_)) return std::move(*r);
+          }
         }
         again(operand, true);
         break;

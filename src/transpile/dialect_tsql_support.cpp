@@ -6,50 +6,10 @@
 #include "dialects/node_predicates.hpp"
 #include "transpile/build_nodes_core.hpp"
 #include "transpile/dialect_tsql.hpp"
+#include "transpile/tsql_passes.hpp"
 
 namespace zsql {
 
-namespace {
-
-// The predicate form of a condition built here: T-SQL accepts only predicates in a WHEN.
-Expression condition_as_predicate(Expression c) {
-  switch (c.kind()) {
-    case NodeKind::Boolean: {
-      bool value = c.as<BooleanLiteral>().value;
-      return paren_node(binary_node(NodeKind::Eq, number_literal_from_i64(1), number_literal_from_i64(value ? 1 : 0)));
-    }
-    case NodeKind::And:
-    case NodeKind::Or: {
-      BinaryOp& op = c.as<BinaryOp>();
-      op.left = condition_as_predicate(std::move(op.left));
-      op.right = condition_as_predicate(std::move(op.right));
-      op.inferred_type.reset();
-      return c;
-    }
-    case NodeKind::Not: {
-      UnaryOp& op = c.as<UnaryOp>();
-      op.this_ = condition_as_predicate(std::move(op.this_));
-      op.inferred_type.reset();
-      return c;
-    }
-    case NodeKind::Paren: {
-      Paren& p = c.as<Paren>();
-      p.this_ = condition_as_predicate(std::move(p.this_));
-      return c;
-    }
-    case NodeKind::Eq: case NodeKind::Neq: case NodeKind::Lt: case NodeKind::Lte: case NodeKind::Gt:
-    case NodeKind::Gte: case NodeKind::Like: case NodeKind::ILike: case NodeKind::In: case NodeKind::Between:
-    case NodeKind::IsNull: case NodeKind::IsTrue: case NodeKind::IsFalse: case NodeKind::Is:
-    case NodeKind::Exists: case NodeKind::RegexpLike: case NodeKind::StartsWith: case NodeKind::NullSafeEq:
-    case NodeKind::NullSafeNeq: case NodeKind::Glob: case NodeKind::SimilarTo: case NodeKind::Any:
-    case NodeKind::All: case NodeKind::EqualNull:
-      return c;
-    default:
-      return binary_node(NodeKind::Neq, std::move(c), number_literal_from_i64(0));
-  }
-}
-
-}  // namespace
 
 Expression tsql_convert_style_2(DataType type, Expression value) {
   std::vector<Expression> args;
@@ -101,8 +61,8 @@ Result<Expression> boolean_aggregate_to_bit(Expression operand, std::optional<Ex
   }
   Case case_expr;
   case_expr.whens.reserve(2);
-  case_expr.whens.emplace_back(condition_as_predicate(std::move(c1)), number_literal_from_i64(1));
-  case_expr.whens.emplace_back(condition_as_predicate(std::move(c2)), number_literal_from_i64(0));
+  case_expr.whens.emplace_back(rewrite_condition_tree(std::move(c1)), number_literal_from_i64(1));
+  case_expr.whens.emplace_back(rewrite_condition_tree(std::move(c2)), number_literal_from_i64(0));
   case_expr.else_ = null_literal();
   std::vector<Expression> args;
   args.push_back(Expression::make<NodeKind::Case>(std::move(case_expr)));

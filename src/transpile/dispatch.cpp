@@ -55,7 +55,7 @@ constexpr Prepare kPresto[] = {qualify_to_filtered_subquery, inline_named_window
 constexpr Prepare kRedshift[] = {qualify_to_filtered_subquery, inline_named_windows, generate_date_array_sources};
 constexpr Prepare kTsql[] = {qualify_to_filtered_subquery,
                              semi_anti_join_to_exists,
-                             engine<rewrite_grouping_sets>,
+                             engine_infallible<rewrite_grouping_sets>,
                              expand_group_by_distinct_for<D::TSQL>,
                              conditions_to_predicates,
                              generate_date_array_sources,
@@ -66,7 +66,7 @@ constexpr Prepare kClickHouse[] = {union_order_limit_to_subquery};
 constexpr Prepare kDatabricks[] = {name_anonymous_derived_tables, unwrap_parenthesized_values, hoist_nested_ctes};
 constexpr Prepare kStarRocks[] = {qualify_to_filtered_subquery, expand_delete_between, distinct_on_unchanged,
                                   generate_date_array_sources};
-constexpr Prepare kFabric[] = {engine<rewrite_grouping_sets>, expand_group_by_distinct_for<D::Fabric>,
+constexpr Prepare kFabric[] = {engine_infallible<rewrite_grouping_sets>, expand_group_by_distinct_for<D::Fabric>,
                                conditions_to_predicates, engine_infallible<clear_cte_materialized>,
                                hoist_nested_ctes};
 

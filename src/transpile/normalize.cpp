@@ -321,11 +321,16 @@ std::optional<Expression> rule_bigquery_subscript(Expression& node, DialectType 
   if (sub.index.is(NodeKind::Function)) {
     Function& f = sub.index.as<Function>();
     if (f.args.size() != 1) return std::nullopt;
-    if (iequals(f.name, "offset")) plus_one = true;
-    else if (iequals(f.name, "SAFE_OFFSET")) plus_one = safe = true;
-    else if (iequals(f.name, "ordinal")) plus_one = false;
-    else if (iequals(f.name, "SAFE_ORDINAL")) safe = true;
-    else return std::nullopt;
+    if (iequals(f.name, "offset"))
+      plus_one = true;
+    else if (iequals(f.name, "SAFE_OFFSET"))
+      plus_one = safe = true;
+    else if (iequals(f.name, "ordinal"))
+      plus_one = false;
+    else if (iequals(f.name, "SAFE_ORDINAL"))
+      safe = true;
+    else
+      return std::nullopt;
     argument = &f.args[0];
   } else if (const std::string* text = number_literal_text(sub.index)) {
     if (!read_i64(*text)) return std::nullopt;
@@ -338,8 +343,10 @@ std::optional<Expression> rule_bigquery_subscript(Expression& node, DialectType 
   if (plus_one) {
     const std::string* text = number_literal_text(*argument);
     std::optional<int64_t> value = text ? read_i64(*text) : std::nullopt;
-    if (value && *value < std::numeric_limits<int64_t>::max()) index = make_number(*value + 1);
-    else index = make_binary(NodeKind::Add, std::move(*argument), make_number(1));
+    if (value && *value < std::numeric_limits<int64_t>::max())
+      index = make_number(*value + 1);
+    else
+      index = make_binary(NodeKind::Add, std::move(*argument), make_number(1));
   } else {
     index = std::move(*argument);
   }
@@ -447,8 +454,10 @@ std::optional<Expression> rule_bigquery_comma_join(Expression& node, DialectType
   std::vector<Expression> kept;
   std::vector<Expression> paths;
   for (size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0 && is_path(entries[i])) paths.push_back(std::move(entries[i]));
-    else kept.push_back(std::move(entries[i]));
+    if (i > 0 && is_path(entries[i]))
+      paths.push_back(std::move(entries[i]));
+    else
+      kept.push_back(std::move(entries[i]));
   }
   entries = std::move(kept);
   for (Expression& path : paths) {
@@ -528,10 +537,9 @@ std::optional<Expression> set_operation_distinct(Expression& node, DialectType w
     op.distinct = true;
     return std::move(node);
   }
-  constexpr DialectSet kImplicitDistinct{D::PostgreSQL, D::MySQL,   D::Snowflake, D::DuckDB,   D::SQLite,
-                                         D::Hive,       D::Spark,   D::Trino,     D::Presto,   D::Redshift,
-                                         D::TSQL,       D::Oracle,  D::Databricks, D::Athena,  D::Teradata,
-                                         D::Doris,      D::StarRocks, D::Drill};
+  constexpr DialectSet kImplicitDistinct{D::PostgreSQL, D::MySQL,  D::Snowflake, D::DuckDB,   D::SQLite,    D::Hive,
+                                         D::Spark,      D::Trino,  D::Presto,    D::Redshift, D::TSQL,      D::Oracle,
+                                         D::Databricks, D::Athena, D::Teradata,  D::Doris,    D::StarRocks, D::Drill};
   if (in(write, kImplicitDistinct) && op.distinct) {
     op.distinct = false;
     return std::move(node);
@@ -549,13 +557,20 @@ std::optional<Expression> rule_clickhouse_nullable_cast(Expression& node) {
   std::string_view inner = name.substr(9, name.size() - 10);
   std::string upper = ascii_upper(inner);
   DataType mapped;
-  if (upper == "INT" || upper == "INT32" || upper == "INTEGER") mapped = DataType(DataType::Int{});
-  else if (upper == "INT64" || upper == "BIGINT") mapped = DataType(DataType::BigInt{});
-  else if (upper == "DOUBLE" || upper == "FLOAT64") mapped = double_type();
-  else if (upper == "STRING") mapped = text_type();
-  else if (upper == "DATE") mapped = date_type();
-  else if (upper == "DATETIME" || upper == "DATETIME64") mapped = timestamp_type();
-  else mapped = custom_type(inner);
+  if (upper == "INT" || upper == "INT32" || upper == "INTEGER")
+    mapped = DataType(DataType::Int{});
+  else if (upper == "INT64" || upper == "BIGINT")
+    mapped = DataType(DataType::BigInt{});
+  else if (upper == "DOUBLE" || upper == "FLOAT64")
+    mapped = double_type();
+  else if (upper == "STRING")
+    mapped = text_type();
+  else if (upper == "DATE")
+    mapped = date_type();
+  else if (upper == "DATETIME" || upper == "DATETIME64")
+    mapped = timestamp_type();
+  else
+    mapped = custom_type(inner);
   cast.to = Box<DataType>(std::move(mapped));
   return std::move(node);
 }
@@ -563,6 +578,8 @@ std::optional<Expression> rule_clickhouse_nullable_cast(Expression& node) {
 // ---- rule 16: ARRAY_CONCAT_AGG outside BigQuery.
 Expression array_concat_agg_for(Expression& node, DialectType write) {
   AggFunc& agg = node.as<AggFunc>();
+  // The spelling the aggregate was read with names ARRAY_CONCAT_AGG, not the new ARRAY_AGG.
+  agg.name.reset();
   if (write == D::Snowflake) {
     return call1("ARRAY_FLATTEN", Expression::make<NodeKind::ArrayAgg>(std::move(agg)));
   }
@@ -596,9 +613,7 @@ std::optional<Expression> rule_generate_series_table(Expression& node) {
 }
 
 // ---- rule 6: CROSS JOIN of an exploded array as a LATERAL VIEW.
-bool is_lateral_view_source(const Expression& e) {
-  return e.is(NodeKind::Unnest) || is_function_named(e, "explode");
-}
+bool is_lateral_view_source(const Expression& e) { return e.is(NodeKind::Unnest) || is_function_named(e, "explode"); }
 
 std::optional<Expression> rule_lateral_view(Expression& node) {
   Select& select = node.as<Select>();
@@ -663,8 +678,8 @@ std::optional<Expression> rule_backslash_escapes(Expression& node) {
   auto* s = lit.get_if<Literal::String>();
   if (s == nullptr) return std::nullopt;
   const std::string& t = s->value;
-  if (t.find("\\n") == std::string::npos && t.find("\\t") == std::string::npos &&
-      t.find("\\r") == std::string::npos && t.find("\\\\") == std::string::npos)
+  if (t.find("\\n") == std::string::npos && t.find("\\t") == std::string::npos && t.find("\\r") == std::string::npos &&
+      t.find("\\\\") == std::string::npos)
     return std::nullopt;
   s->value = replace_all(replace_all(replace_all(replace_all(t, "\\n", "\n"), "\\t", "\t"), "\\r", "\r"), "\\\\", "\\");
   return std::move(node);
@@ -814,8 +829,7 @@ std::optional<Decision> decide_by_kind(const Expression& node, const Normalizati
     case NodeKind::Cast: {
       if (auto a = types_cast_trigger_early(node, c)) return Decision{Family::Types, *a};
       if (auto a = json_trigger(node, c)) return Decision{Family::Json, *a};
-      bool stop = false;
-      return family(Family::Types, types_cast_trigger_late(node, c, stop));
+      return family(Family::Types, types_cast_trigger_late(node, c));
     }
     case NodeKind::TryCast:
       return family(Family::Json, json_trigger(node, c));
@@ -951,14 +965,22 @@ std::optional<Decision> decide_by_kind(const Expression& node, const Normalizati
 
 Result<Expression> dispatch_family(Decision decision, Expression node, const NormalizationContext& context) {
   switch (decision.family) {
-    case Family::Aggregates: return aggregates_family_entry(decision.action, std::move(node), context);
-    case Family::Collections: return collections_family_entry(decision.action, std::move(node), context);
-    case Family::Json: return json_family_entry(decision.action, std::move(node), context);
-    case Family::Types: return types_family_entry(decision.action, std::move(node), context);
-    case Family::Temporal: return temporal_family_entry(decision.action, std::move(node), context);
-    case Family::Operators: return operators_family_entry(decision.action, std::move(node), context);
-    case Family::Scalar: return scalar_family_entry(decision.action, std::move(node), context);
-    case Family::Statements: return normalize_statement_node(decision.action, std::move(node), context);
+    case Family::Aggregates:
+      return aggregates_family_entry(decision.action, std::move(node), context);
+    case Family::Collections:
+      return collections_family_entry(decision.action, std::move(node), context);
+    case Family::Json:
+      return json_family_entry(decision.action, std::move(node), context);
+    case Family::Types:
+      return types_family_entry(decision.action, std::move(node), context);
+    case Family::Temporal:
+      return temporal_family_entry(decision.action, std::move(node), context);
+    case Family::Operators:
+      return operators_family_entry(decision.action, std::move(node), context);
+    case Family::Scalar:
+      return scalar_family_entry(decision.action, std::move(node), context);
+    case Family::Statements:
+      return normalize_statement_node(decision.action, std::move(node), context);
   }
   return node;
 }

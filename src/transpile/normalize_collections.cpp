@@ -89,78 +89,65 @@ bool positive_i64_literal(const Expression& e) {
 
 // ---- Triggers -----------------------------------------------------------------------------
 
-std::optional<uint8_t> collections_trigger(const Expression& node, const NormalizationContext& c) {
-  switch (node.kind()) {
-    case NodeKind::ArrayLength:
-      return kArrayLength;
-    case NodeKind::ArraySize:
-      return c.write == D::Drill ? kArraySizeNode : kArrayLength;
-    case NodeKind::Cardinality:
-      if (c.read == D::DuckDB && c.write == D::DuckDB) return std::nullopt;
-      return kArrayLength;
-    case NodeKind::ArrayFunc: {
-      const ArrayConstructor& a = node.as<ArrayConstructor>();
-      if (!a.bracket_notation && in(c.write, {D::BigQuery, D::Snowflake, D::DuckDB, D::Hive, D::Spark, D::Trino,
-                                              D::Presto, D::ClickHouse, D::Databricks, D::Athena, D::StarRocks}))
-        return kArrayConstructor;
-      if (a.bracket_notation && c.read == D::BigQuery && c.write == D::Redshift) return kArrayLiteralForm;
-      return std::nullopt;
-    }
-    case NodeKind::Array:
-      if (in(c.write, {D::PostgreSQL, D::Redshift})) return kArrayLiteralForm;
-      return std::nullopt;
-    case NodeKind::ElementAt:
-      if (in(c.write, {D::PostgreSQL, D::BigQuery})) return kElementAt;
-      return std::nullopt;
-    case NodeKind::Subscript:
-      if (positive_i64_literal(node.as<Subscript>().index) &&
-          in(c.read, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::ClickHouse}) &&
-          in(c.write, {D::BigQuery, D::Hive, D::Spark, D::Databricks}))
-        return kSubscriptZeroBased;
-      return std::nullopt;
-    case NodeKind::Struct:
-      if (c.read == D::DuckDB && in(c.write, {D::BigQuery, D::Trino, D::Presto})) return kStructLiteral;
-      return std::nullopt;
-    case NodeKind::MapFunc:
-      if (node.as<MapConstructor>().curly_brace_syntax && c.read == D::DuckDB &&
-          in(c.write, {D::BigQuery, D::Trino, D::Presto}))
-        return kStructLiteral;
-      return std::nullopt;
-    case NodeKind::MapFromArrays:
-      if (!in(c.write, {D::Spark, D::Databricks})) return kMapFromArrays;
-      return std::nullopt;
-    case NodeKind::ArrayContains:
-      if (c.read == D::Snowflake && c.write == D::DuckDB) return kArrayContainsNulls;
-      if ((c.write == D::Snowflake && c.read != D::Snowflake) || in(c.write, {D::Trino, D::Presto})) return kArrayContains;
-      return std::nullopt;
-    case NodeKind::ArrayPosition:
-      if (c.read == D::Snowflake && c.write == D::DuckDB) return kArrayPositionZeroBased;
-      if (c.write == D::Snowflake && c.read != D::Snowflake) return kArrayPositionSwap;
-      return std::nullopt;
-    case NodeKind::ArrayReverse:
-      if (c.write == D::ClickHouse) return kArrayReverse;
-      return std::nullopt;
-    case NodeKind::ArrayDistinct:
-      if (c.read == D::Snowflake && c.write == D::DuckDB) return kArrayDistinctNulls;
-      if (c.write == D::ClickHouse) return kArrayDistinct;
-      return std::nullopt;
-    case NodeKind::ArrayExcept:
-      if (in(c.write, {D::Snowflake, D::DuckDB, D::Trino, D::Presto, D::Athena})) return kArrayExcept;
-      return std::nullopt;
-    case NodeKind::ArrayRemove:
-      if (in(c.write, {D::BigQuery, D::DuckDB, D::ClickHouse})) return kArrayRemove;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+namespace {
+
+bool without_brackets(const Expression& n, const NormalizationContext&) { return !n.as<ArrayConstructor>().bracket_notation; }
+bool with_brackets(const Expression& n, const NormalizationContext&) { return n.as<ArrayConstructor>().bracket_notation; }
+bool positive_literal_index(const Expression& n, const NormalizationContext&) {
+  return positive_i64_literal(n.as<Subscript>().index);
+}
+bool curly_map(const Expression& n, const NormalizationContext&) { return n.as<MapConstructor>().curly_brace_syntax; }
+bool not_duckdb_pair(const Expression&, const NormalizationContext& c) { return !(c.read == D::DuckDB && c.write == D::DuckDB); }
+bool towards_snowflake_from_elsewhere(const Expression&, const NormalizationContext& c) {
+  return (c.write == D::Snowflake && c.read != D::Snowflake) || in(c.write, {D::Trino, D::Presto});
 }
 
-std::optional<uint8_t> collections_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {
+constexpr DialectSet kAny = kAnyDialect;
+
+// The kind triggers of the family, in the order they are tried.
+constexpr KindRule kCollectionRules[] = {
+    {NodeKind::ArrayLength, kAny, kAny, nullptr, kArrayLength},
+    {NodeKind::ArraySize, kAny, {D::Drill}, nullptr, kArraySizeNode},
+    {NodeKind::ArraySize, kAny, kAny, nullptr, kArrayLength},
+    {NodeKind::Cardinality, kAny, kAny, not_duckdb_pair, kArrayLength},
+    {NodeKind::ArrayFunc, kAny,
+     {D::BigQuery, D::Snowflake, D::DuckDB, D::Hive, D::Spark, D::Trino, D::Presto, D::ClickHouse, D::Databricks,
+      D::Athena, D::StarRocks},
+     without_brackets, kArrayConstructor},
+    {NodeKind::ArrayFunc, {D::BigQuery}, {D::Redshift}, with_brackets, kArrayLiteralForm},
+    {NodeKind::Array, kAny, {D::PostgreSQL, D::Redshift}, nullptr, kArrayLiteralForm},
+    {NodeKind::ElementAt, kAny, {D::PostgreSQL, D::BigQuery}, nullptr, kElementAt},
+    {NodeKind::Subscript, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::ClickHouse},
+     {D::BigQuery, D::Hive, D::Spark, D::Databricks}, positive_literal_index, kSubscriptZeroBased},
+    {NodeKind::Struct, {D::DuckDB}, {D::BigQuery, D::Trino, D::Presto}, nullptr, kStructLiteral},
+    {NodeKind::MapFunc, {D::DuckDB}, {D::BigQuery, D::Trino, D::Presto}, curly_map, kStructLiteral},
+    {NodeKind::MapFromArrays, kAny, all_but({D::Spark, D::Databricks}), nullptr, kMapFromArrays},
+    {NodeKind::ArrayContains, {D::Snowflake}, {D::DuckDB}, nullptr, kArrayContainsNulls},
+    {NodeKind::ArrayContains, kAny, kAny, towards_snowflake_from_elsewhere, kArrayContains},
+    {NodeKind::ArrayPosition, {D::Snowflake}, {D::DuckDB}, nullptr, kArrayPositionZeroBased},
+    {NodeKind::ArrayPosition, all_but({D::Snowflake}), {D::Snowflake}, nullptr, kArrayPositionSwap},
+    {NodeKind::ArrayReverse, kAny, {D::ClickHouse}, nullptr, kArrayReverse},
+    {NodeKind::ArrayDistinct, {D::Snowflake}, {D::DuckDB}, nullptr, kArrayDistinctNulls},
+    {NodeKind::ArrayDistinct, kAny, {D::ClickHouse}, nullptr, kArrayDistinct},
+    {NodeKind::ArrayExcept, kAny, {D::Snowflake, D::DuckDB, D::Trino, D::Presto, D::Athena}, nullptr, kArrayExcept},
+    {NodeKind::ArrayRemove, kAny, {D::BigQuery, D::DuckDB, D::ClickHouse}, nullptr, kArrayRemove},
+};
+
+}  // namespace
+
+std::optional<uint8_t> collections_trigger(const Expression& node, const NormalizationContext& c) {
+  return first_kind_rule(kCollectionRules, node, c);
+}
+
+std::optional<uint8_t> collections_function_trigger(const Function& f, std::string_view n,
+                                                    const NormalizationContext& c) {
   const size_t argc = f.args.size();
-  if (n == "ARRAY_GENERATE_RANGE") return argc >= 2 && c.read == D::Snowflake ? std::optional<uint8_t>(kArrayGenerateRange) : std::nullopt;
+  if (n == "ARRAY_GENERATE_RANGE")
+    return argc >= 2 && c.read == D::Snowflake ? std::optional<uint8_t>(kArrayGenerateRange) : std::nullopt;
   if (n == "GENERATE_SERIES") {
     if (!in(c.read, {D::PostgreSQL, D::Redshift})) return std::nullopt;
-    if ((argc == 1 || argc == 2) && !in(c.write, {D::PostgreSQL, D::Redshift, D::TSQL, D::Fabric})) return kGenerateSeries;
+    if ((argc == 1 || argc == 2) && !in(c.write, {D::PostgreSQL, D::Redshift, D::TSQL, D::Fabric}))
+      return kGenerateSeries;
     if (argc >= 3 && !in(c.write, kTsqlFamily)) return kGenerateSeries;
     return std::nullopt;
   }
@@ -172,7 +159,8 @@ std::optional<uint8_t> collections_function_trigger(const Function& f, std::stri
       }
       return std::nullopt;
     }
-    if (in(c.write, {D::BigQuery, D::Snowflake, D::DuckDB, D::Trino, D::Presto, D::ClickHouse, D::Athena, D::StarRocks}))
+    if (in(c.write,
+           {D::BigQuery, D::Snowflake, D::DuckDB, D::Trino, D::Presto, D::ClickHouse, D::Athena, D::StarRocks}))
       return kArrayConstructor;
     return std::nullopt;
   }
@@ -195,16 +183,21 @@ Expression array_length(Expression node, DialectType write) {
   Expression x = std::move(node.as<UnaryFunc>().this_);
   switch (write) {
     case D::PostgreSQL:
-    case D::Redshift: return fn("ARRAY_LENGTH", args_of(std::move(x), make_number(1)));
+    case D::Redshift:
+      return fn("ARRAY_LENGTH", args_of(std::move(x), make_number(1)));
     case D::BigQuery:
-    case D::DuckDB: return unary(NodeKind::ArrayLength, std::move(x));
-    case D::Snowflake: return unary(NodeKind::ArraySize, std::move(x));
+    case D::DuckDB:
+      return unary(NodeKind::ArrayLength, std::move(x));
+    case D::Snowflake:
+      return unary(NodeKind::ArraySize, std::move(x));
     case D::Hive:
     case D::Spark:
-    case D::Databricks: return fn("SIZE", args_of(std::move(x)));
+    case D::Databricks:
+      return fn("SIZE", args_of(std::move(x)));
     case D::Trino:
     case D::Presto:
-    case D::Athena: return unary(NodeKind::Cardinality, std::move(x));
+    case D::Athena:
+      return unary(NodeKind::Cardinality, std::move(x));
     default:
       node.as<UnaryFunc>().this_ = std::move(x);
       return node;
@@ -248,10 +241,14 @@ Expression generate_range(Expression node, DialectType write) {
   auto sub_one = [](Expression e) { return make_binary(NodeKind::Sub, std::move(e), make_number(1)); };
   switch (write) {
     case D::PostgreSQL:
-    case D::Redshift: return fn("GENERATE_SERIES", with_step(args_of(std::move(a[0]), sub_one(std::move(a[1])))));
-    case D::BigQuery: return fn("GENERATE_ARRAY", with_step(args_of(std::move(a[0]), sub_one(std::move(a[1])))));
-    case D::Snowflake: return fn("ARRAY_GENERATE_RANGE", with_step(args_of(std::move(a[0]), std::move(a[1]))));
-    case D::DuckDB: return fn("RANGE", with_step(args_of(std::move(a[0]), std::move(a[1]))));
+    case D::Redshift:
+      return fn("GENERATE_SERIES", with_step(args_of(std::move(a[0]), sub_one(std::move(a[1])))));
+    case D::BigQuery:
+      return fn("GENERATE_ARRAY", with_step(args_of(std::move(a[0]), sub_one(std::move(a[1])))));
+    case D::Snowflake:
+      return fn("ARRAY_GENERATE_RANGE", with_step(args_of(std::move(a[0]), std::move(a[1]))));
+    case D::DuckDB:
+      return fn("RANGE", with_step(args_of(std::move(a[0]), std::move(a[1]))));
     case D::Trino:
     case D::Presto: {
       Expression end = minus_one(a[1]);
@@ -274,8 +271,10 @@ Expression series_step(DialectType write, Expression e) {
   const std::string* text = string_literal_text(e);
   if (text == nullptr) return e;
   std::string_view t = *text;
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r')) t.remove_suffix(1);
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r'))
+    t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
+    t.remove_suffix(1);
   size_t digits = 0;
   while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
   if (digits == 0 || digits == t.size()) return e;
@@ -283,8 +282,8 @@ Expression series_step(DialectType write, Expression e) {
   std::string_view rest = t.substr(digits);
   while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
   std::string u = ascii_upper(rest);
-  static constexpr std::string_view kUnits[] = {"DAY",    "DAYS",    "HOUR", "HOURS", "MINUTE", "MINUTES", "SECOND",
-                                                "SECONDS", "WEEK",   "WEEKS", "MONTH", "MONTHS", "YEAR",   "YEARS"};
+  static constexpr std::string_view kUnits[] = {"DAY",     "DAYS", "HOUR",  "HOURS", "MINUTE", "MINUTES", "SECOND",
+                                                "SECONDS", "WEEK", "WEEKS", "MONTH", "MONTHS", "YEAR",    "YEARS"};
   bool known = false;
   for (auto k : kUnits) known = known || u == k;
   if (!known) return e;
@@ -297,12 +296,18 @@ Expression series_step(DialectType write, Expression e) {
     return Expression::make<NodeKind::Interval>(std::move(iv));
   }
   IntervalUnit unit = IntervalUnit::Day;
-  if (singular == "YEAR") unit = IntervalUnit::Year;
-  else if (singular == "MONTH") unit = IntervalUnit::Month;
-  else if (singular == "WEEK") unit = IntervalUnit::Week;
-  else if (singular == "HOUR") unit = IntervalUnit::Hour;
-  else if (singular == "MINUTE") unit = IntervalUnit::Minute;
-  else if (singular == "SECOND") unit = IntervalUnit::Second;
+  if (singular == "YEAR")
+    unit = IntervalUnit::Year;
+  else if (singular == "MONTH")
+    unit = IntervalUnit::Month;
+  else if (singular == "WEEK")
+    unit = IntervalUnit::Week;
+  else if (singular == "HOUR")
+    unit = IntervalUnit::Hour;
+  else if (singular == "MINUTE")
+    unit = IntervalUnit::Minute;
+  else if (singular == "SECOND")
+    unit = IntervalUnit::Second;
   Interval iv;
   iv.this_ = make_string(n);
   iv.unit = IntervalUnitSpec(IntervalUnitSpec::Simple{.unit = unit, .use_plural = false});
@@ -318,16 +323,22 @@ Expression generate_series(Expression node, DialectType write) {
   if (f.args.size() >= 3) a.push_back(series_step(write, std::move(f.args[2])));
   switch (write) {
     case D::PostgreSQL:
-    case D::Redshift: return fn("GENERATE_SERIES", std::move(a));
-    case D::DuckDB: return fn("UNNEST", args_of(fn("GENERATE_SERIES", std::move(a))));
-    case D::BigQuery: return fn("GENERATE_ARRAY", std::move(a));
+    case D::Redshift:
+      return fn("GENERATE_SERIES", std::move(a));
+    case D::DuckDB:
+      return fn("UNNEST", args_of(fn("GENERATE_SERIES", std::move(a))));
+    case D::BigQuery:
+      return fn("GENERATE_ARRAY", std::move(a));
     case D::Hive:
     case D::Spark:
-    case D::Databricks: return fn("EXPLODE", args_of(fn("SEQUENCE", std::move(a))));
+    case D::Databricks:
+      return fn("EXPLODE", args_of(fn("SEQUENCE", std::move(a))));
     case D::Trino:
     case D::Presto:
-    case D::Athena: return fn("UNNEST", args_of(fn("SEQUENCE", std::move(a))));
-    default: return fn("SEQUENCE", std::move(a));
+    case D::Athena:
+      return fn("UNNEST", args_of(fn("SEQUENCE", std::move(a))));
+    default:
+      return fn("SEQUENCE", std::move(a));
   }
 }
 
@@ -339,11 +350,13 @@ FieldList struct_fields(Expression& node) {
   FieldList fields;
   if (node.is(NodeKind::Struct)) {
     for (auto& [name, value] : node.as<Struct>().fields) {
-      if (name.has_value()) fields.emplace_back(*name, std::move(value));
+      if (name.has_value())
+        fields.emplace_back(*name, std::move(value));
       else if (value.is(NodeKind::NamedArgument)) {
         NamedArgument& arg = value.as<NamedArgument>();
         fields.emplace_back(arg.name.name, std::move(arg.value));
-      } else fields.emplace_back(std::string(), std::move(value));
+      } else
+        fields.emplace_back(std::string(), std::move(value));
     }
     return fields;
   }
@@ -351,8 +364,10 @@ FieldList struct_fields(Expression& node) {
   const size_t n = std::min(m.keys.size(), m.values.size());
   for (size_t i = 0; i < n; ++i) {
     std::string name;
-    if (m.keys[i].is(NodeKind::Identifier)) name = m.keys[i].as<Identifier>().name;
-    else if (const std::string* s = string_literal_text(m.keys[i])) name = *s;
+    if (m.keys[i].is(NodeKind::Identifier))
+      name = m.keys[i].as<Identifier>().name;
+    else if (const std::string* s = string_literal_text(m.keys[i]))
+      name = *s;
     fields.emplace_back(std::move(name), std::move(m.values[i]));
   }
   return fields;
@@ -452,13 +467,16 @@ Expression array_of_structs(Expression node) {
 Expression array_sum(Expression node, DialectType write) {
   std::vector<Expression>& a = node.as<Function>().args;
   auto reduce = [&](std::string_view name) {
-    return fn(name, args_of(std::move(a[0]), make_number(0),
-                            lambda({"acc", "x"}, make_binary(NodeKind::Add, make_identifier("acc"), make_identifier("x"))),
-                            lambda({"acc"}, make_identifier("acc"))));
+    return fn(name,
+              args_of(std::move(a[0]), make_number(0),
+                      lambda({"acc", "x"}, make_binary(NodeKind::Add, make_identifier("acc"), make_identifier("x"))),
+                      lambda({"acc"}, make_identifier("acc"))));
   };
   switch (write) {
-    case D::DuckDB: return fn("LIST_SUM", std::move(a));
-    case D::ClickHouse: return fn("arraySum", std::move(a));
+    case D::DuckDB:
+      return fn("LIST_SUM", std::move(a));
+    case D::ClickHouse:
+      return fn("arraySum", std::move(a));
     case D::Spark:
     case D::Databricks:
       if (a.empty()) return fn("ARRAY_SUM", {});
@@ -466,7 +484,8 @@ Expression array_sum(Expression node, DialectType write) {
     case D::Trino:
       if (a.size() == 1) return reduce("REDUCE");
       return fn("ARRAY_SUM", std::move(a));
-    default: return fn("ARRAY_SUM", std::move(a));
+    default:
+      return fn("ARRAY_SUM", std::move(a));
   }
 }
 
@@ -543,8 +562,10 @@ Expression array_any(Expression node, DialectType write) {
     }
     case D::Trino:
     case D::Presto:
-    case D::Athena: return fn("ANY_MATCH", args_of(std::move(a), std::move(f)));
-    default: return fn("ARRAY_ANY", args_of(std::move(a), std::move(f)));
+    case D::Athena:
+      return fn("ANY_MATCH", args_of(std::move(a), std::move(f)));
+    default:
+      return fn("ARRAY_ANY", args_of(std::move(a), std::move(f)));
   }
 }
 
@@ -554,9 +575,11 @@ Expression array_remove(Expression node, DialectType write) {
   Expression v = std::move(f.expression);
   switch (write) {
     case D::DuckDB:
-      return fn("LIST_FILTER", args_of(std::move(a), lambda({"_u"}, make_binary(NodeKind::Neq, make_identifier("_u"), std::move(v)))));
+      return fn("LIST_FILTER",
+                args_of(std::move(a), lambda({"_u"}, make_binary(NodeKind::Neq, make_identifier("_u"), std::move(v)))));
     case D::ClickHouse:
-      return fn("arrayFilter", args_of(lambda({"_u"}, make_binary(NodeKind::Neq, make_identifier("_u"), std::move(v))), std::move(a)));
+      return fn("arrayFilter",
+                args_of(lambda({"_u"}, make_binary(NodeKind::Neq, make_identifier("_u"), std::move(v))), std::move(a)));
     case D::BigQuery: {
       Alias source;
       source.this_ = unnest_of(std::move(a));
@@ -600,8 +623,9 @@ Expression array_except(Expression node, DialectType read, DialectType write) {
   Expression b = std::move(f.expression);
   if (read != D::Snowflake) {
     Expression inner = lambda({"x"}, make_binary(NodeKind::NullSafeEq, column("x"), column("e")));
-    Expression outer = lambda({"e"}, make_binary(NodeKind::Eq, length_of(fn("LIST_FILTER", args_of(b.clone(), std::move(inner)))),
-                                                 make_number(0)));
+    Expression outer = lambda(
+        {"e"},
+        make_binary(NodeKind::Eq, length_of(fn("LIST_FILTER", args_of(b.clone(), std::move(inner)))), make_number(0)));
     Expression value = fn("LIST_FILTER", args_of(fn("LIST_DISTINCT", args_of(a.clone())), std::move(outer)));
     return null_guarded(a, b, std::move(value));
   }
@@ -610,13 +634,16 @@ Expression array_except(Expression node, DialectType read, DialectType write) {
   slice.this_ = a.clone();
   slice.start = make_number(1);
   slice.end = pair_at(2);
-  Expression seen = length_of(fn("LIST_FILTER", args_of(Expression::make<NodeKind::ArraySlice>(std::move(slice)),
-                                                        lambda({"e"}, make_binary(NodeKind::NullSafeEq, column("e"), pair_at(1))))));
-  Expression other = length_of(fn("LIST_FILTER", args_of(b.clone(), lambda({"e"}, make_binary(NodeKind::NullSafeEq, column("e"), pair_at(1))))));
+  Expression seen =
+      length_of(fn("LIST_FILTER", args_of(Expression::make<NodeKind::ArraySlice>(std::move(slice)),
+                                          lambda({"e"}, make_binary(NodeKind::NullSafeEq, column("e"), pair_at(1))))));
+  Expression other = length_of(
+      fn("LIST_FILTER", args_of(b.clone(), lambda({"e"}, make_binary(NodeKind::NullSafeEq, column("e"), pair_at(1))))));
   Expression keep = lambda({"pair"}, make_paren(make_binary(NodeKind::Gt, std::move(seen), std::move(other))));
-  Expression zipped = fn("LIST_ZIP", args_of(a.clone(), fn("GENERATE_SERIES", args_of(make_number(1), length_of(a.clone())))));
+  Expression zipped =
+      fn("LIST_ZIP", args_of(a.clone(), fn("GENERATE_SERIES", args_of(make_number(1), length_of(a.clone())))));
   Expression value = fn("LIST_TRANSFORM", args_of(fn("LIST_FILTER", args_of(std::move(zipped), std::move(keep))),
-                                                   lambda({"pair"}, pair_at(1))));
+                                                  lambda({"pair"}, pair_at(1))));
   return null_guarded(a, b, std::move(value));
 }
 
@@ -625,7 +652,8 @@ Expression array_contains_nulls(Expression node) {
   Expression x = std::move(f.this_);
   Expression a = std::move(f.expression);
   BinaryFunc nullif;
-  nullif.this_ = make_binary(NodeKind::Neq, fn("ARRAY_LENGTH", args_of(a.clone())), fn("LIST_COUNT", args_of(a.clone())));
+  nullif.this_ =
+      make_binary(NodeKind::Neq, fn("ARRAY_LENGTH", args_of(a.clone())), fn("LIST_COUNT", args_of(a.clone())));
   nullif.expression = make_bool(false);
   Nullif n;
   n.this_ = std::move(nullif.this_);
@@ -638,11 +666,13 @@ Expression array_contains_nulls(Expression node) {
 Expression array_distinct_nulls(Expression node) {
   Expression a = std::move(node.as<UnaryFunc>().this_);
   Expression not_null = lambda({"_u"}, make_not(make_is_null(column("_u"))));
-  Expression then = fn("LIST_APPEND", args_of(fn("LIST_DISTINCT", args_of(fn("LIST_FILTER", args_of(a.clone(), std::move(not_null))))),
-                                              make_null()));
+  Expression then = fn(
+      "LIST_APPEND",
+      args_of(fn("LIST_DISTINCT", args_of(fn("LIST_FILTER", args_of(a.clone(), std::move(not_null))))), make_null()));
   std::vector<std::pair<Expression, Expression>> whens;
-  whens.emplace_back(make_binary(NodeKind::Neq, fn("ARRAY_LENGTH", args_of(a.clone())), fn("LIST_COUNT", args_of(a.clone()))),
-                     std::move(then));
+  whens.emplace_back(
+      make_binary(NodeKind::Neq, fn("ARRAY_LENGTH", args_of(a.clone())), fn("LIST_COUNT", args_of(a.clone()))),
+      std::move(then));
   return make_case(std::move(whens), fn("LIST_DISTINCT", args_of(std::move(a))));
 }
 
@@ -708,13 +738,15 @@ Expression normalize_collections(Expression node, uint8_t action, DialectType re
       BinaryFunc& f = node.as<BinaryFunc>();
       if (in(write, {D::Trino, D::Presto})) return fn("CONTAINS", args_of(std::move(f.this_), std::move(f.expression)));
       if (write == D::Snowflake)
-        return fn("ARRAY_CONTAINS", args_of(make_cast(std::move(f.expression), custom_type("VARIANT")), std::move(f.this_)));
+        return fn("ARRAY_CONTAINS",
+                  args_of(make_cast(std::move(f.expression), custom_type("VARIANT")), std::move(f.this_)));
       return node;
     }
     case kMapFromArrays: {
       if (kind != NodeKind::MapFromArrays) return node;
       BinaryFunc& f = node.as<BinaryFunc>();
-      return fn(write == D::Snowflake ? "OBJECT_CONSTRUCT" : "MAP", args_of(std::move(f.this_), std::move(f.expression)));
+      return fn(write == D::Snowflake ? "OBJECT_CONSTRUCT" : "MAP",
+                args_of(std::move(f.this_), std::move(f.expression)));
     }
     case kGenerateSeries:
       if (!is_call) return node;

@@ -112,9 +112,12 @@ void textual_options(CreateTable& table, DialectType write) {
   std::optional<std::string> partition;
   std::vector<std::pair<std::string, std::string>> kept;
   for (auto& [key, value] : pairs) {
-    if (iequals(key, "format")) format = std::string(trim_chars(value, "'"));
-    else if (iequals(key, "PARTITIONED_BY")) partition = value;
-    else kept.emplace_back(std::move(key), std::move(value));
+    if (iequals(key, "format"))
+      format = std::string(trim_chars(value, "'"));
+    else if (iequals(key, "PARTITIONED_BY"))
+      partition = value;
+    else
+      kept.emplace_back(std::move(key), std::move(value));
   }
   auto& out = table.with_properties;
   if (in(write, kTrinoFamily)) {
@@ -190,8 +193,10 @@ void typed_properties(CreateTable& table, DialectType write) {
       if (!trino || !p.as<PartitionedByProperty>().this_.is(NodeKind::Tuple)) continue;
       std::vector<std::string> names;
       for (Expression& e : p.as<PartitionedByProperty>().this_.as<Tuple>().expressions) {
-        if (e.is(NodeKind::Identifier)) names.push_back(quoted_escaped(e.as<Identifier>().name));
-        else if (e.is(NodeKind::Column)) names.push_back(quoted_escaped(e.as<Column>().name.name));
+        if (e.is(NodeKind::Identifier))
+          names.push_back(quoted_escaped(e.as<Identifier>().name));
+        else if (e.is(NodeKind::Column))
+          names.push_back(quoted_escaped(e.as<Column>().name.name));
         else if (e.is(NodeKind::ColumnDef)) {
           names.push_back(quoted_escaped(e.as<ColumnDef>().name.name));
           table.columns.push_back(clone(e.as<ColumnDef>()));
@@ -208,14 +213,21 @@ void typed_properties(CreateTable& table, DialectType write) {
         if (!e.is(NodeKind::Eq)) continue;
         const BinaryOp& eq = e.as<BinaryOp>();
         std::string key;
-        if (const std::string* s = string_literal_text(eq.left)) key = *s;
-        else if (eq.left.is(NodeKind::Identifier)) key = eq.left.as<Identifier>().name;
-        else continue;
+        if (const std::string* s = string_literal_text(eq.left))
+          key = *s;
+        else if (eq.left.is(NodeKind::Identifier))
+          key = eq.left.as<Identifier>().name;
+        else
+          continue;
         std::string value;
-        if (const std::string* s = string_literal_text(eq.right)) value = quoted_escaped(*s);
-        else if (const std::string* n = number_literal_text(eq.right)) value = *n;
-        else if (eq.right.is(NodeKind::Identifier)) value = eq.right.as<Identifier>().name;
-        else continue;
+        if (const std::string* s = string_literal_text(eq.right))
+          value = quoted_escaped(*s);
+        else if (const std::string* n = number_literal_text(eq.right))
+          value = *n;
+        else if (eq.right.is(NodeKind::Identifier))
+          value = eq.right.as<Identifier>().name;
+        else
+          continue;
         table.with_properties.emplace_back(std::move(key), std::move(value));
       }
       continue;
@@ -263,8 +275,10 @@ void constraints_and_columns(CreateTable& table, DialectType read, DialectType w
       auto* pk = tc.get_if<TableConstraint::PrimaryKey>();
       if (pk == nullptr) continue;
       for (Identifier& col : pk->columns) {
-        if (col.name.ends_with(" ASC")) col.name.resize(col.name.size() - 4);
-        else if (col.name.ends_with(" DESC")) col.name.resize(col.name.size() - 5);
+        if (col.name.ends_with(" ASC"))
+          col.name.resize(col.name.size() - 4);
+        else if (col.name.ends_with(" DESC"))
+          col.name.resize(col.name.size() - 5);
       }
       pk->modifiers.clustered.reset();
       pk->modifiers.with_options.clear();
@@ -313,7 +327,8 @@ void normalize_create_table(CreateTable& table, DialectType read, DialectType wr
 
 Expression value_text_to_expression(std::string_view text) {
   std::string_view t = trim_chars(text, kBlanks);
-  if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') return make_string(std::string(t.substr(1, t.size() - 2)));
+  if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'')
+    return make_string(std::string(t.substr(1, t.size() - 2)));
   {
     std::string_view digits = t;
     if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/error_builders.hpp"
+#include "core/stack_guard.hpp"
 #include "dialects/node_predicates.hpp"
 
 namespace zsql::norm {
@@ -221,8 +222,8 @@ Expression minus_one(const Expression& x) {
     const Expression& inner = x.as<UnaryOp>().this_;
     if (const std::string* text = number_literal_text(inner)) {
       // -n - 1, only when it stays inside the 64-bit range.
-      if (auto v = read_i64(*text); v && *v > std::numeric_limits<int64_t>::min() + 1 &&
-                                    *v != std::numeric_limits<int64_t>::min())
+      if (auto v = read_i64(*text);
+          v && *v > std::numeric_limits<int64_t>::min() + 1 && *v != std::numeric_limits<int64_t>::min())
         return make_number(-*v - 1);
     }
   }
@@ -230,11 +231,13 @@ Expression minus_one(const Expression& x) {
 }
 
 std::string literal_text_of(const Expression& node) {
-  if (const std::string* s = string_literal_text(node)) return *s;
-  if (const std::string* n = number_literal_text(node)) return *n;
-  if (node.is(NodeKind::Identifier)) return node.as<Identifier>().name;
-  if (node.is(NodeKind::Neg)) return "-" + literal_text_of(node.as<UnaryOp>().this_);
-  return "1";
+  return stack_guard::run([&]() -> std::string {
+    if (const std::string* s = string_literal_text(node)) return *s;
+    if (const std::string* n = number_literal_text(node)) return *n;
+    if (node.is(NodeKind::Identifier)) return node.as<Identifier>().name;
+    if (node.is(NodeKind::Neg)) return "-" + literal_text_of(node.as<UnaryOp>().this_);
+    return "1";
+  });
 }
 
 namespace {
@@ -242,13 +245,18 @@ namespace {
 const Expression& look_through(const Expression& node) {
   const Expression* cur = &node;
   while (true) {
-    if (cur->is(NodeKind::Paren)) cur = &cur->as<Paren>().this_;
-    else if (cur->is(NodeKind::Alias)) cur = &cur->as<Alias>().this_;
-    else return *cur;
+    if (cur->is(NodeKind::Paren))
+      cur = &cur->as<Paren>().this_;
+    else if (cur->is(NodeKind::Alias))
+      cur = &cur->as<Alias>().this_;
+    else
+      return *cur;
   }
 }
 
-bool is_cast_kind(NodeKind k) noexcept { return k == NodeKind::Cast || k == NodeKind::TryCast || k == NodeKind::SafeCast; }
+bool is_cast_kind(NodeKind k) noexcept {
+  return k == NodeKind::Cast || k == NodeKind::TryCast || k == NodeKind::SafeCast;
+}
 
 NumericClass combine(NumericClass a, NumericClass b, bool division) {
   using N = NumericClass;
@@ -277,7 +285,8 @@ NumericClass numeric_class_of_type(const DataType& type) {
       return numeric_class_of_type(*type.as<DataType::Nullable>().inner);
     case T::Custom: {
       std::string name = ascii_upper(type.as<DataType::Custom>().name);
-      static constexpr std::string_view kFloating[] = {"REAL", "FLOAT", "DOUBLE", "FLOAT32", "FLOAT64", "DOUBLE PRECISION"};
+      static constexpr std::string_view kFloating[] = {"REAL",    "FLOAT",   "DOUBLE",
+                                                       "FLOAT32", "FLOAT64", "DOUBLE PRECISION"};
       static constexpr std::string_view kDecimal[] = {"NUMBER", "NUMERIC", "DECIMAL", "BIGNUMERIC", "BIGDECIMAL"};
       static constexpr std::string_view kInteger[] = {"INT", "INTEGER", "SMALLINT", "BIGINT", "INT32", "INT64"};
       for (auto n : kFloating)
@@ -294,36 +303,41 @@ NumericClass numeric_class_of_type(const DataType& type) {
 }
 
 NumericClass numeric_class(const Expression& input) {
-  const Expression* node = &input;
-  while (node->is(NodeKind::Alias) || node->is(NodeKind::Paren) || node->is(NodeKind::Neg)) {
-    if (node->is(NodeKind::Alias)) node = &node->as<Alias>().this_;
-    else if (node->is(NodeKind::Paren)) node = &node->as<Paren>().this_;
-    else node = &node->as<UnaryOp>().this_;
-  }
-  if (const Literal* lit = node->get_if<Literal>()) {
-    if (const auto* n = lit->get_if<Literal::Number>()) {
-      if (n->value.find_first_of("eE") != std::string::npos) return NumericClass::Floating;
-      if (n->value.find('.') != std::string::npos) return NumericClass::Decimal;
-      return NumericClass::Integer;
+  return stack_guard::run([&]() -> NumericClass {
+    const Expression* node = &input;
+    while (node->is(NodeKind::Alias) || node->is(NodeKind::Paren) || node->is(NodeKind::Neg)) {
+      if (node->is(NodeKind::Alias))
+        node = &node->as<Alias>().this_;
+      else if (node->is(NodeKind::Paren))
+        node = &node->as<Paren>().this_;
+      else
+        node = &node->as<UnaryOp>().this_;
     }
-    if (lit->is<Literal::HexNumber>()) return NumericClass::Integer;
+    if (const Literal* lit = node->get_if<Literal>()) {
+      if (const auto* n = lit->get_if<Literal::Number>()) {
+        if (n->value.find_first_of("eE") != std::string::npos) return NumericClass::Floating;
+        if (n->value.find('.') != std::string::npos) return NumericClass::Decimal;
+        return NumericClass::Integer;
+      }
+      if (lit->is<Literal::HexNumber>()) return NumericClass::Integer;
+      return NumericClass::Unknown;
+    }
+    if (is_cast_kind(node->kind())) return numeric_class_of_type(*node->as<Cast>().to);
+    switch (node->kind()) {
+      case NodeKind::Add:
+      case NodeKind::Sub:
+      case NodeKind::Mul:
+      case NodeKind::Mod:
+      case NodeKind::Div: {
+        const BinaryOp& op = node->as<BinaryOp>();
+        return combine(numeric_class(op.left), numeric_class(op.right), node->is(NodeKind::Div));
+      }
+      default:
+        break;
+    }
+    if (const DataType* t = expr::inferred_type(*node)) return numeric_class_of_type(*t);
     return NumericClass::Unknown;
-  }
-  if (is_cast_kind(node->kind())) return numeric_class_of_type(*node->as<Cast>().to);
-  switch (node->kind()) {
-    case NodeKind::Add:
-    case NodeKind::Sub:
-    case NodeKind::Mul:
-    case NodeKind::Mod:
-    case NodeKind::Div: {
-      const BinaryOp& op = node->as<BinaryOp>();
-      return combine(numeric_class(op.left), numeric_class(op.right), node->is(NodeKind::Div));
-    }
-    default:
-      break;
-  }
-  if (const DataType* t = expr::inferred_type(*node)) return numeric_class_of_type(*t);
-  return NumericClass::Unknown;
+  });
 }
 
 TemporalClass temporal_class_of_type(const DataType& type) {
@@ -340,7 +354,8 @@ TemporalClass temporal_class_of_type(const DataType& type) {
       std::string_view n = name;
       if (n == "DATE") return TemporalClass::Date;
       if (n == "TIME" || n.starts_with("TIME(")) return TemporalClass::Time;
-      if (n.starts_with("TIMESTAMP") || n.starts_with("DATETIME") || n == "SMALLDATETIME") return TemporalClass::DateTime;
+      if (n.starts_with("TIMESTAMP") || n.starts_with("DATETIME") || n == "SMALLDATETIME")
+        return TemporalClass::DateTime;
       return TemporalClass::Unknown;
     }
     default:
@@ -389,7 +404,8 @@ TemporalClass temporal_class(const Expression& input) {
 namespace {
 bool is_time_type(const DataType& type) {
   if (type.is<DataType::Time>()) return true;
-  if (const auto* c = type.get_if<DataType::Custom>()) return iequals(c->name, "time") || istarts_with(c->name, "TIME(");
+  if (const auto* c = type.get_if<DataType::Custom>())
+    return iequals(c->name, "time") || istarts_with(c->name, "TIME(");
   return false;
 }
 }  // namespace
@@ -409,11 +425,30 @@ std::optional<uint8_t> seconds_unit_code(std::string_view text) {
   size_t e = text.find_last_not_of(" \t\r\n\f\v");
   std::string word = ascii_upper(text.substr(b, e - b + 1));
   static constexpr std::pair<std::string_view, uint8_t> kWords[] = {
-      {"S", 0},         {"SS", 0},          {"SEC", 0},          {"SECS", 0},          {"SECOND", 0},
-      {"SECONDS", 0},   {"MS", 1},          {"MSEC", 1},         {"MSECS", 1},         {"MILLISEC", 1},
-      {"MILLISECS", 1}, {"MILLISECOND", 1}, {"MILLISECONDS", 1}, {"US", 2},            {"MCS", 2},
-      {"USEC", 2},      {"USECS", 2},       {"MICROSEC", 2},     {"MICROSECS", 2},     {"MICROSECOND", 2},
-      {"MICROSECONDS", 2}, {"EPOCH", 3},    {"EPOCH_SECOND", 3}, {"EPOCH_SECONDS", 3},
+      {"S", 0},
+      {"SS", 0},
+      {"SEC", 0},
+      {"SECS", 0},
+      {"SECOND", 0},
+      {"SECONDS", 0},
+      {"MS", 1},
+      {"MSEC", 1},
+      {"MSECS", 1},
+      {"MILLISEC", 1},
+      {"MILLISECS", 1},
+      {"MILLISECOND", 1},
+      {"MILLISECONDS", 1},
+      {"US", 2},
+      {"MCS", 2},
+      {"USEC", 2},
+      {"USECS", 2},
+      {"MICROSEC", 2},
+      {"MICROSECS", 2},
+      {"MICROSECOND", 2},
+      {"MICROSECONDS", 2},
+      {"EPOCH", 3},
+      {"EPOCH_SECOND", 3},
+      {"EPOCH_SECONDS", 3},
   };
   for (const auto& [w, code] : kWords)
     if (word == w) return code;
@@ -449,12 +484,23 @@ std::optional<std::pair<uint8_t, Expression>> seconds_extract_unit(const Express
     const ExtractFunc& e = node.as<ExtractFunc>();
     using F = DateTimeField::Tag;
     switch (e.field.tag()) {
-      case F::Second: code = 0; break;
-      case F::Millisecond: code = 1; break;
-      case F::Microsecond: code = 2; break;
-      case F::Epoch: code = 3; break;
-      case F::Custom: code = seconds_unit_code(e.field.as<DateTimeField::Custom>().value); break;
-      default: break;
+      case F::Second:
+        code = 0;
+        break;
+      case F::Millisecond:
+        code = 1;
+        break;
+      case F::Microsecond:
+        code = 2;
+        break;
+      case F::Epoch:
+        code = 3;
+        break;
+      case F::Custom:
+        code = seconds_unit_code(e.field.as<DateTimeField::Custom>().value);
+        break;
+      default:
+        break;
     }
     measured = &e.this_;
   } else if (is_datepart_call(node)) {
@@ -493,13 +539,15 @@ bool is_unknown_data_type(const DataType& type) noexcept {
   return false;
 }
 
-bool is_char_type(const DataType& type) noexcept {
-  if (type.is<DataType::Char>() || type.is<DataType::VarChar>()) return true;
-  if (const auto* s = type.get_if<DataType::Struct>()) {
-    for (const StructField& f : s->fields)
-      if (is_char_type(*f.data_type)) return true;
-  }
-  return false;
+bool is_char_type(const DataType& type) {
+  return stack_guard::run([&]() -> bool {
+    if (type.is<DataType::Char>() || type.is<DataType::VarChar>()) return true;
+    if (const auto* s = type.get_if<DataType::Struct>()) {
+      for (const StructField& f : s->fields)
+        if (is_char_type(*f.data_type)) return true;
+    }
+    return false;
+  });
 }
 
 Expression cast_literal_to_date(Expression x) {
@@ -529,8 +577,10 @@ Expression text_cast_unless_string(Expression x) {
 
 Expression widen_decimal_to_scale_1(Expression x) {
   const DataType* type = nullptr;
-  if (is_cast_kind(x.kind())) type = x.as<Cast>().to.get();
-  else type = expr::inferred_type(x);
+  if (is_cast_kind(x.kind()))
+    type = x.as<Cast>().to.get();
+  else
+    type = expr::inferred_type(x);
   if (type == nullptr) return x;
   const auto* d = type->get_if<DataType::Decimal>();
   if (d == nullptr || (d->scale.has_value() && *d->scale != 0)) return x;
@@ -541,10 +591,14 @@ Expression widen_decimal_to_scale_1(Expression x) {
 std::optional<IntegerWidth> integer_width_of_type(const DataType& type) {
   using T = DataType::Tag;
   switch (type.tag()) {
-    case T::TinyInt: return IntegerWidth{0, clone(type)};
-    case T::SmallInt: return IntegerWidth{1, clone(type)};
-    case T::Int: return IntegerWidth{2, clone(type)};
-    case T::BigInt: return IntegerWidth{3, clone(type)};
+    case T::TinyInt:
+      return IntegerWidth{0, clone(type)};
+    case T::SmallInt:
+      return IntegerWidth{1, clone(type)};
+    case T::Int:
+      return IntegerWidth{2, clone(type)};
+    case T::BigInt:
+      return IntegerWidth{3, clone(type)};
     case T::Custom: {
       std::string name = ascii_upper(type.as<DataType::Custom>().name);
       if (name == "TINYINT" || name == "INT8") return IntegerWidth{0, clone(type)};
@@ -559,39 +613,44 @@ std::optional<IntegerWidth> integer_width_of_type(const DataType& type) {
 }
 
 std::optional<IntegerWidth> integer_width(const Expression& input, DialectType read) {
-  const Expression* node = &input;
-  while (node->is(NodeKind::Alias) || node->is(NodeKind::Paren) || node->is(NodeKind::Neg)) {
-    if (node->is(NodeKind::Alias)) node = &node->as<Alias>().this_;
-    else if (node->is(NodeKind::Paren)) node = &node->as<Paren>().this_;
-    else node = &node->as<UnaryOp>().this_;
-  }
-  if (const std::string* text = number_literal_text(*node)) {
-    auto v = read_i64(*text);
-    if (!v) return std::nullopt;
-    if (*v >= std::numeric_limits<int32_t>::min() && *v <= std::numeric_limits<int32_t>::max())
-      return IntegerWidth{2, DataType(DataType::Int{})};
-    if (read == DialectType::TSQL) return std::nullopt;
-    return IntegerWidth{3, DataType(DataType::BigInt{})};
-  }
-  if (node->is(NodeKind::Literal)) return std::nullopt;
-  if (is_cast_kind(node->kind())) return integer_width_of_type(*node->as<Cast>().to);
-  switch (node->kind()) {
-    case NodeKind::Add:
-    case NodeKind::Sub:
-    case NodeKind::Mul:
-    case NodeKind::Mod: {
-      const BinaryOp& op = node->as<BinaryOp>();
-      auto l = integer_width(op.left, read);
-      if (!l) return std::nullopt;
-      auto r = integer_width(op.right, read);
-      if (!r) return std::nullopt;
-      return r->rank > l->rank ? std::move(r) : std::move(l);
+  return stack_guard::run([&]() -> std::optional<IntegerWidth> {
+    const Expression* node = &input;
+    while (node->is(NodeKind::Alias) || node->is(NodeKind::Paren) || node->is(NodeKind::Neg)) {
+      if (node->is(NodeKind::Alias))
+        node = &node->as<Alias>().this_;
+      else if (node->is(NodeKind::Paren))
+        node = &node->as<Paren>().this_;
+      else
+        node = &node->as<UnaryOp>().this_;
     }
-    default:
-      break;
-  }
-  if (const DataType* t = expr::inferred_type(*node)) return integer_width_of_type(*t);
-  return std::nullopt;
+    if (const std::string* text = number_literal_text(*node)) {
+      auto v = read_i64(*text);
+      if (!v) return std::nullopt;
+      if (*v >= std::numeric_limits<int32_t>::min() && *v <= std::numeric_limits<int32_t>::max())
+        return IntegerWidth{2, DataType(DataType::Int{})};
+      if (read == DialectType::TSQL) return std::nullopt;
+      return IntegerWidth{3, DataType(DataType::BigInt{})};
+    }
+    if (node->is(NodeKind::Literal)) return std::nullopt;
+    if (is_cast_kind(node->kind())) return integer_width_of_type(*node->as<Cast>().to);
+    switch (node->kind()) {
+      case NodeKind::Add:
+      case NodeKind::Sub:
+      case NodeKind::Mul:
+      case NodeKind::Mod: {
+        const BinaryOp& op = node->as<BinaryOp>();
+        auto l = integer_width(op.left, read);
+        if (!l) return std::nullopt;
+        auto r = integer_width(op.right, read);
+        if (!r) return std::nullopt;
+        return r->rank > l->rank ? std::move(r) : std::move(l);
+      }
+      default:
+        break;
+    }
+    if (const DataType* t = expr::inferred_type(*node)) return integer_width_of_type(*t);
+    return std::nullopt;
+  });
 }
 
 Expression cast_to_integer_width(Expression x, const DataType& type) {
@@ -604,11 +663,16 @@ Expression cast_to_integer_width(Expression x, const DataType& type) {
 ConstantClass constant_class(const Expression& input) {
   const Expression* node = &input;
   while (true) {
-    if (node->is(NodeKind::Alias)) node = &node->as<Alias>().this_;
-    else if (node->is(NodeKind::Paren)) node = &node->as<Paren>().this_;
-    else if (node->is(NodeKind::Neg)) node = &node->as<UnaryOp>().this_;
-    else if (is_cast_kind(node->kind())) node = &node->as<Cast>().this_;
-    else break;
+    if (node->is(NodeKind::Alias))
+      node = &node->as<Alias>().this_;
+    else if (node->is(NodeKind::Paren))
+      node = &node->as<Paren>().this_;
+    else if (node->is(NodeKind::Neg))
+      node = &node->as<UnaryOp>().this_;
+    else if (is_cast_kind(node->kind()))
+      node = &node->as<Cast>().this_;
+    else
+      break;
   }
   const Literal* lit = node->get_if<Literal>();
   if (lit == nullptr) return {ConstantClass::NotConstant};
@@ -657,10 +721,14 @@ std::optional<DataType> float_type_for_clickhouse(const DataType& input, Dialect
 Expression retype_float_cast(Expression node, DialectType read) {
   Expression* target = &node;
   while (true) {
-    if (target->is(NodeKind::Alias)) target = &target->as<Alias>().this_;
-    else if (target->is(NodeKind::Paren)) target = &target->as<Paren>().this_;
-    else if (target->is(NodeKind::Neg)) target = &target->as<UnaryOp>().this_;
-    else break;
+    if (target->is(NodeKind::Alias))
+      target = &target->as<Alias>().this_;
+    else if (target->is(NodeKind::Paren))
+      target = &target->as<Paren>().this_;
+    else if (target->is(NodeKind::Neg))
+      target = &target->as<UnaryOp>().this_;
+    else
+      break;
   }
   if (is_cast_kind(target->kind())) {
     Cast& cast = target->as<Cast>();

@@ -115,7 +115,7 @@ bool is_interval_data_type(const DataType& type) noexcept;
 bool is_interval_typed(const Expression& node) noexcept;
 bool is_unknown_data_type(const DataType& type) noexcept;
 // char or var_char, or a struct with such a field (recursively).
-bool is_char_type(const DataType& type) noexcept;
+bool is_char_type(const DataType& type);
 
 // Casts.
 Expression cast_literal_to_date(Expression x);

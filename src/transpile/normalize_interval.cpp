@@ -119,7 +119,19 @@ std::optional<i128> scale_round_decimal(i128 value, uint32_t scale, i128 multipl
 // ---- Interval values --------------------------------------------------------------------------
 
 enum class Unit : uint8_t {
-  Millennium, Century, Decade, Year, Quarter, Month, Week, Day, Hour, Minute, Second, Millisecond, Microsecond,
+  Millennium,
+  Century,
+  Decade,
+  Year,
+  Quarter,
+  Month,
+  Week,
+  Day,
+  Hour,
+  Minute,
+  Second,
+  Millisecond,
+  Microsecond,
   Nanosecond
 };
 
@@ -165,21 +177,33 @@ bool add_interval_component(IntervalValue& v, const ExactDecimal& q, Unit unit) 
     return amount && add_to(v.months, *amount);
   };
   switch (unit) {
-    case Unit::Hour: return micro(3'600'000'000LL, 1);
-    case Unit::Minute: return micro(60'000'000LL, 1);
-    case Unit::Second: return micro(1'000'000, 1);
-    case Unit::Millisecond: return micro(1'000, 1);
-    case Unit::Microsecond: return micro(1, 1);
-    case Unit::Nanosecond: return micro(1, 1'000);
-    default: break;
+    case Unit::Hour:
+      return micro(3'600'000'000LL, 1);
+    case Unit::Minute:
+      return micro(60'000'000LL, 1);
+    case Unit::Second:
+      return micro(1'000'000, 1);
+    case Unit::Millisecond:
+      return micro(1'000, 1);
+    case Unit::Microsecond:
+      return micro(1, 1);
+    case Unit::Nanosecond:
+      return micro(1, 1'000);
+    default:
+      break;
   }
   v.has_date_part = true;
   switch (unit) {
-    case Unit::Millennium: return months(12'000);
-    case Unit::Century: return months(1'200);
-    case Unit::Decade: return months(120);
-    case Unit::Year: return months(12);
-    case Unit::Quarter: return months(3);
+    case Unit::Millennium:
+      return months(12'000);
+    case Unit::Century:
+      return months(1'200);
+    case Unit::Decade:
+      return months(120);
+    case Unit::Year:
+      return months(12);
+    case Unit::Quarter:
+      return months(3);
     case Unit::Month: {
       auto p = power_of_ten(q.scale);
       if (!p) return false;
@@ -189,8 +213,10 @@ bool add_interval_component(IntervalValue& v, const ExactDecimal& q, Unit unit) 
       if (rest == 0) return true;
       return add_interval_days(v, ExactDecimal{rest, q.scale}, 30);
     }
-    case Unit::Week: return add_interval_days(v, q, 7);
-    default: return add_interval_days(v, q, 1);
+    case Unit::Week:
+      return add_interval_days(v, q, 7);
+    default:
+      return add_interval_days(v, q, 1);
   }
 }
 
@@ -202,31 +228,81 @@ std::optional<Unit> interval_unit_from_word(std::string_view word) {
     Unit unit;
   };
   static constexpr Entry kWords[] = {
-      {"mil", Unit::Millennium},   {"mils", Unit::Millennium},      {"millennia", Unit::Millennium},
-      {"millennium", Unit::Millennium}, {"c", Unit::Century},       {"cent", Unit::Century},
-      {"cents", Unit::Century},    {"century", Unit::Century},      {"centuries", Unit::Century},
-      {"dec", Unit::Decade},       {"decs", Unit::Decade},          {"decade", Unit::Decade},
-      {"decades", Unit::Decade},   {"y", Unit::Year},               {"yr", Unit::Year},
-      {"yy", Unit::Year},          {"yrs", Unit::Year},             {"year", Unit::Year},
-      {"yyyy", Unit::Year},        {"years", Unit::Year},           {"q", Unit::Quarter},
-      {"qq", Unit::Quarter},       {"qtr", Unit::Quarter},          {"qtrs", Unit::Quarter},
-      {"quarter", Unit::Quarter},  {"quarters", Unit::Quarter},     {"mm", Unit::Month},
-      {"mon", Unit::Month},        {"mons", Unit::Month},           {"month", Unit::Month},
-      {"months", Unit::Month},     {"w", Unit::Week},               {"wk", Unit::Week},
-      {"ww", Unit::Week},          {"wks", Unit::Week},             {"week", Unit::Week},
-      {"weeks", Unit::Week},       {"d", Unit::Day},                {"dd", Unit::Day},
-      {"day", Unit::Day},          {"days", Unit::Day},             {"h", Unit::Hour},
-      {"hh", Unit::Hour},          {"hr", Unit::Hour},              {"hrs", Unit::Hour},
-      {"hour", Unit::Hour},        {"hours", Unit::Hour},           {"m", Unit::Minute},
-      {"n", Unit::Minute},         {"mi", Unit::Minute},            {"min", Unit::Minute},
-      {"mins", Unit::Minute},      {"minute", Unit::Minute},        {"minutes", Unit::Minute},
-      {"s", Unit::Second},         {"ss", Unit::Second},            {"sec", Unit::Second},
-      {"secs", Unit::Second},      {"second", Unit::Second},        {"seconds", Unit::Second},
-      {"ms", Unit::Millisecond},   {"msec", Unit::Millisecond},     {"msecs", Unit::Millisecond},
-      {"millisecond", Unit::Millisecond}, {"milliseconds", Unit::Millisecond}, {"us", Unit::Microsecond},
-      {"usec", Unit::Microsecond}, {"usecs", Unit::Microsecond},    {"microsecond", Unit::Microsecond},
-      {"microseconds", Unit::Microsecond}, {"ns", Unit::Nanosecond}, {"nsec", Unit::Nanosecond},
-      {"nsecs", Unit::Nanosecond}, {"nanosecond", Unit::Nanosecond}, {"nanoseconds", Unit::Nanosecond},
+      {"mil", Unit::Millennium},
+      {"mils", Unit::Millennium},
+      {"millennia", Unit::Millennium},
+      {"millennium", Unit::Millennium},
+      {"c", Unit::Century},
+      {"cent", Unit::Century},
+      {"cents", Unit::Century},
+      {"century", Unit::Century},
+      {"centuries", Unit::Century},
+      {"dec", Unit::Decade},
+      {"decs", Unit::Decade},
+      {"decade", Unit::Decade},
+      {"decades", Unit::Decade},
+      {"y", Unit::Year},
+      {"yr", Unit::Year},
+      {"yy", Unit::Year},
+      {"yrs", Unit::Year},
+      {"year", Unit::Year},
+      {"yyyy", Unit::Year},
+      {"years", Unit::Year},
+      {"q", Unit::Quarter},
+      {"qq", Unit::Quarter},
+      {"qtr", Unit::Quarter},
+      {"qtrs", Unit::Quarter},
+      {"quarter", Unit::Quarter},
+      {"quarters", Unit::Quarter},
+      {"mm", Unit::Month},
+      {"mon", Unit::Month},
+      {"mons", Unit::Month},
+      {"month", Unit::Month},
+      {"months", Unit::Month},
+      {"w", Unit::Week},
+      {"wk", Unit::Week},
+      {"ww", Unit::Week},
+      {"wks", Unit::Week},
+      {"week", Unit::Week},
+      {"weeks", Unit::Week},
+      {"d", Unit::Day},
+      {"dd", Unit::Day},
+      {"day", Unit::Day},
+      {"days", Unit::Day},
+      {"h", Unit::Hour},
+      {"hh", Unit::Hour},
+      {"hr", Unit::Hour},
+      {"hrs", Unit::Hour},
+      {"hour", Unit::Hour},
+      {"hours", Unit::Hour},
+      {"m", Unit::Minute},
+      {"n", Unit::Minute},
+      {"mi", Unit::Minute},
+      {"min", Unit::Minute},
+      {"mins", Unit::Minute},
+      {"minute", Unit::Minute},
+      {"minutes", Unit::Minute},
+      {"s", Unit::Second},
+      {"ss", Unit::Second},
+      {"sec", Unit::Second},
+      {"secs", Unit::Second},
+      {"second", Unit::Second},
+      {"seconds", Unit::Second},
+      {"ms", Unit::Millisecond},
+      {"msec", Unit::Millisecond},
+      {"msecs", Unit::Millisecond},
+      {"millisecond", Unit::Millisecond},
+      {"milliseconds", Unit::Millisecond},
+      {"us", Unit::Microsecond},
+      {"usec", Unit::Microsecond},
+      {"usecs", Unit::Microsecond},
+      {"microsecond", Unit::Microsecond},
+      {"microseconds", Unit::Microsecond},
+      {"ns", Unit::Nanosecond},
+      {"nsec", Unit::Nanosecond},
+      {"nsecs", Unit::Nanosecond},
+      {"nanosecond", Unit::Nanosecond},
+      {"nanoseconds", Unit::Nanosecond},
   };
   for (const Entry& e : kWords)
     if (w == e.word) return e.unit;
@@ -252,7 +328,8 @@ std::optional<i128> parse_whole_number(std::string_view text) {
 // [sign]H:MM or [sign]H:MM:SS[.fraction] as microseconds.
 std::optional<i128> time_of_day_to_microseconds(std::string_view text) {
   bool negative = false;
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (!text.empty() && text[0] == '+')
+    text.remove_prefix(1);
   else if (!text.empty() && text[0] == '-') {
     negative = true;
     text.remove_prefix(1);
@@ -311,14 +388,22 @@ std::optional<std::pair<Unit, std::optional<uint32_t>>> interval_unit_of_express
     return std::make_pair(u, unsigned_from_literal(e.as<UnaryFunc>().this_));
   };
   switch (e.kind()) {
-    case NodeKind::Year: return with_precision(Unit::Year);
-    case NodeKind::Quarter: return with_precision(Unit::Quarter);
-    case NodeKind::Month: return with_precision(Unit::Month);
-    case NodeKind::Day: return with_precision(Unit::Day);
-    case NodeKind::Hour: return with_precision(Unit::Hour);
-    case NodeKind::Minute: return with_precision(Unit::Minute);
-    case NodeKind::Second: return with_precision(Unit::Second);
-    default: break;
+    case NodeKind::Year:
+      return with_precision(Unit::Year);
+    case NodeKind::Quarter:
+      return with_precision(Unit::Quarter);
+    case NodeKind::Month:
+      return with_precision(Unit::Month);
+    case NodeKind::Day:
+      return with_precision(Unit::Day);
+    case NodeKind::Hour:
+      return with_precision(Unit::Hour);
+    case NodeKind::Minute:
+      return with_precision(Unit::Minute);
+    case NodeKind::Second:
+      return with_precision(Unit::Second);
+    default:
+      break;
   }
   auto word_of = [](const Expression& n) -> std::optional<std::string_view> {
     if (n.is(NodeKind::Var)) return std::string_view(n.as<Var>().this_);
@@ -383,9 +468,13 @@ std::vector<std::string_view> split_blanks(std::string_view t) {
   std::vector<std::string_view> tokens;
   size_t i = 0;
   while (i < t.size()) {
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' || t[i] == '\f' || t[i] == '\v')) ++i;
+    while (i < t.size() &&
+           (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' || t[i] == '\f' || t[i] == '\v'))
+      ++i;
     size_t start = i;
-    while (i < t.size() && !(t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' || t[i] == '\f' || t[i] == '\v')) ++i;
+    while (i < t.size() &&
+           !(t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r' || t[i] == '\f' || t[i] == '\v'))
+      ++i;
     if (i > start) tokens.push_back(t.substr(start, i - start));
   }
   return tokens;
@@ -436,12 +525,24 @@ bool read_iso(std::string_view text, IntervalValue& v) {
         if (!q) return false;
         Unit unit = Unit::Day;
         switch (u) {
-          case 'Y': unit = Unit::Year; break;
-          case 'M': unit = in_time ? Unit::Minute : Unit::Month; break;
-          case 'W': unit = Unit::Week; break;
-          case 'D': unit = Unit::Day; break;
-          case 'H': unit = Unit::Hour; break;
-          default: unit = Unit::Second; break;
+          case 'Y':
+            unit = Unit::Year;
+            break;
+          case 'M':
+            unit = in_time ? Unit::Minute : Unit::Month;
+            break;
+          case 'W':
+            unit = Unit::Week;
+            break;
+          case 'D':
+            unit = Unit::Day;
+            break;
+          case 'H':
+            unit = Unit::Hour;
+            break;
+          default:
+            unit = Unit::Second;
+            break;
         }
         if (!add_interval_component(v, *q, unit)) return false;
         number.clear();
@@ -479,7 +580,9 @@ bool read_verbose(std::string_view text, const std::optional<UnitRange>& units, 
       size_t dash = body.find('-');
       if (dash != std::string_view::npos && dash > 0 && body.find('-', dash + 1) == std::string_view::npos) {
         std::string_view y = body.substr(0, dash), m = body.substr(dash + 1);
-        auto digits = [](std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; };
+        auto digits = [](std::string_view s) {
+          return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+        };
         if (digits(y) && digits(m)) {
           auto yy = parse_whole_number(y), mm = parse_whole_number(m);
           i128 months = 0;
@@ -517,17 +620,45 @@ bool read_verbose(std::string_view text, const std::optional<UnitRange>& units, 
 bool restrict_fields(IntervalValue& v, const UnitRange& units) {
   auto truncate = [](i128 value, i128 multiple) { return value / multiple * multiple; };
   switch (units.to) {
-    case Unit::Millennium: v.months = truncate(v.months, 12'000); v.days = v.microseconds = 0; break;
-    case Unit::Century: v.months = truncate(v.months, 1'200); v.days = v.microseconds = 0; break;
-    case Unit::Decade: v.months = truncate(v.months, 120); v.days = v.microseconds = 0; break;
-    case Unit::Year: v.months = truncate(v.months, 12); v.days = v.microseconds = 0; break;
-    case Unit::Quarter: v.months = truncate(v.months, 3); v.days = v.microseconds = 0; break;
-    case Unit::Month: v.days = v.microseconds = 0; break;
-    case Unit::Week: v.days = truncate(v.days, 7); v.microseconds = 0; break;
-    case Unit::Day: v.microseconds = 0; break;
-    case Unit::Hour: v.microseconds = truncate(v.microseconds, 3'600'000'000LL); break;
-    case Unit::Minute: v.microseconds = truncate(v.microseconds, 60'000'000LL); break;
-    case Unit::Millisecond: v.microseconds = truncate(v.microseconds, 1'000); break;
+    case Unit::Millennium:
+      v.months = truncate(v.months, 12'000);
+      v.days = v.microseconds = 0;
+      break;
+    case Unit::Century:
+      v.months = truncate(v.months, 1'200);
+      v.days = v.microseconds = 0;
+      break;
+    case Unit::Decade:
+      v.months = truncate(v.months, 120);
+      v.days = v.microseconds = 0;
+      break;
+    case Unit::Year:
+      v.months = truncate(v.months, 12);
+      v.days = v.microseconds = 0;
+      break;
+    case Unit::Quarter:
+      v.months = truncate(v.months, 3);
+      v.days = v.microseconds = 0;
+      break;
+    case Unit::Month:
+      v.days = v.microseconds = 0;
+      break;
+    case Unit::Week:
+      v.days = truncate(v.days, 7);
+      v.microseconds = 0;
+      break;
+    case Unit::Day:
+      v.microseconds = 0;
+      break;
+    case Unit::Hour:
+      v.microseconds = truncate(v.microseconds, 3'600'000'000LL);
+      break;
+    case Unit::Minute:
+      v.microseconds = truncate(v.microseconds, 60'000'000LL);
+      break;
+    case Unit::Millisecond:
+      v.microseconds = truncate(v.microseconds, 1'000);
+      break;
     case Unit::Second:
       if (units.precision.has_value() && *units.precision < 6) {
         i128 step = *power_of_ten(6 - *units.precision);
@@ -540,7 +671,8 @@ bool restrict_fields(IntervalValue& v, const UnitRange& units) {
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return true;
 }
@@ -576,8 +708,10 @@ ReadOutcome read_interval_text(std::string_view raw, const std::optional<UnitRan
   }
   size_t first = t.find_first_not_of("+-");
   bool ok = false;
-  if (first != std::string_view::npos && (t[first] == 'P' || t[first] == 'p')) ok = read_iso(t, out.value);
-  else ok = read_verbose(t, units, out.value);
+  if (first != std::string_view::npos && (t[first] == 'P' || t[first] == 'p'))
+    ok = read_iso(t, out.value);
+  else
+    ok = read_verbose(t, units, out.value);
   if (!ok) return ReadOutcome{};
   if (units && !restrict_fields(out.value, *units)) return ReadOutcome{};
   out.kind = ReadOutcome::Value;
@@ -588,17 +722,28 @@ ReadOutcome read_interval_text(std::string_view raw, const std::optional<UnitRan
 
 std::string_view dateadd_unit_name(IntervalUnit u) {
   switch (u) {
-    case IntervalUnit::Year: return "YEAR";
-    case IntervalUnit::Quarter: return "QUARTER";
-    case IntervalUnit::Month: return "MONTH";
-    case IntervalUnit::Week: return "WEEK";
-    case IntervalUnit::Day: return "DAY";
-    case IntervalUnit::Hour: return "HOUR";
-    case IntervalUnit::Minute: return "MINUTE";
-    case IntervalUnit::Second: return "SECOND";
-    case IntervalUnit::Millisecond: return "MILLISECOND";
-    case IntervalUnit::Microsecond: return "MICROSECOND";
-    case IntervalUnit::Nanosecond: return "NANOSECOND";
+    case IntervalUnit::Year:
+      return "YEAR";
+    case IntervalUnit::Quarter:
+      return "QUARTER";
+    case IntervalUnit::Month:
+      return "MONTH";
+    case IntervalUnit::Week:
+      return "WEEK";
+    case IntervalUnit::Day:
+      return "DAY";
+    case IntervalUnit::Hour:
+      return "HOUR";
+    case IntervalUnit::Minute:
+      return "MINUTE";
+    case IntervalUnit::Second:
+      return "SECOND";
+    case IntervalUnit::Millisecond:
+      return "MILLISECOND";
+    case IntervalUnit::Microsecond:
+      return "MICROSECOND";
+    case IntervalUnit::Nanosecond:
+      return "NANOSECOND";
   }
   return "DAY";
 }
@@ -620,7 +765,8 @@ const Expression& strip_parens(const Expression& e) {
 bool is_date_typed(const Expression& e) {
   const Expression& n = strip_parens(e);
   if (const Literal* lit = n.get_if<Literal>()) return lit->is<Literal::Date>();
-  if (n.is(NodeKind::Cast) || n.is(NodeKind::TryCast) || n.is(NodeKind::SafeCast)) return n.as<Cast>().to->is<DataType::Date>();
+  if (n.is(NodeKind::Cast) || n.is(NodeKind::TryCast) || n.is(NodeKind::SafeCast))
+    return n.as<Cast>().to->is<DataType::Date>();
   switch (n.kind()) {
     case NodeKind::CurrentDate:
     case NodeKind::ToDate:
@@ -834,8 +980,8 @@ Expression late_rewrites(Expression node, const NormalizationContext& c) {
                     (m.this_.is(NodeKind::Identifier) && iequals(m.this_.as<Identifier>().name, "DBMS_RANDOM"));
       if (!random) return node;
       std::string_view name = in(c.write, {D::PostgreSQL, D::DuckDB, D::SQLite, D::Redshift}) ? "RANDOM"
-                              : c.write == D::Oracle                                        ? "DBMS_RANDOM.VALUE"
-                                                                                            : "RAND";
+                              : c.write == D::Oracle                                          ? "DBMS_RANDOM.VALUE"
+                                                                                              : "RAND";
       return make_function(name, {});
     }
     case NodeKind::Transaction:

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "ast/debug.hpp"
-
+#include "core/stack_guard.hpp"
 #include "rewrite/engine.hpp"
 #include "transpile/normalize_internal.hpp"
 
@@ -81,8 +81,10 @@ std::string_view trim_space(std::string_view t) {
 std::vector<std::string> split_json_path_keys(std::string_view path) {
   std::vector<std::string> keys;
   if (path.empty()) return keys;
-  if (path.starts_with("$.")) path.remove_prefix(2);
-  else if (path.starts_with("$")) path.remove_prefix(1);
+  if (path.starts_with("$."))
+    path.remove_prefix(2);
+  else if (path.starts_with("$"))
+    path.remove_prefix(1);
   std::string current;
   size_t i = 0;
   auto flush = [&] {
@@ -147,9 +149,12 @@ std::string json_path_quoted_brackets_to_dots(std::string_view path) {
       }
     }
     if (i < path.size()) ++i;
-    if (content == "*") out += "[*]";
-    else if (quoted) out += ".\"" + content + "\"";
-    else out += "[" + content + "]";
+    if (content == "*")
+      out += "[*]";
+    else if (quoted)
+      out += ".\"" + content + "\"";
+    else
+      out += "[" + content + "]";
   }
   return out;
 }
@@ -211,18 +216,23 @@ std::optional<std::vector<std::string>> parse_text_array_path(std::string_view t
   for (size_t i = 0; i < body.size(); ++i) {
     char c = body[i];
     if (!quoted) {
-      if (c == '"') quoted = true;
+      if (c == '"')
+        quoted = true;
       else if (c == ',') {
         items.emplace_back(trim_space(current));
         current.clear();
-      } else current += c;
+      } else
+        current += c;
     } else {
-      if (c == '\\' && i + 1 < body.size()) current += body[++i];
+      if (c == '\\' && i + 1 < body.size())
+        current += body[++i];
       else if (c == '"' && i + 1 < body.size() && body[i + 1] == '"') {
         current += '"';
         ++i;
-      } else if (c == '"') quoted = false;
-      else current += c;
+      } else if (c == '"')
+        quoted = false;
+      else
+        current += c;
     }
   }
   items.emplace_back(trim_space(current));
@@ -299,14 +309,18 @@ std::vector<Expression> clickhouse_json_extract_steps(Expression path, bool text
   }
   std::vector<std::string> items;
   if (text_array_form) {
-    if (auto parsed = parse_text_array_path(*s)) items = std::move(*parsed);
-    else items.push_back(*s);
+    if (auto parsed = parse_text_array_path(*s))
+      items = std::move(*parsed);
+    else
+      items.push_back(*s);
   } else {
     items.push_back(*s);
   }
   for (const std::string& item : items) {
-    if (auto v = read_i64(item)) steps.push_back(clickhouse_json_index_literal(std::to_string(*v)));
-    else steps.push_back(make_string(item));
+    if (auto v = read_i64(item))
+      steps.push_back(clickhouse_json_index_literal(std::to_string(*v)));
+    else
+      steps.push_back(make_string(item));
   }
   return steps;
 }
@@ -320,53 +334,67 @@ Expression build_clickhouse_json_extract(Expression json, std::vector<Expression
 }
 
 std::string from_json_schema_text(const DataType& t) {
-  switch (t.tag()) {
-    case T::Boolean: return "BOOLEAN";
-    case T::TinyInt: return "TINYINT";
-    case T::SmallInt: return "SMALLINT";
-    case T::Int: return "INT";
-    case T::BigInt: return "BIGINT";
-    case T::Float: return "FLOAT";
-    case T::Double: return "DOUBLE";
-    case T::Decimal: {
-      const auto& d = t.as<DataType::Decimal>();
-      if (!d.precision.has_value()) return "DECIMAL";
-      if (!d.scale.has_value()) return "DECIMAL(" + std::to_string(*d.precision) + ")";
-      return "DECIMAL(" + std::to_string(*d.precision) + ", " + std::to_string(*d.scale) + ")";
-    }
-    case T::Char:
-    case T::VarChar:
-    case T::String:
-    case T::Text:
-    case T::Json:
-    case T::JsonB:
-      return "STRING";
-    case T::Binary: return "BINARY";
-    case T::Date: return "DATE";
-    case T::Timestamp: return "TIMESTAMP";
-    case T::Array: return "ARRAY<" + from_json_schema_text(*t.as<DataType::Array>().element_type) + ">";
-    case T::Struct: {
-      std::string out = "STRUCT<";
-      bool first = true;
-      for (const StructField& f : t.as<DataType::Struct>().fields) {
-        if (!first) out += ", ";
-        first = false;
-        if (!f.name.empty()) out += f.name + ": ";
-        out += from_json_schema_text(*f.data_type);
+  return stack_guard::run([&]() -> std::string {
+    switch (t.tag()) {
+      case T::Boolean:
+        return "BOOLEAN";
+      case T::TinyInt:
+        return "TINYINT";
+      case T::SmallInt:
+        return "SMALLINT";
+      case T::Int:
+        return "INT";
+      case T::BigInt:
+        return "BIGINT";
+      case T::Float:
+        return "FLOAT";
+      case T::Double:
+        return "DOUBLE";
+      case T::Decimal: {
+        const auto& d = t.as<DataType::Decimal>();
+        if (!d.precision.has_value()) return "DECIMAL";
+        if (!d.scale.has_value()) return "DECIMAL(" + std::to_string(*d.precision) + ")";
+        return "DECIMAL(" + std::to_string(*d.precision) + ", " + std::to_string(*d.scale) + ")";
       }
-      return out + ">";
+      case T::Char:
+      case T::VarChar:
+      case T::String:
+      case T::Text:
+      case T::Json:
+      case T::JsonB:
+        return "STRING";
+      case T::Binary:
+        return "BINARY";
+      case T::Date:
+        return "DATE";
+      case T::Timestamp:
+        return "TIMESTAMP";
+      case T::Array:
+        return "ARRAY<" + from_json_schema_text(*t.as<DataType::Array>().element_type) + ">";
+      case T::Struct: {
+        std::string out = "STRUCT<";
+        bool first = true;
+        for (const StructField& f : t.as<DataType::Struct>().fields) {
+          if (!first) out += ", ";
+          first = false;
+          if (!f.name.empty()) out += f.name + ": ";
+          out += from_json_schema_text(*f.data_type);
+        }
+        return out + ">";
+      }
+      case T::Map:
+        return "MAP<" + from_json_schema_text(*t.as<DataType::Map>().key_type) + ", " +
+               from_json_schema_text(*t.as<DataType::Map>().value_type) + ">";
+      case T::Custom:
+        return t.as<DataType::Custom>().name;
+      default: {
+        std::string text;
+        DebugFormatter out(text);
+        write_debug(t, out);
+        return text;
+      }
     }
-    case T::Map:
-      return "MAP<" + from_json_schema_text(*t.as<DataType::Map>().key_type) + ", " +
-             from_json_schema_text(*t.as<DataType::Map>().value_type) + ">";
-    case T::Custom: return t.as<DataType::Custom>().name;
-    default: {
-      std::string text;
-      DebugFormatter out(text);
-      write_debug(t, out);
-      return text;
-    }
-  }
+  });
 }
 
 // ---- RETURNING lowering -------------------------------------------------------------------
@@ -384,7 +412,9 @@ std::optional<DataType> json_return_data_type(std::optional<Expression> type) {
 Result<Expression> json_returning_step(Expression node);
 
 namespace {
-Result<Expression> rewrite_child(Expression child) { return transform_bottom_up(std::move(child), StepRef(json_returning_step)); }
+Result<Expression> rewrite_child(Expression child) {
+  return transform_bottom_up(std::move(child), StepRef(json_returning_step));
+}
 
 Status rewrite_children(std::vector<Expression>& list) {
   for (Expression& e : list) {
@@ -453,79 +483,74 @@ Result<Expression> json_returning_step(Expression node) {
 
 // ---- Triggers -----------------------------------------------------------------------------
 
+namespace {
+
+constexpr DialectSet kAny = kAnyDialect;
+
+const JsonExtractFunc& extract(const Expression& n) { return n.as<JsonExtractFunc>(); }
+bool no_arrow(const Expression& n, const NormalizationContext&) { return !extract(n).arrow_syntax; }
+bool no_arrows(const Expression& n, const NormalizationContext&) {
+  return !extract(n).arrow_syntax && !extract(n).hash_arrow_syntax;
+}
+bool any_arrow(const Expression& n, const NormalizationContext&) {
+  return extract(n).arrow_syntax || extract(n).hash_arrow_syntax;
+}
+bool dollar_path(const Expression& n, const NormalizationContext&) {
+  const std::string* text = string_literal_text(extract(n).path);
+  return text != nullptr && text->starts_with('$');
+}
+const DataType& cast_type(const Expression& n) { return *n.as<Cast>().to; }
+bool to_json(const Expression& n, const NormalizationContext&) { return cast_type(n).is<DataType::Json>(); }
+bool string_to_json(const Expression& n, const NormalizationContext& c) {
+  return to_json(n, c) && is_string_literal(n.as<Cast>().this_);
+}
+bool to_json_or_jsonb(const Expression& n, const NormalizationContext&) {
+  return cast_type(n).is<DataType::Json>() || cast_type(n).is<DataType::JsonB>();
+}
+bool parsed_json_to_nested(const Expression& n, const NormalizationContext&) {
+  const DataType& t = cast_type(n);
+  if (!t.is<DataType::Array>() && !t.is<DataType::Struct>() && !t.is<DataType::Map>()) return false;
+  const Expression& x = n.as<Cast>().this_;
+  return x.is(NodeKind::ParseJson) || is_function_named(x, "JSON_EXTRACT_SCALAR") ||
+         is_function_named(x, "GET_JSON_OBJECT") || is_function_named(x, "JSON_EXTRACT");
+}
+
+// The kind triggers of the family, in the order they are tried.
+constexpr KindRule kJsonRules[] = {
+    {NodeKind::JsonExtract, kAny, kTsqlFamily, nullptr, kTsqlQueryValue},
+    {NodeKind::JsonExtract, kAny, {D::ClickHouse}, nullptr, kClickHouseString},
+    {NodeKind::JsonExtract, kAny, kHiveFamily, nullptr, kExtractPathForm},
+    {NodeKind::JsonExtract, kAny, {D::Snowflake}, nullptr, kGetPath},
+    {NodeKind::JsonExtract, all_but({D::PostgreSQL, D::Redshift, D::Materialize}), {D::PostgreSQL, D::Redshift},
+     dollar_path, kExtractPathForm},
+    {NodeKind::JsonExtract, kAny, {D::MySQL, D::BigQuery}, no_arrow, kMysqlBigQueryPath},
+    {NodeKind::JsonExtract, kAny, {D::DuckDB, D::SQLite}, no_arrow, kArrowForm},
+    {NodeKind::JsonExtractScalar, kAny, kTsqlFamily, nullptr, kTsqlQueryValue},
+    {NodeKind::JsonExtractScalar, {D::PostgreSQL}, {D::ClickHouse}, any_arrow, kClickHouseExtract},
+    {NodeKind::JsonExtractScalar, kAny, {D::ClickHouse}, nullptr, kClickHouseString},
+    {NodeKind::JsonExtractScalar, kAny, kHiveFamily, nullptr, kGetJsonObject},
+    {NodeKind::JsonExtractScalar, kAny, {D::PostgreSQL, D::Snowflake, D::DuckDB, D::SQLite, D::Redshift}, no_arrows,
+     kScalarExtraction},
+    {NodeKind::JsonExtractPath, kAny, kTsqlFamily, nullptr, kTsqlQueryValue},
+    {NodeKind::JsonQuery, kAny, kAny, nullptr, kQueryValue},
+    {NodeKind::JsonValue, kAny, kAny, nullptr, kQueryValue},
+    {NodeKind::JsonKeys, kAny, {D::Snowflake, D::Spark, D::Databricks}, nullptr, kObjectKeys},
+    {NodeKind::ParseJson, kAny, {D::MySQL, D::SQLite, D::Doris, D::StarRocks}, nullptr, kDropParseJson},
+    {NodeKind::ToJson, kAny, {D::BigQuery, D::DuckDB, D::Trino, D::Presto}, nullptr, kToJson},
+    {NodeKind::Cast, {D::DuckDB}, {D::Snowflake}, to_json, kVariant},
+    {NodeKind::Cast, kAny, {D::Snowflake, D::Trino, D::Presto, D::Athena}, string_to_json, kParseCall},
+    {NodeKind::Cast, {D::DuckDB}, {D::Spark, D::Databricks}, to_json, kToJsonCast},
+    {NodeKind::Cast, {D::DuckDB}, {D::Trino, D::Presto, D::Athena}, to_json, kParseCall},
+    {NodeKind::Cast, {D::DuckDB}, kAny, to_json, kStop},
+    {NodeKind::Cast, kAny, {D::Spark, D::Databricks}, to_json_or_jsonb, kToJsonCast},
+    {NodeKind::Cast, kAny, {D::Spark, D::Databricks}, parsed_json_to_nested, kFromJson},
+    {NodeKind::TryCast, {D::DuckDB}, {D::Trino, D::Presto, D::Athena}, to_json, kTryParse},
+};
+
+}  // namespace
+
 std::optional<uint8_t> json_trigger(const Expression& node, const NormalizationContext& c) {
-  switch (node.kind()) {
-    case NodeKind::JsonExtract: {
-      const JsonExtractFunc& j = node.as<JsonExtractFunc>();
-      if (in(c.write, kTsqlFamily)) return kTsqlQueryValue;
-      if (c.write == D::ClickHouse) return kClickHouseString;
-      if (in(c.write, kHiveFamily)) return kExtractPathForm;
-      if (c.write == D::Snowflake) return kGetPath;
-      if (in(c.write, {D::PostgreSQL, D::Redshift}) && !in(c.read, {D::PostgreSQL, D::Redshift, D::Materialize})) {
-        const std::string* text = string_literal_text(j.path);
-        if (text != nullptr && text->starts_with('$')) return kExtractPathForm;
-      }
-      if (in(c.write, {D::MySQL, D::BigQuery}) && !j.arrow_syntax) return kMysqlBigQueryPath;
-      if (in(c.write, {D::DuckDB, D::SQLite}) && !j.arrow_syntax) return kArrowForm;
-      return std::nullopt;
-    }
-    case NodeKind::JsonExtractScalar: {
-      const JsonExtractFunc& j = node.as<JsonExtractFunc>();
-      if (in(c.write, kTsqlFamily)) return kTsqlQueryValue;
-      if (c.write == D::ClickHouse && c.read == D::PostgreSQL && (j.arrow_syntax || j.hash_arrow_syntax))
-        return kClickHouseExtract;
-      if (c.write == D::ClickHouse) return kClickHouseString;
-      if (in(c.write, kHiveFamily)) return kGetJsonObject;
-      if (!j.arrow_syntax && !j.hash_arrow_syntax &&
-          in(c.write, {D::PostgreSQL, D::Snowflake, D::DuckDB, D::SQLite, D::Redshift}))
-        return kScalarExtraction;
-      return std::nullopt;
-    }
-    case NodeKind::JsonExtractPath:
-      if (in(c.write, kTsqlFamily)) return kTsqlQueryValue;
-      return std::nullopt;
-    case NodeKind::JsonQuery:
-    case NodeKind::JsonValue:
-      return kQueryValue;
-    case NodeKind::JsonKeys:
-      if (in(c.write, {D::Snowflake, D::Spark, D::Databricks})) return kObjectKeys;
-      return std::nullopt;
-    case NodeKind::ParseJson:
-      if (in(c.write, {D::MySQL, D::SQLite, D::Doris, D::StarRocks})) return kDropParseJson;
-      return std::nullopt;
-    case NodeKind::ToJson:
-      if (in(c.write, {D::BigQuery, D::DuckDB, D::Trino, D::Presto})) return kToJson;
-      return std::nullopt;
-    case NodeKind::Cast: {
-      const Cast& cast = node.as<Cast>();
-      const DataType& to = *cast.to;
-      if (to.is<DataType::Json>()) {
-        if (c.read == D::DuckDB && c.write == D::Snowflake) return kVariant;
-        if (is_string_literal(cast.this_) && in(c.write, {D::Snowflake, D::Trino, D::Presto, D::Athena})) return kParseCall;
-        if (c.read == D::DuckDB) {
-          if (in(c.write, {D::Spark, D::Databricks})) return kToJsonCast;
-          if (in(c.write, {D::Trino, D::Presto, D::Athena})) return kParseCall;
-          return std::nullopt;
-        }
-      }
-      if ((to.is<DataType::Json>() || to.is<DataType::JsonB>()) && in(c.write, {D::Spark, D::Databricks}))
-        return kToJsonCast;
-      if ((to.is<DataType::Array>() || to.is<DataType::Struct>() || to.is<DataType::Map>()) &&
-          in(c.write, {D::Spark, D::Databricks})) {
-        const Expression& x = cast.this_;
-        if (x.is(NodeKind::ParseJson) || is_function_named(x, "JSON_EXTRACT_SCALAR") ||
-            is_function_named(x, "GET_JSON_OBJECT") || is_function_named(x, "JSON_EXTRACT"))
-          return kFromJson;
-      }
-      return std::nullopt;
-    }
-    case NodeKind::TryCast:
-      if (node.as<Cast>().to->is<DataType::Json>() && c.read == D::DuckDB && in(c.write, {D::Trino, D::Presto, D::Athena}))
-        return kTryParse;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+  return first_kind_rule(kJsonRules, node, c);
 }
 
 std::optional<uint8_t> json_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {
@@ -634,9 +659,12 @@ Expression get_path(Expression node) {
     d = make_function("PARSE_JSON", args_of(std::move(x)));
   Expression p;
   if (const std::string* text = string_literal_text(j.path)) {
-    if (text->starts_with("$.")) p = make_string(clean_json_path_wildcards(std::string_view(*text).substr(2)));
-    else if (text->starts_with("$")) p = make_string(clean_json_path_wildcards(std::string_view(*text).substr(1)));
-    else p = std::move(j.path);
+    if (text->starts_with("$."))
+      p = make_string(clean_json_path_wildcards(std::string_view(*text).substr(2)));
+    else if (text->starts_with("$"))
+      p = make_string(clean_json_path_wildcards(std::string_view(*text).substr(1)));
+    else
+      p = std::move(j.path);
   } else if (j.path.is(NodeKind::JSONPath)) {
     std::string joined;
     bool any = false;
@@ -690,10 +718,14 @@ Expression tsql_query_value(Expression node) {
     const std::string* outer = string_literal_text(p);
     if (q != nullptr && outer != nullptr) {
       std::optional<std::string> merged;
-      if (*q == "$") merged = *outer;
-      else if (outer->starts_with("$.")) merged = *q + "." + outer->substr(2);
-      else if (outer->starts_with("$[")) merged = *q + "[" + outer->substr(2);
-      if (merged.has_value()) return make_function(function, args_of(std::move(inner[0]), make_string(std::move(*merged))));
+      if (*q == "$")
+        merged = *outer;
+      else if (outer->starts_with("$."))
+        merged = *q + "." + outer->substr(2);
+      else if (outer->starts_with("$["))
+        merged = *q + "[" + outer->substr(2);
+      if (merged.has_value())
+        return make_function(function, args_of(std::move(inner[0]), make_string(std::move(*merged))));
     }
   }
   return make_function(function, args_of(std::move(x), std::move(p)));
@@ -706,8 +738,10 @@ Expression clickhouse_string(Expression node) {
   if (const std::string* text = string_literal_text(j.path)) {
     for (const std::string& seg : split_json_path_keys(*text)) {
       std::optional<int64_t> v = read_i64(seg);
-      if (v && *v < std::numeric_limits<int64_t>::max()) args.push_back(make_number(*v + 1));
-      else args.push_back(make_string(seg));
+      if (v && *v < std::numeric_limits<int64_t>::max())
+        args.push_back(make_number(*v + 1));
+      else
+        args.push_back(make_string(seg));
     }
   } else {
     args.push_back(std::move(j.path));
@@ -752,7 +786,8 @@ Result<Expression> build_object(Expression node) {
   Function& f = node.as<Function>();
   if (f.args.size() % 2 != 0) return CoreError::internal("action selected only for even key/value argument lists");
   JsonObjectFunc obj;
-  for (size_t i = 0; i + 1 < f.args.size(); i += 2) obj.pairs.emplace_back(std::move(f.args[i]), std::move(f.args[i + 1]));
+  for (size_t i = 0; i + 1 < f.args.size(); i += 2)
+    obj.pairs.emplace_back(std::move(f.args[i]), std::move(f.args[i + 1]));
   return Expression::make<NodeKind::JsonObject>(std::move(obj));
 }
 
@@ -769,7 +804,8 @@ Expression json_agg(Expression node) {
     return node;
   }
   AggregateFunction& f = node.as<AggregateFunction>();
-  if (f.args.size() == 1 && !f.distinct && !f.filter.has_value() && !f.limit.has_value() && !f.ignore_nulls.has_value()) {
+  if (f.args.size() == 1 && !f.distinct && !f.filter.has_value() && !f.limit.has_value() &&
+      !f.ignore_nulls.has_value()) {
     JsonArrayAggFunc agg;
     agg.this_ = std::move(f.args[0]);
     if (!f.order_by.empty()) {
@@ -830,7 +866,8 @@ Result<Expression> normalize_json(Expression node, uint8_t action, DialectType w
       return query_value(std::move(node), write);
     case kParseCall:
       if (kind != NodeKind::Cast) return node;
-      return make_function(write == D::Snowflake ? "PARSE_JSON" : "JSON_PARSE", args_of(std::move(node.as<Cast>().this_)));
+      return make_function(write == D::Snowflake ? "PARSE_JSON" : "JSON_PARSE",
+                           args_of(std::move(node.as<Cast>().this_)));
     case kVariant: {
       if (kind != NodeKind::Cast) return node;
       Cast& cast = node.as<Cast>();

@@ -62,16 +62,18 @@ std::vector<Expression> args_of(A&&... a) {
 enum class NullsDefault { Large, Last, Small };
 NullsDefault nulls_default(DialectType d) {
   if (in(d, {D::PostgreSQL, D::Snowflake, D::Redshift, D::Oracle})) return NullsDefault::Large;
-  if (in(d, {D::DuckDB, D::Trino, D::Presto, D::ClickHouse, D::Athena, D::Drill, D::Dremio, D::Exasol,
-             D::DataFusion}))
+  if (in(d, {D::DuckDB, D::Trino, D::Presto, D::ClickHouse, D::Athena, D::Drill, D::Dremio, D::Exasol, D::DataFusion}))
     return NullsDefault::Last;
   return NullsDefault::Small;
 }
 bool nulls_first_by_default(DialectType d, bool desc) {
   switch (nulls_default(d)) {
-    case NullsDefault::Large: return desc;
-    case NullsDefault::Last: return false;
-    case NullsDefault::Small: return !desc;
+    case NullsDefault::Large:
+      return desc;
+    case NullsDefault::Last:
+      return false;
+    case NullsDefault::Small:
+      return !desc;
   }
   return false;
 }
@@ -128,86 +130,73 @@ std::optional<uint8_t> operators_window_after_scalar(const Expression& node, con
   return std::nullopt;
 }
 
+namespace {
+
+constexpr DialectSet kEveryDialect = kAnyDialect;
+constexpr DialectSet kPostgresCockroach{D::PostgreSQL, D::CockroachDB};
+
+bool false_branch_division(const Expression& n, const NormalizationContext&) {
+  const IfFunc& f = n.as<IfFunc>();
+  return f.false_value.has_value() && f.false_value->is(NodeKind::Div);
+}
+bool divisor_without_nullif(const Expression& n, const NormalizationContext&) {
+  return !is_function_named(n.as<BinaryOp>().right, "NULLIF");
+}
+bool plain_like_pattern(const Expression& n, const NormalizationContext&) {
+  const std::string* text = string_like_literal_text(n.as<SimilarToExpr>().pattern);
+  return text != nullptr && text->find_first_of("\\()*+?{|}") == std::string::npos;
+}
+bool nulls_placed(const Expression& n, const NormalizationContext&) { return n.as<Ordered>().nulls_first.has_value(); }
+bool nulls_unplaced_across_dialects(const Expression& n, const NormalizationContext& c) {
+  return !n.as<Ordered>().nulls_first.has_value() && c.read != c.write;
+}
+bool named_dollar_parameter(const Expression& n, const NormalizationContext&) {
+  // Only a named marker has an At form: a positional one would be written as a bare "@".
+  const Parameter& p = n.as<Parameter>();
+  return p.name.has_value() && (p.style == ParameterStyle::Dollar || p.style == ParameterStyle::DoubleDollar);
+}
+bool any_over_array(const Expression& n, const NormalizationContext&) {
+  const QuantifiedExpr& q = n.as<QuantifiedExpr>();
+  return q.op.has_value() && !q.subquery.is(NodeKind::Select) && !q.subquery.is(NodeKind::Subquery);
+}
+bool not_from_duckdb_pair(const Expression&, const NormalizationContext& c) { return c.read != D::DuckDB; }
+
+// The kind triggers of the family, in the order they are tried.
+constexpr KindRule kOperatorRules[] = {
+    {NodeKind::IfFunc, {D::Snowflake}, {D::SQLite, D::Trino, D::Presto}, false_branch_division, kIfDivision},
+    {NodeKind::Div, {D::PostgreSQL, D::Redshift, D::TSQL}, {D::ClickHouse}, nullptr, kClickHouseDivision},
+    {NodeKind::Div, {D::MySQL, D::DuckDB, D::ClickHouse, D::Doris, D::SingleStore, D::TiDB},
+     {D::PostgreSQL, D::BigQuery, D::Snowflake, D::SQLite, D::Trino, D::Presto, D::Redshift, D::TSQL, D::Oracle,
+      D::Databricks, D::Athena, D::Teradata, D::Materialize, D::RisingWave, D::Drill},
+     divisor_without_nullif, kDivisionNullIf},
+    {NodeKind::SafeDivide, {D::BigQuery}, all_but({D::BigQuery}), nullptr, kSafeDivide},
+    {NodeKind::RegexpLike, kPostgresCockroach, kTsqlFamily, nullptr, kPatindex},
+    {NodeKind::RegexpLike, {D::Snowflake}, {D::DuckDB}, nullptr, kRegexpFullMatch},
+    {NodeKind::RegexpLike, {D::Snowflake}, {D::ClickHouse}, nullptr, kRegexpAnchored},
+    {NodeKind::RegexpLike, {D::Snowflake}, {D::Exasol}, nullptr, kRegexpPartialMatch},
+    {NodeKind::RegexpLike, {D::Snowflake}, kEveryDialect, nullptr, kStop},
+    {NodeKind::RegexpLike, kEveryDialect, {D::DuckDB}, not_from_duckdb_pair, kRegexpMatches},
+    {NodeKind::RegexpLike, kEveryDialect, {D::Exasol}, nullptr, kRegexpPartialMatch},
+    {NodeKind::RegexpILike, kPostgresCockroach, kTsqlFamily, nullptr, kPatindex},
+    {NodeKind::SimilarTo, kPostgresCockroach, kTsqlFamily, plain_like_pattern, kSimilarToLike},
+    {NodeKind::Ordered, kEveryDialect, {D::MySQL}, nulls_placed, kDropNullOrdering},
+    {NodeKind::Ordered, kEveryDialect, {D::MySQL, D::Doris, D::StarRocks}, nullptr, kStop},
+    {NodeKind::Ordered, kEveryDialect, kEveryDialect, nulls_unplaced_across_dialects, kExplicitNullOrdering},
+    {NodeKind::Xor, kEveryDialect, all_but({D::MySQL, D::Doris, D::StarRocks, D::SingleStore}), nullptr, kXor},
+    {NodeKind::Parameter, {D::DuckDB}, {D::BigQuery}, named_dollar_parameter, kAtParameter},
+    {NodeKind::Any, {D::PostgreSQL}, {D::Hive, D::Spark, D::Databricks}, any_over_array, kAnyLambda},
+    {NodeKind::Concat, {D::PostgreSQL, D::Redshift}, {D::Trino, D::Presto}, nullptr, kConcatVarchar},
+    {NodeKind::Concat, {D::PostgreSQL}, kTsqlFamily, nullptr, kConcatTextCasts},
+};
+
+}  // namespace
+
 std::optional<uint8_t> operators_trigger(const Expression& node, const NormalizationContext& c) {
-  switch (node.kind()) {
-    case NodeKind::IfFunc: {
-      const IfFunc& f = node.as<IfFunc>();
-      if (c.read == D::Snowflake && in(c.write, {D::SQLite, D::Trino, D::Presto}) && f.false_value.has_value() &&
-          f.false_value->is(NodeKind::Div))
-        return kIfDivision;
-      return std::nullopt;
-    }
-    case NodeKind::Div: {
-      if (c.write == D::ClickHouse && in(c.read, {D::PostgreSQL, D::Redshift, D::TSQL})) return kClickHouseDivision;
-      if (in(c.read, {D::MySQL, D::DuckDB, D::ClickHouse, D::Doris, D::SingleStore, D::TiDB}) &&
-          in(c.write, {D::PostgreSQL, D::BigQuery, D::Snowflake, D::SQLite, D::Trino, D::Presto, D::Redshift,
-                       D::TSQL, D::Oracle, D::Databricks, D::Athena, D::Teradata, D::Materialize, D::RisingWave,
-                       D::Drill}) &&
-          !is_function_named(node.as<BinaryOp>().right, "NULLIF"))
-        return kDivisionNullIf;
-      return std::nullopt;
-    }
-    case NodeKind::SafeDivide:
-      if (c.read == D::BigQuery && c.write != D::BigQuery) return kSafeDivide;
-      return std::nullopt;
-    case NodeKind::RegexpLike:
-      if (in(c.read, {D::PostgreSQL, D::CockroachDB}) && in(c.write, kTsqlFamily)) return kPatindex;
-      if (c.read == D::Snowflake) {
-        if (c.write == D::DuckDB) return kRegexpFullMatch;
-        if (c.write == D::ClickHouse) return kRegexpAnchored;
-        if (c.write == D::Exasol) return kRegexpPartialMatch;
-        return std::nullopt;
-      }
-      if (c.read != D::DuckDB && c.write == D::DuckDB) return kRegexpMatches;
-      if (c.write == D::Exasol) return kRegexpPartialMatch;
-      return std::nullopt;
-    case NodeKind::RegexpILike:
-      if (in(c.read, {D::PostgreSQL, D::CockroachDB}) && in(c.write, kTsqlFamily)) return kPatindex;
-      return std::nullopt;
-    case NodeKind::SimilarTo:
-      if (in(c.read, {D::PostgreSQL, D::CockroachDB}) && in(c.write, kTsqlFamily)) {
-        const SimilarToExpr& s = node.as<SimilarToExpr>();
-        const std::string* text = string_like_literal_text(s.pattern);
-        if (text != nullptr && text->find_first_of("\\()*+?{|}") == std::string::npos) return kSimilarToLike;
-      }
-      return std::nullopt;
-    case NodeKind::Ordered: {
-      const Ordered& o = node.as<Ordered>();
-      if (c.write == D::MySQL) {
-        if (o.nulls_first.has_value()) return kDropNullOrdering;
-        return std::nullopt;
-      }
-      if (!o.nulls_first.has_value() && c.read != c.write && !in(c.write, {D::Doris, D::StarRocks}))
-        return kExplicitNullOrdering;
-      return std::nullopt;
-    }
-    case NodeKind::Xor:
-      if (!in(c.write, {D::MySQL, D::Doris, D::StarRocks, D::SingleStore})) return kXor;
-      return std::nullopt;
-    case NodeKind::Parameter: {
-      const Parameter& p = node.as<Parameter>();
-      if (c.read == D::DuckDB && c.write == D::BigQuery &&
-          (p.style == ParameterStyle::Dollar || p.style == ParameterStyle::DoubleDollar))
-        return kAtParameter;
-      return std::nullopt;
-    }
-    case NodeKind::Any: {
-      const QuantifiedExpr& q = node.as<QuantifiedExpr>();
-      if (c.read == D::PostgreSQL && in(c.write, {D::Hive, D::Spark, D::Databricks}) && q.op.has_value() &&
-          !q.subquery.is(NodeKind::Select) && !q.subquery.is(NodeKind::Subquery))
-        return kAnyLambda;
-      return std::nullopt;
-    }
-    case NodeKind::Concat:
-      if (in(c.read, {D::PostgreSQL, D::Redshift}) && in(c.write, {D::Trino, D::Presto})) return kConcatVarchar;
-      if (c.read == D::PostgreSQL && in(c.write, kTsqlFamily)) return kConcatTextCasts;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+  return first_kind_rule(kOperatorRules, node, c);
 }
 
-std::optional<uint8_t> operators_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {
+std::optional<uint8_t> operators_function_trigger(const Function& f, std::string_view n,
+                                                  const NormalizationContext& c) {
   if (n == "DIV" && f.args.size() == 2 && in(c.read, kPostgresLike) &&
       in(c.write, {D::BigQuery, D::DuckDB, D::SQLite, D::TSQL, D::Fabric}))
     return kDivFunction;
@@ -267,7 +256,8 @@ Result<Expression> clickhouse_division(Expression node, const NormalizationConte
       "{} decimal division precision, scale, rounding, and overflow semantics cannot be preserved for ClickHouse";
   static constexpr std::string_view kM3 =
       "{} integer division with unresolved operand widths cannot be preserved for ClickHouse";
-  static constexpr std::string_view kM4 = "{} division with unresolved operand types cannot be preserved for ClickHouse";
+  static constexpr std::string_view kM4 =
+      "{} division with unresolved operand types cannot be preserved for ClickHouse";
   auto fail = [&](std::string_view m) { return unsupported_or_keep(Expression(), c, division_message(m, c.read)); };
   if (left == N::Integer) {
     if (right == N::Decimal) return fail(kM2);
@@ -291,7 +281,8 @@ Result<Expression> clickhouse_division(Expression node, const NormalizationConte
 
 Expression safe_divide(Expression node, DialectType write) {
   SafeDivide& s = node.as<SafeDivide>();
-  if (in(write, {D::Spark, D::Databricks})) return call("TRY_DIVIDE", args_of(std::move(s.this_), std::move(s.expression)));
+  if (in(write, {D::Spark, D::Databricks}))
+    return call("TRY_DIVIDE", args_of(std::move(s.this_), std::move(s.expression)));
   Expression a = paren_unless_simple(std::move(s.this_));
   Expression b = paren_unless_simple(std::move(s.expression));
   Expression cond = make_binary(NodeKind::Neq, b.clone(), make_number(0));
@@ -306,8 +297,9 @@ Expression safe_divide(Expression node, DialectType write) {
   switch (write) {
     case D::PostgreSQL: {
       std::vector<std::pair<Expression, Expression>> whens;
-      whens.emplace_back(std::move(cond), make_binary(NodeKind::Div, make_cast(std::move(a), custom_type("DOUBLE PRECISION")),
-                                                      std::move(b)));
+      whens.emplace_back(
+          std::move(cond),
+          make_binary(NodeKind::Div, make_cast(std::move(a), custom_type("DOUBLE PRECISION")), std::move(b)));
       return make_case(std::move(whens), make_null());
     }
     case D::Snowflake:
@@ -372,12 +364,24 @@ Expression any_lambda(Expression node) {
   if (!q.op.has_value()) return node;
   NodeKind kind = NodeKind::Eq;
   switch (*q.op) {
-    case QuantifiedOp::Eq: kind = NodeKind::Eq; break;
-    case QuantifiedOp::Neq: kind = NodeKind::Neq; break;
-    case QuantifiedOp::Lt: kind = NodeKind::Lt; break;
-    case QuantifiedOp::Lte: kind = NodeKind::Lte; break;
-    case QuantifiedOp::Gt: kind = NodeKind::Gt; break;
-    case QuantifiedOp::Gte: kind = NodeKind::Gte; break;
+    case QuantifiedOp::Eq:
+      kind = NodeKind::Eq;
+      break;
+    case QuantifiedOp::Neq:
+      kind = NodeKind::Neq;
+      break;
+    case QuantifiedOp::Lt:
+      kind = NodeKind::Lt;
+      break;
+    case QuantifiedOp::Lte:
+      kind = NodeKind::Lte;
+      break;
+    case QuantifiedOp::Gt:
+      kind = NodeKind::Gt;
+      break;
+    case QuantifiedOp::Gte:
+      kind = NodeKind::Gte;
+      break;
   }
   LambdaExpr lambda;
   lambda.parameters.push_back(identifier_new("x"));
@@ -516,7 +520,8 @@ Expression regexp_instr(Expression node) {
   Expression nulls = make_binary(NodeKind::Or, make_binary(NodeKind::Is, s.clone(), make_null()),
                                  make_binary(NodeKind::Is, p.clone(), make_null()));
   for (Expression* e : {pos, occ, opt, flags})
-    if (e != nullptr) nulls = make_binary(NodeKind::Or, std::move(nulls), make_binary(NodeKind::Is, e->clone(), make_null()));
+    if (e != nullptr)
+      nulls = make_binary(NodeKind::Or, std::move(nulls), make_binary(NodeKind::Is, e->clone(), make_null()));
   const bool from_start = pos == nullptr || is_one(*pos);
   Expression shift = from_start ? make_number(0) : make_binary(NodeKind::Sub, pos->clone(), make_number(1));
   Expression subject = from_start ? std::move(s) : substring2(std::move(s), std::move(*pos));
@@ -525,12 +530,12 @@ Expression regexp_instr(Expression node) {
   std::vector<std::pair<Expression, Expression>> whens;
   whens.emplace_back(std::move(nulls), make_null());
   whens.emplace_back(make_binary(NodeKind::Eq, pattern.clone(), make_string("")), make_number(0));
-  whens.emplace_back(make_binary(NodeKind::Lt,
-                                 length_of(call("REGEXP_EXTRACT_ALL", args_of(subject.clone(), pattern.clone()))),
-                                 o.clone()),
-                     make_number(0));
-  Expression splits = array_slice(call("STRING_SPLIT_REGEX", args_of(subject.clone(), pattern.clone())), make_number(1),
-                                  o.clone());
+  whens.emplace_back(
+      make_binary(NodeKind::Lt, length_of(call("REGEXP_EXTRACT_ALL", args_of(subject.clone(), pattern.clone()))),
+                  o.clone()),
+      make_number(0));
+  Expression splits =
+      array_slice(call("STRING_SPLIT_REGEX", args_of(subject.clone(), pattern.clone())), make_number(1), o.clone());
   Expression matches = array_slice(call("REGEXP_EXTRACT_ALL", args_of(std::move(subject), std::move(pattern))),
                                    make_number(1), make_binary(NodeKind::Sub, std::move(o), make_number(1)));
   auto summed = [](Expression list) {
@@ -538,10 +543,11 @@ Expression regexp_instr(Expression node) {
                 args_of(call("LIST_SUM", args_of(call("LIST_TRANSFORM", args_of(std::move(list), length_lambda())))),
                         make_number(0)));
   };
-  Expression total = make_binary(NodeKind::Add,
-                                 make_binary(NodeKind::Add, make_binary(NodeKind::Add, make_number(1), summed(std::move(splits))),
-                                             summed(std::move(matches))),
-                                 std::move(shift));
+  Expression total =
+      make_binary(NodeKind::Add,
+                  make_binary(NodeKind::Add, make_binary(NodeKind::Add, make_number(1), summed(std::move(splits))),
+                              summed(std::move(matches))),
+                  std::move(shift));
   return make_case(std::move(whens), std::move(total));
 }
 
@@ -559,8 +565,10 @@ Expression regexp_replace_position(Expression node) {
   Expression prefix_len;
   const std::string* pos_text = number_literal_text(pos);
   std::optional<int64_t> pos_value = pos_text ? read_i64(*pos_text) : std::nullopt;
-  if (pos_value && *pos_value != std::numeric_limits<int64_t>::min()) prefix_len = make_number(*pos_value - 1);
-  else prefix_len = make_binary(NodeKind::Sub, pos.clone(), make_number(1));
+  if (pos_value && *pos_value != std::numeric_limits<int64_t>::min())
+    prefix_len = make_number(*pos_value - 1);
+  else
+    prefix_len = make_binary(NodeKind::Sub, pos.clone(), make_number(1));
   Expression prefix = call("SUBSTRING", args_of(s.clone(), make_number(1), std::move(prefix_len)));
   std::vector<Expression> replace_args = args_of(substring2(std::move(s), std::move(pos)), std::move(p), std::move(r));
   if (global) replace_args.push_back(make_string("g"));
@@ -577,8 +585,8 @@ Expression regexp_extract_all_for_snowflake(Expression node) {
   Expression p = std::move(f.args[1]);
   const std::string* text = string_literal_text(p);
   if (text != nullptr && text->find('(') != std::string::npos && text->find(')') != std::string::npos)
-    return call("REGEXP_SUBSTR_ALL", args_of(std::move(s), std::move(p), make_number(1), make_number(1),
-                                             make_string("c"), make_number(1)));
+    return call("REGEXP_SUBSTR_ALL",
+                args_of(std::move(s), std::move(p), make_number(1), make_number(1), make_string("c"), make_number(1)));
   return call("REGEXP_SUBSTR_ALL", args_of(std::move(s), std::move(p)));
 }
 
@@ -602,19 +610,30 @@ Result<Expression> regexp_anchored(Expression node, const NormalizationContext& 
   } else {
     const Expression& flags = *r.flags;
     if (!flags.is(NodeKind::Literal))
-      return unsupported_or_keep(std::move(node), c, "Snowflake REGEXP_LIKE with dynamic parameters cannot be preserved");
+      return unsupported_or_keep(std::move(node), c,
+                                 "Snowflake REGEXP_LIKE with dynamic parameters cannot be preserved");
     const std::string* text = string_literal_text(flags);
     if (text == nullptr)
-      return unsupported_or_keep(std::move(node), c, "Snowflake REGEXP_LIKE with non-string parameters cannot be preserved");
+      return unsupported_or_keep(std::move(node), c,
+                                 "Snowflake REGEXP_LIKE with non-string parameters cannot be preserved");
     bool insensitive = false, multi_line = false, dot_all = false;
     for (char ch : *text) {
       char lower = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
       switch (lower) {
-        case 'c': insensitive = false; break;
-        case 'i': insensitive = true; break;
-        case 'm': multi_line = true; break;
-        case 's': dot_all = true; break;
-        case 'e': break;
+        case 'c':
+          insensitive = false;
+          break;
+        case 'i':
+          insensitive = true;
+          break;
+        case 'm':
+          multi_line = true;
+          break;
+        case 's':
+          dot_all = true;
+          break;
+        case 'e':
+          break;
         default: {
           std::string message = "Snowflake REGEXP_LIKE parameter `";
           message += lower;

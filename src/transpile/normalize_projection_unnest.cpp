@@ -2,6 +2,7 @@
 // accept unnesting only as a table source: every array becomes a source that carries the element
 // position, joined with a series of positions up to the longest array, and each UNNEST in the
 // projection picks the element at the series position.
+#include "core/stack_guard.hpp"
 #include "transpile/normalize_internal.hpp"
 
 namespace zsql::norm {
@@ -20,25 +21,29 @@ bool is_arithmetic(const Expression& e) {
 
 // The array of the first UNNEST of an item (through aliases and arithmetic, left first).
 const Expression* find_unnest_argument(const Expression& e) {
-  if (e.is(NodeKind::Alias)) return find_unnest_argument(e.as<Alias>().this_);
-  if (is_arithmetic(e)) {
-    if (const Expression* l = find_unnest_argument(e.as<BinaryOp>().left)) return l;
-    return find_unnest_argument(e.as<BinaryOp>().right);
-  }
-  if (e.is(NodeKind::Unnest)) return &e.as<UnnestFunc>().this_;
-  if (e.is(NodeKind::Function) && iequals(e.as<Function>().name, "unnest") && !e.as<Function>().args.empty())
-    return &e.as<Function>().args[0];
-  return nullptr;
+  return stack_guard::run([&]() -> const Expression* {
+    if (e.is(NodeKind::Alias)) return find_unnest_argument(e.as<Alias>().this_);
+    if (is_arithmetic(e)) {
+      if (const Expression* l = find_unnest_argument(e.as<BinaryOp>().left)) return l;
+      return find_unnest_argument(e.as<BinaryOp>().right);
+    }
+    if (e.is(NodeKind::Unnest)) return &e.as<UnnestFunc>().this_;
+    if (e.is(NodeKind::Function) && iequals(e.as<Function>().name, "unnest") && !e.as<Function>().args.empty())
+      return &e.as<Function>().args[0];
+    return nullptr;
+  });
 }
 
 Expression replace_unnest(const Expression& e, const Expression& replacement) {
-  if (e.is(NodeKind::Alias)) return replace_unnest(e.as<Alias>().this_, replacement);
-  if (is_arithmetic(e)) {
-    const BinaryOp& op = e.as<BinaryOp>();
-    return make_binary(e.kind(), replace_unnest(op.left, replacement), replace_unnest(op.right, replacement));
-  }
-  if (is_unnest(e)) return replacement.clone();
-  return e.clone();
+  return stack_guard::run([&]() -> Expression {
+    if (e.is(NodeKind::Alias)) return replace_unnest(e.as<Alias>().this_, replacement);
+    if (is_arithmetic(e)) {
+      const BinaryOp& op = e.as<BinaryOp>();
+      return make_binary(e.kind(), replace_unnest(op.left, replacement), replace_unnest(op.right, replacement));
+    }
+    if (is_unnest(e)) return replacement.clone();
+    return e.clone();
+  });
 }
 
 Expression column_ref(std::string_view name, std::optional<std::string_view> table) {
@@ -66,7 +71,8 @@ Expression flatten_input(Expression array) {
   arg.name = identifier_new("INPUT");
   arg.value = std::move(array);
   arg.separator = NamedArgSeparator::DArrow;
-  return make_function("TABLE", args_of(make_function("FLATTEN", args_of(Expression::make<NodeKind::NamedArgument>(std::move(arg))))));
+  return make_function(
+      "TABLE", args_of(make_function("FLATTEN", args_of(Expression::make<NodeKind::NamedArgument>(std::move(arg))))));
 }
 
 Join cross_join(Expression source) {
@@ -88,9 +94,11 @@ struct Item {
 }  // namespace
 
 bool contains_unnest(const Expression& e) {
-  if (e.is(NodeKind::Alias)) return contains_unnest(e.as<Alias>().this_);
-  if (is_arithmetic(e)) return contains_unnest(e.as<BinaryOp>().left) || contains_unnest(e.as<BinaryOp>().right);
-  return is_unnest(e);
+  return stack_guard::run([&]() -> bool {
+    if (e.is(NodeKind::Alias)) return contains_unnest(e.as<Alias>().this_);
+    if (is_arithmetic(e)) return contains_unnest(e.as<BinaryOp>().left) || contains_unnest(e.as<BinaryOp>().right);
+    return is_unnest(e);
+  });
 }
 
 std::optional<Select> rewrite_unnest_projection(const Select& select, DialectType write) {
@@ -136,16 +144,17 @@ std::optional<Select> rewrite_unnest_projection(const Select& select, DialectTyp
   Expression longest = make_function("GREATEST", std::move(lengths));
   Expression series;
   if (bigquery) {
-    Expression range = make_function("GENERATE_ARRAY",
-                                     args_of(make_number(0), make_binary(NodeKind::Sub, std::move(longest), make_number(1))));
+    Expression range = make_function(
+        "GENERATE_ARRAY", args_of(make_number(0), make_binary(NodeKind::Sub, std::move(longest), make_number(1))));
     UnnestFunc u;
     u.this_ = std::move(range);
     series = alias_with_columns(Expression::make<NodeKind::Unnest>(std::move(u)), "pos", {});
   } else if (snowflake) {
-    Expression end = make_binary(NodeKind::Add, make_paren(make_binary(NodeKind::Sub, std::move(longest), make_number(1))),
-                                 make_number(1));
-    series = alias_with_columns(flatten_input(make_function("ARRAY_GENERATE_RANGE", args_of(make_number(0), std::move(end)))),
-                                "_u", {"seq", "key", "path", "index", "pos", "this"});
+    Expression end = make_binary(
+        NodeKind::Add, make_paren(make_binary(NodeKind::Sub, std::move(longest), make_number(1))), make_number(1));
+    series = alias_with_columns(
+        flatten_input(make_function("ARRAY_GENERATE_RANGE", args_of(make_number(0), std::move(end)))), "_u",
+        {"seq", "key", "path", "index", "pos", "this"});
   } else {
     UnnestFunc u;
     u.this_ = make_function("SEQUENCE", args_of(make_number(1), std::move(longest)));
@@ -169,7 +178,8 @@ std::optional<Select> rewrite_unnest_projection(const Select& select, DialectTyp
       UnnestFunc u;
       u.this_ = it.array->clone();
       u.with_ordinality = true;
-      sources.push_back(alias_with_columns(Expression::make<NodeKind::Unnest>(std::move(u)), it.source, {it.name, it.pos}));
+      sources.push_back(
+          alias_with_columns(Expression::make<NodeKind::Unnest>(std::move(u)), it.source, {it.name, it.pos}));
     }
     auto last = [&] {
       if (bigquery || snowflake) return make_paren(make_binary(NodeKind::Sub, length_of(*it.array), make_number(1)));
@@ -178,9 +188,12 @@ std::optional<Select> rewrite_unnest_projection(const Select& select, DialectTyp
     Expression f = make_binary(NodeKind::Or, make_binary(NodeKind::Eq, series_pos(), item_ref(it, it.pos)),
                                make_paren(make_binary(NodeKind::And, make_binary(NodeKind::Gt, series_pos(), last()),
                                                       make_binary(NodeKind::Eq, item_ref(it, it.pos), last()))));
-    if (items.size() == 1) filter = std::move(f);
-    else if (!filter.has_value()) filter = make_paren(std::move(f));
-    else filter = make_binary(NodeKind::And, std::move(*filter), make_paren(std::move(f)));
+    if (items.size() == 1)
+      filter = std::move(f);
+    else if (!filter.has_value())
+      filter = make_paren(std::move(f));
+    else
+      filter = make_binary(NodeKind::And, std::move(*filter), make_paren(std::move(f)));
   }
   Select out = clone(select);
   out.expressions = std::move(projection);

@@ -1378,9 +1378,18 @@ std::vector<std::string_view> bigquery_rule_names() {
 Result<Expression> normalize_scalar(Expression node, DialectType source, DialectType target, bool fail_on_unsupported) {
   if (!node.is(NodeKind::Function)) return node;
   Call c{.f = std::move(node.as<Function>()), .upper_name = {}, .source = source, .target = target, .strict = fail_on_unsupported};
-  c.upper_name = upper(c.f.name);
-  const BigQueryRule* rule = find_bigquery_rule(c.upper_name);
+  // The longest name with a rule has 24 characters: upper-case into a buffer on the stack.
+  constexpr size_t kLongest = 24;
+  const std::string& name = c.f.name;
+  if (name.empty() || name.size() > kLongest) return fallback(c);
+  char buffer[kLongest];
+  for (size_t i = 0; i < name.size(); ++i) {
+    char ch = name[i];
+    buffer[i] = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+  }
+  const BigQueryRule* rule = find_bigquery_rule(std::string_view(buffer, name.size()));
   if (!rule) return fallback(c);
+  c.upper_name = std::string(rule->name);
   return rule->rule(c);
 }
 

@@ -52,7 +52,7 @@ Expression when_then_else(Expression cond, Expression then, std::optional<Expres
 
 Expression make_array(Args items) { return Expression::make<NodeKind::Array>(zsql::Array{.expressions = std::move(items)}); }
 
-// ==== Names of three and four characters ====
+// ==== Character codes, hex, LEFT and RIGHT, LIKE, maps, NVL, array sizes, UUID, XOR ====
 
 Result<Expression> rule_char(Expression c, const NormalizationContext& ctx) {
   if (argc(c) != 1 || in(ctx.write, {D::MySQL, D::TSQL, D::SingleStore})) return c;
@@ -200,7 +200,7 @@ Result<Expression> rule_xor(Expression c, const NormalizationContext& ctx) {
   return renamed(c, "XOR");
 }
 
-// ==== Names of five characters ====
+// ==== Arrays, epochs, ILIKE, NaN tests, trims, ranges, RLIKE, SPLIT, TRUNC, UNHEX ====
 
 bool any_query_argument(const Args& a) {
   return std::any_of(a.begin(), a.end(), [](const Expression& e) { return e.is(NodeKind::Select) || e.is(NodeKind::Subquery); });
@@ -242,7 +242,7 @@ Result<Expression> rule_rtrim(Expression c, const NormalizationContext& ctx) { r
 Result<Expression> rule_range(Expression c, const NormalizationContext& ctx) {
   Args& a = args_of(c);
   D t = ctx.write;
-  if (a.size() < 2 || t == D::DuckDB) return c;
+  if (a.size() < 2 || !in(t, {D::Snowflake, D::SQLite, D::Spark, D::Databricks})) return c;
   Expression start = std::move(a[0]);
   Expression end = std::move(a[1]);
   std::optional<Expression> step;
@@ -256,27 +256,17 @@ Result<Expression> rule_range(Expression c, const NormalizationContext& ctx) {
   };
   if (t == D::Snowflake) return with_step("ARRAY_GENERATE_RANGE");
   if (t == D::SQLite) return with_step("GENERATE_SERIES");
-  if (!in(t, kSparkLike)) {
-    // Put the arguments back: the call stays as written.
-    a.clear();
-    a.push_back(std::move(start));
-    a.push_back(std::move(end));
-    if (step) a.push_back(std::move(*step));
-    return c;
-  }
   std::optional<std::int64_t> step_value = step ? integer_literal_value(*step) : std::nullopt;
   if (step && step_value == 0) return scalar::call("ARRAY", {});
   auto s = integer_literal_value(start);
   auto e = integer_literal_value(end);
   if (s && e) {
     if (*s == *e) return scalar::call("ARRAY", {});
+    // The inclusive end; an end the subtraction would overflow is left to the general form below.
     std::int64_t last;
-    if (step_value) {
-      if (__builtin_sub_overflow(*e, *step_value, &last)) return c;
+    if (step_value && !__builtin_sub_overflow(*e, *step_value, &last))
       return call_of("SEQUENCE", std::move(start), num(last), std::move(*step));
-    }
-    if (__builtin_sub_overflow(*e, std::int64_t{1}, &last)) return c;
-    return call_of("SEQUENCE", std::move(start), num(last));
+    if (!step_value && !__builtin_sub_overflow(*e, std::int64_t{1}, &last)) return call_of("SEQUENCE", std::move(start), num(last));
   }
   Expression cond = binary<NodeKind::Lt>(paren(binary<NodeKind::Sub>(end.clone(), num(1))), start.clone());
   Args seq;
@@ -371,7 +361,7 @@ Result<Expression> rule_unhex(Expression c, const NormalizationContext& ctx) {
   return rebuilt_as_written(c);
 }
 
-// ==== Names of six characters ====
+// ==== CONCAT, DECODE and ENCODE, FILTER, FORMAT, ISNULL, LOCATE, REDUCE, STDDEV, STRING, STRPOS, STRTOL ====
 
 Result<Expression> rule_concat(Expression c, const NormalizationContext& ctx) {
   Args& a = args_of(c);
@@ -424,11 +414,11 @@ Result<Expression> rule_filter(Expression c, const NormalizationContext& ctx) {
   return renamed(c, "FILTER");
 }
 
-std::string_view tsql_standard_format(std::string_view spec) {
-  if (spec == "M" || spec == "m") return "MMMM d";
-  if (spec == "T") return "h:mm:ss tt";
-  if (spec == "Y" || spec == "y") return "MMMM yyyy";
-  if (spec == "t") return "h:mm tt";
+std::string_view tsql_standard_format(std::string_view specifier) {
+  if (specifier == "M" || specifier == "m") return "MMMM d";
+  if (specifier == "T") return "h:mm:ss tt";
+  if (specifier == "Y" || specifier == "y") return "MMMM yyyy";
+  if (specifier == "t") return "h:mm tt";
   return {};
 }
 
@@ -515,7 +505,7 @@ Result<Expression> rule_strtol(Expression c, const NormalizationContext& ctx) {
   return renamed(c, "FROM_BASE");
 }
 
-// ==== Names of seven characters ====
+// ==== CONVERT and TRY_CONVERT, current date and time, DATEADD, EOMONTH, TO_CHAR, TO_DATE, TO_DAYS, UNICODE, UNIFORM ====
 
 Expression identity_type_argument(Expression y) {
   if (y.is(NodeKind::Identifier) || y.is(NodeKind::Column)) {
@@ -1108,7 +1098,7 @@ Result<Expression> rule_date_sub(Expression c, const NormalizationContext& ctx) 
   }
 }
 
-// ==== Names of eight characters ====
+// ==== CONTAINS, DATENAME and DATEPART, EPOCH_MS, LAST_DAY, LIST_HAS, QUANTILE, STRFTIME, STRPTIME, TOMONDAY, VARIANCE ====
 
 Result<Expression> rule_contains(Expression c, const NormalizationContext& ctx) {
   if (argc(c) != 2 || !in(ctx.write, kHiveFamily)) return c;
@@ -1258,7 +1248,7 @@ Result<Expression> rule_variance(Expression c, const NormalizationContext& ctx) 
   return renamed(c, "varSamp");
 }
 
-// ==== Names of nine characters ====
+// ==== AGGREGATE, ARBITRARY, array extremes and sums, CONCAT_WS, COUNT_BIG, DATETRUNC, DATE_DIFF, hashes, sorts, splits ====
 
 Result<Expression> rule_aggregate(Expression c, const NormalizationContext& ctx) {
   if (argc(c) < 3 || !in(ctx.write, {D::DuckDB, D::Hive, D::Trino, D::Presto})) return c;
@@ -1437,7 +1427,7 @@ Result<Expression> rule_to_number(Expression c, const NormalizationContext& ctx)
   return cast(std::move(args_of(c)[0]), dt_double());
 }
 
-// ==== Names of ten characters ====
+// ==== ADD_MONTHS, ARRAY_JOIN, ARRAY_SORT, DATE_PARSE, JSON_QUERY/VALUE, SORT_ARRAY, SPLIT_PART, STRING_AGG, TRY_DIVIDE ====
 
 Result<Expression> rule_add_months(Expression c, const NormalizationContext& ctx) {
   if (argc(c) != 2) return c;
@@ -1630,7 +1620,7 @@ Result<Expression> rule_weekofyear(Expression c, const NormalizationContext& ctx
   return with_name(std::move(c), "WEEKISO");
 }
 
-// ==== Names of eleven characters ====
+// ==== ARRAY_SLICE, CARDINALITY, COLLECT_SET, DATE_FORMAT, JSON_FORMAT/SEARCH, LEVENSHTEIN, REGEXP_LIKE, STR_TO_* ====
 
 Result<Expression> rule_array_slice(Expression c, const NormalizationContext& ctx) {
   Args& a = args_of(c);
@@ -1916,7 +1906,7 @@ Result<Expression> rule_to_unixtime(Expression c, const NormalizationContext& ct
   return renamed(c, "UNIX_TIMESTAMP");
 }
 
-// ==== Names of twelve characters ====
+// ==== ARRAY_REMOVE, COLLECT_LIST, JSON_EXTRACT, LIST_HAS_ANY, REGEXP_SPLIT, TO_TIMESTAMP, Unix-time conversions ====
 
 Result<Expression> rule_array_remove(Expression c, const NormalizationContext& ctx) {
   if (argc(c) != 2) return c;
@@ -2021,7 +2011,7 @@ Result<Expression> rule_unix_to_time(Expression c, const NormalizationContext&) 
   return Expression::make<NodeKind::UnixToTime>(UnixToTime{.this_ = std::move(args_of(c)[0])});
 }
 
-// ==== Names of thirteen characters ====
+// ==== ARRAY_PREPEND/REVERSE, DATEFROMPARTS, FROM_UNIXTIME, JSON_ARRAYAGG, QUANTILE_CONT/DISC, REGEXP_SUBSTR, SPLITBY* ====
 
 Result<Expression> rule_array_prepend(Expression c, const NormalizationContext& ctx) {
   if (argc(c) != 2 || ctx.write != D::DuckDB) return c;
@@ -2113,7 +2103,7 @@ Result<Expression> rule_splitbystring(Expression c, const NormalizationContext& 
   return c;
 }
 
-// ==== Names of fourteen characters ====
+// ==== ARRAYS_OVERLAP, ARRAY_CONTAINS, CURRENT_SCHEMA, MONTHS_BETWEEN, PARSE_DATETIME, REGEXP_EXTRACT/MATCHES, ... ====
 
 Result<Expression> rule_arrays_overlap(Expression c, const NormalizationContext& ctx) {
   if (argc(c) != 2 || ctx.read != D::Snowflake || ctx.write != D::DuckDB) return c;
@@ -2294,7 +2284,7 @@ Result<Expression> rule_unix_timestamp(Expression c, const NormalizationContext&
   return c;
 }
 
-// ==== Names of fifteen to twenty-eight characters ====
+// ==== Approximate aggregates, JSON paths, time-zone conversions, date series, ISO 8601 readers, ... ====
 
 Result<Expression> rule_approx_distinct(Expression c, const NormalizationContext& ctx) {
   Args& a = args_of(c);
@@ -2437,7 +2427,13 @@ Result<Expression> json_extract_path_rule(Expression c, const NormalizationConte
   D t = ctx.write;
   if (in(t, {D::PostgreSQL, D::Materialize})) return renamed(c, text ? "JSON_EXTRACT_PATH_TEXT" : "JSON_EXTRACT_PATH");
   if (t == D::Redshift) return renamed(c, "JSON_EXTRACT_PATH_TEXT");
-  if (t == D::ClickHouse) return renamed(c, text ? "JSONExtractString" : "JSONExtractRaw");
+  if (t == D::ClickHouse) {
+    if (!text) return renamed(c, "JSONExtractRaw");
+    if (ctx.read != D::PostgreSQL) return renamed(c, "JSONExtractString");
+    // ClickHouse's typed extraction: the document, the path steps, then the result type.
+    a.push_back(str("Nullable(String)"));
+    return renamed(c, "JSONExtract");
+  }
   std::string path = json_path_of(a, true);
   Expression d = std::move(a[0]);
   if (in(t, {D::DuckDB, D::SQLite}))

@@ -489,6 +489,21 @@ bool timestamp_text_has_zone(std::string_view text) {
   return false;
 }
 
+Expression now64_call(Expression x, std::vector<std::string> trailing_comments) {
+  Function f = function_new("now64", {});
+  f.args.push_back(std::move(x));
+  f.trailing_comments = std::move(trailing_comments);
+  return Expression::make<NodeKind::Function>(std::move(f));
+}
+
+Expression current_time_as_time64(Expression precision, std::vector<std::string> trailing_comments) {
+  Function f = function_new("toTime64", {});
+  f.args.push_back(call_of("now64", precision.clone()));
+  f.args.push_back(std::move(precision));
+  f.trailing_comments = std::move(trailing_comments);
+  return Expression::make<NodeKind::Function>(std::move(f));
+}
+
 // ---- Whole forms ----
 
 std::optional<std::string_view> tsql_convert_style_format(std::uint32_t style) {

@@ -114,6 +114,10 @@ Expression date_operand_cast(Expression x);
 Expression date_trunc_day(Expression x);
 Expression negate_by_multiplication(Expression x);
 bool timestamp_text_has_zone(std::string_view text);
+// ClickHouse's clock: now64(x), and toTime64(now64(p), p) for the time of day; the outer call
+// carries the given comments.
+Expression now64_call(Expression x, std::vector<std::string> trailing_comments);
+Expression current_time_as_time64(Expression precision, std::vector<std::string> trailing_comments);
 
 // ---- Builders of whole forms ----
 std::optional<std::string_view> tsql_convert_style_format(std::uint32_t style);

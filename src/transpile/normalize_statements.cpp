@@ -2,6 +2,7 @@
 // per-node step (series projections, T-SQL temporary tables, row limits, CREATE TABLE options,
 // view column lists, VALUES bodies of CTEs, target-specific statement forms), and the statement
 // family that the per-node step hands statement nodes to.
+#include "core/stack_guard.hpp"
 #include "dialects/node_predicates.hpp"
 #include "transpile/normalize_internal.hpp"
 
@@ -45,11 +46,18 @@ Expression table_node(TableRef ref) { return Expression::make<NodeKind::Table>(s
 
 std::string double_quotes(std::string_view text) { return replace_all(text, "'", "''"); }
 
+// A row-count sample is left as it is: without its unit its size would read as a percentage.
 void sample_output_flags(Sample& s) {
+  if (s.method == SampleMethod::Row || s.method == SampleMethod::Bucket || s.method == SampleMethod::Reservoir) return;
   s.suppress_method_output = true;
-  // A row count keeps its ROWS: without it the size would read as a percentage.
-  if (s.method != SampleMethod::Row) s.unit_after_size = false;
+  s.unit_after_size = false;
   s.is_percent = false;
+}
+
+// Dialects whose ascending sort puts NULLs first by default.
+bool nulls_first_when_ascending(DialectType d) {
+  return !in(d, {D::PostgreSQL, D::Snowflake, D::Redshift, D::Oracle, D::DuckDB, D::Trino, D::Presto, D::ClickHouse,
+                 D::Athena, D::Drill, D::Dremio, D::Exasol, D::DataFusion});
 }
 
 }  // namespace
@@ -61,6 +69,9 @@ Result<Expression> normalize_statement_node(uint8_t action, Expression node, con
       if (kind != NodeKind::SetStatement) return node;
       for (SetItem& item : node.as<SetStatement>().items) {
         if (item.kind.has_value()) continue;
+        // An item named by the bare word VARIABLE is the keyword itself, with the assignment as
+        // its value: marking it would write the keyword twice.
+        if (item.name.is(NodeKind::Identifier) && iequals(item.name.as<Identifier>().name, "VARIABLE")) continue;
         if (item.name.is(NodeKind::Identifier)) {
           std::string& text = item.name.as<Identifier>().name;
           if (text.size() >= 9 && text.starts_with("VARIABLE ")) text.erase(0, 9);
@@ -247,8 +258,10 @@ Expression tsql_temporary_tables(Expression statement, DialectType write) {
   Select& select = statement.as<Select>();
   SelectInto& into = *select.into;
   std::string name;
-  if (into.this_.is(NodeKind::Identifier)) name = into.this_.as<Identifier>().name;
-  else if (into.this_.is(NodeKind::Table)) name = into.this_.payload<NodeKind::Table>().name.name;
+  if (into.this_.is(NodeKind::Identifier))
+    name = into.this_.as<Identifier>().name;
+  else if (into.this_.is(NodeKind::Table))
+    name = into.this_.payload<NodeKind::Table>().name.name;
   const bool hashed = name.starts_with('#');
   const bool temporary = hashed || into.temporary;
   std::string bare = name.substr(std::min(name.find_first_not_of('#'), name.size()));
@@ -327,20 +340,25 @@ void cte_values_bodies(Select& select, DialectType write) {
 
 // Step 7, T-SQL: VALUES operands of set operations as derived tables.
 Expression set_operation_values_to_selects(Expression operand) {
-  if (operand.is(NodeKind::Values)) return values_to_select(std::move(operand.as<Values>()));
-  if (operand.is(NodeKind::Paren)) {
-    Paren& p = operand.as<Paren>();
-    p.this_ = set_operation_values_to_selects(std::move(p.this_));
-    return operand;
-  }
-  auto nested = [](auto& op) {
-    op.left = set_operation_values_to_selects(std::move(op.left));
-    op.right = set_operation_values_to_selects(std::move(op.right));
-  };
-  if (operand.is(NodeKind::Union)) nested(operand.as<Union>());
-  else if (operand.is(NodeKind::Intersect)) nested(operand.as<Intersect>());
-  else if (operand.is(NodeKind::Except)) nested(operand.as<Except>());
-  return operand;
+  return stack_guard::run([&]() -> Expression {
+    if (operand.is(NodeKind::Values)) return values_to_select(std::move(operand.as<Values>()));
+    if (operand.is(NodeKind::Paren)) {
+      Paren& p = operand.as<Paren>();
+      p.this_ = set_operation_values_to_selects(std::move(p.this_));
+      return std::move(operand);
+    }
+    auto nested = [](auto& op) {
+      op.left = set_operation_values_to_selects(std::move(op.left));
+      op.right = set_operation_values_to_selects(std::move(op.right));
+    };
+    if (operand.is(NodeKind::Union))
+      nested(operand.as<Union>());
+    else if (operand.is(NodeKind::Intersect))
+      nested(operand.as<Intersect>());
+    else if (operand.is(NodeKind::Except))
+      nested(operand.as<Except>());
+    return std::move(operand);
+  });
 }
 
 }  // namespace
@@ -368,15 +386,23 @@ Result<Expression> normalize_statements_pass(Expression statement, const Normali
       op.left = set_operation_values_to_selects(std::move(op.left));
       op.right = set_operation_values_to_selects(std::move(op.right));
     };
-    if (statement.is(NodeKind::Union)) both(statement.as<Union>());
-    else if (statement.is(NodeKind::Intersect)) both(statement.as<Intersect>());
-    else if (statement.is(NodeKind::Except)) both(statement.as<Except>());
-    else if (statement.is(NodeKind::Values)) statement = values_to_select(std::move(statement.as<Values>()));
-  } else if (c.write == D::PostgreSQL && c.read != D::PostgreSQL && statement.is(NodeKind::CreateIndex)) {
-    // An index read from PostgreSQL already has PostgreSQL's null ordering; NULLS FIRST would
-    // change it.
-    for (IndexColumn& col : statement.as<CreateIndex>().columns)
-      if (!col.nulls_first.has_value()) col.nulls_first = true;
+    if (statement.is(NodeKind::Union))
+      both(statement.as<Union>());
+    else if (statement.is(NodeKind::Intersect))
+      both(statement.as<Intersect>());
+    else if (statement.is(NodeKind::Except))
+      both(statement.as<Except>());
+    else if (statement.is(NodeKind::Values))
+      statement = values_to_select(std::move(statement.as<Values>()));
+  } else if (c.write == D::PostgreSQL && statement.is(NodeKind::CreateIndex)) {
+    // Carries the source's NULLS-first ordering of ascending keys. Only B-tree indexes take a
+    // NULLS clause, and a source that already sorts NULLs last needs none.
+    CreateIndex& index = statement.as<CreateIndex>();
+    const bool btree = !index.using_.has_value() || iequals(*index.using_, "btree");
+    if (btree && nulls_first_when_ascending(c.read)) {
+      for (IndexColumn& col : index.columns)
+        if (!col.nulls_first.has_value()) col.nulls_first = true;
+    }
   }
   return statement;
 }

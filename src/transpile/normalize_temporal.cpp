@@ -78,39 +78,33 @@ std::vector<Expression>& args(Expression& node) { return node.as<Function>().arg
 
 // ---- Triggers -----------------------------------------------------------------------------
 
+namespace {
+
+constexpr DialectSet kAny = kAnyDialect;
+constexpr DialectSet kSnowflake{D::Snowflake};
+constexpr DialectSet kClickHouse{D::ClickHouse};
+
+// The kind triggers of the family, in the order they are tried.
+constexpr KindRule kTemporalRules[] = {
+    {NodeKind::CurrentTime, kSnowflake, kClickHouse, nullptr, kClickHouseClock},
+    {NodeKind::CurrentTimestamp, kSnowflake, kClickHouse, nullptr, kClickHouseClock},
+    {NodeKind::CurrentTimestampLTZ, kSnowflake, kClickHouse, nullptr, kClickHouseClock},
+    {NodeKind::Localtime, kSnowflake, kClickHouse, nullptr, kClickHouseClock},
+    {NodeKind::Localtimestamp, kSnowflake, kClickHouse, nullptr, kClickHouseClock},
+    {NodeKind::Epoch, kAny, all_but({D::DuckDB}), nullptr, kEpoch},
+    {NodeKind::EpochMs, kAny, all_but({D::DuckDB}), nullptr, kEpochMs},
+    {NodeKind::AtTimeZone, kAny, {D::BigQuery, D::Snowflake, D::Spark, D::Trino, D::Presto, D::Databricks, D::Athena},
+     nullptr, kAtTimeZone},
+    {NodeKind::DayOfWeek, kAny, {D::DuckDB, D::Spark, D::Databricks}, nullptr, kDayOfWeek},
+    {NodeKind::MonthsBetween, kAny, all_but(kHiveFamily), nullptr, kMonthsBetween},
+    {NodeKind::AddMonths, kAny, kAny, nullptr, kAddMonths},
+    {NodeKind::WeekOfYear, all_but(kSnowflake), kSnowflake, nullptr, kWeekIso},
+};
+
+}  // namespace
+
 std::optional<uint8_t> temporal_trigger(const Expression& node, const NormalizationContext& c) {
-  switch (node.kind()) {
-    case NodeKind::CurrentTime:
-    case NodeKind::CurrentTimestamp:
-    case NodeKind::CurrentTimestampLTZ:
-    case NodeKind::Localtime:
-    case NodeKind::Localtimestamp:
-      if (c.read == D::Snowflake && c.write == D::ClickHouse) return kClickHouseClock;
-      return std::nullopt;
-    case NodeKind::Epoch:
-      if (c.write != D::DuckDB) return kEpoch;
-      return std::nullopt;
-    case NodeKind::EpochMs:
-      if (c.write != D::DuckDB) return kEpochMs;
-      return std::nullopt;
-    case NodeKind::AtTimeZone:
-      if (in(c.write, {D::BigQuery, D::Snowflake, D::Spark, D::Trino, D::Presto, D::Databricks, D::Athena}))
-        return kAtTimeZone;
-      return std::nullopt;
-    case NodeKind::DayOfWeek:
-      if (in(c.write, {D::DuckDB, D::Spark, D::Databricks})) return kDayOfWeek;
-      return std::nullopt;
-    case NodeKind::MonthsBetween:
-      if (!in(c.write, kHiveFamily)) return kMonthsBetween;
-      return std::nullopt;
-    case NodeKind::AddMonths:
-      return kAddMonths;
-    case NodeKind::WeekOfYear:
-      if (c.read != D::Snowflake && c.write == D::Snowflake) return kWeekIso;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+  return first_kind_rule(kTemporalRules, node, c);
 }
 
 std::optional<uint8_t> temporal_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {
@@ -126,7 +120,8 @@ std::optional<uint8_t> temporal_function_trigger(const Function& f, std::string_
       return kDateTrunc;
     return std::nullopt;
   }
-  if (n == "TIMESTAMP_TRUNC") return argc >= 2 && c.read == D::Generic ? std::optional<uint8_t>(kTimestampTrunc) : std::nullopt;
+  if (n == "TIMESTAMP_TRUNC")
+    return argc >= 2 && c.read == D::Generic ? std::optional<uint8_t>(kTimestampTrunc) : std::nullopt;
   if (n == "STR_TO_DATE") return argc == 2 && c.read == D::Generic ? std::optional<uint8_t>(kStrToDate) : std::nullopt;
   if (n == "TS_OR_DS_ADD") return argc == 3 && c.read == D::Generic ? std::optional<uint8_t>(kTsOrDsAdd) : std::nullopt;
   if (n == "TS_OR_DS_TO_DATE") return kTsOrDsToDate;
@@ -136,12 +131,18 @@ std::optional<uint8_t> temporal_function_trigger(const Function& f, std::string_
     uint8_t action;
   };
   static constexpr OneArgument kOneArgument[] = {
-      {"TS_OR_DS_TO_DATE_STR", kTsOrDsToDateStr}, {"DATE_STR_TO_DATE", kDateStrToDate},
-      {"TIME_STR_TO_DATE", kTimeStrToDate},       {"DATE_TO_DATE_STR", kDateToDateStr},
-      {"DATE_TO_DI", kDateToDi},                  {"DI_TO_DATE", kDiToDate},
-      {"TS_OR_DI_TO_DI", kTsOrDiToDi},            {"UNIX_TO_TIME", kUnixToTime},
-      {"UNIX_TO_TIME_STR", kUnixToTimeStr},       {"TIME_TO_UNIX", kTimeToUnix},
-      {"DATE_FROM_UNIX_DATE", kDateFromUnixDate}, {"TIME_STR_TO_UNIX", kTimeStrToUnix},
+      {"TS_OR_DS_TO_DATE_STR", kTsOrDsToDateStr},
+      {"DATE_STR_TO_DATE", kDateStrToDate},
+      {"TIME_STR_TO_DATE", kTimeStrToDate},
+      {"DATE_TO_DATE_STR", kDateToDateStr},
+      {"DATE_TO_DI", kDateToDi},
+      {"DI_TO_DATE", kDiToDate},
+      {"TS_OR_DI_TO_DI", kTsOrDiToDi},
+      {"UNIX_TO_TIME", kUnixToTime},
+      {"UNIX_TO_TIME_STR", kUnixToTimeStr},
+      {"TIME_TO_UNIX", kTimeToUnix},
+      {"DATE_FROM_UNIX_DATE", kDateFromUnixDate},
+      {"TIME_STR_TO_UNIX", kTimeStrToUnix},
       {"TIME_TO_TIME_STR", kTimeToTimeStr},
   };
   for (const OneArgument& e : kOneArgument)
@@ -156,7 +157,9 @@ std::optional<uint8_t> temporal_function_trigger(const Function& f, std::string_
 
 namespace {
 
-Expression datepart_call(std::string_view unit, Expression x) { return fn("DATEPART", args_of(make_identifier(unit), std::move(x))); }
+Expression datepart_call(std::string_view unit, Expression x) {
+  return fn("DATEPART", args_of(make_identifier(unit), std::move(x)));
+}
 
 Expression seconds_arithmetic(Expression node) {
   const bool wrap = is_datepart_call(node);
@@ -258,11 +261,12 @@ Expression epoch_millis(Expression node, DialectType write) {
   switch (write) {
     case D::PostgreSQL:
     case D::Redshift:
-      return fn("TO_TIMESTAMP", args_of(make_binary(NodeKind::Div, make_cast(std::move(x), custom_type("DOUBLE PRECISION")),
-                                                    fn("POWER", args_of(make_number(10), make_number(3))))));
+      return fn("TO_TIMESTAMP",
+                args_of(make_binary(NodeKind::Div, make_cast(std::move(x), custom_type("DOUBLE PRECISION")),
+                                    fn("POWER", args_of(make_number(10), make_number(3))))));
     case D::MySQL:
-      return fn("FROM_UNIXTIME",
-                args_of(make_binary(NodeKind::Div, std::move(x), fn("POWER", args_of(make_number(10), make_number(3))))));
+      return fn("FROM_UNIXTIME", args_of(make_binary(NodeKind::Div, std::move(x),
+                                                     fn("POWER", args_of(make_number(10), make_number(3))))));
     case D::BigQuery:
     case D::Spark:
     case D::Databricks:
@@ -273,7 +277,8 @@ Expression epoch_millis(Expression node, DialectType write) {
                                                      fn("POW", args_of(make_number(10), make_number(3))))));
     case D::ClickHouse:
       return fn("fromUnixTimestamp64Milli",
-                args_of(make_cast(std::move(x), DataType(DataType::Nullable{.inner = Box<DataType>(DataType(DataType::BigInt{}))}))));
+                args_of(make_cast(std::move(x),
+                                  DataType(DataType::Nullable{.inner = Box<DataType>(DataType(DataType::BigInt{}))}))));
     default:
       return fn("EPOCH_MS", args_of(std::move(x)));
   }
@@ -297,7 +302,8 @@ Expression at_time_zone(Expression node, DialectType write) {
 Expression day_of_week(Expression node, DialectType write) {
   if (write == D::DuckDB) return fn("ISODOW", args_of(std::move(node.as<UnaryFunc>().this_)));
   if (in(write, {D::Spark, D::Databricks})) {
-    Expression mod = make_binary(NodeKind::Mod, fn("DAYOFWEEK", args_of(std::move(node.as<UnaryFunc>().this_))), make_number(7));
+    Expression mod =
+        make_binary(NodeKind::Mod, fn("DAYOFWEEK", args_of(std::move(node.as<UnaryFunc>().this_))), make_number(7));
     return make_paren(add(make_paren(std::move(mod)), make_number(1)));
   }
   return node;
@@ -336,18 +342,19 @@ Expression mysql_date_trunc(const std::string& unit, Expression x) {
                                                     fn("WEEK", args_of(x.clone(), make_number(1))), make_string(" 1"))),
                                      make_string("%Y %u %w")));
   if (unit == "YEAR")
-    return fn("STR_TO_DATE", args_of(concat(args_of(fn("YEAR", args_of(x.clone())), make_string(" 1 1"))),
-                                     make_string("%Y %c %e")));
+    return fn("STR_TO_DATE",
+              args_of(concat(args_of(fn("YEAR", args_of(x.clone())), make_string(" 1 1"))), make_string("%Y %c %e")));
   if (unit == "MONTH")
     return fn("STR_TO_DATE", args_of(concat(args_of(fn("YEAR", args_of(x.clone())), make_string(" "),
                                                     fn("MONTH", args_of(x.clone())), make_string(" 1"))),
                                      make_string("%Y %c %e")));
   if (unit == "QUARTER") {
-    Expression month = make_binary(NodeKind::Sub, make_binary(NodeKind::Mul, fn("QUARTER", args_of(x.clone())), make_number(3)),
-                                   make_number(2));
-    return fn("STR_TO_DATE", args_of(concat(args_of(fn("YEAR", args_of(x.clone())), make_string(" "), std::move(month),
-                                                    make_string(" 1"))),
-                                     make_string("%Y %c %e")));
+    Expression month = make_binary(
+        NodeKind::Sub, make_binary(NodeKind::Mul, fn("QUARTER", args_of(x.clone())), make_number(3)), make_number(2));
+    return fn(
+        "STR_TO_DATE",
+        args_of(concat(args_of(fn("YEAR", args_of(x.clone())), make_string(" "), std::move(month), make_string(" 1"))),
+                make_string("%Y %c %e")));
   }
   return fn("DATE_TRUNC", args_of(make_string(unit), std::move(x)));
 }
@@ -360,12 +367,17 @@ Expression date_trunc(Expression node, DialectType write) {
   std::string u = ascii_upper(*text);
   Expression x = std::move(a[1]);
   switch (write) {
-    case D::MySQL: return mysql_date_trunc(u, std::move(x));
-    case D::BigQuery: return fn("DATE_TRUNC", args_of(std::move(x), expr::column_from_name(u)));
+    case D::MySQL:
+      return mysql_date_trunc(u, std::move(x));
+    case D::BigQuery:
+      return fn("DATE_TRUNC", args_of(std::move(x), expr::column_from_name(u)));
     case D::Spark:
-    case D::Databricks: return fn("TRUNC", args_of(std::move(x), make_string(u)));
-    case D::Doris: return fn("DATE_TRUNC", args_of(std::move(x), make_string(u)));
-    case D::StarRocks: return fn("DATE_TRUNC", args_of(make_string(u), std::move(x)));
+    case D::Databricks:
+      return fn("TRUNC", args_of(std::move(x), make_string(u)));
+    case D::Doris:
+      return fn("DATE_TRUNC", args_of(std::move(x), make_string(u)));
+    case D::StarRocks:
+      return fn("DATE_TRUNC", args_of(make_string(u), std::move(x)));
     default:
       a[1] = std::move(x);
       return node;
@@ -383,9 +395,12 @@ Expression timestamp_trunc(Expression node, DialectType write) {
   std::vector<Expression>& a = args(node);
   if (a.size() < 2) return node;
   std::string text;
-  if (const std::string* s = string_literal_text(a[1])) text = *s;
-  else if (a[1].is(NodeKind::Column)) text = a[1].as<Column>().name.name;
-  else return node;
+  if (const std::string* s = string_literal_text(a[1]))
+    text = *s;
+  else if (a[1].is(NodeKind::Column))
+    text = a[1].as<Column>().name.name;
+  else
+    return node;
   std::string u = ascii_upper(text);
   Expression x = std::move(a[0]);
   std::optional<Expression> zone;
@@ -438,8 +453,9 @@ Expression months_between(Expression node, DialectType write) {
         return make_binary(NodeKind::Eq, day(e.clone()), day(fn("LAST_DAY", args_of(e.clone()))));
       };
       Expression cond = make_binary(NodeKind::And, month_end(a), month_end(b));
-      Expression fraction = make_binary(NodeKind::Div, make_paren(make_binary(NodeKind::Sub, day(a.clone()), day(b.clone()))),
-                                        make_number_text("31.0"));
+      Expression fraction =
+          make_binary(NodeKind::Div, make_paren(make_binary(NodeKind::Sub, day(a.clone()), day(b.clone()))),
+                      make_number_text("31.0"));
       std::vector<std::pair<Expression, Expression>> whens;
       whens.emplace_back(std::move(cond), make_number(0));
       Expression diff = fn("DATE_DIFF", args_of(make_string("MONTH"), std::move(b), std::move(a)));
@@ -474,7 +490,8 @@ Expression add_months(Expression node, DialectType read, DialectType write) {
     case D::Databricks:
       return fn("ADD_MONTHS", args_of(std::move(d), std::move(n)));
     case D::DuckDB: {
-      if (read != D::Snowflake) return add(timestamp_if_string(std::move(d)), interval(std::move(n), IntervalUnit::Month));
+      if (read != D::Snowflake)
+        return add(timestamp_if_string(std::move(d)), interval(std::move(n), IntervalUnit::Month));
       std::optional<DataType> remembered;
       if (d.is(NodeKind::Cast)) remembered = clone(*d.as<Cast>().to);
       Expression date = timestamp_if_string(std::move(d));
@@ -639,10 +656,14 @@ DataType integer_type_for(DialectType write) {
 
 Expression date_to_di(Expression x, DialectType write) {
   Expression f;
-  if (in(write, kHiveFamily)) f = fn("DATE_FORMAT", args_of(std::move(x), make_string("yyyyMMdd")));
-  else if (in(write, kTrinoFamily)) f = fn("DATE_FORMAT", args_of(std::move(x), make_string("%Y%m%d")));
-  else if (write == D::Drill) f = fn("TO_DATE", args_of(std::move(x), make_string("yyyyMMdd")));
-  else f = fn("STRFTIME", args_of(std::move(x), make_string("%Y%m%d")));
+  if (in(write, kHiveFamily))
+    f = fn("DATE_FORMAT", args_of(std::move(x), make_string("yyyyMMdd")));
+  else if (in(write, kTrinoFamily))
+    f = fn("DATE_FORMAT", args_of(std::move(x), make_string("%Y%m%d")));
+  else if (write == D::Drill)
+    f = fn("TO_DATE", args_of(std::move(x), make_string("yyyyMMdd")));
+  else
+    f = fn("STRFTIME", args_of(std::move(x), make_string("%Y%m%d")));
   return make_cast(std::move(f), integer_type_for(write));
 }
 
@@ -652,14 +673,17 @@ Expression di_to_date(Expression x, DialectType write) {
   if (in(write, kHiveFamily))
     return fn("TO_DATE", args_of(make_cast(std::move(x), custom_type("STRING")), make_string("yyyyMMdd")));
   if (in(write, kTrinoFamily))
-    return make_cast(fn("DATE_PARSE", args_of(make_cast(std::move(x), varchar_type()), make_string("%Y%m%d"))), date_type());
-  if (write == D::Drill) return fn("TO_DATE", args_of(make_cast(std::move(x), varchar_type()), make_string("yyyyMMdd")));
+    return make_cast(fn("DATE_PARSE", args_of(make_cast(std::move(x), varchar_type()), make_string("%Y%m%d"))),
+                     date_type());
+  if (write == D::Drill)
+    return fn("TO_DATE", args_of(make_cast(std::move(x), varchar_type()), make_string("yyyyMMdd")));
   return fn("DI_TO_DATE", args_of(std::move(x)));
 }
 
 Expression ts_or_di_to_di(Expression x, DialectType write) {
   DataType t = in(write, kHiveFamily) ? custom_type("STRING") : write == D::DuckDB ? text_type() : varchar_type();
-  Expression replaced = fn("REPLACE", args_of(make_cast(std::move(x), std::move(t)), make_string("-"), make_string("")));
+  Expression replaced =
+      fn("REPLACE", args_of(make_cast(std::move(x), std::move(t)), make_string("-"), make_string("")));
   return make_cast(fn("SUBSTR", args_of(std::move(replaced), make_number(1), make_number(8))), integer_type_for(write));
 }
 
@@ -681,7 +705,8 @@ Expression unix_to_str(Expression node, DialectType write) {
   Expression f = std::move(a[1]);
   if (in(write, {D::Hive, D::Spark, D::Databricks, D::Doris, D::StarRocks}))
     return fn("FROM_UNIXTIME", args_of(std::move(x), std::move(f)));
-  if (in(write, kTrinoFamily)) return fn("DATE_FORMAT", args_of(fn("FROM_UNIXTIME", args_of(std::move(x))), std::move(f)));
+  if (in(write, kTrinoFamily))
+    return fn("DATE_FORMAT", args_of(fn("FROM_UNIXTIME", args_of(std::move(x))), std::move(f)));
   if (write == D::DuckDB) return fn("STRFTIME", args_of(fn("TO_TIMESTAMP", args_of(std::move(x))), std::move(f)));
   return fn("UNIX_TO_STR", args_of(std::move(x), std::move(f)));
 }
@@ -753,8 +778,9 @@ Expression str_to_date(Expression node, DialectType write) {
   }
   if (write == D::Hive) {
     if (standard) return make_cast(std::move(x), date_type());
-    return make_cast(fn("FROM_UNIXTIME", args_of(fn("UNIX_TIMESTAMP", args_of(std::move(x), make_string(pattern(false)))))),
-                     date_type());
+    return make_cast(
+        fn("FROM_UNIXTIME", args_of(fn("UNIX_TIMESTAMP", args_of(std::move(x), make_string(pattern(false)))))),
+        date_type());
   }
   if (in(write, {D::Spark, D::Databricks})) return fn("TO_DATE", args_of(std::move(x), make_string(pattern(false))));
   if (standard && in(write, kTrinoFamily))

@@ -1,6 +1,7 @@
 // The types family: casts and data types whose spelling or meaning differs between dialects.
 #include <charconv>
 
+#include "core/stack_guard.hpp"
 #include "transpile/normalize_internal.hpp"
 
 namespace zsql::norm {
@@ -71,18 +72,20 @@ bool float_type_name_check(const Cast& cast) {
 }
 
 DataType char_types_to_string(const DataType& t) {
-  if (t.is<DataType::Char>() || t.is<DataType::VarChar>()) return custom_type("STRING");
-  if (const auto* s = t.get_if<DataType::Struct>()) {
-    DataType::Struct copy;
-    copy.nested = s->nested;
-    for (const StructField& f : s->fields) {
-      StructField field = clone(f);
-      field.data_type = Box<DataType>(char_types_to_string(*f.data_type));
-      copy.fields.push_back(std::move(field));
+  return stack_guard::run([&]() -> DataType {
+    if (t.is<DataType::Char>() || t.is<DataType::VarChar>()) return custom_type("STRING");
+    if (const auto* s = t.get_if<DataType::Struct>()) {
+      DataType::Struct copy;
+      copy.nested = s->nested;
+      for (const StructField& f : s->fields) {
+        StructField field = clone(f);
+        field.data_type = Box<DataType>(char_types_to_string(*f.data_type));
+        copy.fields.push_back(std::move(field));
+      }
+      return DataType(std::move(copy));
     }
-    return DataType(std::move(copy));
-  }
-  return clone(t);
+    return clone(t);
+  });
 }
 
 // The unit text of a DATE_TRUNC call: a string literal's text upper-cased, or nothing.
@@ -96,7 +99,8 @@ bool unit_is_day_or_coarser(const Expression& unit) {
 bool date_trunc_cast_qualifies(const Cast& cast, bool coarse) {
   const DataType& t = *cast.to;
   if (t.is<DataType::Time>()) return true;
-  if (const auto* c = t.get_if<DataType::Custom>()) return iequals(c->name, "TIMESTAMPTZ") || iequals(c->name, "TIMESTAMPLTZ");
+  if (const auto* c = t.get_if<DataType::Custom>())
+    return iequals(c->name, "TIMESTAMPTZ") || iequals(c->name, "TIMESTAMPLTZ");
   if (is_timestamp(t, true)) return true;
   if (is_timestamp(t, false)) return coarse;
   if (t.is<DataType::Date>()) return !coarse;
@@ -107,115 +111,135 @@ bool date_trunc_cast_qualifies(const Cast& cast, bool coarse) {
 
 // ---- Triggers -----------------------------------------------------------------------------
 
-std::optional<uint8_t> types_cast_trigger_early(const Expression& node, const NormalizationContext& c) {
-  const Cast& cast = node.as<Cast>();
-  const DataType& to = *cast.to;
-  if (c.read == D::PostgreSQL && in(c.write, kTsqlFamily)) {
-    if (cast.this_.is(NodeKind::Null) && is_unknown_data_type(to)) return kRemoveCast;
-    if (float_type_name_check(cast)) return kRoundBeforeIntegerCast;
-  }
-  if (cast.format.has_value() && in(c.read, {D::BigQuery, D::Teradata})) return kCastFormat;
-  if (c.write == D::BigQuery && is_timestamp(to, false)) return kDatetime;
-  if (in(c.write, {D::MySQL, D::StarRocks}) && !in(c.read, {D::MySQL, D::StarRocks}) && is_timestamp(to, false))
-    return kDatetime;
-  if (in(c.read, kHiveFamily) &&
-      in(c.write, {D::BigQuery, D::Snowflake, D::DuckDB, D::Trino, D::Presto, D::TSQL, D::Databricks, D::Athena}))
-    return kLenientCast;
-  if (is_timestamp(to, true)) {
-    if (in(c.write, {D::BigQuery, D::Hive, D::Spark, D::Databricks})) return kPlainTimestamp;
-    if (in(c.write, {D::MySQL, D::StarRocks})) return kTimestampFunction;
-  }
-  return std::nullopt;
+namespace {
+
+constexpr DialectSet kEveryDialect = kAnyDialect;
+
+const DataType& cast_to(const Expression& n) { return *n.as<Cast>().to; }
+bool null_to_unknown(const Expression& n, const NormalizationContext&) {
+  return n.as<Cast>().this_.is(NodeKind::Null) && is_unknown_data_type(cast_to(n));
+}
+bool float_to_integer(const Expression& n, const NormalizationContext&) { return float_type_name_check(n.as<Cast>()); }
+bool has_format(const Expression& n, const NormalizationContext&) { return n.as<Cast>().format.has_value(); }
+bool plain_timestamp(const Expression& n, const NormalizationContext&) { return is_timestamp(cast_to(n), false); }
+bool zoned_timestamp(const Expression& n, const NormalizationContext&) { return is_timestamp(cast_to(n), true); }
+bool char_target(const Expression& n, const NormalizationContext&) { return is_char_type(cast_to(n)); }
+bool char_without_length(const Expression& n, const NormalizationContext&) {
+  const auto* ch = cast_to(n).get_if<DataType::Char>();
+  return ch != nullptr && !ch->length.has_value();
+}
+bool decimal_without_precision(const Expression& n, const NormalizationContext&) {
+  const auto* d = cast_to(n).get_if<DataType::Decimal>();
+  return d != nullptr && !d->precision.has_value();
+}
+bool string_literal_argument(const Expression& n, const NormalizationContext&) {
+  return is_string_literal(n.as<UnaryFunc>().this_);
+}
+bool floating_cast_argument(const Expression& n, const NormalizationContext&) {
+  const Expression& arg = n.as<AggFunc>().this_;
+  if (!arg.is(NodeKind::Cast)) return false;
+  const DataType& t = *arg.as<Cast>().to;
+  if (t.is<DataType::Float>() || t.is<DataType::Double>() || t.is<DataType::Decimal>()) return true;
+  const auto* cu = t.get_if<DataType::Custom>();
+  return cu != nullptr && iequals(cu->name, "real");
+}
+const DataType& type_of(const Expression& n) { return n.as<DataType>(); }
+bool real_float(const Expression& n, const NormalizationContext&) {
+  const auto* f = type_of(n).get_if<DataType::Float>();
+  return f != nullptr && f->real_spelling;
+}
+bool is_float(const Expression& n, const NormalizationContext&) { return type_of(n).is<DataType::Float>(); }
+bool custom_real(const Expression& n, const NormalizationContext&) {
+  const auto* cu = type_of(n).get_if<DataType::Custom>();
+  return cu != nullptr && iequals(cu->name, "real");
+}
+bool tiny_int(const Expression& n, const NormalizationContext&) { return type_of(n).is<DataType::TinyInt>(); }
+bool integer_spelling(const Expression& n, const NormalizationContext&) {
+  const auto* i = type_of(n).get_if<DataType::Int>();
+  return i != nullptr && i->integer_spelling;
+}
+bool custom_name(const Expression& n, const NormalizationContext&) { return type_of(n).is<DataType::Custom>(); }
+bool bigquery_name(const Expression& n, const NormalizationContext&) {
+  const auto* cu = type_of(n).get_if<DataType::Custom>();
+  if (cu == nullptr) return false;
+  static constexpr std::string_view kNames[] = {"bool", "bytes", "int64", "string", "numeric", "float64", "datetime"};
+  for (auto name : kNames)
+    if (iequals(cu->name, name)) return true;
+  return false;
+}
+bool oracle_character_name(const Expression& n, const NormalizationContext&) {
+  const auto* cu = type_of(n).get_if<DataType::Custom>();
+  if (cu == nullptr) return false;
+  return iequals(cu->name, "VARCHAR2") || iequals(cu->name, "NVARCHAR2") || istarts_with(cu->name, "VARCHAR2(") ||
+         istarts_with(cu->name, "NVARCHAR2(");
 }
 
-std::optional<uint8_t> types_cast_trigger_late(const Expression& node, const NormalizationContext& c, bool& stop) {
-  const Cast& cast = node.as<Cast>();
-  const DataType& to = *cast.to;
-  if (is_timestamp(to, false) && in(c.write, {D::Spark, D::Databricks})) {
-    if (c.read == D::DuckDB) return kTimestampNtz;
-    if (!in(c.read, {D::Hive, D::Spark, D::Databricks})) {
-      stop = true;
-      return std::nullopt;
-    }
-  }
-  if (in(c.read, kHiveFamily) && in(c.write, kHiveFamily) && is_char_type(to)) return kCharToString;
-  if (in(c.read, {D::MySQL, D::SingleStore}) && !in(c.write, {D::MySQL, D::SingleStore})) {
-    if (const auto* ch = to.get_if<DataType::Char>(); ch != nullptr && !ch->length.has_value()) return kTextTarget;
-  }
-  if (c.read == D::DuckDB) {
-    if (const auto* d = to.get_if<DataType::Decimal>(); d != nullptr && !d->precision.has_value())
-      return kDecimalDefault;
-  }
-  return std::nullopt;
+// Cast rules tried before the JSON family's cast rules...
+constexpr KindRule kCastRulesEarly[] = {
+    {NodeKind::Cast, {D::PostgreSQL}, kTsqlFamily, null_to_unknown, kRemoveCast},
+    {NodeKind::Cast, {D::PostgreSQL}, kTsqlFamily, float_to_integer, kRoundBeforeIntegerCast},
+    {NodeKind::Cast, {D::BigQuery, D::Teradata}, kEveryDialect, has_format, kCastFormat},
+    {NodeKind::Cast, kEveryDialect, {D::BigQuery}, plain_timestamp, kDatetime},
+    {NodeKind::Cast, all_but({D::MySQL, D::StarRocks}), {D::MySQL, D::StarRocks}, plain_timestamp, kDatetime},
+    {NodeKind::Cast, kHiveFamily,
+     {D::BigQuery, D::Snowflake, D::DuckDB, D::Trino, D::Presto, D::TSQL, D::Databricks, D::Athena}, nullptr,
+     kLenientCast},
+    {NodeKind::Cast, kEveryDialect, {D::BigQuery, D::Hive, D::Spark, D::Databricks}, zoned_timestamp, kPlainTimestamp},
+    {NodeKind::Cast, kEveryDialect, {D::MySQL, D::StarRocks}, zoned_timestamp, kTimestampFunction},
+};
+
+// ...and after them.
+constexpr KindRule kCastRulesLate[] = {
+    {NodeKind::Cast, {D::DuckDB}, {D::Spark, D::Databricks}, plain_timestamp, kTimestampNtz},
+    {NodeKind::Cast, all_but(kHiveFamily), {D::Spark, D::Databricks}, plain_timestamp, kStop},
+    {NodeKind::Cast, kHiveFamily, kHiveFamily, char_target, kCharToString},
+    {NodeKind::Cast, {D::MySQL, D::SingleStore}, all_but({D::MySQL, D::SingleStore}), char_without_length, kTextTarget},
+    {NodeKind::Cast, {D::DuckDB}, kEveryDialect, decimal_without_precision, kDecimalDefault},
+};
+
+// The other kinds of the family.
+constexpr KindRule kTypeRules[] = {
+    {NodeKind::SafeCast, {D::BigQuery}, all_but({D::BigQuery}), has_format, kCastFormat},
+    {NodeKind::DateTrunc, {D::Snowflake}, {D::DuckDB}, nullptr, kDateTruncKeepsType},
+    {NodeKind::TimestampTrunc, {D::Snowflake}, {D::DuckDB}, nullptr, kDateTruncKeepsType},
+    {NodeKind::Year, kHiveFamily, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::Athena},
+     string_literal_argument, kExplicitDate},
+    {NodeKind::Month, kHiveFamily, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::Athena},
+     string_literal_argument, kExplicitDate},
+    {NodeKind::Day, kHiveFamily, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::Athena},
+     string_literal_argument, kExplicitDate},
+    {NodeKind::BitwiseAndAgg, kEveryDialect, {D::DuckDB}, floating_cast_argument, kBitwiseIntegerArgument},
+    {NodeKind::BitwiseOrAgg, kEveryDialect, {D::DuckDB}, floating_cast_argument, kBitwiseIntegerArgument},
+    {NodeKind::BitwiseXorAgg, kEveryDialect, {D::DuckDB}, floating_cast_argument, kBitwiseIntegerArgument},
+    // T-SQL and Fabric type names.
+    {NodeKind::DataType, kTsqlFamily, kEveryDialect, real_float, kTsqlTypes},
+    {NodeKind::DataType, kTsqlFamily, all_but(kTsqlFamily), is_float, kTsqlTypes},
+    {NodeKind::DataType, kTsqlFamily, kEveryDialect, custom_real, kTsqlTypes},
+    {NodeKind::DataType, {D::TSQL}, all_but({D::TSQL}), tiny_int, kTsqlTypes},
+    {NodeKind::DataType, {D::TSQL}, {D::Spark, D::Databricks}, integer_spelling, kTsqlTypes},
+    {NodeKind::DataType, {D::TSQL}, all_but({D::TSQL}), custom_name, kTsqlTypes},
+    {NodeKind::DataType, kTsqlFamily, kEveryDialect, nullptr, kStop},
+    // BigQuery type names.
+    {NodeKind::DataType, {D::BigQuery}, all_but({D::BigQuery}), bigquery_name, kBigQueryTypes},
+    {NodeKind::DataType, {D::BigQuery}, all_but({D::BigQuery}), nullptr, kStop},
+    // FLOAT for Snowflake, Oracle character types.
+    {NodeKind::DataType, all_but({D::Generic, D::Snowflake, D::TSQL, D::Fabric, D::Oracle, D::BigQuery}),
+     {D::Snowflake}, is_float, kFloatForSnowflake},
+    {NodeKind::DataType, {D::Oracle, D::Generic}, all_but({D::Oracle}), oracle_character_name, kOracleCharacterTypes},
+};
+
+}  // namespace
+
+std::optional<uint8_t> types_cast_trigger_early(const Expression& node, const NormalizationContext& c) {
+  return first_kind_rule(kCastRulesEarly, node, c);
+}
+
+std::optional<uint8_t> types_cast_trigger_late(const Expression& node, const NormalizationContext& c) {
+  return first_kind_rule(kCastRulesLate, node, c);
 }
 
 std::optional<uint8_t> types_trigger(const Expression& node, const NormalizationContext& c) {
-  switch (node.kind()) {
-    case NodeKind::SafeCast:
-      if (node.as<Cast>().format.has_value() && c.read == D::BigQuery && c.write != D::BigQuery) return kCastFormat;
-      return std::nullopt;
-    case NodeKind::DateTrunc:
-    case NodeKind::TimestampTrunc:
-      if (c.read == D::Snowflake && c.write == D::DuckDB) return kDateTruncKeepsType;
-      return std::nullopt;
-    case NodeKind::Year:
-    case NodeKind::Month:
-    case NodeKind::Day:
-      if (in(c.read, kHiveFamily) && is_string_literal(node.as<UnaryFunc>().this_) &&
-          in(c.write, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::Athena}))
-        return kExplicitDate;
-      return std::nullopt;
-    case NodeKind::BitwiseAndAgg:
-    case NodeKind::BitwiseOrAgg:
-    case NodeKind::BitwiseXorAgg: {
-      if (c.write != D::DuckDB) return std::nullopt;
-      const Expression& arg = node.as<AggFunc>().this_;
-      if (!arg.is(NodeKind::Cast)) return std::nullopt;
-      const DataType& t = *arg.as<Cast>().to;
-      if (t.is<DataType::Float>() || t.is<DataType::Double>() || t.is<DataType::Decimal>()) return kBitwiseIntegerArgument;
-      if (const auto* cu = t.get_if<DataType::Custom>(); cu != nullptr && iequals(cu->name, "real"))
-        return kBitwiseIntegerArgument;
-      return std::nullopt;
-    }
-    case NodeKind::DataType: {
-      const DataType& t = node.as<DataType>();
-      if (in(c.read, kTsqlFamily)) {
-        if (const auto* f = t.get_if<DataType::Float>()) {
-          if (f->real_spelling || !in(c.write, kTsqlFamily)) return kTsqlTypes;
-        }
-        if (const auto* cu = t.get_if<DataType::Custom>(); cu != nullptr && iequals(cu->name, "real")) return kTsqlTypes;
-        if (c.read == D::TSQL) {
-          if (t.is<DataType::TinyInt>() && c.write != D::TSQL) return kTsqlTypes;
-          if (const auto* i = t.get_if<DataType::Int>(); i != nullptr && i->integer_spelling &&
-                                                         in(c.write, {D::Spark, D::Databricks}))
-            return kTsqlTypes;
-          if (t.is<DataType::Custom>() && c.write != D::TSQL) return kTsqlTypes;
-        }
-        return std::nullopt;
-      }
-      if (c.read == D::BigQuery && c.write != D::BigQuery) {
-        if (const auto* cu = t.get_if<DataType::Custom>()) {
-          static constexpr std::string_view kNames[] = {"bool", "bytes", "int64", "string", "numeric", "float64", "datetime"};
-          for (auto n : kNames)
-            if (iequals(cu->name, n)) return kBigQueryTypes;
-        }
-        return std::nullopt;
-      }
-      if (c.write == D::Snowflake && t.is<DataType::Float>() &&
-          !in(c.read, {D::Generic, D::Snowflake, D::TSQL, D::Fabric, D::Oracle, D::BigQuery}))
-        return kFloatForSnowflake;
-      if (in(c.read, {D::Oracle, D::Generic}) && c.write != D::Oracle) {
-        if (const auto* cu = t.get_if<DataType::Custom>()) {
-          if (iequals(cu->name, "VARCHAR2") || iequals(cu->name, "NVARCHAR2") || istarts_with(cu->name, "VARCHAR2(") ||
-              istarts_with(cu->name, "NVARCHAR2("))
-            return kOracleCharacterTypes;
-        }
-      }
-      return std::nullopt;
-    }
-    default:
-      return std::nullopt;
-  }
+  return first_kind_rule(kTypeRules, node, c);
 }
 
 std::optional<uint8_t> types_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {
@@ -242,8 +266,10 @@ Expression round_float_before_integer_cast(Expression node) {
     Cast& c = inner->as<Cast>();
     if (const auto* cu = c.to->get_if<DataType::Custom>()) {
       std::string n = ascii_upper(cu->name);
-      if (n == "DOUBLE PRECISION" || n == "FLOAT8") c.to = Box<DataType>(double_type());
-      else if (n == "REAL" || n == "FLOAT4") c.to = Box<DataType>(float_type(true));
+      if (n == "DOUBLE PRECISION" || n == "FLOAT8")
+        c.to = Box<DataType>(double_type());
+      else if (n == "REAL" || n == "FLOAT4")
+        c.to = Box<DataType>(float_type(true));
     }
   }
   RoundFunc round;
@@ -258,9 +284,9 @@ Expression bigquery_format_to_strftime(Expression format) {
   const std::string* text = string_literal_text(format);
   if (text == nullptr) return format;
   static constexpr std::pair<std::string_view, std::string_view> kElements[] = {
-      {"YYYYMMDD", "%Y%m%d"}, {"YYYY", "%Y"}, {"YY", "%y"}, {"MONTH", "%B"}, {"MON", "%b"},
-      {"MM", "%m"},           {"DD", "%d"},   {"HH24", "%H"}, {"HH12", "%I"}, {"HH", "%I"},
-      {"MI", "%M"},           {"SSTZH", "%S%z"}, {"SS", "%S"}, {"TZH", "%z"},
+      {"YYYYMMDD", "%Y%m%d"}, {"YYYY", "%Y"},    {"YY", "%y"},   {"MONTH", "%B"}, {"MON", "%b"},
+      {"MM", "%m"},           {"DD", "%d"},      {"HH24", "%H"}, {"HH12", "%I"},  {"HH", "%I"},
+      {"MI", "%M"},           {"SSTZH", "%S%z"}, {"SS", "%S"},   {"TZH", "%z"},
   };
   std::string out = *text;
   for (const auto& [from, to] : kElements) out = replace_all(out, from, to);
@@ -271,8 +297,8 @@ Expression strftime_to_duckdb(Expression format) {
   const std::string* text = string_literal_text(format);
   if (text == nullptr) return format;
   static constexpr std::pair<std::string_view, std::string_view> kCodes[] = {
-      {"%T", "%H:%M:%S"}, {"%F", "%Y-%m-%d"}, {"%D", "%m/%d/%y"}, {"%x", "%m/%d/%y"},
-      {"%c", "%a %b %-d %H:%M:%S %Y"}, {"%e", "%-d"}, {"%E6S", "%S.%f"},
+      {"%T", "%H:%M:%S"}, {"%F", "%Y-%m-%d"}, {"%D", "%m/%d/%y"}, {"%x", "%m/%d/%y"}, {"%c", "%a %b %-d %H:%M:%S %Y"},
+      {"%e", "%-d"},      {"%E6S", "%S.%f"},
   };
   std::string out = *text;
   for (const auto& [from, to] : kCodes) out = replace_all(out, from, to);
@@ -350,13 +376,15 @@ Expression bitwise_integer_argument(Expression node) {
   Cast& cast = agg.this_.as<Cast>();
   DataType& t = *cast.to;
   if (auto* f = t.get_if<DataType::Float>()) {
-    Expression inner = make_cast(std::move(cast.this_),
-                                 DataType(DataType::Float{.precision = f->precision, .scale = f->scale, .real_spelling = true}));
-    agg.this_ = make_cast(make_function("ROUND", [&] {
-                            std::vector<Expression> a;
-                            a.push_back(std::move(inner));
-                            return a;
-                          }()),
+    Expression inner =
+        make_cast(std::move(cast.this_),
+                  DataType(DataType::Float{.precision = f->precision, .scale = f->scale, .real_spelling = true}));
+    agg.this_ = make_cast(make_function("ROUND",
+                                        [&] {
+                                          std::vector<Expression> a;
+                                          a.push_back(std::move(inner));
+                                          return a;
+                                        }()),
                           DataType(DataType::Int{}));
     return node;
   }
@@ -413,8 +441,7 @@ DataType tsql_type(const DataType& t, DialectType write) {
       if (iequals(name, "smallmoney")) return decimal_type(6, 4);
       if (iequals(name, "rowversion")) return custom_type("BINARY");
       if (iequals(name, "datetime2") || istarts_with(name, "datetime2(")) return timestamp_type();
-      if (iequals(name, "DATETIMEOFFSET"))
-        return DataType(DataType::Timestamp{.timezone = !hive});
+      if (iequals(name, "DATETIMEOFFSET")) return DataType(DataType::Timestamp{.timezone = !hive});
       if (iequals(name, "UNIQUEIDENTIFIER")) {
         if (hive) return custom_type("STRING");
         return DataType(DataType::VarChar{.length = 36});
@@ -545,8 +572,10 @@ Result<Expression> normalize_types(Expression node, uint8_t action, DialectType 
     case kExplicitDate: {
       if (!node.is(NodeKind::Year) && !node.is(NodeKind::Month) && !node.is(NodeKind::Day)) return node;
       UnaryFunc& f = node.as<UnaryFunc>();
-      if (in(write, {D::Trino, D::Presto, D::Athena})) f.this_ = cast_timestamp_then_date(std::move(f.this_));
-      else f.this_ = cast_literal_to_date(std::move(f.this_));
+      if (in(write, {D::Trino, D::Presto, D::Athena}))
+        f.this_ = cast_timestamp_then_date(std::move(f.this_));
+      else
+        f.this_ = cast_literal_to_date(std::move(f.this_));
       f.original_name.reset();
       f.inferred_type = std::nullopt;
       return node;

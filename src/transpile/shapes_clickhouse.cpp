@@ -2,6 +2,7 @@
 // SELECT *, generic aggregates renamed to ClickHouse's functions, and XOR calls parenthesized.
 #include <array>
 
+#include "transpile/build_nodes_core.hpp"
 #include "transpile/passes.hpp"
 #include "transpile/shapes_build.hpp"
 
@@ -81,7 +82,7 @@ const AggregateRename* find_aggregate_rename(std::string_view upper_name) {
 }  // namespace
 
 Expression clickhouse_aggregate_rename(AggregateFunction record) {
-  const AggregateRename* rename = record.args.empty() ? nullptr : find_aggregate_rename(unicode_upper(record.name));
+  const AggregateRename* rename = record.args.empty() ? nullptr : find_aggregate_rename(UpperName(record.name).view());
   if (rename == nullptr) return Expression::make<NodeKind::AggregateFunction>(std::move(record));
   switch (rename->form) {
     case RenameForm::Function:

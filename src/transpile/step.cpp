@@ -43,6 +43,13 @@ Status engine_given_write(const Ctx& c, PassState& s) {
   TRY_ASSIGN(s.tree, transform_bottom_up(std::move(s.tree), StepRef(step)));
   return ok_status();
 }
+template <auto Step>
+Status engine_given_write_infallible(const Ctx& c, PassState& s) {
+  DialectType write = W(c);
+  auto step = [write](Expression node) { return Step(std::move(node), write); };
+  TRY_ASSIGN(s.tree, transform_bottom_up(std::move(s.tree), StepRef::infallible(step)));
+  return ok_status();
+}
 // A statement rewrite.
 template <auto Rewrite>
 Status call(const Ctx&, PassState& s) {
@@ -123,7 +130,7 @@ constexpr PassOwner N = PassOwner::Normalize;
 // Snowflake, none of them runs.
 constexpr std::array<PassRow, 42> kPassTable{{
     {1, "dispatch_dialect_transform(read)", S, read_differs, read_transform},
-    {2, "tsql_isnull_json_rewrite", S, tsql_read_leaving, engine<tsql_isnull_json_rewrite>},
+    {2, "tsql_isnull_json_rewrite", S, tsql_read_leaving, engine_infallible<tsql_isnull_json_rewrite>},
     {3, "snowflake_current_time_to_localtime", H, snowflake_leaving,
      engine_given_write<snowflake_current_time_to_localtime>},
     {4, "snowflake_repeat_count_cast", H, snowflake_to_duckdb, engine<snowflake_repeat_count_cast>},
@@ -132,7 +139,7 @@ constexpr std::array<PassRow, 42> kPassTable{{
     {7, "snowflake_random_args", H, snowflake_to_duckdb, engine<snowflake_random_args>},
     {8, "normalize_cross_dialect", N, always, normalize},
     {9, "date_bin_to_date_bucket", S, tsql_w, engine_infallible<date_bin_to_date_bucket>},
-    {10, "postgres_function_style_cast", S, pg_leaving, engine_given_write<postgres_function_style_cast>},
+    {10, "postgres_function_style_cast", S, pg_leaving, engine_given_write_infallible<postgres_function_style_cast>},
     {11, "sqlite_column_defaults_rewrite", H, sqlite_leaving, engine<sqlite_column_defaults_rewrite>},
     {12, "postgres_types_for_sqlite", H, postgres_to_sqlite, engine<postgres_types_for_sqlite>},
     {13, "postgres_types_for_fabric", S, postgres_to_fabric, engine_infallible<postgres_types_for_fabric>},
@@ -147,18 +154,18 @@ constexpr std::array<PassRow, 42> kPassTable{{
      engine<generate_date_array_to_array_generate_range>},
     {21, "unnest_to_lateral_view_explode", H, explode_target, engine<unnest_to_lateral_view_explode>},
     {22, "union_order_limit_to_subquery", H, union_limit_target, call<union_order_limit_to_subquery>},
-    {23, "boolean_operator_functions_rewrite", S, pg_to_tsql, engine<boolean_operator_functions_rewrite>},
+    {23, "boolean_operator_functions_rewrite", S, pg_to_tsql, engine_infallible<boolean_operator_functions_rewrite>},
     {24, "bytea_hex_cast_to_binary", S, postgres_to_tsql, engine_infallible<bytea_hex_cast_to_binary>},
-    {25, "tsql_string_function_fixes", S, pg_to_tsql, engine<tsql_string_function_fixes>},
+    {25, "tsql_string_function_fixes", S, pg_to_tsql, engine_infallible<tsql_string_function_fixes>},
     {26, "count_to_count_big", S, into_tsql, engine_infallible<count_to_count_big>},
-    {27, "row_value_comparison_rewrite", S, postgres_to_tsql, engine<row_value_comparison_rewrite>},
+    {27, "row_value_comparison_rewrite", S, postgres_to_tsql, engine_infallible<row_value_comparison_rewrite>},
     {28, "tsql_boolean_predicates", S, into_tsql, call<tsql_boolean_predicates>},
     {29, "postgres_format_to_concat", S, pg_to_tsql, engine_given_write<postgres_format_to_concat>},
     {30, "clear_table_only", S, postgres_to_tsql, engine_infallible<clear_table_only>},
     {31, "dispatch_dialect_transform(write)", S, always, write_transform},
-    {32, "aggregate_filter_to_case", S, tsql_w, engine<aggregate_filter_to_case>},
+    {32, "aggregate_filter_to_case", S, tsql_w, engine_infallible<aggregate_filter_to_case>},
     {33, "grouped_percentile_rewrite", S, pg_to_tsql, engine<grouped_percentile_rewrite>},
-    {34, "trim_to_ltrim_rtrim", S, pg_to_tsql, engine<trim_to_ltrim_rtrim>},
+    {34, "trim_to_ltrim_rtrim", S, pg_to_tsql, engine_infallible<trim_to_ltrim_rtrim>},
     {35, "json_array_elements_rewrite", S, pg_to_tsql, call<json_array_elements_rewrite>},
     {36, "duckdb_range_select_rewrite", S, duckdb_w, call<duckdb_range_select_rewrite>},
     {37, "tsql_interval_cast_check", S, tsql_w, interval_cast_check},

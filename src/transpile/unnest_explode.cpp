@@ -7,6 +7,7 @@
 #include "dialects/dialect.hpp"
 #include "generator/generator.hpp"
 #include "lib/parse_stage.hpp"
+#include "transpile/build_nodes_core.hpp"
 #include "transpile/passes.hpp"
 #include "transpile/shapes_build.hpp"
 
@@ -19,8 +20,8 @@ namespace {
 using NameSet = std::set<std::string, std::less<>>;
 
 bool is_posexplode_name(std::string_view name) {
-  std::string upper = unicode_upper(name);
-  return upper == "POSEXPLODE" || upper == "POSEXPLODE_OUTER";
+  UpperName upper(name);
+  return upper.view() == "POSEXPLODE" || upper.view() == "POSEXPLODE_OUTER";
 }
 
 bool is_generator_call(const Expression& node) {

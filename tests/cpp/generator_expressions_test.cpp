@@ -379,7 +379,8 @@ TEST(GeneratorExpressions, Operators) {
       (D::Snowflake, chain(K::And, true), "a\nAND b\nAND c", pretty())
       (D::PostgreSQL, chain(K::And, true), "a AND b AND c", pretty())
       (D::Generic, commented(K::And, ident("a"), ident("b"), {"l"}, {"o"}, {"t"}), "a /* l */ AND /* o */ b /* t */")
-      (D::Generic, bin(K::And, bin(K::Or, ident("a"), ident("b")), ident("c")), "a OR b AND c")
+      // An OR under an AND keeps its meaning even without a parenthesis node.
+      (D::Generic, bin(K::And, bin(K::Or, ident("a"), ident("b")), ident("c")), "(a OR b) AND c")
       (D::Teradata, bin(K::Mod, ident("a"), ident("b")), "a mod b", lower_keywords())
       (D::PostgreSQL, bin(K::Mod, ident("a"), ident("b")), "a % b")
       (D::Generic, bin(K::Neq, ident("a"), ident("b")), "a <> b")

@@ -95,7 +95,8 @@ TEST(GeneratorQuery, NullOrdering) {
        "ORDER BY _zalvorin_order_null_0 DESC, _zalvorin_order_key_0 DESC, _zalvorin_order_key_1"},
       // ordinals over a star read the derived table's output names
       {"SELECT * FROM (SELECT a, b, c FROM t) AS s ORDER BY 3 DESC NULLS FIRST", D::Generic, D::TSQL,
-       "SELECT * FROM (SELECT a, b, c FROM t) AS s ORDER BY CASE WHEN c IS NULL THEN 1 ELSE 0 END DESC, c DESC"},
+       "SELECT * FROM (SELECT a AS a, b AS b, c AS c FROM t) AS s ORDER BY CASE WHEN c IS NULL THEN 1 ELSE 0 END DESC, "
+       "c DESC"},
       {"SELECT * FROM (SELECT a, b, c FROM t) AS s(x, y, z) ORDER BY 3 DESC NULLS FIRST", D::Generic, D::TSQL,
        "SELECT * FROM (SELECT a, b, c FROM t) AS s(x, y, z) ORDER BY CASE WHEN z IS NULL THEN 1 ELSE 0 END DESC, z DESC"},
       // a name that two projections share is qualified; with a join it is left alone
@@ -217,7 +218,7 @@ TEST(GeneratorQuery, DialectSpellings) {
        "SELECT a FROM t TABLESAMPLE SYSTEM (10) REPEATABLE (1)"},
       {"SELECT a FROM t TABLESAMPLE (BUCKET 1 OUT OF 4 ON x)", D::Hive, D::Hive,
        "SELECT a FROM t TABLESAMPLE (BUCKET 1 OUT OF 4 ON x)"},
-      {"SELECT a FROM t TABLESAMPLE (10 ROWS)", D::Generic, D::Snowflake, "SELECT a FROM t TABLESAMPLE (10 ROWS)"},
+      {"SELECT a FROM t TABLESAMPLE (10 ROWS)", D::Generic, D::Snowflake, "SELECT a FROM t TABLESAMPLE BERNOULLI (10 ROWS)"},
       // pivots, row patterns, hierarchical queries
       {"SELECT a FROM t UNPIVOT INCLUDE NULLS (v FOR k IN (a, b))", D::Snowflake, D::Snowflake,
        "SELECT a FROM t UNPIVOT INCLUDE NULLS (v FOR k IN (a, b))"},
@@ -334,7 +335,11 @@ TEST(GeneratorQuery, LongSetOperationChainsAndDeepNesting) {
   for (int i = 0; i < 2000; ++i) nested = "SELECT a FROM (" + nested + ") AS s";
   auto n = run_transpile(dialect_for_type(D::Generic), nested, dialect_for_type(D::TSQL), o);
   ASSERT_TRUE(n.ok()) << n.error().message;
-  EXPECT_EQ(n->front(), nested);
+  // T-SQL names the columns of every aliased derived table.
+  std::string aliased = "SELECT a AS a FROM t";
+  for (int i = 0; i < 1999; ++i) aliased = "SELECT a AS a FROM (" + aliased + ") AS s";
+  aliased = "SELECT a FROM (" + aliased + ") AS s";
+  EXPECT_EQ(n->front(), aliased);
 }
 
 // ---- nodes built by hand: forms the readers do not produce on their own ----

@@ -76,7 +76,7 @@ TEST(UnsupportedFeatures, GeneralRules) {
       {"SELECT * FROM t WHERE (a, b) IN (VALUES (1, 2))", D::Generic, D::Fabric,
        "row-value VALUES membership comparisons"},
       {"SELECT * FROM t WHERE a IN (VALUES (1))", D::Generic, D::Fabric, ""},
-      {"SELECT * FROM t ORDER BY a FETCH FIRST 5 ROWS WITH TIES", D::PostgreSQL, D::TSQL,
+      {"SELECT * FROM t ORDER BY a OFFSET 1 ROWS FETCH FIRST 5 ROWS WITH TIES", D::PostgreSQL, D::TSQL,
        "FETCH WITH TIES without TOP"},
   });
 }
@@ -133,6 +133,34 @@ TEST(UnsupportedFeatures, WindowAndOrderedSetAggregates) {
       {"SELECT SUM(x) OVER (ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM t", D::Generic, D::TSQL,
        "window frames without ORDER BY"},
   });
+}
+
+// The APPLY joins come from the T-SQL transform of LATERAL joins: these cases run the whole road.
+TEST(UnsupportedFeatures, ApplyAggregates) {
+  const std::string apply = "APPLY aggregate expressions that combine an outer reference with another column reference";
+  struct ApplyCase {
+    const char* sql;
+    D write;
+    bool reported;
+  } cases[] = {
+      {"SELECT * FROM o CROSS JOIN LATERAL (SELECT SUM(o.x + i.y) AS s FROM items AS i) AS l", D::TSQL, true},
+      {"SELECT * FROM o CROSS JOIN LATERAL (SELECT SUM(o.x + I.y) AS s FROM items AS i) AS l", D::Fabric, true},
+      {"SELECT * FROM o CROSS JOIN LATERAL (SELECT SUM(o.x) AS s FROM items AS i) AS l", D::TSQL, false},
+      {"SELECT * FROM o CROSS JOIN LATERAL (SELECT SUM(o.x * O.X) AS s FROM items AS i) AS l", D::TSQL, false},
+      {"SELECT * FROM o CROSS JOIN LATERAL (SELECT COUNT(x) AS s FROM items AS i) AS l", D::TSQL, false},
+  };
+  TranspileOptions o;
+  o.unsupported_level = L::Raise;
+  for (const ApplyCase& c : cases) {
+    auto r = run_transpile(dialect_for_type(D::PostgreSQL), c.sql, dialect_for_type(c.write), o);
+    if (c.reported) {
+      ASSERT_FALSE(r.ok()) << c.sql;
+      EXPECT_EQ(to_string(r.error()),
+                "Unsupported: " + apply + " is not supported in " + std::string(dialect_type_to_string(c.write)));
+    } else {
+      EXPECT_TRUE(r.ok()) << c.sql << ": " << (r.ok() ? "" : to_string(r.error()));
+    }
+  }
 }
 
 TEST(UnsupportedFeatures, SharedPredicates) {

@@ -76,6 +76,11 @@ constexpr Query kQueries[] = {
     {"SELECT NVL2(a, b, c), DECODE(a, 1, 'x', 'y') FROM t", D::Oracle},
     {"SELECT DATEDIFF(a, b), DATE_ADD(a, 1) FROM t", D::Spark},
     {"SELECT CAST(a AS STRING), CAST(b AS INT64) FROM t", D::BigQuery},
+    {"SELECT CURRENT_USER(), CURRENT_USER, UUID(), LAST_DAY(d), a XOR b FROM t", D::MySQL},
+    {"SELECT CURRENT_DATE(), CURRENT_TIMESTAMP() FROM t", D::BigQuery},
+    {"SELECT INSTR(s, 'a', 3), GROUP_CONCAT(s ORDER BY s SEPARATOR '-') FROM t", D::MySQL},
+    {"SELECT DATEDIFF(week, a, b), DATEDIFF(quarter, a, b), DATEADD(day, n, d) FROM t", D::TSQL},
+    {"SELECT a FROM t CROSS APPLY (SELECT b FROM u WHERE u.k = t.k) AS x", D::TSQL},
 };
 
 Result<std::vector<std::string>> transpile_text(std::string_view sql, DialectType read, DialectType write) {
@@ -89,6 +94,71 @@ TEST(DialectTranspile, PostgreSQLGrammarAcceptsOutput) {
     ASSERT_TRUE(out.ok()) << q.sql << ": " << to_string(out.error());
     for (const std::string& sql : *out)
       EXPECT_EQ(zsql::testing::postgres_error(sql), "") << q.sql << " (" << dialect_type_to_string(q.read) << ") -> " << sql;
+  }
+}
+
+struct TranspileCase {
+  std::string_view input;
+  DialectType read;
+  DialectType write;
+  std::string_view expected;
+};
+
+std::string transpile_one(std::string_view sql, DialectType read, DialectType write) {
+  auto out = transpile_text(sql, read, write);
+  if (!out.ok()) return "error: " + to_string(out.error());
+  std::string joined;
+  for (const std::string& s : *out) joined += (joined.empty() ? "" : "; ") + s;
+  return joined;
+}
+
+// Examples of each dialect's rewrite through the whole transpile, into the dialect and out of it.
+TEST(DialectTranspile, ExamplesIntoAndOutOfEachDialect) {
+  constexpr TranspileCase kCases[] = {
+      {"SELECT DATEDIFF(day, a, b), NVL(a, b) FROM t", D::TSQL, D::PostgreSQL, "SELECT CAST(EXTRACT(epoch FROM CAST(b AS TIMESTAMP) - CAST(a AS TIMESTAMP)) / 86400 AS BIGINT), COALESCE(a, b) FROM t"},
+      {"SELECT a::BYTEA, CAST(b AS INT8) FROM t", D::PostgreSQL, D::Generic, "SELECT CAST(a AS VARBINARY), CAST(b AS BIGINT) FROM t"},
+      {"SELECT TOP 5 a FROM t", D::TSQL, D::Redshift, "SELECT a FROM t LIMIT 5"},
+      {"SELECT NVL(a, b, c), STRPOS(s, 'x') FROM t", D::Redshift, D::Generic, "SELECT COALESCE(a, b, c), STRPOS(s, 'x') FROM t"},
+      {"SELECT a || b FROM t", D::Solr, D::Generic, "SELECT a OR b FROM t"},
+      {"SELECT a % b FROM t", D::Generic, D::Druid, "SELECT MOD(a, b) FROM t"},
+      {"SELECT SAFE_DIVIDE(a, b), DATE_DIFF(a, b, DAY) FROM t", D::BigQuery, D::Generic, "SELECT CASE WHEN b <> 0 THEN a / b ELSE NULL END, DATEDIFF(DAY, b, a) FROM t"},
+      {"SELECT NVL(a, b), LEN(s), CAST(x AS INT) FROM t", D::Generic, D::BigQuery, "SELECT IFNULL(a, b), LENGTH(s), CAST(x AS INT64) FROM t"},
+      {"SELECT ifnull(a, b), square(x) FROM t", D::Generic, D::DataFusion, "SELECT coalesce(a, b), power(x, 2) FROM t"},
+      {"SELECT strftime(d, '%Y') FROM t", D::Generic, D::Dremio, "SELECT TO_CHAR(d, '%Y') FROM t"},
+      {"SELECT a ILIKE 'x%', CAST(b AS VARCHAR(10)) FROM t", D::PostgreSQL, D::MySQL, "SELECT LOWER(a) LIKE LOWER('x%'), CAST(b AS CHAR(10)) FROM t"},
+      {"SELECT a DIV b, IFNULL(a, b) FROM t", D::MySQL, D::Generic, "SELECT DIV(a, b), COALESCE(a, b) FROM t"},
+      {"SELECT NVL(a, b), CHARINDEX('a', s, 5) FROM t", D::TSQL, D::TiDB, "SELECT IFNULL(a, b), LOCATE('a', s, 5) FROM t"},
+      {"SELECT DATE_ADD(d, 3) FROM t", D::Generic, D::Doris, "SELECT DATE_ADD(d, INTERVAL 3 DAY) FROM t"},
+      {"SELECT IFNULL(a, b), STRPOS(s, 'x') FROM t", D::Generic, D::Spark, "SELECT COALESCE(a, b), LOCATE('x', s) FROM t"},
+      {"SELECT COLLECT_LIST(a), SIZE(arr) FROM t", D::Spark, D::Generic, "SELECT COLLECT_LIST(a), ARRAY_LENGTH(arr) FROM t"},
+      {"SELECT INSTR(s, 'x'), DATE_SUB(d, 7) FROM t", D::Generic, D::Hive, "SELECT LOCATE('x', s), DATE_ADD(d, 7 * -1) FROM t"},
+      {"SELECT COUNT_IF(a > 1), CAST(x AS TIMESTAMP) FROM t", D::Generic, D::StarRocks, "SELECT SUM(CASE WHEN a > 1 THEN 1 ELSE 0 END), CAST(x AS DATETIME) FROM t"},
+      {"SELECT LISTAGG(x, ','), a || b FROM t", D::Generic, D::Databricks, "SELECT LISTAGG(x, ','), CONCAT(a, b) FROM t"},
+      {"SELECT ifnull(a, b), LOCATE('b', s) FROM t", D::Generic, D::CockroachDB, "SELECT COALESCE(a, b), STRPOS(s, 'b') FROM t"},
+      {"SELECT JSON_EXTRACT(j, '$.a') FROM t", D::Generic, D::Materialize, "SELECT JSON_EXTRACT(j, '$.a') FROM t"},
+      {"SELECT JSON_EXTRACT(j, '$.a') FROM t", D::Generic, D::RisingWave, "SELECT JSON_EXTRACT(j, '$.a') FROM t"},
+      {"SELECT GROUP_CONCAT(x, ','), a / b FROM t", D::Generic, D::Presto, "SELECT ARRAY_JOIN(ARRAY_AGG(CONCAT(CAST(x AS VARCHAR), CAST(',' AS VARCHAR))), ','), CAST(a AS DOUBLE) / b FROM t"},
+      {"SELECT GROUP_CONCAT(x, ','), LISTAGG(x) WITHIN GROUP (ORDER BY x) FROM t", D::Generic, D::Trino, "SELECT LISTAGG(CONCAT(CAST(x AS VARCHAR), CAST(',' AS VARCHAR)), ','), LISTAGG(x, ',') WITHIN GROUP (ORDER BY x NULLS FIRST) FROM t"},
+      {"SELECT COUNT_IF(c), GROUP_CONCAT(x, ',') FROM t", D::Generic, D::Athena, "SELECT SUM(CASE WHEN c THEN 1 ELSE 0 END), GROUP_CONCAT(CONCAT(x, ',')) FROM t"},
+      {"SELECT NVL(a, b), TRY_CAST(x AS INT), LISTAGG(x) WITHIN GROUP (ORDER BY x) FROM t", D::Generic, D::Dune, "SELECT COALESCE(a, b), TRY_CAST(x AS INT), LISTAGG(x) WITHIN GROUP (ORDER BY x) FROM t"},
+      {"SELECT NVL(a, b), TRY_CAST(x AS INT), LISTAGG(x) WITHIN GROUP (ORDER BY x) FROM t", D::Generic, D::Trino, "SELECT COALESCE(a, b), TRY_CAST(x AS INTEGER), LISTAGG(x, ',') WITHIN GROUP (ORDER BY x NULLS FIRST) FROM t"},
+      {"SELECT a NOT IN (1, 2), a + b IS NULL FROM t", D::Generic, D::ClickHouse, "SELECT NOT (a IN (1, 2)), (a + b) IS NULL FROM t"},
+      {"SELECT countIf(a > 1), uniq(b) FROM t", D::ClickHouse, D::Generic, "SELECT COUNTIF(a > 1), APPROX_COUNT_DISTINCT(b) FROM t"},
+      {"SELECT a / b, EXTRACT(YEAR FROM d) FROM t", D::PostgreSQL, D::SQLite, "SELECT CAST(a AS REAL) / b, CAST(STRFTIME('%Y', d) AS INTEGER) FROM t"},
+      {"SELECT IIF(a, 1, 0) FROM t", D::SQLite, D::Generic, "SELECT IIF(a, 1, 0) FROM t"},
+      {"SELECT HOUR(t), WEEKDAY(d) FROM x", D::Generic, D::SingleStore, "SELECT DATE_FORMAT(t :> TIME(6), '%k') :> INT, (DAYOFWEEK(d) + 5) % 7 FROM x"},
+      {"SELECT IFNULL(a, b), STRPOS(s, 'x'), GETDATE() FROM t", D::Generic, D::Oracle, "SELECT NVL(a, b), INSTR(s, 'x'), CURRENT_TIMESTAMP FROM t"},
+      {"SELECT NVL(a, b), SYSDATE FROM t", D::Oracle, D::Generic, "SELECT NVL(a, b), CURRENT_TIMESTAMP FROM t"},
+      {"SELECT a % b, NVL(a, b) FROM t", D::Generic, D::Exasol, "SELECT MOD(a, b), COALESCE(a, b) FROM t"},
+      {"SELECT a + 1 AS total FROM t WHERE total > 5", D::Exasol, D::Exasol, "SELECT a + 1 AS total FROM t WHERE LOCAL.total > 5"},
+      {"SELECT NVL(a, b), STRFTIME('%Y', d) FROM t", D::Generic, D::Teradata, "SELECT COALESCE(a, b), TO_CHAR(d, '%Y') FROM t"},
+      {"SELECT CAST(s AS DATE FORMAT 'YYYY-MM-DD') FROM t", D::Teradata, D::Generic, "SELECT STR_TO_DATE(s, '%Y-%m-%d') FROM t"},
+      {"SELECT COALESCE(a, b), INSTR(s, 'x') FROM t", D::Generic, D::Tableau, "SELECT IFNULL(a, b), STRPOS(s, 'x') FROM t"},
+      {"SELECT POWER(2, 3), LEVENSHTEIN(a, b) FROM t", D::Generic, D::Drill, "SELECT POW(2, 3), LEVENSHTEIN_DISTANCE(a, b) FROM t"},
+  };
+  for (const TranspileCase& c : kCases) {
+    EXPECT_EQ(transpile_one(c.input, c.read, c.write), c.expected)
+        << "input: " << c.input << " (" << dialect_type_to_string(c.read) << " -> " << dialect_type_to_string(c.write) << ")";
   }
 }
 

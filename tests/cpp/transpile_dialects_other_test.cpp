@@ -3,6 +3,8 @@
 // compares the text written for the target.
 #include <gtest/gtest.h>
 
+#include "ast_gen/visit.hpp"
+#include "support/ast_populate.hpp"
 #include "transpile/dialect_bigquery.hpp"
 #include "transpile/dialect_shared.hpp"
 #include "transpile_dialects_other_util.hpp"
@@ -45,6 +47,35 @@ TEST(DialectShared, UnitArgToIdentifier) {
   EXPECT_TRUE(unit_arg_to_identifier({}).empty());
 }
 
+TEST(DialectShared, DatePartNames) {
+  struct Case {
+    Expression node;
+    std::optional<std::string> field;  // debug text of the field, or nothing
+  };
+  auto field_text = [](const std::optional<DateTimeField>& f) -> std::optional<std::string> {
+    if (!f) return std::nullopt;
+    return debug_text(*f);
+  };
+  Case cases[] = {
+      {rules::str("year"), debug_text(DateTimeField(DateTimeField::Year{}))},
+      {rules::identifier("YEAR"), debug_text(DateTimeField(DateTimeField::Year{}))},
+      {expr::column_from_name("yyyy"), debug_text(DateTimeField(DateTimeField::Year{}))},
+      {rules::str("mm"), debug_text(DateTimeField(DateTimeField::Month{}))},
+      {rules::str("mi"), debug_text(DateTimeField(DateTimeField::Minute{}))},
+      {rules::str("ms"), debug_text(DateTimeField(DateTimeField::Millisecond{}))},
+      {rules::str("dayofmonth"), debug_text(DateTimeField(DateTimeField::Day{}))},
+      {rules::str("weekofyear"), debug_text(DateTimeField(DateTimeField::Week{}))},
+      {rules::str("timezone"), debug_text(DateTimeField(DateTimeField::TimezoneHour{}))},
+      {rules::str("epoch_seconds"), debug_text(DateTimeField(DateTimeField::Epoch{}))},
+      {rules::str("m"), debug_text(DateTimeField(DateTimeField::Custom{.value = "M"}))},
+      {rules::str(""), debug_text(DateTimeField(DateTimeField::Custom{.value = ""}))},
+      {rules::str("year "), debug_text(DateTimeField(DateTimeField::Custom{.value = "YEAR "}))},
+      {expr::qualified_column("t", "year"), std::nullopt},
+      {rules::num(1), std::nullopt},
+  };
+  for (Case& c : cases) EXPECT_EQ(field_text(date_time_field_from_expr(c.node)), c.field) << debug_text(c.node);
+}
+
 TEST(DialectShared, NameMatchingUsesFullUpperCase) {
   rules::NameTable<int> table{{"SUM_IF", 1}, {"STRASSE", 2}};
   EXPECT_EQ(table.find("sum_if"), 1);
@@ -68,6 +99,20 @@ TEST(DialectRewrite, PostgreSQLInstrKeepsOccurrence) {
   EXPECT_TRUE(rules::is_number(*first->payload<NodeKind::StrPosition>().position, "3"));
 }
 
+TEST(DialectRewrite, PostgreSQLXorAndVariantPaths) {
+  // XOR over a list alone has no two operands to compare.
+  auto xor_list = postgres_transform_expr(Expression::make<NodeKind::Xor>(
+      Xor{.expressions = rules::args_of(expr::column_from_name("a"), expr::column_from_name("b"))}));
+  ASSERT_TRUE(xor_list.ok());
+  EXPECT_TRUE(xor_list->is(NodeKind::Boolean));
+  // A three-character bracket path is no bracketed key and stays as it is.
+  auto extract = postgres_transform_expr(Expression::make<NodeKind::JSONExtract>(
+      JSONExtract{.this_ = expr::column_from_name("c"), .expression = rules::str("[\"]"), .variant_extract = rules::boolean(true)}));
+  ASSERT_TRUE(extract.ok());
+  ASSERT_TRUE(extract->is(NodeKind::Function));
+  EXPECT_EQ(*rules::string_value(extract->as<Function>().args[1]), "[\"]");
+}
+
 TEST(DialectRewrite, PostgreSQL) {
   run_rewrite_cases(&postgres_transform_expr, {
       {"SELECT NVL(a, b), NVL(a), IFNULL(a, b)", D::Generic, D::PostgreSQL, "SELECT COALESCE(a, b), NVL(a), COALESCE(a, b)"},
@@ -85,6 +130,8 @@ TEST(DialectRewrite, PostgreSQL) {
       {"SELECT LAST_DAY(d), CURRENT_DATE, CURRENT_TIMESTAMP, UUID(), NEWID(), SHA2(x, 256), TRIM(a, 'x')", D::Generic, D::PostgreSQL, "SELECT CAST(DATE_TRUNC('month', d) + INTERVAL '1 MONTH' - INTERVAL '1 DAY' AS DATE), CURRENT_DATE, CURRENT_TIMESTAMP, GEN_RANDOM_UUID(), GEN_RANDOM_UUID(), SHA256(x), TRIM('x' FROM a)"},
       {"SELECT LEN(a), NOW(), RAND(), CEILING(a), TIMESTAMPDIFF(SECOND, a, b), EDITDISTANCE(a, b), UNIX_TIMESTAMP(), UNIX_TIMESTAMP(a), FROM_UNIXTIME(a)", D::Generic, D::PostgreSQL, "SELECT LENGTH(a), CURRENT_TIMESTAMP, RANDOM(), CEIL(a), AGE(b, a), LEVENSHTEIN(a, b), EXTRACT(EPOCH FROM CURRENT_TIMESTAMP), EXTRACT(EPOCH FROM a), TO_TIMESTAMP(a)"},
       {"SELECT BIT_AND(a), LOGICAL_OR(b), BOOL_AND(c), COUNT_IF(d), STDEV(e), VARP(f)", D::Generic, D::PostgreSQL, "SELECT BIT_AND(a), BOOL_OR(b), BOOL_AND(c), SUM(CASE WHEN d THEN 1 ELSE 0 END), STDEV(e), VARP(f)"},
+      {"SELECT c:[\"a b\"], c:a.b, CAST(a AS Int8x), CAST(b AS int8) FROM t", D::Snowflake, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH(c, 'a b'), JSON_EXTRACT_PATH(c, 'a.b'), CAST(a AS Int8x), CAST(b AS BIGINT) FROM t"},
+      {"SELECT JSON_EXTRACT(j, -1), JSON_EXTRACT(j, 0), j->>'$.a' = 1 FROM t", D::MySQL, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH(j, -1), j -> 0, (j ->> '$.a') = 1 FROM t"},
       {"SELECT GROUP_CONCAT(a SEPARATOR '-'), a DIV b, a XOR b", D::MySQL, D::PostgreSQL, "SELECT STRING_AGG(a, '-'), DIV(a, b), a <> b"},
   });
 }
@@ -120,6 +167,7 @@ TEST(DialectRewrite, MySQL) {
       {"SELECT x ILIKE 'A%' FROM t", D::PostgreSQL, D::MySQL, "SELECT LOWER(x) LIKE LOWER('A%') FROM t"},
       {"SELECT a && b FROM t", D::PostgreSQL, D::MySQL, "SELECT a AND b FROM t"},
       {"SELECT x MEMBER OF (j->>'$.a'), x MEMBER OF (j->'$.a'), x MEMBER OF (c) FROM t", D::MySQL, D::MySQL, "SELECT x MEMBER OF(JSON_UNQUOTE(JSON_EXTRACT(j, '$.a'))), x MEMBER OF(JSON_EXTRACT(j, '$.a')), x MEMBER OF(c) FROM t"},
+      {"SELECT c:[\"a\"], c:b FROM t", D::Snowflake, D::MySQL, "SELECT JSON_EXTRACT(c, '$.\"a\"'), JSON_EXTRACT(c, '$.b') FROM t"},
       {"SELECT c:a.b, c:['x'] FROM t", D::Snowflake, D::MySQL, "SELECT JSON_EXTRACT(c, '$.a.b'), JSON_EXTRACT(c, '$.x') FROM t"},
       {"SELECT CURRENT_TIMESTAMP AT TIME ZONE 'UTC', ts AT TIME ZONE 'UTC' FROM t", D::PostgreSQL, D::MySQL, "SELECT CURRENT_TIMESTAMP AT TIME ZONE 'UTC', ts FROM t"},
       {"SELECT CAST(a AS TIMESTAMP(3) WITH TIME ZONE), SUBSTRING(s FROM 2 FOR 3) FROM t", D::PostgreSQL, D::MySQL, "SELECT TIMESTAMP(a), SUBSTRING(s, 2, 3) FROM t"},
@@ -217,7 +265,7 @@ TEST(DialectRewrite, Hive) {
       {"SELECT a ILIKE 'x%', SAFE_CAST(x AS INT), TRY_CAST(x AS INT)", D::Generic, D::Hive, "SELECT LOWER(a) LIKE LOWER('x%'), CAST(x AS INT), CAST(x AS INT)"},
       {"SELECT DATE_SUB(d, 7), DATE_SUB(d, n + 1), DATE_SUB(d, c)", D::Generic, D::Hive, "SELECT DATE_ADD(d, 7 * -1), DATE_ADD(d, (n + 1) * -1), DATE_ADD(d, c * -1)"},
       {"SELECT INSTR(s, 'x'), STRPOS(s, 'x'), REGEXP_REPLACE(s, p, r), REGEXP_REPLACE(s, p, r, 1)", D::Generic, D::Hive, "SELECT LOCATE('x', s), LOCATE('x', s), REGEXP_REPLACE(s, p, r), REGEXP_REPLACE(s, p, r)"},
-      {"SELECT PARSE_JSON(s, opts), PARSE_JSON(s), TO_TIMESTAMP(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)", D::Generic, D::Hive, "SELECT FROM_JSON(s, opts), PARSE_JSON(s), CAST(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)"},
+      {"SELECT PARSE_JSON(s, opts), PARSE_JSON(s), TO_TIMESTAMP(s), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)", D::Generic, D::Hive, "SELECT FROM_JSON(s, opts), PARSE_JSON(s), CAST(s AS TIMESTAMP), TO_TIMESTAMP(s, fmt), LOG(x), LOG(10, x)"},
       {"SELECT ARRAY_AGG(x), DATE_PART('dow', d), NVL(a, b), LEN(a), CHARINDEX('x', s, 3), RANDOM(), a || b", D::PostgreSQL, D::Hive, "SELECT ARRAY_AGG(x), EXTRACT(dow FROM d), COALESCE(a, b), LENGTH(a), LOCATE('x', s, 3), RAND(), CONCAT(a, b)"},
   });
 }
@@ -388,6 +436,79 @@ TEST(DialectRewrite, DeepChainsDoNotExhaustTheStack) {
     ASSERT_TRUE(out.ok()) << to_string(out.error());
     const Expression& right = out->payload<NodeKind::Delete>().where_clause->this_.as<BinaryOp>().right;
     EXPECT_FALSE(right.as<BinaryOp>().left.as<Column>().table.has_value());
+  }
+}
+
+
+// A search that starts at a later position keeps its start (or stays as written) in every dialect:
+// no rewrite may silently search from the beginning instead.
+TEST(DialectRewrite, SearchesKeepTheirStartPosition) {
+  struct Case {
+    Result<Expression> (*step)(Expression);
+    DialectType write;
+    std::string_view name;
+    std::string_view expected;
+  } cases[] = {
+      {&redshift_transform_expr, D::Redshift, "INSTR", "INSTR(s, x, 3)"},
+      {&redshift_transform_expr, D::Redshift, "LOCATE", "LOCATE(x, s, 3)"},
+      {&presto_transform_expr, D::Presto, "LOCATE", "LOCATE(x, s, 3)"},
+      {&presto_transform_expr, D::Presto, "CHARINDEX", "CHARINDEX(x, s, 3)"},
+      {&trino_transform_expr, D::Trino, "INSTR", "INSTR(s, x, 3)"},
+      {&cockroachdb_transform_expr, D::CockroachDB, "CHARINDEX",
+       "CASE WHEN STRPOS(SUBSTRING(s, 3), x) = 0 THEN 0 ELSE STRPOS(SUBSTRING(s, 3), x) + 3 - 1 END"},
+      {&sqlite_transform_expr, D::SQLite, "LOCATE",
+       "CASE WHEN INSTR(SUBSTR(s, 3), x) = 0 THEN 0 ELSE INSTR(SUBSTR(s, 3), x) + 3 - 1 END"},
+      {&teradata_transform_expr, D::Teradata, "LOCATE", "INSTR(s, x, 3)"},
+      {&exasol_transform_expr, D::Exasol, "CHARINDEX", "INSTR(s, x, 3)"},
+      {&tableau_transform_expr, D::Tableau, "CHARINDEX", "FIND(s, x, 3)"},
+      {&databricks_transform_expr, D::Databricks, "CHARINDEX", "LOCATE(x, s, 3)"},
+      {&tidb_transform_expr, D::TiDB, "CHARINDEX", "LOCATE(x, s, 3)"},
+      {&starrocks_transform_expr, D::StarRocks, "CHARINDEX", "LOCATE(x, s, 3)"},
+      {&singlestore_transform_expr, D::SingleStore, "CHARINDEX", "LOCATE(x, s, 3)"},
+  };
+  for (const Case& c : cases) {
+    // INSTR takes the string first; LOCATE and CHARINDEX the substring.
+    const bool string_first = c.name == "INSTR";
+    Expression call = expr::function_call(
+        c.name, rules::args_of(expr::column_from_name(string_first ? "s" : "x"),
+                               expr::column_from_name(string_first ? "x" : "s"), rules::num(3)));
+    auto out = c.step(std::move(call));
+    ASSERT_TRUE(out.ok());
+    auto text = pipeline::generate_plain(dialect_for_type(c.write), *out);
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(*text, c.expected) << c.name << " -> " << dialect_type_to_string(c.write);
+  }
+}
+
+
+// Every rewrite takes a node of every kind, each field filled, and gives back a node or a clear
+// error: a rule never reads a payload of another kind than the node carries.
+TEST(DialectRewrite, EveryKindThroughEveryRewrite) {
+  using Step = Result<Expression> (*)(Expression);
+  constexpr Step kSteps[] = {
+      &postgres_transform_expr,   &mysql_transform_expr,      &bigquery_transform_expr,    &sqlite_transform_expr,
+      &hive_transform_expr,       &spark_transform_expr,      &trino_transform_expr,       &presto_transform_expr,
+      &redshift_transform_expr,   &oracle_transform_expr,     &clickhouse_transform_expr,  &databricks_transform_expr,
+      &athena_transform_expr,     &teradata_transform_expr,   &doris_transform_expr,       &starrocks_transform_expr,
+      &materialize_transform_expr, &risingwave_transform_expr, &singlestore_transform_expr, &cockroachdb_transform_expr,
+      &tidb_transform_expr,       &druid_transform_expr,      &solr_transform_expr,        &tableau_transform_expr,
+      &drill_transform_expr,      &dremio_transform_expr,     &exasol_transform_expr,      &datafusion_transform_expr};
+  for (std::size_t k = 0; k < kKindCount; ++k) {
+    // One node per variant of a payload enumeration (Literal, DataType, ...), else one node.
+    const std::size_t variants = visit_kind(static_cast<NodeKind>(k), [](auto c) -> std::size_t {
+      using P = payload_type_t<decltype(c)::value>;
+      if constexpr (is_model_enum_v<P>) return EnumMeta<P>::variants.size();
+      return 1;
+    });
+    for (std::size_t variant = 0; variant < variants; ++variant) {
+      for (Step step : kSteps) {
+        Expression node = visit_kind(static_cast<NodeKind>(k), [&](auto c) -> Expression {
+          return test_support::make_populated<decltype(c)::value>(variant, k);
+        });
+        auto out = step(std::move(node));
+        EXPECT_TRUE(out.ok()) << kind_name(static_cast<NodeKind>(k));
+      }
+    }
   }
 }
 

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "dialects/dialect.hpp"
 #include "engine_grammar.hpp"
+#include "ast/accessors.hpp"
 #include "lib/transpile.hpp"
+#include "rewrite/engine.hpp"
+#include "transpile/passes.hpp"
 
 namespace zsql {
 namespace {
@@ -55,9 +59,34 @@ INSTANTIATE_TEST_SUITE_P(
             "WHERE _zalvorin_lateral_source.v > 0) AS x"},
         Row{"CREATE TABLE t (a TEXT, b BOOLEAN, c TIMESTAMP, d UUID)", "postgres", "tsql",
             "CREATE TABLE t (a VARCHAR(MAX), b BIT, c DATETIME2, d UNIQUEIDENTIFIER)"},
-        Row{"SELECT x = ANY(ARRAY[1, 2]) FROM t", "postgres", "tsql", "SELECT x IN (1, 2) FROM t"},
-        Row{"SELECT STRPOS(s, 'b'), a ILIKE 'x' FROM t", "duckdb", "tsql", "SELECT CHARINDEX('b', s), LOWER(a) LIKE LOWER('x') FROM t"},
-        Row{"SELECT IFF(c, 1, 0), LISTAGG(x, ',') FROM t", "snowflake", "tsql", "SELECT IIF(c, 1, 0), STRING_AGG(x, ',') FROM t"},
+        Row{"SELECT x = ANY(ARRAY[1, 2]) FROM t", "postgres", "tsql", "SELECT CAST(CASE WHEN x IN (1, 2) THEN 1 WHEN NOT x IN (1, 2) THEN 0 ELSE NULL END AS BIT) FROM t"},
+        // T-SQL needs every CTE column named, whichever query the WITH belongs to.
+        Row{"WITH c AS (SELECT 1) SELECT * FROM c UNION SELECT 2", "postgres", "tsql",
+            "WITH c AS (SELECT 1 AS [1]) SELECT * FROM c UNION SELECT 2"},
+        Row{"SELECT * FROM (SELECT 1, 'a') AS t", "postgres", "tsql", "SELECT * FROM (SELECT 1 AS [1], 'a' AS [a]) AS t"},
+        // The double negation is the IN itself: a plain EXISTS, not the NULL-aware NOT EXISTS negated.
+        Row{"SELECT * FROM t WHERE NOT ((a, b) NOT IN (SELECT x, y FROM s))", "postgres", "tsql",
+            "SELECT * FROM t WHERE EXISTS(SELECT 1 FROM s WHERE s.x = t.a AND s.y = t.b)"},
+        Row{"SELECT * FROM t WHERE NOT (NOT ((a, b) NOT IN (SELECT x, y FROM s)))", "postgres", "tsql",
+            "SELECT * FROM t WHERE NOT (NOT (NOT (a, b) IN (SELECT x, y FROM s)))"},
+        Row{"SELECT CASE WHEN (a, b) IN (SELECT x, y FROM s) THEN 1 END FROM t", "postgres", "tsql",
+            "SELECT CASE WHEN EXISTS(SELECT 1 FROM s WHERE s.x = t.a AND s.y = t.b) THEN 1 END FROM t"},
+        Row{"SELECT * FROM a JOIN LATERAL (SELECT * FROM b) AS x ON \"X\".v > 0 AND X.v < 9", "postgres", "tsql",
+            "SELECT * FROM a CROSS APPLY (SELECT * FROM (SELECT * FROM b) AS _zalvorin_lateral_source WHERE [X].v > 0 "
+            "AND _zalvorin_lateral_source.v < 9) AS x"},
+        Row{"SELECT * FROM a JOIN LATERAL (SELECT * FROM b) ON b.v > 0", "postgres", "tsql",
+            "SELECT * FROM a CROSS APPLY (SELECT * FROM (SELECT * FROM b) AS _zalvorin_lateral_source WHERE b.v > 0) AS "
+            "_zalvorin_lateral"},
+        Row{"SELECT IF(c, a), LOGICAL_OR(x) OVER (PARTITION BY p) FROM t", "generic", "tsql",
+            "SELECT IIF(c <> 0, a, NULL), CAST(MAX(CASE WHEN x <> 0 THEN 1 WHEN NOT x <> 0 THEN 0 ELSE NULL END) OVER "
+            "(PARTITION BY p) AS BIT) FROM t"},
+        Row{"SELECT DECODE(x, 'HEX'), col:a.b, col:\"[0]\" FROM t", "snowflake", "tsql",
+            "SELECT CONVERT(VARBINARY(MAX), x, 2), ISNULL(JSON_QUERY(col, '$.a.b'), JSON_VALUE(col, '$.a.b')), "
+            "ISNULL(JSON_QUERY(col, '$[0]'), JSON_VALUE(col, '$[0]')) FROM t"},
+        Row{"SELECT x = ANY(CAST(ARRAY['a', 'b'] AS TEXT[])) FROM t", "postgres", "tsql",
+            "SELECT CAST(CASE WHEN x IN (CAST('a' AS VARCHAR(MAX)), CAST('b' AS VARCHAR(MAX))) THEN 1 WHEN NOT x IN (CAST('a' AS VARCHAR(MAX)), CAST('b' AS VARCHAR(MAX))) THEN 0 ELSE NULL END AS BIT) FROM t"},
+        Row{"SELECT STRPOS(s, 'b'), a ILIKE 'x' FROM t", "duckdb", "tsql", "SELECT CHARINDEX('b', s), CAST(CASE WHEN LOWER(a) LIKE LOWER('x') THEN 1 WHEN NOT LOWER(a) LIKE LOWER('x') THEN 0 ELSE NULL END AS BIT) FROM t"},
+        Row{"SELECT IFF(c, 1, 0), LISTAGG(x, ',') FROM t", "snowflake", "tsql", "SELECT IIF(c <> 0, 1, 0), STRING_AGG(x, ',') FROM t"},
         Row{"SELECT TO_NUMBER(x, '999.99') FROM t", "tsql", "tsql", "SELECT TRY_CONVERT(DECIMAL(18, 2), x) FROM t"},
         Row{"CREATE TABLE t (a CHAR, b VARCHAR, c TEXT, d TIMESTAMP, e DECIMAL(10, 2))", "postgres", "fabric",
             "CREATE TABLE t (a CHAR(1), b VARCHAR(1), c VARCHAR(MAX), d DATETIME2(6), e DECIMAL(10, 2))"},
@@ -96,7 +125,20 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"SELECT STRUCT(1 AS a, 2 AS b), SAFE_CAST(x AS TIMESTAMP) FROM t", "bigquery", "snowflake",
             "SELECT OBJECT_CONSTRUCT('a', 1, 'b', 2), CAST(x AS TIMESTAMPTZ) FROM t"},
         Row{"SELECT TRANSFORM(a, x INT -> x + 1) FROM t", "snowflake", "snowflake",
-            "SELECT TRANSFORM(a, x -> CAST(x AS INT) + 1) FROM t"}));
+            "SELECT TRANSFORM(a, x -> CAST(x AS INT) + 1) FROM t"},
+        Row{"SELECT to_timestamp('2024-01-05'), to_timestamp(x, 'YYYY-MM-DD') FROM t", "snowflake", "snowflake",
+            "SELECT CAST('2024-01-05' AS TIMESTAMP), TO_TIMESTAMP(x, 'yyyy-mm-DD') FROM t"},
+        Row{"SELECT STRING_AGG(DISTINCT x, ','), round(expr => x, scale => 2), struct(1 AS a, b) FROM t", "snowflake",
+            "snowflake", "SELECT LISTAGG(x, ','), ROUND(x, 2), OBJECT_CONSTRUCT('a', 1, b) FROM t"},
+        Row{"SELECT DATEDIFF('day', a, b), date_trunc(week, x), DATE_FORMAT(d, '%Y-%m-%d') FROM t", "snowflake",
+            "snowflake", "SELECT DATEDIFF(DAY, a, b), DATE_TRUNC('WEEK', x), TO_CHAR(d, 'yyyy-mm-DD') FROM t"},
+        Row{"CREATE TABLE t (a TEXT, b FLOAT, c STRUCT<x INT>)", "postgres", "snowflake",
+            "CREATE TABLE t (a VARCHAR, b DOUBLE, c OBJECT)"},
+        Row{"SELECT unix_to_time(ts), UNIX_TO_TIME(), ANY_VALUE(x) FROM t", "postgres", "fabric",
+            "SELECT DATEADD(MICROSECONDS, CAST(ROUND(ts * 1e6, 0) AS BIGINT), CAST('1970-01-01' AS DATETIME2(6))), "
+            "UNIX_TO_TIME(), ANY_VALUE(x) FROM t"},
+        Row{"SELECT CAST(x AS TIMESTAMPTZ) AT TIME ZONE 'UTC' FROM t", "postgres", "fabric",
+            "SELECT CAST(CAST(x AS DATETIMEOFFSET(6)) AT TIME ZONE 'UTC' AS DATETIME2(6)) FROM t"}));
 
 // PostgreSQL's parser accepts what the other dialects' rewrites leave for PostgreSQL.
 TEST(OwnDialectsTranspile, PostgresGrammarAcceptsTheOutput) {
@@ -115,6 +157,36 @@ TEST(OwnDialectsTranspile, PostgresGrammarAcceptsTheOutput) {
     std::string sql = transpile(r);
     ASSERT_EQ(sql.rfind("ERROR", 0), std::string::npos) << r.input << ": " << sql;
     EXPECT_EQ(testing::postgres_error(sql), "") << r.read << ": " << r.input << "\n  -> " << sql;
+  }
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+// Deep input: the recursions of the four transforms that follow the input run behind the stack
+// guard, here on a thread of their own.
+TEST(OwnDialectsTranspile, DeepNestingDoesNotExhaustTheStack) {
+  auto deep_tree = [] {
+    Expression e = expr::column_from_name("x");
+    for (int i = 0; i < 3000; ++i) {
+      Cast c;
+      c.this_ = i % 2 ? std::move(e) : Expression::make<NodeKind::Paren>(Paren{.this_ = std::move(e)});
+      c.to = DataType(DataType::Int{});
+      e = Expression::make<NodeKind::Cast>(std::move(c));
+    }
+    return e;
+  };
+  for (auto step : {&duckdb_transform_expr, &tsql_transform_expr, &fabric_transform_expr, &snowflake_transform_expr}) {
+    bool ok = false;
+    std::thread worker([&] {
+      auto out = transform_bottom_up(deep_tree(), StepRef(step));
+      ok = out.ok();
+    });
+    worker.join();
+    EXPECT_TRUE(ok);
   }
 }
 

@@ -139,6 +139,66 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT DATEADD(MICROSECONDS, CAST(ROUND(ts * 1e6, 0) AS BIGINT), CAST('1970-01-01' AS DATETIME2(6))), "
              "ANY_VALUE(x)"}));
 
+// Calls built directly, with the argument counts the parser would not produce for these names.
+struct CallCase {
+  const char* name;
+  std::vector<const char*> args;
+  const char* expected;
+};
+
+class TsqlFunctionCall : public ::testing::TestWithParam<CallCase> {};
+
+TEST_P(TsqlFunctionCall, Writes) {
+  const CallCase& c = GetParam();
+  std::vector<Expression> args;
+  for (const char* a : c.args) {
+    auto e = test::parse_expression(a);
+    ASSERT_TRUE(e.ok()) << a;
+    args.push_back(std::move(*e));
+  }
+  Function f = function_new(c.name, std::move(args));
+  f.distinct = true;  // a rewritten call never keeps it
+  auto out = tsql_transform_function(std::move(f));
+  ASSERT_TRUE(out.ok()) << out.error().message;
+  EXPECT_EQ(gen_test::sql(TS, *out), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, TsqlFunctionCall,
+    ::testing::Values(
+        CallCase{"ln", {"x", "y"}, "LN(DISTINCT x, y)"},
+        CallCase{"Ln", {"x"}, "LOG(x)"},
+        CallCase{"NVL", {"a", "b", "c"}, "NVL(DISTINCT a, b, c)"},
+        CallCase{"CLOCK_TIMESTAMP", {"1"}, "CLOCK_TIMESTAMP(DISTINCT 1)"},
+        CallCase{"TO_CHAR", {"a", "b", "c"}, "FORMAT(a, b, c)"},
+        CallCase{"LISTAGG", {}, "LISTAGG(DISTINCT )"},
+        CallCase{"STRPOS", {"'abc'", "'b'", "2"}, "CHARINDEX('b', 'abc', 2)"},
+        CallCase{"ENCODE", {"x", "'base64'"}, "ENCODE(x, 'base64')"},
+        CallCase{"GET_PATH", {"v", "''"}, "ISNULL(JSON_QUERY(v, '$.'), JSON_VALUE(v, '$.'))"},
+        CallCase{"GET_PATH", {"v", "col"}, "ISNULL(JSON_QUERY(v, col), JSON_VALUE(v, col))"},
+        CallCase{"DATE_ADD", {"day", "5", "d"}, "DATEADD(DAY, 5, d)"},
+        CallCase{"BTRIM", {"s", "'x'"}, "TRIM('x' FROM s)"},
+        CallCase{"MAKE_TIME", {"h", "m", "CAST(2.5 AS DOUBLE)"}, "TIMEFROMPARTS(h, m, 2, 500000, 6)"},
+        CallCase{"MAKE_TIME", {"h", "m", "CAST(2 AS INT)"},
+                 "TIMEFROMPARTS(h, m, CAST(ROUND(CAST(2 AS INTEGER) * 1000000, 0) AS BIGINT) / 1000000, "
+                 "CAST(ROUND(CAST(2 AS INTEGER) * 1000000, 0) AS BIGINT) % 1000000, 6)"},
+        CallCase{"TO_HEX", {"x"}, "ISNULL(NULLIF(LTRIM(LOWER(CONVERT(VARCHAR(MAX), CAST(x AS VARBINARY(MAX)), 2)), '0'), ''), '0')"},
+        CallCase{"EVERY", {"x"}, "CAST(MIN(CASE WHEN x <> 0 THEN 1 WHEN NOT x <> 0 THEN 0 ELSE NULL END) AS BIT)"}));
+
+// A call no rule takes comes back whole: its name as written, its flags and comments.
+TEST(TsqlFunctionCallUntouched, KeepsEveryField) {
+  std::vector<Expression> args;
+  args.push_back(expr::column_from_name("x"));
+  args.push_back(expr::column_from_name("y"));
+  Function f = function_new("ln", std::move(args));
+  f.distinct = true;
+  f.trailing_comments.push_back("c");
+  Expression original = Expression::make<NodeKind::Function>(clone(f));
+  auto out = tsql_transform_function(std::move(f));
+  ASSERT_TRUE(out.ok());
+  EXPECT_TRUE(*out == original);
+}
+
 // Data-type names, checked on the mapping itself.
 TEST(TsqlDataTypes, CustomNames) {
   auto name_of = [](Expression e) -> std::string {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dialects/dialect.hpp"
+#include "engine_grammar.hpp"
 #include "function_registry/function_registry.hpp"
 #include "lib/generate_stage.hpp"
 #include "lib/parse_stage.hpp"
@@ -14,6 +15,7 @@
 #include "rewrite/engine.hpp"
 #include "transpile/date_formats.hpp"
 #include "transpile/normalize_scalar_rules.hpp"
+#include "transpile/normalize_scalar_shared.hpp"
 #include "transpile/normalize_scalar_support.hpp"
 #include "transpile/passes.hpp"
 
@@ -50,6 +52,19 @@ std::string run_action(std::string_view sql, D read, D write, A action, NodeKind
   return *text;
 }
 
+// The first projection of SELECT <sql>, and the generic SQL of a node.
+Expression first_projection(std::string_view sql, D d = D::Generic) {
+  auto parsed = parse_sql_text(dialect_for_type(d), "SELECT " + std::string(sql), GuardOptions::standard());
+  EXPECT_TRUE(parsed.ok()) << sql;
+  if (!parsed.ok()) return Expression();
+  return std::move(parsed->front().as<Select>().expressions[0]);
+}
+
+std::string generic_sql(const Expression& e) {
+  auto text = pipeline::generate_plain(dialect_for_type(D::Generic), e);
+  return text.ok() ? *text : "error: " + text.error().message;
+}
+
 struct Row {
   std::string_view sql;
   D read;
@@ -67,12 +82,15 @@ void expect_calls(std::initializer_list<Row> rows, A action = A::FunctionRewrite
     size_t start = sql.find("SELECT ") + 7;
     std::string name = sql.substr(start, sql.find('(', start) - start);
     sql.replace(start, name.size(), "ZZ_CALL");
-    EXPECT_EQ(run_action(sql, r.read, r.write, action, NodeKind::Function, false, D::Generic, name), r.expected)
-        << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+    std::string out = run_action(sql, r.read, r.write, action, NodeKind::Function, false, D::Generic, name);
+    EXPECT_EQ(out, r.expected) << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+    // What is written for PostgreSQL is accepted by PostgreSQL's own grammar.
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar())
+      EXPECT_EQ(testing::postgres_error(out), "") << out << " (from " << r.sql << ")";
   }
 }
 
-TEST(ScalarNames, RulesByName) {
+TEST(ScalarNames, StringsConditionalsAndDateArithmetic) {
   expect_calls({
       {"SELECT NVL(a, b, c)", D::Oracle, D::PostgreSQL, "SELECT COALESCE(a, b, c)"},
       {"SELECT NVL(a, b)", D::Oracle, D::PostgreSQL, "SELECT NVL(a, b)"},
@@ -119,6 +137,8 @@ TEST(ScalarNames, RulesByName) {
       {"SELECT RANGE(1, 5, 0)", D::DuckDB, D::Spark, "SELECT ARRAY()"},
       {"SELECT RANGE(a, b)", D::DuckDB, D::Spark, "SELECT IF((b - 1) < a, ARRAY(), SEQUENCE(a, (b - 1)))"},
       {"SELECT RANGE(-3, 0)", D::DuckDB, D::Spark, "SELECT SEQUENCE(-3, -1)"},
+      {"SELECT RANGE(1, -9223372036854775808)", D::DuckDB, D::Spark, "SELECT IF((-9223372036854775808 - 1) < 1, ARRAY(), SEQUENCE(1, (-9223372036854775808 - 1)))"},
+      {"SELECT RANGE(1, 5, 2, 9)", D::DuckDB, D::Hive, "SELECT RANGE(1, 5, 2, 9)"},
       {"SELECT RANGE(1, 5)", D::DuckDB, D::Snowflake, "SELECT ARRAY_GENERATE_RANGE(1, 5)"},
       {"SELECT RANGE(1, 5)", D::DuckDB, D::Hive, "SELECT RANGE(1, 5)"},
       {"SELECT RLIKE(s, 'a.*')", D::Hive, D::PostgreSQL, "SELECT s ~ 'a.*'"},
@@ -241,7 +261,7 @@ TEST(ScalarNames, RulesByName) {
 
 
 
-TEST(ScalarNames, RulesByNameLonger) {
+TEST(ScalarNames, DatePartsFormatsSortsAndSplits) {
   expect_calls({
       {"SELECT CONTAINS(arr, 1)", D::Generic, D::Spark, "SELECT ARRAY_CONTAINS(arr, 1)"},
       {"SELECT DATENAME(month, d)", D::TSQL, D::Spark, "SELECT DATE_FORMAT(CAST(d AS TIMESTAMP), 'MMMM')"},
@@ -371,7 +391,7 @@ TEST(ScalarNames, RulesByNameLonger) {
   });
 }
 
-TEST(ScalarNames, RulesByNameLongest) {
+TEST(ScalarNames, ArraysJsonRegexAndUnixTime) {
   expect_calls({
       {"SELECT ARRAY_SLICE(a, 1, 3)", D::Snowflake, D::DuckDB, "SELECT ARRAY_SLICE(a, CASE WHEN 1 >= 0 THEN 1 + 1 ELSE 1 END, CASE WHEN 3 < 0 THEN 3 - 1 ELSE 3 END)"},
       {"SELECT ARRAY_SLICE(a, 1, 3)", D::BigQuery, D::DuckDB, "SELECT ARRAY_SLICE(a, 1, 3)"},
@@ -511,7 +531,7 @@ TEST(ScalarNames, RulesByNameLongest) {
 }
 
 
-TEST(ScalarNames, RulesByNameFifteenAndMore) {
+TEST(ScalarNames, ApproximationsPathsAndTimeZones) {
   expect_calls({
       {"SELECT APPROX_DISTINCT(x, 0.1)", D::Trino, D::Hive, "SELECT APPROX_COUNT_DISTINCT(x)"},
       {"SELECT APPROX_DISTINCT(x)", D::Trino, D::BigQuery, "SELECT APPROX_COUNT_DISTINCT(x)"},
@@ -583,6 +603,8 @@ TEST(ScalarNames, RulesByNameFifteenAndMore) {
       {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::DuckDB, "SELECT doc -> '$.a'"},
       {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::TSQL, "SELECT ISNULL(JSON_QUERY(doc, '$.a'), JSON_VALUE(doc, '$.a'))"},
       {"SELECT JSON_EXTRACT_PATH(doc, 'a')", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtractRaw(doc, 'a')"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', 1)", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtract(doc, 'a', 1, 'Nullable(String)')"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a')", D::Snowflake, D::ClickHouse, "SELECT JSONExtractString(doc, 'a')"},
       {"SELECT JSON_EXTRACT_SCALAR(TRY(j), '$.a')", D::Trino, D::Spark, "SELECT GET_JSON_OBJECT(j, '$.a')"},
       {"SELECT JSON_EXTRACT_SCALAR(j, '$.a')", D::Trino, D::PostgreSQL, "SELECT JSON_EXTRACT_PATH_TEXT(j, '$.a')"},
       {"SELECT JSON_EXTRACT_SCALAR(j, '$.a')", D::Trino, D::TSQL, "SELECT JSON_VALUE(j, '$.a')"},
@@ -893,11 +915,40 @@ TEST(ScalarActions, RewritePerTarget) {
       {"SELECT f(x)", D::Generic, D::PostgreSQL, A::DecodeToCase, NodeKind::Function, "SELECT F(x)"},
       {"SELECT f(x)", D::Generic, D::PostgreSQL, A::Unchanged, NodeKind::Function, "SELECT F(x)"},
   };
-  for (const ActionRow& r : rows)
-    EXPECT_EQ(run_action(r.sql, r.read, r.write, r.action, r.kind), r.expected)
-        << r.sql << " action " << int(r.action) << " to " << dialect_type_to_string(r.write);
+  for (const ActionRow& r : rows) {
+    std::string out = run_action(r.sql, r.read, r.write, r.action, r.kind);
+    EXPECT_EQ(out, r.expected) << r.sql << " action " << int(r.action) << " to " << dialect_type_to_string(r.write);
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) EXPECT_EQ(testing::postgres_error(out), "") << out;
+  }
 }
 
+
+
+TEST(ScalarActions, EscapeStringsAndTypedKinds) {
+  auto escape = [](std::string text, D target) {
+    Expression lit = Expression::make<NodeKind::Literal>(Literal(Literal::EscapeString{std::move(text)}));
+    auto out = normalize_scalar_functions(static_cast<uint8_t>(A::EscapeStringLiteral), std::move(lit),
+                                          NormalizationContext{false, D::PostgreSQL, target});
+    return debug_text(*out);
+  };
+  EXPECT_EQ(escape("a\nb\tc\rd", D::DuckDB), "Literal(EscapeString(\"a\\\\nb\\\\tc\\\\rd\"))");
+  EXPECT_EQ(escape("e:a\nb", D::BigQuery), "Raw(Raw { sql: \"CAST(b'a\\\\nb' AS STRING)\" })");
+  // A string literal is not an escape string: unchanged.
+  auto plain = normalize_scalar_functions(static_cast<uint8_t>(A::EscapeStringLiteral), expr::string_literal("a\nb"),
+                                          NormalizationContext{false, D::PostgreSQL, D::BigQuery});
+  EXPECT_EQ(*plain, expr::string_literal("a\nb"));
+
+  const ActionRow rows[] = {
+      {"SELECT TO_NUMBER(x)", D::Oracle, D::DuckDB, A::FunctionRewrite, NodeKind::ToNumber, "SELECT CAST(x AS DOUBLE)"},
+      {"SELECT JSON_ARRAYAGG(x ORDER BY y)", D::MySQL, D::PostgreSQL, A::FunctionRewrite, NodeKind::JSONArrayAgg, "SELECT JSON_AGG(x ORDER BY y NULLS FIRST)"},
+      {"SELECT groupConcat(', ')(x) FROM t", D::ClickHouse, D::MySQL, A::FunctionRewrite, NodeKind::CombinedParameterizedAgg, "SELECT GROUP_CONCAT(x SEPARATOR ', ') FROM t"},
+      {"SELECT groupConcat(', ')(x) FROM t", D::ClickHouse, D::DuckDB, A::FunctionRewrite, NodeKind::CombinedParameterizedAgg, "SELECT LISTAGG(x, ', ') FROM t"},
+      {"SELECT groupConcat(', ')(x) FROM t", D::ClickHouse, D::PostgreSQL, A::FunctionRewrite, NodeKind::CombinedParameterizedAgg, "SELECT groupConcat(', ')(x) FROM t"},
+      {"SELECT JSON_ARRAY(1, 2)", D::MySQL, D::Snowflake, A::FunctionRewrite, NodeKind::JSONArray, "SELECT TO_VARIANT(ARRAY_CONSTRUCT(1, 2))"},
+  };
+  for (const ActionRow& r : rows)
+    EXPECT_EQ(run_action(r.sql, r.read, r.write, r.action, r.kind), r.expected) << r.sql << " to " << dialect_type_to_string(r.write);
+}
 
 // ---- Format texts ----
 
@@ -1039,6 +1090,30 @@ TEST(ScalarBuilders, ConvertStylesAndTypes) {
   EXPECT_EQ(custom("NVARCHAR(MAX)"), "Text");
 }
 
+TEST(ScalarBuilders, DateCastsAndClockCalls) {
+  auto sql = [](const Expression& e) { return *pipeline::generate_plain(dialect_for_type(D::Generic), e); };
+  Expression ts = Expression::make<NodeKind::Literal>(Literal(Literal::Timestamp{"2020-01-01 00:00:00"}));
+  EXPECT_EQ(debug_text(*scalar::cast_target(scalar::cast_timestamp_literal_for_function(ts.clone(), "TIMESTAMP_ADD"))),
+            "Timestamp { precision: None, timezone: true }");
+  EXPECT_EQ(debug_text(*scalar::cast_target(scalar::cast_timestamp_literal_for_function(ts.clone(), "DATETIME_ADD"))),
+            "Timestamp { precision: None, timezone: false }");
+  EXPECT_EQ(debug_text(*scalar::cast_target(scalar::cast_timestamp_literal_for_function(ts.clone(), "timestamp_add"))),
+            "Timestamp { precision: None, timezone: false }");
+  Expression dt = Expression::make<NodeKind::Literal>(Literal(Literal::Datetime{"2020-01-01"}));
+  EXPECT_EQ(scalar::cast_timestamp_literal_for_function(dt.clone(), "TIMESTAMP_ADD"), dt);
+  EXPECT_EQ(sql(scalar::cast_literal_to_timestamp(dt.clone())), "CAST('2020-01-01' AS TIMESTAMP)");
+  EXPECT_EQ(sql(scalar::ensure_cast_to_timestamp(first_projection("CAST(x AS DATE)"))), "CAST(CAST(x AS DATE) AS TIMESTAMP)");
+  EXPECT_EQ(sql(scalar::ensure_cast_to_timestamp(first_projection("TRY_CAST(x AS TIMESTAMP)"))), "CAST(TRY_CAST(x AS TIMESTAMP) AS TIMESTAMP)");
+  EXPECT_EQ(sql(scalar::ensure_cast_to_date(first_projection("TRY_CAST(a AS DATE)"))), "CAST(TRY_CAST(a AS DATE) AS DATE)");
+  EXPECT_EQ(sql(scalar::ensure_cast_to_datetime(first_projection("CAST(a AS datetime)", D::MySQL))), "CAST(a AS DATETIME)");
+  EXPECT_EQ(sql(scalar::current_time_as_time64(number_literal_from_i64(3), {})), "TOTIME64(NOW64(3), 3)");
+  auto [stripped, converted] = scalar::strip_date_conversion(first_projection("to_Date(a)"));
+  EXPECT_TRUE(converted);
+  EXPECT_EQ(sql(stripped), "a");
+  EXPECT_FALSE(scalar::strip_date_conversion(first_projection("CAST(a AS DATE)")).second);
+  EXPECT_FALSE(scalar::strip_date_conversion(first_projection("TO_DATE(a, 'fmt')")).second);
+}
+
 TEST(ScalarBuilders, UnitWords) {
   using U = IntervalUnit;
   EXPECT_EQ(scalar::parse_interval_unit_word("  Days "), U::Day);
@@ -1090,8 +1165,17 @@ std::vector<std::vector<Expression>> sample_argument_lists() {
 
 void sweep_names(const std::vector<std::string_view>& names, A action);
 
-TEST(ScalarNames, EveryNameEveryDialectPair) { sweep_names(scalar::name_rule_names(), A::FunctionRewrite); }
-TEST(ScalarBigQuery, EveryNameEveryDialectPair) { sweep_names(scalar::bigquery_rule_names(), A::ScalarFunctionPass); }
+TEST(ScalarNames, EveryNameEveryDialectPair) {
+  std::vector<std::string_view> names = scalar::name_rule_names();
+  // One rule per name: a second row for a name would never be reached.
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  sweep_names(names, A::FunctionRewrite);
+}
+TEST(ScalarBigQuery, EveryNameEveryDialectPair) {
+  std::vector<std::string_view> names = scalar::bigquery_rule_names();
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  sweep_names(names, A::ScalarFunctionPass);
+}
 
 void sweep_names(const std::vector<std::string_view>& names, A action) {
   EXPECT_TRUE(scalar::has_name_rule("DATEDIFF"));
@@ -1165,6 +1249,11 @@ std::string transpile_one(std::string_view sql, D read, D write) {
   return joined;
 }
 
+TEST(ScalarTranspile, PostgresGrammarIsConsulted) {
+  if (!testing::have_postgres_grammar()) GTEST_SKIP() << "PostgreSQL's grammar is not linked";
+  EXPECT_NE(testing::postgres_error("SELECT CASE WHEN"), "");
+}
+
 TEST(ScalarTranspile, ThroughTheWholeRoad) {
   const Row rows[] = {
       {"SELECT NVL(a, b, c) FROM t", D::Oracle, D::PostgreSQL, "SELECT COALESCE(a, b, c) FROM t"},
@@ -1190,9 +1279,641 @@ TEST(ScalarTranspile, ThroughTheWholeRoad) {
       {"SELECT EOMONTH(d) FROM t", D::TSQL, D::PostgreSQL, "SELECT CAST(DATE_TRUNC('MONTH', CAST(d AS DATE)) + INTERVAL '1 MONTH' - INTERVAL '1 DAY' AS DATE) FROM t"},
       {"SELECT some_udf(a, b) FROM t", D::Snowflake, D::DuckDB, "SELECT SOME_UDF(a, b) FROM t"},
   };
-  for (const Row& r : rows)
-    EXPECT_EQ(transpile_one(r.sql, r.read, r.write), r.expected)
-        << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+  for (const Row& r : rows) {
+    std::string out = transpile_one(r.sql, r.read, r.write);
+    EXPECT_EQ(out, r.expected) << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) EXPECT_EQ(testing::postgres_error(out), "") << out;
+  }
+}
+
+
+// ---- Shared leaf rules ----
+
+TEST(ScalarShared, SubsecondExtractions) {
+  using U = scalar::SubsecondUnit;
+  struct Case {
+    std::string_view sql;
+    std::optional<U> unit;
+  };
+  const Case cases[] = {
+      {"EXTRACT(MICROSECOND FROM ts)", U::Microsecond},
+      {"EXTRACT(MINUTE FROM ts)", std::nullopt},
+      {"DATE_PART('seconds', ts)", U::Second},
+      {"datepart(ms, ts)", U::Millisecond},
+      {"DATE_PART(CAST('usec' AS TEXT), ts)", U::Microsecond},
+      {"DATE_PART(CAST('usec' AS CHAR(4)), ts)", std::nullopt},
+      {"DATE_PART(t.ms, ts)", std::nullopt},
+      {"DATE_PART('epoch_seconds', CAST(x AS TIME))", U::EpochSecond},
+      {"DATE_PART('epoch', ts)", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Expression e = first_projection(c.sql);
+    auto m = scalar::match_subsecond_extraction(e);
+    EXPECT_EQ(m.has_value(), c.unit.has_value()) << c.sql;
+    if (m && c.unit) EXPECT_EQ(m->first, *c.unit) << c.sql;
+  }
+  EXPECT_EQ(scalar::parse_subsecond_unit("  Milliseconds "), U::Millisecond);
+  EXPECT_FALSE(scalar::parse_subsecond_unit("NS"));
+  std::vector<Expression> one;
+  one.push_back(expr::column_from_name("x"));
+  EXPECT_FALSE(scalar::is_datepart_call(expr::function_call("DATEPART", std::move(one))));
+  std::vector<Expression> three;
+  three.push_back(expr::string_literal("ms"));
+  three.push_back(expr::column_from_name("ts"));
+  three.push_back(number_literal_from_i64(1));
+  EXPECT_FALSE(scalar::match_subsecond_extraction(expr::function_call("DATE_PART", std::move(three))));
+  EXPECT_TRUE(scalar::is_datepart_call(first_projection("date_part(a, b)")));
+}
+
+TEST(ScalarShared, IntervalPartsAndStrictOrKeep) {
+  auto text = [](const scalar::IntervalValue& v) {
+    std::string out;
+    for (auto& [name, amount] : scalar::interval_to_unit_parts(v)) out += std::string(name) + "=" + std::to_string(static_cast<long long>(amount)) + " ";
+    return out;
+  };
+  EXPECT_EQ(text({1, 2, 3723004005}), "MONTH=1 DAY=2 HOUR=1 MINUTE=2 SECOND=3 MICROSECOND=4005 ");
+  EXPECT_EQ(text({0, 0, -90000000}), "MONTH=0 DAY=0 HOUR=0 MINUTE=-1 SECOND=-30 MICROSECOND=0 ");
+  EXPECT_EQ(text({}), "MONTH=0 DAY=0 HOUR=0 MINUTE=0 SECOND=0 MICROSECOND=0 ");
+  Expression node = expr::column_from_name("c");
+  auto failed = scalar::unsupported_or_keep(node, NormalizationContext{true, D::PostgreSQL, D::TSQL}, "x cannot be kept");
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().dialect, "tsql");
+  auto kept = scalar::unsupported_or_keep(node, NormalizationContext{false, D::PostgreSQL, D::TSQL}, "x cannot be kept");
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(*kept, node);
+}
+
+TEST(ScalarShared, NumericTyping) {
+  auto rank = [](std::string_view sql, D source) {
+    auto r = scalar::integer_type_of_expression(first_projection(sql), source);
+    return r ? r->first : -1;
+  };
+  EXPECT_EQ(rank("2147483647", D::PostgreSQL), 2);
+  EXPECT_EQ(rank("2147483648", D::PostgreSQL), 3);
+  EXPECT_EQ(rank("2147483648", D::TSQL), -1);
+  EXPECT_EQ(scalar::integer_type_of_expression(scalar::num_text("-2147483648"), D::PostgreSQL)->first, 2);
+  EXPECT_EQ(rank("1.0", D::PostgreSQL), -1);
+  EXPECT_EQ(rank("1e3", D::PostgreSQL), -1);
+  EXPECT_EQ(rank("123456789012345678901", D::PostgreSQL), -1);
+  EXPECT_EQ(rank("CAST(a AS SMALLINT) + CAST(b AS BIGINT)", D::PostgreSQL), 3);
+  EXPECT_EQ(rank("CAST(a AS SMALLINT) + b", D::PostgreSQL), -1);
+  EXPECT_EQ(rank("CAST(x AS INT8)", D::DuckDB), scalar::integer_type_rank(scalar::dt_custom("INT8"))->first);
+  DataType bigint(DataType::BigInt{});
+  DataType integer(DataType::Int{.integer_spelling = true});
+  EXPECT_EQ(generic_sql(scalar::cast_to_integer_type_unless_same(first_projection("CAST(x AS INTEGER)"), bigint)),
+            "CAST(CAST(x AS INT) AS BIGINT)");
+  EXPECT_EQ(generic_sql(scalar::cast_to_integer_type_unless_same(first_projection("CAST(x AS INTEGER)"), integer)), "CAST(x AS INT)");
+  auto float_of = [](DataType t, D source) {
+    auto r = scalar::normalize_float_type(t, source);
+    return r ? debug_text(*r) : "none";
+  };
+  EXPECT_EQ(float_of(DataType(DataType::Float{.precision = 24}), D::TSQL), "Double { precision: None, scale: None }");
+  EXPECT_EQ(float_of(DataType(DataType::Float{.precision = 24}), D::DuckDB), "Float { precision: None, scale: None, real_spelling: false }");
+  EXPECT_EQ(float_of(scalar::dt_custom("float"), D::Snowflake), "none");
+  EXPECT_EQ(float_of(scalar::dt_custom("float"), D::PostgreSQL), "Double { precision: None, scale: None }");
+  EXPECT_EQ(float_of(DataType(DataType::Nullable{.inner = scalar::dt_custom("Float32")}), D::ClickHouse),
+            "Float { precision: None, scale: None, real_spelling: true }");
+  using C = scalar::NumericLiteralClass;
+  auto klass = [](std::string_view sql) { return scalar::classify_numeric_literal(first_projection(sql)); };
+  EXPECT_EQ(klass("0").first, C::Zero);
+  EXPECT_EQ(klass("0.00").first, C::Zero);
+  EXPECT_EQ(klass("-0").first, C::Zero);
+  EXPECT_EQ(klass("2.5"), std::make_pair(C::FiniteNonZero, 2.5));
+  EXPECT_EQ(klass("-(2.5)"), std::make_pair(C::FiniteNonZero, -2.5));
+  EXPECT_EQ(klass("1e999").first, C::NonFinite);
+  EXPECT_EQ(klass("1e-400").first, C::NonFinite);
+  EXPECT_EQ(klass("CAST('3' AS INT)").first, C::NotNumeric);
+  EXPECT_EQ(scalar::classify_numeric_literal(scalar::num_text("0.0.0")).first, C::NotNumeric);
+  Expression hex31 = Expression::make<NodeKind::Literal>(Literal(Literal::HexNumber{"0x1F"}));
+  EXPECT_EQ(scalar::classify_numeric_literal(hex31), std::make_pair(C::FiniteNonZero, 31.0));
+  Expression hex0 = Expression::make<NodeKind::Literal>(Literal(Literal::HexNumber{"0x0"}));
+  EXPECT_EQ(scalar::classify_numeric_literal(hex0).first, C::Zero);
+  EXPECT_EQ(generic_sql(scalar::integer_division_via_double(expr::column_from_name("a"), expr::column_from_name("b"), D::Fabric)),
+            "CAST(CAST(CAST(a AS DOUBLE) / b AS INT) AS DECIMAL)");
+}
+
+TEST(ScalarShared, PatternsAndUnnestTargets) {
+  EXPECT_EQ(generic_sql(scalar::build_patindex_gt_zero_lowered(expr::column_from_name("name"), expr::string_literal("%abc%"), true)),
+            "PATINDEX(LOWER('%abc%'), LOWER(name)) > 0");
+  for (auto [pattern, plain] : std::initializer_list<std::pair<std::string_view, bool>>{
+           {"'abc%'", true}, {"'a_c'", true}, {"'[ab]%'", true}, {"'a|b'", false}, {"'(ab)'", false}, {"'a\\%'", false}, {"p", false}}) {
+    SimilarToExpr similar{.this_ = expr::column_from_name("s"), .pattern = first_projection(pattern)};
+    EXPECT_EQ(scalar::is_plain_similar_pattern(similar), plain) << pattern;
+  }
+  auto target = [](std::string_view sql) {
+    auto t = scalar::find_unnested_array(first_projection(sql));
+    return t ? generic_sql(*t) : "none";
+  };
+  EXPECT_EQ(target("UNNEST(arr) + 1"), "arr");
+  EXPECT_EQ(target("1 + UNNEST(arr)"), "arr");
+  EXPECT_EQ(target("(UNNEST(arr))"), "none");
+  EXPECT_EQ(target("UnNeSt(a, b)"), "a");
+  EXPECT_EQ(generic_sql(scalar::column_or_identifier("id", "t")), "t.id");
+  EXPECT_TRUE(scalar::column_or_identifier("id", std::nullopt).is(NodeKind::Identifier));
+  std::vector<Expression> sources;
+  sources.push_back(Expression::make<NodeKind::Table>(TableRef{.name = identifier_new("Sales")}));
+  sources.push_back(Expression::make<NodeKind::Table>(TableRef{.name = identifier_new("Items")}));
+  EXPECT_EQ(scalar::leading_table_names_lower(sources, 1), std::vector<std::string>{"sales"});
+  EXPECT_TRUE(scalar::leading_table_names_lower({}, 1).empty());
+}
+
+
+// The rows of the rule tables above, through the whole transpile road: where the dialect's reader
+// keeps the call generic and the pass table hands it to this family, the output is the rule's.
+TEST(ScalarTranspile, RuleRowsThroughTheWholeRoad) {
+  const Row rows[] = {
+      {"SELECT NVL(a, b, c) FROM t", D::Oracle, D::PostgreSQL, "SELECT COALESCE(a, b, c) FROM t"},
+      {"SELECT CHAR(65) FROM t", D::MySQL, D::PostgreSQL, "SELECT CHR(65) FROM t"},
+      {"SELECT CHAR(65) FROM t", D::PostgreSQL, D::MySQL, "SELECT CHAR(65) FROM t"},
+      {"SELECT HAS(arr, 1) FROM t", D::ClickHouse, D::Spark, "SELECT ARRAY_CONTAINS(arr, 1) FROM t"},
+      {"SELECT HAS(arr, 1) FROM t", D::ClickHouse, D::Trino, "SELECT CONTAINS(arr, 1) FROM t"},
+      {"SELECT hex(x) FROM t", D::Hive, D::MySQL, "SELECT HEX(x) FROM t"},
+      {"SELECT HEX(x) FROM t", D::MySQL, D::PostgreSQL, "SELECT TO_HEX(x) FROM t"},
+      {"SELECT TO_HEX(x) FROM t", D::PostgreSQL, D::Spark, "SELECT HEX(x) FROM t"},
+      {"SELECT LEFT(s, 3) FROM t", D::MySQL, D::Trino, "SELECT SUBSTR(s, 1, 3) FROM t"},
+      {"SELECT LEFT(s, 3) FROM t", D::TSQL, D::Spark, "SELECT LEFT(CAST(s AS STRING), 3) FROM t"},
+      {"SELECT LEFT(s, 3) FROM t", D::MySQL, D::Spark, "SELECT LEFT(s, 3) FROM t"},
+      {"SELECT RIGHT(s, 3) FROM t", D::MySQL, D::Presto, "SELECT SUBSTR(s, LENGTH(s) - (3 - 1)) FROM t"},
+      {"SELECT LIKE('a%', c) FROM t", D::SQLite, D::PostgreSQL, "SELECT c LIKE 'a%' FROM t"},
+      {"SELECT LIKE(c, 'a%', '!') FROM t", D::Generic, D::PostgreSQL, "SELECT c LIKE 'a%' ESCAPE '!' FROM t"},
+      {"SELECT ILIKE(c, 'a%') FROM t", D::Generic, D::PostgreSQL, "SELECT c ILIKE 'a%' FROM t"},
+      {"SELECT MAP(ARRAY['a', 'b'], ARRAY[1, 2]) FROM t", D::Trino, D::Snowflake, "SELECT OBJECT_CONSTRUCT('a', 1, 'b', 2) FROM t"},
+      {"SELECT MAP(ARRAY['a', 'b'], ARRAY[1, 2]) FROM t", D::Trino, D::Spark, "SELECT MAP_FROM_ARRAYS(ARRAY('a', 'b'), ARRAY(1, 2)) FROM t"},
+      {"SELECT MAP('a', 1, 'b', 2) FROM t", D::Spark, D::DuckDB, "SELECT MAP(['a', 'b'], [1, 2]) FROM t"},
+      {"SELECT MAP('a', 1, 'b', 2) FROM t", D::Spark, D::ClickHouse, "SELECT map('a', 1, 'b', 2) FROM t"},
+      {"SELECT MAP('a', 1, 'b') FROM t", D::Spark, D::DuckDB, "SELECT MAP('a', 1, 'b') FROM t"},
+      {"SELECT MAP() FROM t", D::Hive, D::Trino, "SELECT MAP(ARRAY[], ARRAY[]) FROM t"},
+      {"SELECT SIZE(arr, 1) FROM t", D::Hive, D::PostgreSQL, "SELECT ARRAY_LENGTH(arr, 1) FROM t"},
+      {"SELECT SIZE(arr, 1) FROM t", D::Spark, D::Hive, "SELECT SIZE(arr) FROM t"},
+      {"SELECT SIZE(arr) FROM t", D::Spark, D::Trino, "SELECT CARDINALITY(arr) FROM t"},
+      {"SELECT SIZE(arr) FROM t", D::Spark, D::ClickHouse, "SELECT LENGTH(arr) FROM t"},
+      {"SELECT XOR(a, b, c) FROM t", D::Generic, D::PostgreSQL, "SELECT a # b # c FROM t"},
+      {"SELECT XOR(a, b, c) FROM t", D::Generic, D::Presto, "SELECT BITWISE_XOR(BITWISE_XOR(a, b), c) FROM t"},
+      {"SELECT XOR(a, b) FROM t", D::Generic, D::Presto, "SELECT BITWISE_XOR(a, b) FROM t"},
+      {"SELECT XOR(a, b) FROM t", D::Generic, D::ClickHouse, "SELECT xor(a, b) FROM t"},
+      {"SELECT XOR(a) FROM t", D::Generic, D::PostgreSQL, "SELECT XOR(a) FROM t"},
+      {"SELECT ARRAY(1, 2) FROM t", D::Spark, D::Hive, "SELECT ARRAY(1, 2) FROM t"},
+      {"SELECT ISNAN(x) FROM t", D::DuckDB, D::PostgreSQL, "SELECT IS_NAN(x) FROM t"},
+      {"SELECT LTRIM(s, 'x') FROM t", D::Generic, D::Spark, "SELECT TRIM(LEADING 'x' FROM s) FROM t"},
+      {"SELECT RTRIM(s, 'x') FROM t", D::Generic, D::Spark, "SELECT TRIM(TRAILING 'x' FROM s) FROM t"},
+      {"SELECT RANGE(1, 5) FROM t", D::DuckDB, D::Spark, "SELECT SEQUENCE(1, 4) FROM t"},
+      {"SELECT RANGE(1, 10, 3) FROM t", D::DuckDB, D::Spark, "SELECT SEQUENCE(1, 7, 3) FROM t"},
+      {"SELECT RANGE(5, 5) FROM t", D::DuckDB, D::Spark, "SELECT ARRAY() FROM t"},
+      {"SELECT RANGE(1, 5, 0) FROM t", D::DuckDB, D::Spark, "SELECT ARRAY() FROM t"},
+      {"SELECT RANGE(a, b) FROM t", D::DuckDB, D::Spark, "SELECT IF((b - 1) < a, ARRAY(), SEQUENCE(a, (b - 1))) FROM t"},
+      {"SELECT RANGE(-3, 0) FROM t", D::DuckDB, D::Spark, "SELECT SEQUENCE(-3, -1) FROM t"},
+      {"SELECT RANGE(1, 5) FROM t", D::DuckDB, D::Snowflake, "SELECT ARRAY_GENERATE_RANGE(1, 5) FROM t"},
+      {"SELECT RANGE(1, 5) FROM t", D::DuckDB, D::Hive, "SELECT RANGE(1, 5) FROM t"},
+      {"SELECT RLIKE(s, 'a.*') FROM t", D::Hive, D::PostgreSQL, "SELECT s ~ 'a.*' FROM t"},
+      {"SELECT RLIKE(s, 'a.*') FROM t", D::Hive, D::DuckDB, "SELECT REGEXP_MATCHES(s, 'a.*') FROM t"},
+      {"SELECT SPLIT(s, ',') FROM t", D::Snowflake, D::DuckDB, "SELECT CASE WHEN ',' IS NULL THEN NULL WHEN ',' = '' THEN [s] ELSE STR_SPLIT(s, ',') END FROM t"},
+      {"SELECT SPLIT(s, '.') FROM t", D::Trino, D::Spark, "SELECT SPLIT(s, CONCAT('\\\\Q', '.', '\\\\E')) FROM t"},
+      {"SELECT SPLIT(s, '.') FROM t", D::Spark, D::Trino, "SELECT REGEXP_SPLIT(s, '.') FROM t"},
+      {"SELECT TRUNC(x, 2) FROM t", D::Oracle, D::MySQL, "SELECT TRUNCATE(x, 2) FROM t"},
+      {"SELECT TRUNC(x, 2) FROM t", D::Oracle, D::Spark, "SELECT CAST(x AS BIGINT) FROM t"},
+      {"SELECT TRUNC(x, 2) FROM t", D::Oracle, D::TSQL, "SELECT ROUND(x, 2, 1) FROM t"},
+      {"SELECT TRUNC(x) FROM t", D::Oracle, D::TSQL, "SELECT ROUND(x, 0, 1) FROM t"},
+      {"SELECT TRUNC(x, n) FROM t", D::Snowflake, D::DuckDB, "SELECT TRUNC(x, CAST(n AS INT)) FROM t"},
+      {"SELECT TRUNC(x, 2) FROM t", D::Snowflake, D::DuckDB, "SELECT TRUNC(x, 2) FROM t"},
+      {"SELECT UNHEX(MD5(x)) FROM t", D::Spark, D::BigQuery, "SELECT FROM_HEX(TO_HEX(MD5(x))) FROM t"},
+      {"SELECT UNHEX(c) FROM t", D::Spark, D::BigQuery, "SELECT FROM_HEX(c) FROM t"},
+      {"SELECT UNHEX(c) FROM t", D::Spark, D::Trino, "SELECT FROM_HEX(c) FROM t"},
+      {"SELECT CONCAT(x) FROM t", D::MySQL, D::TSQL, "SELECT x FROM t"},
+      {"SELECT CONCAT(x) FROM t", D::MySQL, D::Trino, "SELECT CAST(x AS VARCHAR) FROM t"},
+      {"SELECT CONCAT(x) FROM t", D::MySQL, D::Spark, "SELECT CONCAT(COALESCE(x, '')) FROM t"},
+      {"SELECT CONCAT(a, b) FROM t", D::MySQL, D::PostgreSQL, "SELECT a || b FROM t"},
+      {"SELECT CONCAT(a, b) FROM t", D::Snowflake, D::PostgreSQL, "SELECT CONCAT(a, b) FROM t"},
+      {"SELECT DECODE(x, 1, 'one', NULL, 'none', 'other') FROM t", D::Oracle, D::PostgreSQL, "SELECT CASE WHEN x = 1 THEN 'one' WHEN x IS NULL THEN 'none' ELSE 'other' END FROM t"},
+      {"SELECT DECODE(x, y, 'same') FROM t", D::Oracle, D::PostgreSQL, "SELECT CASE WHEN x = y OR (x IS NULL AND y IS NULL) THEN 'same' END FROM t"},
+      {"SELECT DECODE(x, a = b, 1) FROM t", D::Oracle, D::PostgreSQL, "SELECT CASE WHEN x = (a = b) OR (x IS NULL AND (a = b) IS NULL) THEN 1 END FROM t"},
+      {"SELECT DECODE(x, 'a') FROM t", D::Oracle, D::PostgreSQL, "SELECT DECODE(x, 'a') FROM t"},
+      {"SELECT DECODE(b) FROM t", D::Hive, D::Trino, "SELECT FROM_UTF8(b) FROM t"},
+      {"SELECT ENCODE(s) FROM t", D::Trino, D::Spark, "SELECT ENCODE(s, 'utf-8') FROM t"},
+      {"SELECT FILTER(arr, x -> x > 1) FROM t", D::Spark, D::DuckDB, "SELECT LIST_FILTER(arr, x -> x > 1) FROM t"},
+      {"SELECT FORMAT(d, 'M') FROM t", D::TSQL, D::Spark, "SELECT DATE_FORMAT(d, 'MMMM d') FROM t"},
+      {"SELECT FORMAT(d, 'yyyy-MM-dd') FROM t", D::TSQL, D::Spark, "SELECT DATE_FORMAT(d, 'yyyy-MM-dd') FROM t"},
+      {"SELECT FORMAT(n, '#,##0.00') FROM t", D::TSQL, D::Spark, "SELECT FORMAT_NUMBER(n, '#,##0.00') FROM t"},
+      {"SELECT FORMAT(x, 2) FROM t", D::MySQL, D::DuckDB, "SELECT FORMAT('{:,.2f}', x) FROM t"},
+      {"SELECT FORMAT(x, d) FROM t", D::MySQL, D::DuckDB, "SELECT FORMAT('{:,.0f}', x) FROM t"},
+      {"SELECT FORMAT('%s', x) FROM t", D::Trino, D::Snowflake, "SELECT TO_CHAR(x) FROM t"},
+      {"SELECT FORMAT('%s-%s', a, b) FROM t", D::Presto, D::DuckDB, "SELECT FORMAT('{}-{}', a, b) FROM t"},
+      {"SELECT ISNULL(x) FROM t", D::MySQL, D::MySQL, "SELECT (x IS NULL) FROM t"},
+      {"SELECT REDUCE(arr, 0, (a, x) -> a + x) FROM t", D::Trino, D::Spark, "SELECT AGGREGATE(arr, 0, (a, x) -> a + x) FROM t"},
+      {"SELECT STRING(x) FROM t", D::Spark, D::PostgreSQL, "SELECT CAST(x AS TEXT) FROM t"},
+      {"SELECT STRING(x) FROM t", D::Hive, D::PostgreSQL, "SELECT STRING(x) FROM t"},
+      {"SELECT STRPOS(s, 'a', 2) FROM t", D::PostgreSQL, D::BigQuery, "SELECT INSTR(s, 'a', 1, 2) FROM t"},
+      {"SELECT STRTOL(s, 16) FROM t", D::DuckDB, D::Trino, "SELECT FROM_BASE(s, 16) FROM t"},
+      {"SELECT CONVERT(VARCHAR, d, 120) FROM t", D::TSQL, D::Spark, "SELECT CAST(DATE_FORMAT(d, 'yyyy-MM-dd HH:mm:ss') AS VARCHAR(30)) FROM t"},
+      {"SELECT TRY_CONVERT(VARCHAR, d, 120) FROM t", D::TSQL, D::Spark, "SELECT TRY_CAST(DATE_FORMAT(d, 'yyyy-MM-dd HH:mm:ss') AS VARCHAR(30)) FROM t"},
+      {"SELECT TRY_CONVERT(VARCHAR, d, 999) FROM t", D::TSQL, D::Spark, "SELECT TRY_CAST(d AS VARCHAR(30)) FROM t"},
+      {"SELECT TRY_CONVERT(INT, x) FROM t", D::TSQL, D::MySQL, "SELECT CAST(x AS SIGNED) FROM t"},
+      {"SELECT TRY_CONVERT(int, x) FROM t", D::TSQL, D::TSQL, "SELECT TRY_CONVERT(INTEGER, x) FROM t"},
+      {"SELECT TRY_CONVERT(DATETIME, s, 120) FROM t", D::TSQL, D::DuckDB, "SELECT STRPTIME(s, '%Y-%m-%d %H:%M:%S') FROM t"},
+      {"SELECT CONVERT(DATE, s, 103) FROM t", D::TSQL, D::Spark, "SELECT TO_DATE(s, 'd/M/yyyy') FROM t"},
+      {"SELECT CONVERT(VARCHAR(10), d, 112) FROM t", D::TSQL, D::MySQL, "SELECT CAST(DATE_FORMAT(d, '%Y%m%d') AS CHAR(10)) FROM t"},
+      {"SELECT CURDATE() FROM t", D::MySQL, D::PostgreSQL, "SELECT CURRENT_DATE FROM t"},
+      {"SELECT CURTIME() FROM t", D::MySQL, D::PostgreSQL, "SELECT CURRENT_TIME FROM t"},
+      {"SELECT DATEADD(dd, 5, '2024-01-01') FROM t", D::TSQL, D::PostgreSQL, "SELECT CAST('2024-01-01' AS TIMESTAMP) + INTERVAL '5 DAY' FROM t"},
+      {"SELECT DATEADD(qq, 2, d) FROM t", D::TSQL, D::Spark, "SELECT ADD_MONTHS(d, 6) FROM t"},
+      {"SELECT DATEADD(wk, n, d) FROM t", D::TSQL, D::Spark, "SELECT DATE_ADD(d, n * 7) FROM t"},
+      {"SELECT DATEADD(hh, 1, d) FROM t", D::TSQL, D::Spark, "SELECT DATE_ADD(HOUR, 1, d) FROM t"},
+      {"SELECT DATEADD(day, 1, d) FROM t", D::Snowflake, D::Spark, "SELECT DATE_ADD(DAY, 1, d) FROM t"},
+      {"SELECT DATEADD(day, 1, d) FROM t", D::Snowflake, D::Hive, "SELECT DATE_ADD(d, 1) FROM t"},
+      {"SELECT DATEADD(month, 1, '2024-01-31') FROM t", D::TSQL, D::TSQL, "SELECT DATEADD(MONTH, 1, CAST('2024-01-31' AS DATETIME2)) FROM t"},
+      {"SELECT DATEADD(month, 1, '2024-01-31') FROM t", D::Spark, D::TSQL, "SELECT DATEADD(MONTH, 1, '2024-01-31') FROM t"},
+      {"SELECT DATEADD(nanosecond, n, ts) FROM t", D::Snowflake, D::DuckDB, "SELECT MAKE_TIMESTAMP_NS(EPOCH_NS(CAST(ts AS TIMESTAMP_NS)) + n) FROM t"},
+      {"SELECT DATEADD(day, 1, d) FROM t", D::TSQL, D::MySQL, "SELECT DATE_ADD(d, INTERVAL 1 DAY) FROM t"},
+      {"SELECT DATEADD(day, 1, d) FROM t", D::TSQL, D::Trino, "SELECT DATE_ADD('DAY', 1, d) FROM t"},
+      {"SELECT EOMONTH(d) FROM t", D::TSQL, D::PostgreSQL, "SELECT CAST(DATE_TRUNC('MONTH', CAST(d AS DATE)) + INTERVAL '1 MONTH' - INTERVAL '1 DAY' AS DATE) FROM t"},
+      {"SELECT EOMONTH(d, 2) FROM t", D::TSQL, D::PostgreSQL, "SELECT CAST(DATE_TRUNC('MONTH', CAST(d AS DATE) + INTERVAL '2 MONTH') + INTERVAL '1 MONTH' - INTERVAL '1 DAY' AS DATE) FROM t"},
+      {"SELECT EOMONTH(d, -1) FROM t", D::TSQL, D::DuckDB, "SELECT LAST_DAY(CAST(d AS DATE) + INTERVAL (-1) MONTH) FROM t"},
+      {"SELECT EOMONTH(d) FROM t", D::TSQL, D::Trino, "SELECT LAST_DAY_OF_MONTH(CAST(CAST(d AS TIMESTAMP) AS DATE)) FROM t"},
+      {"SELECT EOMONTH(d, 1) FROM t", D::TSQL, D::Snowflake, "SELECT LAST_DAY(DATEADD(MONTH, 1, TO_DATE(d))) FROM t"},
+      {"SELECT EOMONTH(d) FROM t", D::TSQL, D::ClickHouse, "SELECT LAST_DAY(CAST(d AS Nullable(DATE))) FROM t"},
+      {"SELECT GETDATE() FROM t", D::TSQL, D::Redshift, "SELECT GETDATE() FROM t"},
+      {"SELECT GETDATE() FROM t", D::TSQL, D::PostgreSQL, "SELECT CURRENT_TIMESTAMP FROM t"},
+      {"SELECT SYSDATE() FROM t", D::Oracle, D::DuckDB, "SELECT CURRENT_TIMESTAMP AT TIME ZONE 'UTC' FROM t"},
+      {"SELECT TO_CHAR(x) FROM t", D::Oracle, D::Doris, "SELECT CAST(x AS STRING) FROM t"},
+      {"SELECT TO_DATE(s, 'yyyy-MM-dd HH:mm:ss') FROM t", D::Spark, D::Trino, "SELECT CAST(DATE_PARSE(s, '%Y-%m-%d %H:%M:%S') AS DATE) FROM t"},
+      {"SELECT TO_DATE(s, 'yyyy-MM-dd') FROM t", D::Spark, D::Snowflake, "SELECT TRY_TO_DATE(s, 'yyyy-mm-DD') FROM t"},
+      {"SELECT TO_DATE(s, 'dd/MM/yyyy') FROM t", D::Spark, D::DuckDB, "SELECT CAST(CAST(TRY_STRPTIME(s, '%d/%m/%Y') AS TIMESTAMP) AS DATE) FROM t"},
+      {"SELECT TO_DATE(s) FROM t", D::Doris, D::MySQL, "SELECT DATE(s) FROM t"},
+      {"SELECT TO_DAYS(d) FROM t", D::MySQL, D::MySQL, "SELECT (DATEDIFF(d, '0000-01-01') + 1) FROM t"},
+      {"SELECT TO_DAYS(d) FROM t", D::MySQL, D::DuckDB, "SELECT (DATE_DIFF('DAY', CAST('0000-01-01' AS DATE), CAST(d AS DATE)) + 1) FROM t"},
+      {"SELECT UNICODE('a') FROM t", D::TSQL, D::MySQL, "SELECT ORD(CONVERT('a' USING utf32)) FROM t"},
+      {"SELECT UNIFORM(1, 10) FROM t", D::DuckDB, D::Snowflake, "SELECT UNIFORM(1, 10, RANDOM()) FROM t"},
+      {"SELECT DATEDIFF(a, b) FROM t", D::Spark, D::PostgreSQL, "SELECT (CAST(a AS DATE) - CAST(b AS DATE)) FROM t"},
+      {"SELECT DATEDIFF(a, b) FROM t", D::Spark, D::Redshift, "SELECT DATEDIFF(DAY, b, a) FROM t"},
+      {"SELECT DATEDIFF(a, b) FROM t", D::Spark, D::DuckDB, "SELECT DATE_DIFF('DAY', CAST(b AS DATE), CAST(a AS DATE)) FROM t"},
+      {"SELECT DATEDIFF(a, b) FROM t", D::Spark, D::Trino, "SELECT DATE_DIFF('DAY', CAST(CAST(b AS TIMESTAMP) AS DATE), CAST(CAST(a AS TIMESTAMP) AS DATE)) FROM t"},
+      {"SELECT DATEDIFF(a, b) FROM t", D::MySQL, D::Trino, "SELECT DATE_DIFF('DAY', DATE_TRUNC('DAY', b), DATE_TRUNC('DAY', a)) FROM t"},
+      {"SELECT DATEDIFF(day, s, e) FROM t", D::TSQL, D::BigQuery, "SELECT DATE_DIFF(CAST(e AS DATETIME), CAST(s AS DATETIME), DAY) FROM t"},
+      {"SELECT DATEDIFF(day, s, e) FROM t", D::TSQL, D::Trino, "SELECT DATE_DIFF('DAY', CAST(s AS TIMESTAMP), CAST(e AS TIMESTAMP)) FROM t"},
+      {"SELECT DATEDIFF(s, e, 'month') FROM t", D::SQLite, D::SQLite, "SELECT CAST((JULIANDAY(s) - JULIANDAY(e)) / 30.0 AS INTEGER) FROM t"},
+      {"SELECT DATE_ADD(d, 5, 'month') FROM t", D::Generic, D::PostgreSQL, "SELECT d + INTERVAL '5 MONTH' FROM t"},
+      {"SELECT DATE_ADD(month, 5, d) FROM t", D::Generic, D::PostgreSQL, "SELECT d + INTERVAL '5 MONTH' FROM t"},
+      {"SELECT DATE_ADD(month, 5, d) FROM t", D::Generic, D::Trino, "SELECT DATE_ADD('MONTH', 5, d) FROM t"},
+      {"SELECT DATE_ADD(month, 5, d) FROM t", D::Generic, D::SQLite, "SELECT DATE(d, '5 MONTH') FROM t"},
+      {"SELECT DATE_ADD(d, n) FROM t", D::Spark, D::BigQuery, "SELECT DATE_ADD(CAST(CAST(d AS DATETIME) AS DATE), INTERVAL n DAY) FROM t"},
+      {"SELECT DATE_ADD(d, n) FROM t", D::Generic, D::BigQuery, "SELECT DATE_ADD(d, INTERVAL n DAY) FROM t"},
+      {"SELECT DATE_ADD(d, x + 1) FROM t", D::Hive, D::DuckDB, "SELECT d + INTERVAL (x + 1) DAY FROM t"},
+      {"SELECT DATE_ADD(d, 3) FROM t", D::Hive, D::PostgreSQL, "SELECT d + INTERVAL '3 DAY' FROM t"},
+      {"SELECT DATE_ADD('2024-01-01', 3) FROM t", D::Hive, D::Snowflake, "SELECT DATEADD(DAY, 3, CAST(CAST('2024-01-01' AS TIMESTAMP) AS DATE)) FROM t"},
+      {"SELECT DATE_ADD('2024-01-01', 3) FROM t", D::Hive, D::TSQL, "SELECT DATEADD(DAY, 3, CAST(CAST('2024-01-01' AS DATETIME2) AS DATE)) FROM t"},
+      {"SELECT DATE_ADD(d, INTERVAL 3 DAY) FROM t", D::MySQL, D::PostgreSQL, "SELECT d + INTERVAL '3 DAY' FROM t"},
+      {"SELECT DATE_ADD(d, INTERVAL n DAY) FROM t", D::MySQL, D::PostgreSQL, "SELECT d + (INTERVAL '1 DAY' * n) FROM t"},
+      {"SELECT DATE_SUB(d, 3) FROM t", D::Hive, D::DuckDB, "SELECT d + INTERVAL (3 * -1) DAY FROM t"},
+      {"SELECT DATE_SUB('2024-01-01', 3) FROM t", D::Hive, D::Snowflake, "SELECT DATEADD(DAY, 3 * -1, CAST(CAST('2024-01-01' AS TIMESTAMP) AS DATE)) FROM t"},
+      {"SELECT LoWeR_NoRule(x) FROM t", D::Generic, D::DuckDB, "SELECT LOWER_NORULE(x) FROM t"},
+      {"SELECT DATENAME(month, d) FROM t", D::TSQL, D::Spark, "SELECT DATE_FORMAT(CAST(d AS TIMESTAMP), 'MMMM') FROM t"},
+      {"SELECT DATENAME(dw, d) FROM t", D::TSQL, D::TSQL, "SELECT FORMAT(CAST(d AS DATETIME2), 'dddd') FROM t"},
+      {"SELECT DATENAME(quarter, d) FROM t", D::TSQL, D::Spark, "SELECT DATENAME(quarter, d) FROM t"},
+      {"SELECT DATEPART('YY', d) FROM t", D::TSQL, D::Spark, "SELECT EXTRACT(YEAR FROM d) FROM t"},
+      {"SELECT DATEPART(DAY, d) FROM t", D::TSQL, D::TSQL, "SELECT DATEPART(DAY, d) FROM t"},
+      {"SELECT DATEPART(DAY, d) FROM t", D::TSQL, D::PostgreSQL, "SELECT EXTRACT(DAY FROM d) FROM t"},
+      {"SELECT DATE_PART('mm', d) FROM t", D::PostgreSQL, D::Databricks, "SELECT EXTRACT(mm FROM d) FROM t"},
+      {"SELECT from_hex(x) FROM t", D::Trino, D::Snowflake, "SELECT FROM_HEX(x) FROM t"},
+      {"SELECT LAST_DAY(d) FROM t", D::MySQL, D::TSQL, "SELECT EOMONTH(d) FROM t"},
+      {"SELECT LAST_DAY(d) FROM t", D::BigQuery, D::Trino, "SELECT LAST_DAY(d) FROM t"},
+      {"SELECT LIST_HAS(ARRAY[1, 2], x) FROM t", D::DuckDB, D::PostgreSQL, "SELECT CASE WHEN x IS NULL THEN NULL ELSE COALESCE(x = ANY(ARRAY[1, 2]), FALSE) END FROM t"},
+      {"SELECT LIST_HAS(l, x) FROM t", D::DuckDB, D::Spark, "SELECT ARRAY_CONTAINS(l, x) FROM t"},
+      {"SELECT QUANTILE(x, 0.5) FROM t", D::DuckDB, D::BigQuery, "SELECT PERCENTILE_CONT(x, 0.5) FROM t"},
+      {"SELECT QUANTILE(x, 0.5) FROM t", D::DuckDB, D::Trino, "SELECT APPROX_PERCENTILE(x, 0.5) FROM t"},
+      {"SELECT STRFTIME('%Y-%m-%d', d) FROM t", D::SQLite, D::PostgreSQL, "SELECT TO_CHAR(d, 'YYYY-MM-DD') FROM t"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d %H:%M:%S') FROM t", D::DuckDB, D::PostgreSQL, "SELECT TO_CHAR(d, 'YYYY-MM-DD HH24:MI:SS') FROM t"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d %H:%M:%S') FROM t", D::DuckDB, D::BigQuery, "SELECT FORMAT_DATE('%F %T', d) FROM t"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d') FROM t", D::DuckDB, D::Spark, "SELECT DATE_FORMAT(d, 'yyyy-MM-dd') FROM t"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d %H:%M:%S') FROM t", D::DuckDB, D::Trino, "SELECT DATE_FORMAT(d, '%Y-%m-%d %T') FROM t"},
+      {"SELECT STRFTIME(d, '%Y-%m-%d') FROM t", D::DuckDB, D::TSQL, "SELECT FORMAT(d, 'yyyy-MM-dd') FROM t"},
+      {"SELECT STRFTIME('%Y', d) FROM t", D::SQLite, D::DuckDB, "SELECT STRFTIME(CAST(d AS TIMESTAMP), '%Y') FROM t"},
+      {"SELECT STRFTIME(d, '%Y') FROM t", D::Generic, D::DuckDB, "SELECT STRFTIME(d, '%Y') FROM t"},
+      {"SELECT STRPTIME(s, '%Y-%m-%d %H:%M:%S') FROM t", D::DuckDB, D::BigQuery, "SELECT PARSE_TIMESTAMP('%F %T', s) FROM t"},
+      {"SELECT STRPTIME(s, '%d/%m/%Y') FROM t", D::DuckDB, D::Hive, "SELECT CAST(FROM_UNIXTIME(UNIX_TIMESTAMP(s, 'd/M/yyyy')) AS TIMESTAMP) FROM t"},
+      {"SELECT STRPTIME(s, '%d/%m/%Y') FROM t", D::DuckDB, D::Spark, "SELECT TO_TIMESTAMP(s, 'd/M/yyyy') FROM t"},
+      {"SELECT STRPTIME(s, '%Y-%m-%d %H:%M:%S') FROM t", D::DuckDB, D::Trino, "SELECT DATE_PARSE(s, '%Y-%m-%d %T') FROM t"},
+      {"SELECT TOMONDAY(d) FROM t", D::ClickHouse, D::Doris, "SELECT DATE_TRUNC(d, 'WEEK') FROM t"},
+      {"SELECT TOMONDAY(d) FROM t", D::ClickHouse, D::PostgreSQL, "SELECT DATE_TRUNC('WEEK', d) FROM t"},
+      {"SELECT TRUNCATE(x, 2) FROM t", D::MySQL, D::Spark, "SELECT CAST(x AS BIGINT) FROM t"},
+      {"SELECT TRUNCATE() FROM t", D::MySQL, D::TSQL, "SELECT TRUNC() FROM t"},
+      {"SELECT TRUNCATE(x, y) FROM t", D::Snowflake, D::DuckDB, "SELECT TRUNC(x, CAST(y AS INT)) FROM t"},
+      {"SELECT AGGREGATE(arr, 0, (a, x) -> a + x) FROM t", D::Spark, D::Trino, "SELECT REDUCE(arr, 0, (a, x) -> a + x) FROM t"},
+      {"SELECT ARBITRARY(x) FROM t", D::Trino, D::ClickHouse, "SELECT any(x) FROM t"},
+      {"SELECT ARBITRARY(x) FROM t", D::Trino, D::SQLite, "SELECT MAX(x) FROM t"},
+      {"SELECT ARBITRARY(x) FROM t", D::Trino, D::Generic, "SELECT ANY_VALUE(x) FROM t"},
+      {"SELECT ARRAYJOIN(x) FROM t", D::ClickHouse, D::PostgreSQL, "SELECT UNNEST(x) FROM t"},
+      {"SELECT array_max(x) FROM t", D::Generic, D::DuckDB, "SELECT LIST_MAX(x) FROM t"},
+      {"SELECT array_max() FROM t", D::Generic, D::Generic, "SELECT ARRAY_MAX() FROM t"},
+      {"SELECT ARRAY_MIN(x) FROM t", D::Generic, D::ClickHouse, "SELECT arrayMin(x) FROM t"},
+      {"SELECT CONCAT_WS('-', a, b) FROM t", D::Generic, D::DuckDB, "SELECT CASE WHEN '-' IS NULL OR a IS NULL OR b IS NULL THEN NULL ELSE CONCAT_WS('-', a, b) END FROM t"},
+      {"SELECT CONCAT_WS('-', a, b) FROM t", D::Generic, D::Trino, "SELECT CASE WHEN '-' IS NULL OR a IS NULL OR b IS NULL THEN NULL ELSE CONCAT_WS('-', CAST(a AS VARCHAR), CAST(b AS VARCHAR)) END FROM t"},
+      {"SELECT CONCAT_WS('-', a, b) FROM t", D::MySQL, D::Presto, "SELECT CONCAT_WS('-', CAST(a AS VARCHAR), CAST(b AS VARCHAR)) FROM t"},
+      {"SELECT CONCAT_WS('-', a, b) FROM t", D::MySQL, D::DuckDB, "SELECT CONCAT_WS('-', a, b) FROM t"},
+      {"SELECT CONCAT_WS('-') FROM t", D::Generic, D::DuckDB, "SELECT CONCAT_WS('-') FROM t"},
+      {"SELECT COUNT_BIG(x) FROM t", D::TSQL, D::PostgreSQL, "SELECT COUNT(x) FROM t"},
+      {"SELECT DATETRUNC(month, d) FROM t", D::TSQL, D::DuckDB, "SELECT DATE_TRUNC('MONTH', d) FROM t"},
+      {"SELECT DATETRUNC(month, '2024-01-15') FROM t", D::TSQL, D::DuckDB, "SELECT DATE_TRUNC('MONTH', CAST('2024-01-15' AS TIMESTAMP)) FROM t"},
+      {"SELECT DATETRUNC(month, d) FROM t", D::ClickHouse, D::Spark, "SELECT TRUNC(d, 'MONTH') FROM t"},
+      {"SELECT DATETRUNC(month, d) FROM t", D::TSQL, D::Spark, "SELECT DATE_TRUNC('MONTH', d) FROM t"},
+      {"SELECT DATETRUNC(month, d) FROM t", D::Snowflake, D::TSQL, "SELECT DATETRUNC(MONTH, d) FROM t"},
+      {"SELECT DATETRUNC(month, d) FROM t", D::TSQL, D::ClickHouse, "SELECT dateTrunc('MONTH', d) FROM t"},
+      {"SELECT DATE_DIFF(day, s, e) FROM t", D::Generic, D::DuckDB, "SELECT DATE_DIFF('DAY', s, e) FROM t"},
+      {"SELECT DATE_DIFF(day, s, e) FROM t", D::Generic, D::ClickHouse, "SELECT DATE_DIFF(DAY, s, e) FROM t"},
+      {"SELECT DATE_DIFF(?, s, e) FROM t", D::Generic, D::Snowflake, "SELECT DATEDIFF(DAY, s, e) FROM t"},
+      {"SELECT EDITDIST3(a, b) FROM t", D::SQLite, D::Spark, "SELECT LEVENSHTEIN(a, b) FROM t"},
+      {"SELECT FROM_UTF8(b) FROM t", D::Trino, D::Spark, "SELECT DECODE(b, 'utf-8') FROM t"},
+      {"SELECT HASHBYTES('md5', x) FROM t", D::TSQL, D::Spark, "SELECT MD5(x) FROM t"},
+      {"SELECT HASHBYTES('SHA1', x) FROM t", D::TSQL, D::Spark, "SELECT SHA(x) FROM t"},
+      {"SELECT HASHBYTES('SHA1', x) FROM t", D::TSQL, D::MySQL, "SELECT SHA1(x) FROM t"},
+      {"SELECT HASHBYTES('SHA2_256', x) FROM t", D::TSQL, D::Spark, "SELECT SHA2(x, 256) FROM t"},
+      {"SELECT HASHBYTES('sha2_384', x) FROM t", D::TSQL, D::Spark, "SELECT HASHBYTES('SHA2_384', x) FROM t"},
+      {"SELECT HASHBYTES(algo, x) FROM t", D::TSQL, D::Spark, "SELECT HASHBYTES(algo, x) FROM t"},
+      {"SELECT JSON_KEYS(j) FROM t", D::MySQL, D::Snowflake, "SELECT OBJECT_KEYS(j) FROM t"},
+      {"SELECT JSON_KEYS(j) FROM t", D::MySQL, D::Spark, "SELECT JSON_OBJECT_KEYS(j) FROM t"},
+      {"SELECT LIST_SORT(l) FROM t", D::DuckDB, D::Hive, "SELECT SORT_ARRAY(l) FROM t"},
+      {"SELECT LIST_SORT(l) FROM t", D::DuckDB, D::Trino, "SELECT ARRAY_SORT(l) FROM t"},
+      {"SELECT MAKE_DATE(y, m, d) FROM t", D::DuckDB, D::BigQuery, "SELECT DATE(y, m, d) FROM t"},
+      {"SELECT MONTHNAME(d) FROM t", D::DuckDB, D::MySQL, "SELECT DATE_FORMAT(d, '%M') FROM t"},
+      {"SELECT REPLICATE(s, 3) FROM t", D::TSQL, D::PostgreSQL, "SELECT REPEAT(s, 3) FROM t"},
+      {"SELECT REPLICATE(s, 3) FROM t", D::TSQL, D::TSQL, "SELECT REPLICATE(s, 3) FROM t"},
+      {"SELECT STR_SPLIT(s, ',') FROM t", D::DuckDB, D::PostgreSQL, "SELECT STRING_TO_ARRAY(s, ',') FROM t"},
+      {"SELECT STR_SPLIT(s, ',', 3) FROM t", D::DuckDB, D::Spark, "SELECT SPLIT(s, CONCAT('\\\\Q', ',', '\\\\E')) FROM t"},
+      {"SELECT STR_SPLIT(s, ',') FROM t", D::DuckDB, D::Doris, "SELECT SPLIT_BY_STRING(s, ',') FROM t"},
+      {"SELECT TO_BASE64(s) FROM t", D::MySQL, D::Hive, "SELECT BASE64(s) FROM t"},
+      {"SELECT TO_NUMBER(s) FROM t", D::Oracle, D::PostgreSQL, "SELECT CAST(s AS DOUBLE PRECISION) FROM t"},
+      {"SELECT TO_NUMBER(s, '999') FROM t", D::Oracle, D::PostgreSQL, "SELECT TO_NUMBER(s, '999') FROM t"},
+      {"SELECT ADD_MONTHS(d, 1) FROM t", D::Snowflake, D::Snowflake, "SELECT ADD_MONTHS(d, 1) FROM t"},
+      {"SELECT ARRAY_JOIN(arr, ',') FROM t", D::Trino, D::Hive, "SELECT CONCAT_WS(',', arr) FROM t"},
+      {"SELECT ARRAY_SORT(a) FROM t", D::Trino, D::Hive, "SELECT SORT_ARRAY(a) FROM t"},
+      {"SELECT ARRAY_SORT(a, FALSE) FROM t", D::Snowflake, D::DuckDB, "SELECT LIST_SORT(a, 'DESC', 'NULLS FIRST') FROM t"},
+      {"SELECT ARRAY_SORT(a, TRUE, TRUE) FROM t", D::Snowflake, D::DuckDB, "SELECT LIST_SORT(a, 'ASC', 'NULLS FIRST') FROM t"},
+      {"SELECT ARRAY_SORT(a, FALSE, FALSE) FROM t", D::Snowflake, D::DuckDB, "SELECT ARRAY_REVERSE_SORT(a) FROM t"},
+      {"SELECT ARRAY_SORT(a, s, TRUE) FROM t", D::Snowflake, D::DuckDB, "SELECT LIST_SORT(a, s, 'NULLS FIRST') FROM t"},
+      {"SELECT ARRAY_SORT(a, s, n) FROM t", D::Snowflake, D::DuckDB, "SELECT LIST_SORT(a, s, n) FROM t"},
+      {"SELECT DATE_PARSE(s, '%Y-%m-%d %H:%i:%s') FROM t", D::Trino, D::DuckDB, "SELECT STRPTIME(s, '%Y-%m-%d %H:%M:%S') FROM t"},
+      {"SELECT DATE_PARSE(s, '%Y-%m-%d') FROM t", D::Trino, D::Hive, "SELECT CAST(s AS TIMESTAMP) FROM t"},
+      {"SELECT DATE_PARSE(s, '%d/%m/%Y %H:%i') FROM t", D::Trino, D::Hive, "SELECT TO_TIMESTAMP(s, 'd/M/yyyy H:m') FROM t"},
+      {"SELECT DATE_PARSE(s, '%d/%m/%Y %H:%i') FROM t", D::Trino, D::Spark, "SELECT TO_TIMESTAMP(s, 'd/M/yyyy H:m') FROM t"},
+      {"SELECT DATE_PARSE(s, '%Y-%m-%d %H:%i:%s') FROM t", D::Trino, D::Presto, "SELECT DATE_PARSE(s, '%Y-%m-%d %T') FROM t"},
+      {"SELECT MONTHS_ADD(d, 1) FROM t", D::Generic, D::Oracle, "SELECT ADD_MONTHS(d, 1) FROM t"},
+      {"SELECT PARSE_JSON(s) FROM t", D::Snowflake, D::MySQL, "SELECT s FROM t"},
+      {"SELECT SORT_ARRAY(x) FROM t", D::Spark, D::DuckDB, "SELECT LIST_SORT(x) FROM t"},
+      {"SELECT SORT_ARRAY(x, TRUE) FROM t", D::Spark, D::Trino, "SELECT ARRAY_SORT(x) FROM t"},
+      {"SELECT SORT_ARRAY(x, FALSE) FROM t", D::Spark, D::Trino, "SELECT ARRAY_SORT(x, (a, b) -> CASE WHEN a < b THEN 1 WHEN a > b THEN -1 ELSE 0 END) FROM t"},
+      {"SELECT SORT_ARRAY(x, FALSE) FROM t", D::Spark, D::DuckDB, "SELECT ARRAY_REVERSE_SORT(x) FROM t"},
+      {"SELECT SPLIT_PART(s, d, n) FROM t", D::Snowflake, D::DuckDB, "SELECT CASE WHEN d = '' THEN (CASE WHEN (CASE WHEN n = 0 THEN 1 ELSE n END) = 1 OR (CASE WHEN n = 0 THEN 1 ELSE n END) = -1 THEN s ELSE '' END) ELSE SPLIT_PART(s, d, (CASE WHEN n = 0 THEN 1 ELSE n END)) END FROM t"},
+      {"SELECT SPLIT_PART(s, d, n) FROM t", D::PostgreSQL, D::Spark, "SELECT SPLIT_PART(s, d, n) FROM t"},
+      {"SELECT startswith(s, 'a') FROM t", D::Snowflake, D::PostgreSQL, "SELECT STARTS_WITH(s, 'a') FROM t"},
+      {"SELECT STRING_AGG(x, ',') FROM t", D::TSQL, D::PostgreSQL, "SELECT STRING_AGG(x, ',') FROM t"},
+      {"SELECT TO_VARIANT(x) FROM t", D::Snowflake, D::DuckDB, "SELECT CAST(x AS VARIANT) FROM t"},
+      {"SELECT TRY_DIVIDE(a + 1, b) FROM t", D::Spark, D::DuckDB, "SELECT CASE WHEN b <> 0 THEN (a + 1) / b ELSE NULL END FROM t"},
+      {"SELECT TRY_DIVIDE(x, 2) FROM t", D::Spark, D::Snowflake, "SELECT IFF(2 <> 0, x / 2, NULL) FROM t"},
+      {"SELECT ARRAY_SLICE(a, 1, 3) FROM t", D::Snowflake, D::DuckDB, "SELECT ARRAY_SLICE(a, CASE WHEN 1 >= 0 THEN 1 + 1 ELSE 1 END, CASE WHEN 3 < 0 THEN 3 - 1 ELSE 3 END) FROM t"},
+      {"SELECT ARRAY_SLICE(a, 1, 3) FROM t", D::BigQuery, D::DuckDB, "SELECT ARRAY_SLICE(a, 1, 3) FROM t"},
+      {"SELECT ARRAY_SLICE(a, 1, 3) FROM t", D::Snowflake, D::Spark, "SELECT SLICE(a, 1, 3) FROM t"},
+      {"SELECT ARRAY_SLICE(a, 1, 3) FROM t", D::Snowflake, D::ClickHouse, "SELECT arraySlice(a, 1, 3) FROM t"},
+      {"SELECT CARDINALITY(x) FROM t", D::DuckDB, D::DuckDB, "SELECT CARDINALITY(x) FROM t"},
+      {"SELECT COLLECT_SET(x) FROM t", D::Hive, D::Snowflake, "SELECT ARRAY_UNIQUE_AGG(x) FROM t"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s') FROM t", D::Trino, D::BigQuery, "SELECT FORMAT_DATE('%F %T', ts) FROM t"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s') FROM t", D::Trino, D::DuckDB, "SELECT STRFTIME(ts, '%Y-%m-%d %H:%M:%S') FROM t"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s') FROM t", D::Trino, D::Spark, "SELECT DATE_FORMAT(ts, 'yyyy-MM-dd HH:mm:ss') FROM t"},
+      {"SELECT DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s') FROM t", D::Trino, D::Presto, "SELECT DATE_FORMAT(ts, '%Y-%m-%d %T') FROM t"},
+      {"SELECT DATE_FORMAT(ts, 'yyyy-MM-dd') FROM t", D::Spark, D::PostgreSQL, "SELECT TO_CHAR(ts, 'YYYY-MM-DD') FROM t"},
+      {"SELECT DATE_FORMAT(ts, 'yyyy-MM-dd') FROM t", D::Spark, D::MySQL, "SELECT DATE_FORMAT(ts, 'yyyy-MM-dd') FROM t"},
+      {"SELECT DATE_FORMAT('2024-01-02', fmt) FROM t", D::Hive, D::BigQuery, "SELECT FORMAT_DATE(fmt, CAST('2024-01-02' AS DATETIME)) FROM t"},
+      {"SELECT DATE_FORMAT('2024-01-02', 'yyyy-MM-dd HH:mm') FROM t", D::Hive, D::DuckDB, "SELECT STRFTIME(CAST('2024-01-02' AS TIMESTAMP), '%Y-%m-%d %H:%M') FROM t"},
+      {"SELECT DATE_FORMAT(ts, 'yyyy') FROM t", D::Generic, D::Trino, "SELECT DATE_FORMAT(ts, 'yyyy') FROM t"},
+      {"SELECT FROM_BASE64(s) FROM t", D::MySQL, D::Hive, "SELECT UNBASE64(s) FROM t"},
+      {"SELECT JSON_FORMAT(x) FROM t", D::Trino, D::BigQuery, "SELECT TO_JSON_STRING(x) FROM t"},
+      {"SELECT JSON_FORMAT(x) FROM t", D::Trino, D::DuckDB, "SELECT CAST(TO_JSON(x) AS TEXT) FROM t"},
+      {"SELECT JSON_FORMAT(JSON '{\"a\":1}') FROM t", D::Trino, D::Spark, "SELECT REGEXP_EXTRACT(TO_JSON(FROM_JSON('[{\"a\":1}]', SCHEMA_OF_JSON('[{\"a\":1}]'))), '^.(.*).$', 1) FROM t"},
+      {"SELECT JSON_REMOVE(j, '$.a') FROM t", D::MySQL, D::DuckDB, "SELECT JSON_REMOVE(j, '$.a') FROM t"},
+      {"SELECT JSON_SEARCH(doc, 'ALL', 'x') FROM t", D::MySQL, D::DuckDB, "SELECT (SELECT TO_JSON(LIST(__jt.fullkey)) FROM json_tree(doc, '$') AS __jt WHERE __jt.atom = TO_JSON('x')) FROM t"},
+      {"SELECT JSON_SEARCH(doc, 'one', 'x', NULL, '$.a') FROM t", D::MySQL, D::DuckDB, "SELECT (SELECT TO_JSON(__jt.fullkey) FROM json_tree(doc, '$.a') AS __jt WHERE __jt.atom = TO_JSON('x') ORDER BY __jt.id LIMIT 1) FROM t"},
+      {"SELECT JSON_SEARCH(doc, 'one', 'x', '!') FROM t", D::MySQL, D::DuckDB, "SELECT JSON_SEARCH(doc, 'one', 'x', '!') FROM t"},
+      {"SELECT JSON_SEARCH(doc, 'some', 'x') FROM t", D::MySQL, D::DuckDB, "SELECT JSON_SEARCH(doc, 'some', 'x') FROM t"},
+      {"SELECT LEVENSHTEIN(a, b) FROM t", D::DuckDB, D::PostgreSQL, "SELECT LEVENSHTEIN(a, b) FROM t"},
+      {"SELECT LEVENSHTEIN(a, b, 1, 1, 1, 3) FROM t", D::DuckDB, D::PostgreSQL, "SELECT LEVENSHTEIN_LESS_EQUAL(a, b, 1, 1, 1, 3) FROM t"},
+      {"SELECT LEVENSHTEIN(a, b) FROM t", D::DuckDB, D::BigQuery, "SELECT EDIT_DISTANCE(a, b) FROM t"},
+      {"SELECT LIST_CONCAT(a, b) FROM t", D::DuckDB, D::PostgreSQL, "SELECT ARRAY_CAT(a, b) FROM t"},
+      {"SELECT ARRAY_CONCAT(a, b) FROM t", D::BigQuery, D::Spark, "SELECT CONCAT(a, b) FROM t"},
+      {"SELECT LIST_FILTER(l, x -> x > 1) FROM t", D::DuckDB, D::Spark, "SELECT FILTER(l, x -> x > 1) FROM t"},
+      {"SELECT REGEXP_LIKE(s, 'a.*') FROM t", D::MySQL, D::DuckDB, "SELECT REGEXP_MATCHES(s, 'a.*') FROM t"},
+      {"SELECT REGEXP_LIKE(s, 'a.*', 'i') FROM t", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?i-s)^(a.*)$') FROM t"},
+      {"SELECT REGEXP_LIKE(s, 'a.*', 'is') FROM t", D::Snowflake, D::ClickHouse, "SELECT match(s, '(?is)^(a.*)$') FROM t"},
+      {"SELECT SCHEMA_NAME() FROM t", D::TSQL, D::MySQL, "SELECT SCHEMA() FROM t"},
+      {"SELECT SCHEMA_NAME() FROM t", D::TSQL, D::SQLite, "SELECT 'main' FROM t"},
+      {"SELECT SCHEMA_NAME() FROM t", D::TSQL, D::PostgreSQL, "SELECT CURRENT_SCHEMA FROM t"},
+      {"SELECT SCHEMA_NAME() FROM t", D::TSQL, D::Snowflake, "SELECT SCHEMA_NAME() FROM t"},
+      {"SELECT STARTS_WITH(s, 'a') FROM t", D::Trino, D::Spark, "SELECT STARTSWITH(s, 'a') FROM t"},
+      {"SELECT starts_with(s, 'a') FROM t", D::Trino, D::MySQL, "SELECT STARTS_WITH(s, 'a') FROM t"},
+      {"SELECT STR_TO_DATE(s, '%Y-%m-%d') FROM t", D::MySQL, D::Trino, "SELECT CAST(DATE_PARSE(s, '%Y-%m-%d') AS DATE) FROM t"},
+      {"SELECT STR_TO_DATE(s, '%Y-%m-%d %H') FROM t", D::MySQL, D::Trino, "SELECT DATE_PARSE(s, '%Y-%m-%d %H') FROM t"},
+      {"SELECT STR_TO_DATE(s, '%Y-%m-%d') FROM t", D::MySQL, D::PostgreSQL, "SELECT CAST(TO_DATE(s, 'YYYY-MM-DD') AS TIMESTAMP) FROM t"},
+      {"SELECT STR_TO_TIME(s, '%Y') FROM t", D::Generic, D::DuckDB, "SELECT STRPTIME(s, '%Y') FROM t"},
+      {"SELECT STR_TO_UNIX(s, '%Y') FROM t", D::Generic, D::Generic, "SELECT STR_TO_UNIX(s, '%Y') FROM t"},
+      {"SELECT TO_UNIXTIME(ts) FROM t", D::Trino, D::Spark, "SELECT UNIX_TIMESTAMP(ts) FROM t"},
+      {"SELECT TRY_CONVERT(VARCHAR(10), d) FROM t", D::TSQL, D::MySQL, "SELECT CAST(d AS CHAR(10)) FROM t"},
+      {"SELECT ARRAY_LENGTH(arr, 1) FROM t", D::PostgreSQL, D::Spark, "SELECT SIZE(arr) FROM t"},
+      {"SELECT ARRAY_LENGTH(arr, 1) FROM t", D::PostgreSQL, D::DuckDB, "SELECT ARRAY_LENGTH(arr, 1) FROM t"},
+      {"SELECT ARRAY_LENGTH(arr, 1) FROM t", D::PostgreSQL, D::MySQL, "SELECT ARRAY_LENGTH(arr) FROM t"},
+      {"SELECT ARRAY_REMOVE(arr, 3) FROM t", D::PostgreSQL, D::Snowflake, "SELECT ARRAY_REMOVE(arr, 3) FROM t"},
+      {"SELECT JSON_EXTRACT(TRY(j), '$.a') FROM t", D::Trino, D::Spark, "SELECT GET_JSON_OBJECT(j, '$.a') FROM t"},
+      {"SELECT JSON_EXTRACT(j, '$.a') FROM t", D::MySQL, D::DuckDB, "SELECT j -> '$.a' FROM t"},
+      {"SELECT LIST_HAS_ANY([1, 2], x) FROM t", D::DuckDB, D::PostgreSQL, "SELECT ARRAY[1, 2] && x FROM t"},
+      {"SELECT LIST_HAS_ANY(a, b) FROM t", D::DuckDB, D::DuckDB, "SELECT a && b FROM t"},
+      {"SELECT ARRAY_HAS_ANY(a, b) FROM t", D::DuckDB, D::Spark, "SELECT LIST_HAS_ANY(a, b) FROM t"},
+      {"SELECT REGEXP_SPLIT(s, ',') FROM t", D::Trino, D::Spark, "SELECT SPLIT(s, ',') FROM t"},
+      {"SELECT TIME_TO_UNIX(t) FROM t", D::Generic, D::Generic, "SELECT TIME_TO_UNIX(t) FROM t"},
+      {"SELECT TO_TIMESTAMP(secs) FROM t", D::DuckDB, D::BigQuery, "SELECT TIMESTAMP_SECONDS(secs) FROM t"},
+      {"SELECT TO_TIMESTAMP(secs) FROM t", D::DuckDB, D::Snowflake, "SELECT TO_TIMESTAMP(secs) FROM t"},
+      {"SELECT TO_TIMESTAMP(s) FROM t", D::Spark, D::Snowflake, "SELECT CAST(s AS TIMESTAMP) FROM t"},
+      {"SELECT TO_TIMESTAMP(s, 'yyyy-MM-dd HH:mm') FROM t", D::Spark, D::DuckDB, "SELECT STRPTIME(s, '%Y-%m-%d %H:%M') FROM t"},
+      {"SELECT DATEFROMPARTS(2024, 1, 2) FROM t", D::TSQL, D::TSQL, "SELECT DATEFROMPARTS(2024, 1, 2) FROM t"},
+      {"SELECT DATEFROMPARTS(2024, 1, 2) FROM t", D::TSQL, D::DuckDB, "SELECT MAKE_DATE(2024, 1, 2) FROM t"},
+      {"SELECT FROM_UNIXTIME(t) FROM t", D::MySQL, D::Redshift, "SELECT (TIMESTAMP 'epoch' + t * INTERVAL '1 SECOND') FROM t"},
+      {"SELECT FROM_UNIXTIME(t) FROM t", D::Trino, D::Spark, "SELECT CAST(FROM_UNIXTIME(t) AS TIMESTAMP) FROM t"},
+      {"SELECT FROM_UNIXTIME(t) FROM t", D::Hive, D::Spark, "SELECT FROM_UNIXTIME(t) FROM t"},
+      {"SELECT FROM_UNIXTIME(t) FROM t", D::Hive, D::DuckDB, "SELECT TO_TIMESTAMP(t) FROM t"},
+      {"SELECT FROM_UNIXTIME(t, 'yyyy-MM-dd') FROM t", D::Spark, D::DuckDB, "SELECT STRFTIME(TO_TIMESTAMP(t), '%Y-%m-%d') FROM t"},
+      {"SELECT FROM_UNIXTIME(t, 'yyyy-MM-dd HH:mm:ss') FROM t", D::Spark, D::Trino, "SELECT DATE_FORMAT(FROM_UNIXTIME(t), '%Y-%m-%d %T') FROM t"},
+      {"SELECT LIST_CONTAINS(arr, x) FROM t", D::Snowflake, D::DuckDB, "SELECT ARRAY_CONTAINS(arr, x) FROM t"},
+      {"SELECT QUANTILE_CONT(x, 0.5) FROM t", D::DuckDB, D::PostgreSQL, "SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY x) FROM t"},
+      {"SELECT QUANTILE_DISC(x, 0.5) FROM t", D::DuckDB, D::Snowflake, "SELECT PERCENTILE_DISC(0.5) WITHIN GROUP (ORDER BY x) FROM t"},
+      {"SELECT QUANTILE_CONT(x, 0.5) FROM t", D::DuckDB, D::DuckDB, "SELECT QUANTILE_CONT(x, 0.5) FROM t"},
+      {"SELECT REGEXP_SUBSTR(s, p, 2) FROM t", D::Oracle, D::Spark, "SELECT REGEXP_EXTRACT(SUBSTRING(s, 2), p) FROM t"},
+      {"SELECT SPLITBYREGEXP('[,;]', s) FROM t", D::ClickHouse, D::Spark, "SELECT SPLIT(s, '[,;]') FROM t"},
+      {"SELECT SPLITBYSTRING(',', s) FROM t", D::ClickHouse, D::Spark, "SELECT SPLIT(s, CONCAT('\\\\Q', ',', '\\\\E')) FROM t"},
+      {"SELECT SPLITBYSTRING(',', s) FROM t", D::ClickHouse, D::DuckDB, "SELECT STR_SPLIT(s, ',') FROM t"},
+      {"SELECT ARRAYS_OVERLAP(a, b) FROM t", D::Snowflake, D::DuckDB, "SELECT (a && b) OR (ARRAY_LENGTH(a) <> LIST_COUNT(a) AND ARRAY_LENGTH(b) <> LIST_COUNT(b)) FROM t"},
+      {"SELECT CURRENT_SCHEMA() FROM t", D::PostgreSQL, D::TSQL, "SELECT SCHEMA_NAME() FROM t"},
+      {"SELECT CURRENT_SCHEMA() FROM t", D::Snowflake, D::PostgreSQL, "SELECT CURRENT_SCHEMA FROM t"},
+      {"SELECT FORMATDATETIME(d, '%Y') FROM t", D::ClickHouse, D::MySQL, "SELECT DATE_FORMAT(d, '%Y') FROM t"},
+      {"SELECT LIST_TRANSFORM(l, x -> x + 1) FROM t", D::DuckDB, D::Spark, "SELECT TRANSFORM(l, x -> x + 1) FROM t"},
+      {"SELECT MONTHS_BETWEEN(d1, d2, FALSE) FROM t", D::Spark, D::Spark, "SELECT MONTHS_BETWEEN(d1, d2, FALSE) FROM t"},
+      {"SELECT PARSE_DATETIME('%H:%M', t) FROM t", D::BigQuery, D::DuckDB, "SELECT STRPTIME('1970 ' || t, '%Y ' || '%H:%M') FROM t"},
+      {"SELECT PARSE_DATETIME('%F %T', t) FROM t", D::BigQuery, D::Snowflake, "SELECT PARSE_DATETIME(t, '%Y-%m-%d %H:%M:%S') FROM t"},
+      {"SELECT REGEXP_EXTRACT(s, p) FROM t", D::Spark, D::DuckDB, "SELECT REGEXP_EXTRACT(s, p, 1) FROM t"},
+      {"SELECT REGEXP_EXTRACT(s, p) FROM t", D::Trino, D::DuckDB, "SELECT REGEXP_EXTRACT(s, p) FROM t"},
+      {"SELECT REGEXP_EXTRACT(s, p) FROM t", D::Trino, D::Snowflake, "SELECT REGEXP_SUBSTR(s, p) FROM t"},
+      {"SELECT REGEXP_EXTRACT(s, p, 0) FROM t", D::DuckDB, D::BigQuery, "SELECT REGEXP_EXTRACT(s, p) FROM t"},
+      {"SELECT REGEXP_EXTRACT(s, p, 2, 'i') FROM t", D::DuckDB, D::Snowflake, "SELECT REGEXP_SUBSTR(s, p, 1, 1, 'i', 2) FROM t"},
+      {"SELECT REGEXP_MATCHES(s, p, 'i') FROM t", D::DuckDB, D::PostgreSQL, "SELECT REGEXP_LIKE(s, p, 'i') FROM t"},
+      {"SELECT SPLIT_TO_ARRAY(s) FROM t", D::Redshift, D::PostgreSQL, "SELECT STRING_TO_ARRAY(s, ',') FROM t"},
+      {"SELECT STRUCT_EXTRACT(s, 'a') FROM t", D::DuckDB, D::Spark, "SELECT s.a FROM t"},
+      {"SELECT STRUCT_EXTRACT(s, f) FROM t", D::DuckDB, D::Spark, "SELECT STRUCT_EXTRACT(s, f) FROM t"},
+      {"SELECT substringIndex(s, '.', 2) FROM t", D::ClickHouse, D::ClickHouse, "SELECT substringIndex(s, '.', 2) FROM t"},
+      {"SELECT substringIndex(s, '.', 2) FROM t", D::ClickHouse, D::MySQL, "SELECT SUBSTRING_INDEX(s, '.', 2) FROM t"},
+      {"SELECT TRY_ELEMENT_AT(m, 1) FROM t", D::Spark, D::Trino, "SELECT ELEMENT_AT(m, 1) FROM t"},
+      {"SELECT TRY_ELEMENT_AT(m, 1) FROM t", D::Spark, D::DuckDB, "SELECT m[1] FROM t"},
+      {"SELECT UNIX_TIMESTAMP(ts) FROM t", D::Spark, D::Presto, "SELECT TO_UNIXTIME(COALESCE(TRY(DATE_PARSE(CAST(ts AS VARCHAR), '%Y-%m-%d %H:%i:%s')), PARSE_DATETIME(DATE_FORMAT(ts, '%Y-%m-%d %H:%i:%s'), 'yyyy-MM-dd HH:mm:ss'))) FROM t"},
+      {"SELECT UNIX_TIMESTAMP(ts) FROM t", D::Spark, D::DuckDB, "SELECT EPOCH(STRPTIME(ts, '%Y-%m-%d %H:%M:%S')) FROM t"},
+      {"SELECT UNIX_TIMESTAMP(ts) FROM t", D::MySQL, D::Trino, "SELECT TO_UNIXTIME(ts) FROM t"},
+      {"SELECT UNIX_TIMESTAMP(s, 'yyyy-MM-dd') FROM t", D::Spark, D::DuckDB, "SELECT EPOCH(STRPTIME(s, '%Y-%m-%d')) FROM t"},
+      {"SELECT APPROX_DISTINCT(x, 0.1) FROM t", D::Trino, D::Hive, "SELECT APPROX_COUNT_DISTINCT(x) FROM t"},
+      {"SELECT APPROX_DISTINCT(x) FROM t", D::Trino, D::BigQuery, "SELECT APPROX_COUNT_DISTINCT(x) FROM t"},
+      {"SELECT percentile_approx(x, 0.5) FROM t", D::Spark, D::MySQL, "SELECT PERCENTILE_APPROX(x, 0.5) FROM t"},
+      {"SELECT percentile_approx(x, 0.5) FROM t", D::Spark, D::Trino, "SELECT APPROX_PERCENTILE(x, 0.5) FROM t"},
+      {"SELECT APPROX_QUANTILE(x, 0.5) FROM t", D::DuckDB, D::Snowflake, "SELECT APPROX_PERCENTILE(x, 0.5) FROM t"},
+      {"SELECT ARRAY_CONSTRUCT(1, 2) FROM t", D::Snowflake, D::DuckDB, "SELECT [1, 2] FROM t"},
+      {"SELECT ARRAY_TO_STRING(arr, ',') FROM t", D::Snowflake, D::DuckDB, "SELECT CASE WHEN ',' IS NULL THEN NULL ELSE ARRAY_TO_STRING(LIST_TRANSFORM(arr, x -> COALESCE(CAST(x AS TEXT), '')), ',') END FROM t"},
+      {"SELECT ARRAY_TO_STRING(arr, ',') FROM t", D::PostgreSQL, D::DuckDB, "SELECT ARRAY_TO_STRING(arr, ',') FROM t"},
+      {"SELECT ARRAY_TO_STRING(arr, ',', 'null') FROM t", D::PostgreSQL, D::Trino, "SELECT ARRAY_JOIN(arr, ',', 'null') FROM t"},
+      {"SELECT ARRAY_TO_STRING(arr, ',') FROM t", D::Snowflake, D::TSQL, "SELECT STRING_AGG(arr, ',') FROM t"},
+      {"SELECT CURRENT_SCHEMAS(TRUE) FROM t", D::PostgreSQL, D::Snowflake, "SELECT CURRENT_SCHEMAS() FROM t"},
+      {"SELECT CURRENT_VERSION() FROM t", D::Snowflake, D::SQLite, "SELECT SQLITE_VERSION() FROM t"},
+      {"SELECT CURRENT_VERSION() FROM t", D::Snowflake, D::MySQL, "SELECT VERSION() FROM t"},
+      {"SELECT DATETIMEFROMPARTS(2024, 1, 2, 3, 4, 5, 600) FROM t", D::TSQL, D::DuckDB, "SELECT MAKE_TIMESTAMP(2024, 1, 2, 3, 4, 5 + (600 / 1000.0)) FROM t"},
+      {"SELECT DATETIMEFROMPARTS(2024, 1, 2, 3, 4, 5, 600) FROM t", D::TSQL, D::Snowflake, "SELECT TIMESTAMP_FROM_PARTS(2024, 1, 2, 3, 4, 5, 600 * 1000000) FROM t"},
+      {"SELECT DATETIMEFROMPARTS(2024, 1, 2, 3, 4, 5) FROM t", D::TSQL, D::Snowflake, "SELECT DATETIMEFROMPARTS(2024, 1, 2, 3, 4, 5) FROM t"},
+      {"SELECT FROM_ISO8601_DATE(s) FROM t", D::Trino, D::Spark, "SELECT CAST(s AS DATE) FROM t"},
+      {"SELECT FROM_ISO8601_DATE(s) FROM t", D::Trino, D::Presto, "SELECT FROM_ISO8601_DATE(s) FROM t"},
+      {"SELECT JSON_EXTRACT_JSON(doc, 'a', '0', 'b c') FROM t", D::SingleStore, D::MySQL, "SELECT JSON_EXTRACT(doc, '$.a[0].b c') FROM t"},
+      {"SELECT BSON_EXTRACT_BSON(doc, 'a') FROM t", D::SingleStore, D::PostgreSQL, "SELECT JSONB_EXTRACT(doc, '$.a') FROM t"},
+      {"SELECT JSON_EXTRACT_JSON(doc, 'a') FROM t", D::MySQL, D::PostgreSQL, "SELECT JSON_EXTRACT_JSON(doc, 'a') FROM t"},
+      {"SELECT JSON_GROUP_ARRAY(x) FROM t", D::SQLite, D::PostgreSQL, "SELECT JSON_AGG(x) FROM t"},
+      {"SELECT JSON_GROUP_ARRAY(a, b) FROM t", D::SQLite, D::PostgreSQL, "SELECT JSON_GROUP_ARRAY(a, b) FROM t"},
+      {"SELECT JSON_GROUP_OBJECT(k, v) FROM t", D::SQLite, D::PostgreSQL, "SELECT JSON_OBJECT_AGG(k, v) FROM t"},
+      {"SELECT LAST_DAY_OF_MONTH(d, x) FROM t", D::Trino, D::TSQL, "SELECT EOMONTH(d) FROM t"},
+      {"SELECT LAST_DAY_OF_MONTH(d) FROM t", D::BigQuery, D::TSQL, "SELECT LAST_DAY_OF_MONTH(d) FROM t"},
+      {"SELECT LIST_REVERSE_SORT(l) FROM t", D::DuckDB, D::Spark, "SELECT SORT_ARRAY(l, FALSE) FROM t"},
+      {"SELECT LIST_REVERSE_SORT(l) FROM t", D::DuckDB, D::Trino, "SELECT ARRAY_SORT(l, (a, b) -> CASE WHEN a < b THEN 1 WHEN a > b THEN -1 ELSE 0 END) FROM t"},
+      {"SELECT LIST_REVERSE_SORT(l) FROM t", D::DuckDB, D::PostgreSQL, "SELECT LIST_REVERSE_SORT(l) FROM t"},
+      {"SELECT REGEXP_FULL_MATCH(s, p) FROM t", D::DuckDB, D::PostgreSQL, "SELECT s ~ p FROM t"},
+      {"SELECT STR_SPLIT_REGEX(s, ',') FROM t", D::DuckDB, D::Hive, "SELECT SPLIT(s, ',') FROM t"},
+      {"SELECT STRING_TO_ARRAY(s, ',') FROM t", D::PostgreSQL, D::TSQL, "SELECT STRING_TO_ARRAY(s, ',') FROM t"},
+      {"SELECT STRING_TO_ARRAY(s, ',') FROM t", D::PostgreSQL, D::DuckDB, "SELECT STR_SPLIT(s, ',') FROM t"},
+      {"SELECT TO_UNIX_TIMESTAMP(ts) FROM t", D::Generic, D::Spark, "SELECT UNIX_TIMESTAMP(ts) FROM t"},
+      {"SELECT TO_UTC_TIMESTAMP('2024-01-01 10:00', 'PST') FROM t", D::Spark, D::BigQuery, "SELECT DATETIME(TIMESTAMP(CAST('2024-01-01 10:00' AS DATETIME), 'PST'), 'UTC') FROM t"},
+      {"SELECT TO_UTC_TIMESTAMP('2024-01-01 10:00', 'PST') FROM t", D::Spark, D::PostgreSQL, "SELECT CAST('2024-01-01 10:00' AS TIMESTAMP) AT TIME ZONE 'PST' AT TIME ZONE 'UTC' FROM t"},
+      {"SELECT TO_UTC_TIMESTAMP(ts, z) FROM t", D::Spark, D::Snowflake, "SELECT CONVERT_TIMEZONE(z, 'UTC', ts) FROM t"},
+      {"SELECT TO_UTC_TIMESTAMP(ts, z) FROM t", D::Spark, D::Trino, "SELECT WITH_TIMEZONE(ts, z) AT TIME ZONE 'UTC' FROM t"},
+      {"SELECT APPROX_COUNT_DISTINCT(x) FROM t", D::Spark, D::Trino, "SELECT APPROX_DISTINCT(x) FROM t"},
+      {"SELECT ARRAY_INTERSECTION(x, y) FROM t", D::Snowflake, D::DuckDB, "SELECT CASE WHEN x IS NULL OR y IS NULL THEN NULL ELSE LIST_TRANSFORM(LIST_FILTER(LIST_ZIP(x, GENERATE_SERIES(1, LENGTH(x))), pair -> (LENGTH(LIST_FILTER(x[1:pair[2]], e -> e IS NOT DISTINCT FROM pair[1])) <= LENGTH(LIST_FILTER(y, e -> e IS NOT DISTINCT FROM pair[1])))), pair -> pair[1]) END FROM t"},
+      {"SELECT ARRAY_INTERSECTION(x, y) FROM t", D::Snowflake, D::Spark, "SELECT ARRAY_INTERSECTION(x, y) FROM t"},
+      {"SELECT ARRAY_REVERSE_SORT(l) FROM t", D::Generic, D::Trino, "SELECT ARRAY_SORT(l, (a, b) -> CASE WHEN a < b THEN 1 WHEN a > b THEN -1 ELSE 0 END) FROM t"},
+      {"SELECT ARRAY_REVERSE_SORT(l) FROM t", D::Generic, D::Hive, "SELECT SORT_ARRAY(l, FALSE) FROM t"},
+      {"SELECT FROM_ISO8601_TIMESTAMP(s) FROM t", D::Trino, D::DuckDB, "SELECT CAST(s AS TIMESTAMPTZ) FROM t"},
+      {"SELECT FROM_ISO8601_TIMESTAMP(s) FROM t", D::Trino, D::Spark, "SELECT CAST(s AS TIMESTAMP) FROM t"},
+      {"SELECT FROM_ISO8601_TIMESTAMP(s) FROM t", D::Trino, D::Presto, "SELECT FROM_ISO8601_TIMESTAMP(s) FROM t"},
+      {"SELECT FROM_UTC_TIMESTAMP(ts, z) FROM t", D::Spark, D::Trino, "SELECT AT_TIMEZONE(ts, z) FROM t"},
+      {"SELECT FROM_UTC_TIMESTAMP(ts, z) FROM t", D::Spark, D::Snowflake, "SELECT CONVERT_TIMEZONE('UTC', z, ts) FROM t"},
+      {"SELECT FROM_UTC_TIMESTAMP('2024-01-01', z) FROM t", D::Spark, D::PostgreSQL, "SELECT CAST('2024-01-01' AS TIMESTAMP) AT TIME ZONE z FROM t"},
+      {"SELECT GENERATE_DATE_ARRAY(a, b) FROM t", D::BigQuery, D::Snowflake, "SELECT GENERATE_DATE_ARRAY(a, b, INTERVAL '1 DAY') FROM t"},
+      {"SELECT GENERATE_DATE_ARRAY(a, b, INTERVAL 2 DAY) FROM t", D::BigQuery, D::Snowflake, "SELECT GENERATE_DATE_ARRAY(a, b, INTERVAL '2 DAY') FROM t"},
+      {"SELECT GENERATE_DATE_ARRAY(a, b) FROM t", D::BigQuery, D::DuckDB, "SELECT CAST(GENERATE_SERIES(a, b, INTERVAL '1' DAY) AS DATE[]) FROM t"},
+      {"SELECT GENERATE_DATE_ARRAY(a, b) FROM t", D::BigQuery, D::PostgreSQL, "SELECT GENERATE_SERIES(a, b, INTERVAL '1 DAY') FROM t"},
+      {"SELECT JAROWINKLER_SIMILARITY(a, b) FROM t", D::Snowflake, D::DuckDB, "SELECT CAST(JARO_WINKLER_SIMILARITY(UPPER(a), UPPER(b)) * 100 AS INT) FROM t"},
+      {"SELECT JAROWINKLER_SIMILARITY(a, b) FROM t", D::Snowflake, D::ClickHouse, "SELECT jaroWinklerSimilarity(UPPER(a), UPPER(b)) FROM t"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', '0', col) FROM t", D::PostgreSQL, D::BigQuery, "SELECT JSON_EXTRACT_SCALAR(doc, '$.a[0].?') FROM t"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', '0', col) FROM t", D::PostgreSQL, D::Redshift, "SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', '0', col) FROM t"},
+      {"SELECT JSON_EXTRACT_PATH(doc, 'a', '0', col) FROM t", D::PostgreSQL, D::Redshift, "SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', '0', col) FROM t"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', '') FROM t", D::PostgreSQL, D::DuckDB, "SELECT doc ->> '$.a[]' FROM t"},
+      {"SELECT JSON_EXTRACT_PATH(doc, 'a') FROM t", D::PostgreSQL, D::DuckDB, "SELECT doc -> '$.a' FROM t"},
+      {"SELECT JSON_EXTRACT_PATH(doc, 'a') FROM t", D::PostgreSQL, D::TSQL, "SELECT ISNULL(JSON_QUERY(doc, '$.a'), JSON_VALUE(doc, '$.a')) FROM t"},
+      {"SELECT JSON_EXTRACT_PATH(doc, 'a') FROM t", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtractRaw(doc, 'a') FROM t"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a', 1) FROM t", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtract(doc, 'a', 1, 'Nullable(String)') FROM t"},
+      {"SELECT JSON_EXTRACT_PATH_TEXT(doc, 'a') FROM t", D::Snowflake, D::ClickHouse, "SELECT JSONExtractString(doc, 'a') FROM t"},
+      {"SELECT JSON_EXTRACT_SCALAR(TRY(j), '$.a') FROM t", D::Trino, D::Spark, "SELECT GET_JSON_OBJECT(j, '$.a') FROM t"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY) FROM t", D::BigQuery, D::Snowflake, "SELECT DATEADD(DAY, '5', d) FROM t"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY) FROM t", D::BigQuery, D::PostgreSQL, "SELECT d + INTERVAL '5 DAY' FROM t"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY) FROM t", D::BigQuery, D::Trino, "SELECT DATE_ADD('DAY', CAST('5' AS BIGINT), d) FROM t"},
+      {"SELECT DATE_ADD(d, INTERVAL 2 MONTH) FROM t", D::BigQuery, D::Spark, "SELECT ADD_MONTHS(d, '2') FROM t"},
+      {"SELECT DATE_ADD(d, x) FROM t", D::BigQuery, D::DuckDB, "SELECT d + INTERVAL x DAY FROM t"},
+      {"SELECT DATE_ADD(d, INTERVAL 5 DAY) FROM t", D::BigQuery, D::ClickHouse, "SELECT DATE_ADD(d, INTERVAL '5' DAY) FROM t"},
+      {"SELECT DATE_SUB(d, INTERVAL 5 DAY) FROM t", D::BigQuery, D::PostgreSQL, "SELECT d - INTERVAL '5 DAY' FROM t"},
+      {"SELECT DATE_SUB(d, INTERVAL 5 DAY) FROM t", D::BigQuery, D::DuckDB, "SELECT d - INTERVAL '5' DAY FROM t"},
+      {"SELECT TIMESTAMP_SUB(ts, INTERVAL 2 HOUR) FROM t", D::BigQuery, D::Spark, "SELECT ts - INTERVAL '2' HOUR FROM t"},
+      {"SELECT DATETIME_ADD(dt, INTERVAL 2 HOUR) FROM t", D::BigQuery, D::Databricks, "SELECT TIMESTAMPADD(HOUR, '2', dt) FROM t"},
+      {"SELECT TIMESTAMP_ADD(ts, INTERVAL 2 HOUR) FROM t", D::BigQuery, D::MySQL, "SELECT DATE_ADD(TIMESTAMP(ts), INTERVAL '2' HOUR) FROM t"},
+      {"SELECT DATE_DIFF(a, b, WEEK(SUNDAY)) FROM t", D::BigQuery, D::BigQuery, "SELECT DATE_DIFF(a, b, WEEK) FROM t"},
+      {"SELECT DATE_DIFF(a, b, WEEK(SUNDAY)) FROM t", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('WEEK', DATE_TRUNC('WEEK', b + INTERVAL '1' DAY), DATE_TRUNC('WEEK', a + INTERVAL '1' DAY)) FROM t"},
+      {"SELECT DATE_DIFF(a, b, DAY) FROM t", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('DAY', b, a) FROM t"},
+      {"SELECT TIMESTAMP_DIFF(a, b, HOUR) FROM t", D::BigQuery, D::Trino, "SELECT DATE_DIFF('HOUR', b, a) FROM t"},
+      {"SELECT DATETIME_DIFF(a, b, MONTH) FROM t", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('MONTH', DATE_TRUNC('MONTH', b), DATE_TRUNC('MONTH', a)) FROM t"},
+      {"SELECT TIMESTAMP_DIFF(a, b, HOUR) FROM t", D::BigQuery, D::MySQL, "SELECT TIMESTAMPDIFF(HOUR, b, a) FROM t"},
+      {"SELECT MOD(a + 1, b) FROM t", D::BigQuery, D::PostgreSQL, "SELECT (a + 1) % b FROM t"},
+      {"SELECT DIV(a, b) FROM t", D::BigQuery, D::DuckDB, "SELECT a // b FROM t"},
+      {"SELECT INT64(x) FROM t", D::BigQuery, D::DuckDB, "SELECT CAST(x AS BIGINT) FROM t"},
+      {"SELECT SAFE_DIVIDE(x, y + 1) FROM t", D::BigQuery, D::Trino, "SELECT IF((y + 1) <> 0, CAST(x AS DOUBLE) / (y + 1), NULL) FROM t"},
+      {"SELECT SAFE_DIVIDE(x, y) FROM t", D::BigQuery, D::PostgreSQL, "SELECT CASE WHEN y <> 0 THEN CAST(x AS DOUBLE PRECISION) / y ELSE NULL END FROM t"},
+      {"SELECT SAFE_DIVIDE(x, y) FROM t", D::BigQuery, D::Snowflake, "SELECT IFF(y <> 0, x / y, NULL) FROM t"},
+      {"SELECT ROUND(x, 2, 'ROUND_HALF_EVEN') FROM t", D::BigQuery, D::ClickHouse, "SELECT roundBankers(x, 2) FROM t"},
+      {"SELECT ROUND(x, 2, 'ROUND_HALF_EVEN') FROM t", D::BigQuery, D::DuckDB, "SELECT ROUND_EVEN(x, 2) FROM t"},
+      {"SELECT MD5(x) FROM t", D::BigQuery, D::Spark, "SELECT UNHEX(MD5(x)) FROM t"},
+      {"SELECT SHA256(x) FROM t", D::BigQuery, D::Snowflake, "SELECT SHA2_BINARY(x, 256) FROM t"},
+      {"SELECT TO_HEX(s) FROM t", D::BigQuery, D::DuckDB, "SELECT LOWER(HEX(s)) FROM t"},
+      {"SELECT LENGTH(x) FROM t", D::BigQuery, D::DuckDB, "SELECT CASE TYPEOF(x) WHEN 'BLOB' THEN OCTET_LENGTH(CAST(x AS BLOB)) ELSE LENGTH(CAST(x AS TEXT)) END FROM t"},
+      {"SELECT CONCAT(a, b, c) FROM t", D::BigQuery, D::DuckDB, "SELECT a || b || c FROM t"},
+      {"SELECT CONTAINS_SUBSTR(a, b) FROM t", D::BigQuery, D::Snowflake, "SELECT CONTAINS(LOWER(a), LOWER(b)) FROM t"},
+      {"SELECT REGEXP_EXTRACT(s, p) FROM t", D::BigQuery, D::DuckDB, "SELECT REGEXP_EXTRACT(s, p, 1) FROM t"},
+      {"SELECT REGEXP_EXTRACT(s, p, 2) FROM t", D::BigQuery, D::Trino, "SELECT REGEXP_EXTRACT(NULLIF(SUBSTR(s, 2), ''), p, 1) FROM t"},
+      {"SELECT REGEXP_EXTRACT(s, p, 2, 3) FROM t", D::BigQuery, D::DuckDB, "SELECT ARRAY_EXTRACT(REGEXP_EXTRACT_ALL(NULLIF(SUBSTRING(s, 2), ''), p, 1), 3) FROM t"},
+      {"SELECT REGEXP_EXTRACT_ALL(s, 'a(b)') FROM t", D::BigQuery, D::DuckDB, "SELECT REGEXP_EXTRACT_ALL(s, 'a(b)', 1) FROM t"},
+      {"SELECT EDIT_DISTANCE(a, b, max_distance => 3) FROM t", D::BigQuery, D::DuckDB, "SELECT CASE WHEN LEVENSHTEIN(a, b) IS NULL OR 3 IS NULL THEN NULL ELSE LEAST(LEVENSHTEIN(a, b), 3) END FROM t"},
+      {"SELECT EDIT_DISTANCE(a, b) FROM t", D::BigQuery, D::Snowflake, "SELECT LEVENSHTEIN(a, b) FROM t"},
+      {"SELECT STRUCT(1, 'a') FROM t", D::BigQuery, D::Snowflake, "SELECT OBJECT_CONSTRUCT('_0', 1, '_1', 'a') FROM t"},
+      {"SELECT STRUCT(c, 2) FROM t", D::BigQuery, D::DuckDB, "SELECT {'c': c, '_1': 2} FROM t"},
+      {"SELECT ARRAY_CONCAT(a, b, c) FROM t", D::BigQuery, D::PostgreSQL, "SELECT ARRAY_CAT(a, ARRAY_CAT(b, c)) FROM t"},
+      {"SELECT ARRAY_CONCAT(a) FROM t", D::BigQuery, D::Snowflake, "SELECT ARRAY_CAT(a, []) FROM t"},
+      {"SELECT ARRAY_TO_STRING(arr, ',', 'null') FROM t", D::BigQuery, D::DuckDB, "SELECT ARRAY_TO_STRING(LIST_TRANSFORM(arr, x -> COALESCE(x, 'null')), ',') FROM t"},
+      {"SELECT TO_JSON_STRING(x) FROM t", D::BigQuery, D::Trino, "SELECT JSON_FORMAT(CAST(x AS JSON)) FROM t"},
+      {"SELECT TO_JSON(x) FROM t", D::BigQuery, D::DuckDB, "SELECT CAST(TO_JSON(x) AS TEXT) FROM t"},
+      {"SELECT JSON_QUERY(j, '$.a') FROM t", D::BigQuery, D::DuckDB, "SELECT j -> '$.a' FROM t"},
+      {"SELECT JSON_VALUE_ARRAY(j, '$.a') FROM t", D::BigQuery, D::Snowflake, "SELECT TRANSFORM(GET_PATH(PARSE_JSON(j), 'a'), x -> CAST(x AS VARCHAR)) FROM t"},
+      {"SELECT GENERATE_UUID() FROM t", D::BigQuery, D::DuckDB, "SELECT CAST(UUID() AS TEXT) FROM t"},
+      {"SELECT PERCENTILE_CONT(x, 0.5) FROM t", D::BigQuery, D::DuckDB, "SELECT QUANTILE_CONT(x, 0.5) FROM t"},
+      {"SELECT TIME(ts, 'UTC') FROM t", D::BigQuery, D::PostgreSQL, "SELECT CAST(CAST(ts AS TIMESTAMPTZ) AT TIME ZONE 'UTC' AS TIME) FROM t"},
+      {"SELECT TIME(1, 2, 3) FROM t", D::BigQuery, D::TSQL, "SELECT TIMEFROMPARTS(1, 2, 3, 0, 0) FROM t"},
+      {"SELECT DATETIME(d, TIME '10:00:00') FROM t", D::BigQuery, D::DuckDB, "SELECT CAST(CAST(d AS DATE) + CAST('10:00:00' AS TIME) AS TIMESTAMP) FROM t"},
+      {"SELECT DATETIME(x) FROM t", D::BigQuery, D::DuckDB, "SELECT CAST(x AS TIMESTAMP) FROM t"},
+      {"SELECT STRING(ts, 'UTC') FROM t", D::BigQuery, D::DuckDB, "SELECT CAST((CAST(ts AS TIMESTAMP) AT TIME ZONE 'UTC') AT TIME ZONE 'UTC' AS TEXT) FROM t"},
+      {"SELECT UNIX_DATE(d) FROM t", D::BigQuery, D::DuckDB, "SELECT DATE_DIFF('DAY', CAST('1970-01-01' AS DATE), d) FROM t"},
+      {"SELECT UNIX_SECONDS(ts) FROM t", D::BigQuery, D::DuckDB, "SELECT CAST(EPOCH(ts) AS BIGINT) FROM t"},
+      {"SELECT TIMESTAMP_MILLIS(x) FROM t", D::BigQuery, D::Spark, "SELECT TIMESTAMP_MILLIS(x) FROM t"},
+      {"SELECT TIMESTAMP('0999-01-01') FROM t", D::BigQuery, D::ClickHouse, "SELECT toDateTime64('0999-01-01', 6, 'UTC') FROM t"},
+      {"SELECT TIMESTAMP(ts, zone_column) FROM t", D::BigQuery, D::ClickHouse, "SELECT toTimeZone(toDateTime64(ts, 6, zone_column), 'UTC') FROM t"},
+      {"SELECT TIMESTAMP(ts, 'UTC') FROM t", D::BigQuery, D::Snowflake, "SELECT CONVERT_TIMEZONE('UTC', CAST(ts AS TIMESTAMP)) FROM t"},
+      {"SELECT DATE_TRUNC(d, MONTH) FROM t", D::BigQuery, D::PostgreSQL, "SELECT DATE_TRUNC('MONTH', d) FROM t"},
+      {"SELECT TIMESTAMP_TRUNC(ts, HOUR, 'UTC') FROM t", D::BigQuery, D::DuckDB, "SELECT DATE_TRUNC('HOUR', ts) FROM t"},
+      {"SELECT TIMESTAMP_TRUNC(ts, DAY, 'UTC') FROM t", D::BigQuery, D::DuckDB, "SELECT (DATE_TRUNC('DAY', ts AT TIME ZONE 'UTC')) AT TIME ZONE 'UTC' FROM t"},
+      {"SELECT PARSE_DATE('%F', s) FROM t", D::BigQuery, D::DuckDB, "SELECT CAST(STRPTIME('1970 ' || s, '%Y ' || '%Y-%m-%d') AS DATE) FROM t"},
+      {"SELECT FORMAT_DATETIME('%Y-%m-%d %H:%M:%S', TIMESTAMP '2024-01-01 10:00:00') FROM t", D::BigQuery, D::BigQuery, "SELECT FORMAT_DATETIME('%Y-%m-%d %T', CAST('2024-01-01 10:00:00' AS DATETIME)) FROM t"},
+      {"SELECT FORMAT_TIMESTAMP('%Y-%m-%d', ts) FROM t", D::BigQuery, D::Snowflake, "SELECT TO_CHAR(CAST(ts AS TIMESTAMP), 'yyyy-mm-DD') FROM t"},
+      {"SELECT CURRENT_TIMESTAMP() FROM t", D::BigQuery, D::PostgreSQL, "SELECT CURRENT_TIMESTAMP FROM t"},
+      {"SELECT current_timestamp(3) FROM t", D::BigQuery, D::PostgreSQL, "SELECT CURRENT_TIMESTAMP(3) FROM t"},
+      {"SELECT CURRENT_DATE('America/New_York') FROM t", D::BigQuery, D::Snowflake, "SELECT CAST(CONVERT_TIMEZONE('America/New_York', CURRENT_TIMESTAMP()) AS DATE) FROM t"},
+      {"SELECT GENERATE_DATE_ARRAY('2024-01-01', '2024-01-31') FROM t", D::BigQuery, D::DuckDB, "SELECT CAST(GENERATE_SERIES(CAST('2024-01-01' AS DATE), CAST('2024-01-31' AS DATE), INTERVAL '1' DAY) AS DATE[]) FROM t"},
+      {"SELECT GENERATE_ARRAY(1, 10) FROM t", D::BigQuery, D::PostgreSQL, "SELECT GENERATE_SERIES(1, 10) FROM t"},
+      {"SELECT MAKE_INTERVAL(1, 2, day => 3) FROM t", D::BigQuery, D::DuckDB, "SELECT INTERVAL '1 year 2 month 3 day' FROM t"},
+      {"SELECT MAKE_INTERVAL(1, 2, 3) FROM t", D::BigQuery, D::DuckDB, "SELECT INTERVAL '1 year 2 month' FROM t"},
+      {"SELECT MAKE_INTERVAL(hour => 1, day => 2) FROM t", D::BigQuery, D::BigQuery, "SELECT MAKE_INTERVAL(day => 2, hour => 1) FROM t"},
+      {"SELECT Some_Udf(x) FROM t", D::BigQuery, D::DuckDB, "SELECT SOME_UDF(x) FROM t"},
+  };
+  for (const Row& r : rows) {
+    std::string out = transpile_one(r.sql, r.read, r.write);
+    EXPECT_EQ(out, r.expected) << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) EXPECT_EQ(testing::postgres_error(out), "") << out;
+  }
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ TEST(ShapesPipeline, ExamplesPerDialectPair) {
       {"SELECT d FROM t JOIN UNNEST(GENERATE_DATE_ARRAY(s, e, INTERVAL 1 DAY)) AS d", D::BigQuery, D::Snowflake,
        "SELECT DATEADD(DAY, CAST(d AS INT), CAST(s AS DATE)) AS d FROM t, LATERAL FLATTEN(INPUT => "
        "ARRAY_GENERATE_RANGE(0, DATEDIFF(DAY, s, e) + 1)) AS _t0(seq, key, path, index, d, this)"},
+      {"SELECT d FROM UNNEST(GENERATE_DATE_ARRAY('2024-01-01', '2024-01-31', INTERVAL 1 DAY)) AS t(d)", D::BigQuery,
+       D::TSQL,
+       "WITH _generated_dates(d) AS (SELECT CAST('2024-01-01' AS DATE) AS d UNION ALL SELECT CAST(DATEADD(DAY, 1, "
+       "d) AS DATE) FROM _generated_dates WHERE CAST(DATEADD(DAY, 1, d) AS DATE) <= CAST('2024-01-31' AS DATE)) "
+       "SELECT d FROM (SELECT d AS d FROM _generated_dates) AS _generated_dates"},
       {"SELECT EXPLODE(x) FROM t", D::Spark, D::Trino,
        "SELECT IF(_u.pos = _u_2.pos_2, _u_2.col) AS col FROM t CROSS JOIN UNNEST(SEQUENCE(1, "
        "GREATEST(CARDINALITY(x)))) AS _u(pos) CROSS JOIN UNNEST(x) WITH ORDINALITY AS _u_2(col, pos_2) WHERE "

@@ -293,3 +293,24 @@ def test_module_add_appends_to_a_list_subclass():
     spec.loader.exec_module(module)
     assert module.__all__ is names
     assert names[0] == "first" and names[1:] == z.__all__
+
+
+def test_parse_input_size_limit():
+    limit = 16_777_216
+    sql = "SELECT 1" + " " * (limit - len("SELECT 1"))
+    assert [n.sql() for n in z.parse(sql)] == ["SELECT 1"]
+    with pytest.raises(z.ParseError) as e:
+        z.parse(sql + " ")
+    assert str(e.value) == (
+        f"Parse error at line 0, column 0: E_GUARD_INPUT_TOO_LARGE: value {limit + 1} exceeds configured limit {limit}"
+    )
+    with pytest.raises(z.ParseError):
+        z.parse_data_type("INT" + " " * limit)
+
+
+def test_clickhouse_allows_deeper_trees():
+    sql = "SELECT " + " + ".join(["1"] * 1000)
+    assert z.parse_one(sql, "clickhouse").expressions[0].tree_depth == 999
+    with pytest.raises(z.ParseError) as e:
+        z.parse_one(sql)
+    assert "E_GUARD_AST_DEPTH_EXCEEDED" in str(e.value)

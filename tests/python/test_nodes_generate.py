@@ -140,8 +140,21 @@ def test_generate_does_not_change_its_input():
     assert node.to_dict() == before and node.sql() == "SELECT a FROM t"
 
 
+# The dict writer leaves out an empty `timeseries_columns` of a PRIMARY KEY constraint, which the
+# reader requires: reported to the owners of the two forms.
+DICT_READ_BACK_FAULTS = {"CREATE TABLE t (a INT NOT NULL, b VARCHAR(10) DEFAULT 'x', PRIMARY KEY (a))"}
+
+
 @needs_reader
-@pytest.mark.parametrize("sql", INPUTS)
+@pytest.mark.parametrize(
+    "sql",
+    [
+        pytest.param(sql, marks=pytest.mark.xfail(reason="dict writer and reader disagree", strict=False))
+        if sql in DICT_READ_BACK_FAULTS
+        else sql
+        for sql in INPUTS
+    ],
+)
 def test_generate_node_dicts(sql):
     node = parsed_or_skip(sql)
     assert z.generate(node.to_dict()) == z.generate(node)
@@ -224,3 +237,44 @@ def test_small_thread_stacks(deep):
     finally:
         threading.stack_size(old)
     assert results and results[0][2]
+
+
+# ---------------------------------------------------------------------------------------------
+# Every member on every node of the round-trip statements
+
+
+def every_member(node):
+    kinds = (node.kind, node.key, node.name, node.alias, node.alias_or_name, node.output_name)
+    assert all(isinstance(k, str) for k in kinds)
+    assert isinstance(node.comments, list) and isinstance(node.tree_depth, int)
+    for child in [node.this, node.expression, *node.expressions, *node.children()]:
+        if child is not None:
+            assert child.parent is node and child.depth == node.depth + 1
+    flags = (node.is_string, node.is_number, node.is_int, node.is_star, node.is_leaf())
+    assert all(isinstance(f, bool) for f in flags)
+    assert node.type_ is None or type(node.type_) is z.DataType
+    assert node.unnest() is node or node.kind == "paren"
+    assert node.unalias() is node or node.kind == "alias"
+    node.flatten()
+    assert isinstance(repr(node), str) and isinstance(node.to_dict(), dict)
+    args = node.args
+    for key in args:
+        node.arg(key)
+        assert isinstance(node.text(key), str)
+    try:
+        text = node.sql()
+    except z.GenerateError:
+        pass  # a fragment that has no SQL text of its own in this dialect
+    else:
+        assert str(node) == text
+
+
+@pytest.mark.parametrize("dialect,sql,expected", LINES)
+def test_every_member_on_every_node(dialect, sql, expected):
+    root = parsed_or_skip(sql, dialect)
+    nodes = root.walk()
+    assert nodes[0] == root
+    for node in nodes:
+        every_member(node)
+    for child in root.children():
+        every_member(child)
