@@ -280,9 +280,11 @@ class Scanner {
     return t;
   }
 
-  // The common push is inlined; parentheses and pending comments take the out-of-line path.
-  void push(TokenType type, std::string_view text) {
-    if (token_type_id(type) <= token_type_id(T::RParen) || !pending_.empty()) [[unlikely]] {
+  // The common push is inlined into every caller; parentheses, pending comments and a full token
+  // vector take the out-of-line path (so the inlined store needs no room for a reallocation).
+  [[gnu::always_inline]] void push(TokenType type, std::string_view text) {
+    if (token_type_id(type) <= token_type_id(T::RParen) || !pending_.empty() ||
+        tokens_.size() == tokens_.capacity()) [[unlikely]] {
       push_slow(type, text);
       return;
     }
