@@ -101,6 +101,9 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
       case 7:
         statement = merge_subqueries(std::move(statement), options.merge_flag);
         break;
+      case 8:
+        statement = eliminate_joins(std::move(statement));
+        break;
       case 11:
         // Types are stored in the statement itself; its output columns are not needed here.
         annotate_types_walk(statement, options.schema.get(), options.dialect);
@@ -112,8 +115,8 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
         statement = simplify_to_fixed_point(std::move(statement));
         break;
       default:
-        // 8 (join elimination) and 10 (reserved-word quoting, only on request) are not part of
-        // the optimizer yet; 1, 3, 4 and 9 never change the statement.
+        // 10 (reserved-word quoting, only on request) is not part of the optimizer yet; 1, 3, 4
+        // and 9 never change the statement.
         break;
     }
   }

@@ -1,9 +1,8 @@
 #pragma once
 // The optimizer: a fixed sequence of rules, each taking a whole statement and returning it
 // rewritten, chosen and bounded by the statement's size. Column qualification (rule 0) runs when a
-// schema is given; type annotation (rule 11) uses the schema when there is one. Join elimination
-// (rule 8) and reserved-word quoting (rule 10) are not part of it yet: their ids pass the statement
-// through unchanged.
+// schema is given; type annotation (rule 11) uses the schema when there is one. Reserved-word
+// quoting (rule 10) is not part of it yet: its id passes the statement through unchanged.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,6 +58,10 @@ Expression derived_tables_to_ctes(Expression statement);
 Expression merge_derived_tables(Expression node, bool merge_flag);
 // Single-use CTEs of the top SELECT moved into their place, then derived tables merged.
 Expression merge_subqueries(Expression statement, bool merge_flag);
+
+// LEFT joins whose source no column of the query outside the join's own conditions refers to are
+// removed (decided on the statement's scopes; queries without unqualified columns only).
+Expression eliminate_joins(Expression statement);
 
 // One bottom-up pass of the boolean simplifier.
 Expression simplify_expression(Expression node);

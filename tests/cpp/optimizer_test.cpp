@@ -181,6 +181,22 @@ TEST(Optimizer, SubqueryMerging) {
   for (const Case& c : cases) EXPECT_EQ(sql(merge_subqueries(statement(c.in), c.merge_flag)), c.out) << c.in;
 }
 
+TEST(Optimizer, JoinElimination) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"SELECT a.x FROM a LEFT JOIN b ON a.id = b.id", "SELECT a.x FROM a"},
+      {"SELECT a.x, b.y FROM a LEFT JOIN b ON a.id = b.id", "SELECT a.x, b.y FROM a LEFT JOIN b ON a.id = b.id"},
+      {"SELECT a.x FROM a JOIN b ON a.id = b.id", "SELECT a.x FROM a JOIN b ON a.id = b.id"},
+      {"SELECT x FROM a LEFT JOIN b ON a.id = b.id", "SELECT x FROM a LEFT JOIN b ON a.id = b.id"},
+      {"SELECT a.x FROM a LEFT JOIN (SELECT id FROM c) AS s ON a.id = s.id", "SELECT a.x FROM a"},
+      {"SELECT a.x FROM a LEFT JOIN b ON a.id = b.id WHERE b.z > 0",
+       "SELECT a.x FROM a LEFT JOIN b ON a.id = b.id WHERE b.z > 0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sql(eliminate_joins(statement(c.in))), c.out) << c.in;
+}
+
 TEST(Optimizer, PipelineGuards) {
   // An empty rule list and the rules that never change anything return the statement as it was.
   const uint8_t none[] = {1, 3, 4, 9};
