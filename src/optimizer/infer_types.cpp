@@ -275,6 +275,73 @@ constexpr auto kVisitByKind = [] {
   return table;
 }();
 
+// The tables above name kinds by hand; the payload each rule reads is checked here, at compile time.
+template <class... P>
+constexpr bool carries(NodeKind kind) {
+  return ((payload_index(kind) == kPayloadIndexOf<P>) || ...);
+}
+
+constexpr bool rule_matches_payload(const RuleEntry& e) {
+  switch (e.rule) {
+    case Rule::None:
+    case Rule::Fixed: return true;
+    case Rule::CastTarget: return carries<Cast>(e.kind);
+    case Rule::Arithmetic: return carries<BinaryOp>(e.kind);
+    case Rule::ThisType:
+      return carries<Alias, LateralView, Lateral, AggFunc, UnaryFunc, UnaryOp, WindowFunction>(e.kind);
+    case Rule::Case: return carries<Case>(e.kind);
+    case Rule::Subquery: return carries<Subquery>(e.kind);
+    case Rule::GenerateSeries: return carries<GenerateSeries>(e.kind);
+    case Rule::Sum: return e.kind == NodeKind::SumIf ? carries<SumIfFunc>(e.kind) : carries<AggFunc>(e.kind);
+    case Rule::Fold: return carries<VarArgFunc>(e.kind);
+    case Rule::FloorCeil: return e.kind == NodeKind::Floor ? carries<FloorFunc>(e.kind) : carries<CeilFunc>(e.kind);
+    case Rule::Conditional: return carries<IfFunc, Nvl2Func>(e.kind);
+    case Rule::Explode:
+    case Rule::MapFromEntries: return carries<UnaryFunc>(e.kind);
+    case Rule::ArrayElement:
+      return e.kind == NodeKind::Unnest ? carries<UnnestFunc>(e.kind) : carries<UnaryFunc>(e.kind);
+    case Rule::Map: return carries<Map>(e.kind);
+    case Rule::Struct: return carries<Struct>(e.kind);
+    case Rule::Array: return carries<Array>(e.kind);
+    case Rule::Subscript: return carries<Subscript>(e.kind);
+    case Rule::Literal: return carries<Literal>(e.kind);
+    case Rule::Column: return carries<Column>(e.kind);
+    case Rule::Function: return carries<Function>(e.kind);
+    case Rule::AggregateFunction: return carries<AggregateFunction>(e.kind);
+  }
+  return false;
+}
+
+constexpr bool visit_matches_payload(const VisitEntry& e) {
+  switch (e.visit) {
+    case Visit::None: return true;
+    case Visit::This: return carries<UnaryFunc, UnaryOp, AggFunc, Cast, Subquery, Alias, WindowFunction>(e.kind);
+    case Visit::Operands: return carries<BinaryOp, BinaryFunc, LikeOp>(e.kind);
+    case Visit::Expressions: return carries<VarArgFunc>(e.kind);
+    case Visit::Projections: return carries<Select>(e.kind);
+    case Visit::Arguments: return carries<Function, AggregateFunction>(e.kind);
+    case Visit::IfFunc: return carries<IfFunc>(e.kind);
+    case Visit::SumIf: return carries<SumIfFunc>(e.kind);
+    case Visit::Nvl2: return carries<Nvl2Func>(e.kind);
+    case Visit::Count: return carries<CountFunc>(e.kind);
+    case Visit::Case: return carries<Case>(e.kind);
+    case Visit::GroupConcat: return carries<GroupConcatFunc>(e.kind);
+    case Visit::StringAgg: return carries<StringAggFunc>(e.kind);
+    case Visit::ListAgg: return carries<ListAggFunc>(e.kind);
+    case Visit::Unnest: return carries<UnnestFunc>(e.kind);
+  }
+  return false;
+}
+
+constexpr bool tables_match_payloads() {
+  for (const RuleEntry& e : kRuleEntries)
+    if (!rule_matches_payload(e)) return false;
+  for (const VisitEntry& e : kVisitEntries)
+    if (!visit_matches_payload(e)) return false;
+  return true;
+}
+static_assert(tables_match_payloads(), "a kind in the inference tables does not carry the payload its rule reads");
+
 // ---- generic calls and aggregates by name ----
 
 struct NamedType {
