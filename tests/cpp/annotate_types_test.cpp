@@ -529,6 +529,16 @@ TEST(AnnotateTypesWalk, QueriesWithSchema) {
       // UNNEST and table functions
       {"SELECT u.u FROM t, UNNEST(t.arr) AS u", "u BIGINT", "column:BIGINT unnest:BIGINT column:ARRAY<BIGINT>", DialectType::BigQuery},
       {"SELECT o FROM t, UNNEST(t.arr) WITH OFFSET AS o", "o UNKNOWN", "unnest:BIGINT column:ARRAY<BIGINT>", DialectType::BigQuery},
+      // aliased table functions: one column named by the alias, or the names of the column list
+      // EXPLODE in FROM is read as a generic call: typed by its argument, no columns registered
+      {"SELECT e FROM t, EXPLODE(t.arr) AS e", "e UNKNOWN", "function:ARRAY<BIGINT> column:ARRAY<BIGINT>",
+       DialectType::Spark},
+      {"SELECT u FROM t, UNNEST(t.arr) AS u", "u BIGINT", "column:BIGINT unnest:BIGINT column:ARRAY<BIGINT>",
+       DialectType::PostgreSQL},
+      {"SELECT x FROM t, UNNEST(t.arr) AS u(x)", "x BIGINT", "column:BIGINT unnest:BIGINT column:ARRAY<BIGINT>",
+       DialectType::PostgreSQL},
+      {"SELECT u FROM t, LATERAL UNNEST(t.arr) AS u", "u BIGINT", "column:BIGINT unnest:BIGINT column:ARRAY<BIGINT>",
+       DialectType::PostgreSQL},
       // statements that are not queries: only the node itself
       {"INSERT INTO t SELECT 1 + 1", "", ""},
       // a top-level parenthesised query
@@ -545,6 +555,51 @@ TEST(AnnotateTypesWalk, WithoutSchema) {
       {"SELECT e FROM x LATERAL VIEW EXPLODE(ARRAY(1, 2)) tf AS e", "e UNKNOWN", "", DialectType::Spark},
   };
   run_walk_cases(cases, nullptr);
+}
+
+// FROM items the parsers produce rarely in this shape, built directly: an aliased EXPLODE and an
+// aliased UNNEST with an offset alias.
+TEST(AnnotateTypesWalk, AliasedTableFunctions) {
+  auto int_array = [] { return cast_to(column("x"), DataType::Array{.element_type = DataType(DataType::Int{})}); };
+  auto select_from = [](std::vector<Expression> projections, Expression item) {
+    Select select;
+    select.expressions = std::move(projections);
+    select.from = From{nodes(std::move(item))};
+    return Expression::make<NodeKind::Select>(std::move(select));
+  };
+  auto aliased = [](Expression e, std::string_view name, std::vector<Identifier> columns) {
+    Alias alias;
+    alias.this_ = std::move(e);
+    alias.alias = identifier_new(name);
+    alias.column_aliases = std::move(columns);
+    return Expression::make<NodeKind::Alias>(std::move(alias));
+  };
+  auto explode = [&] {
+    UnaryFunc f;
+    f.this_ = int_array();
+    return Expression::make<NodeKind::Explode>(std::move(f));
+  };
+  auto unnest_with_offset = [&] {
+    UnnestFunc u;
+    u.this_ = int_array();
+    u.offset_alias = identifier_new("o");
+    return Expression::make<NodeKind::Unnest>(std::move(u));
+  };
+  std::vector<Identifier> one_name;
+  one_name.push_back(identifier_new("c"));
+  struct Case {
+    const char* name;
+    Expression statement;
+    const char* columns;
+  };
+  Case cases[] = {
+      {"explode without column list", select_from(nodes(column("t")), aliased(explode(), "t", {})), "t INT"},
+      {"explode with a column list", select_from(nodes(column("c"), column("t")), aliased(explode(), "t", std::move(one_name))),
+       "c INT, t UNKNOWN"},
+      {"unnest with an offset alias", select_from(nodes(column("u"), column("o")), aliased(unnest_with_offset(), "u", {})),
+       "u INT, o BIGINT"},
+  };
+  for (Case& c : cases) EXPECT_EQ(column_list(annotate_types_walk(c.statement, nullptr, std::nullopt)), c.columns) << c.name;
 }
 
 // ---- the optimizer's rule 11 ----
