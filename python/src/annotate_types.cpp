@@ -1,4 +1,6 @@
 // annotate_types: parse a text and hand back its statements as node dicts with inferred types.
+#include "optimizer/annotate_types.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +13,6 @@
 #include "guard/guard.hpp"
 #include "lib/parse_stage.hpp"
 #include "node_dict.hpp"
-#include "optimizer/annotate_types.hpp"
 #include "pyref.hpp"
 #include "schema_from_py.hpp"
 

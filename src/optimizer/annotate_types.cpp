@@ -67,8 +67,7 @@ std::vector<DataType> unnest_column_types(const UnnestFunc& unnest) {
 
 // The columns of a table function in FROM under the alias `alias` with the column names `names`.
 template <class Names, class TextOf>
-Columns table_function_columns(const Expression& function, std::string_view alias, const Names& names,
-                               TextOf text_of) {
+Columns table_function_columns(const Expression& function, std::string_view alias, const Names& names, TextOf text_of) {
   std::vector<DataType> types;
   const Identifier* offset_alias = nullptr;
   if (function.is(NodeKind::Explode) || function.is(NodeKind::ExplodeOuter)) {
@@ -156,9 +155,7 @@ class Walker {
           store_first_type(subquery, columns);
           return columns;
         }
-        default:
-          annotate_expression(TypeContext(schema, dialect_), *node);
-          return {};
+        default: annotate_expression(TypeContext(schema, dialect_), *node); return {};
       }
     });
   }

@@ -115,6 +115,7 @@ struct RuleEntry {
 
 using K = NodeKind;
 
+// clang-format off
 constexpr RuleEntry kRuleEntries[] = {
     // BOOLEAN
     {K::Boolean, Rule::Fixed, Fixed::Boolean}, {K::And, Rule::Fixed, Fixed::Boolean},
@@ -172,6 +173,7 @@ constexpr RuleEntry kRuleEntries[] = {
     {K::Literal, Rule::Literal}, {K::Column, Rule::Column}, {K::Function, Rule::Function},
     {K::AggregateFunction, Rule::AggregateFunction},
 };
+// clang-format on
 
 constexpr auto kRuleByKind = [] {
   std::array<KindRule, kKindCount> table{};
@@ -204,6 +206,7 @@ struct VisitEntry {
   Visit visit;
 };
 
+// clang-format off
 constexpr VisitEntry kVisitEntries[] = {
     // `this` only
     {K::Cast, Visit::This}, {K::Not, Visit::This}, {K::Neg, Visit::This}, {K::BitwiseNot, Visit::This},
@@ -268,6 +271,7 @@ constexpr VisitEntry kVisitEntries[] = {
     {K::Case, Visit::Case}, {K::GroupConcat, Visit::GroupConcat}, {K::StringAgg, Visit::StringAgg},
     {K::ListAgg, Visit::ListAgg}, {K::Unnest, Visit::Unnest},
 };
+// clang-format on
 
 constexpr auto kVisitByKind = [] {
   std::array<Visit, kKindCount> table{};
@@ -350,6 +354,7 @@ struct NamedType {
 };
 
 // The registry of generic calls (names upper-cased).
+// clang-format off
 constexpr NamedType kFunctionTypes[] = {
     {"COUNT", Fixed::BigInt},           {"SUM", Fixed::Decimal},          {"AVG", Fixed::Double},
     {"ABS", Fixed::Double},             {"ROUND", Fixed::Double},         {"SQRT", Fixed::Double},
@@ -367,6 +372,7 @@ constexpr NamedType kFunctionTypes[] = {
     {"COALESCE", Fixed::Unknown},       {"NULLIF", Fixed::Unknown},       {"GREATEST", Fixed::Unknown},
     {"LEAST", Fixed::Unknown},
 };
+// clang-format on
 static_assert(std::size(kFunctionTypes) == 43);
 
 // Generic calls whose type comes from their arguments.
@@ -376,10 +382,14 @@ struct NamedCallRule {
   CallRule rule;
 };
 constexpr NamedCallRule kCallRules[] = {
-    {"IF", CallRule::SecondArgument},         {"IIF", CallRule::SecondArgument},
-    {"NVL", CallRule::FirstTypedArgument},    {"IFNULL", CallRule::FirstTypedArgument},
-    {"ISNULL", CallRule::FirstTypedArgument}, {"COALESCE", CallRule::FirstTypedArgument},
-    {"GREATEST", CallRule::Fold},             {"LEAST", CallRule::Fold},
+    {"IF", CallRule::SecondArgument},
+    {"IIF", CallRule::SecondArgument},
+    {"NVL", CallRule::FirstTypedArgument},
+    {"IFNULL", CallRule::FirstTypedArgument},
+    {"ISNULL", CallRule::FirstTypedArgument},
+    {"COALESCE", CallRule::FirstTypedArgument},
+    {"GREATEST", CallRule::Fold},
+    {"LEAST", CallRule::Fold},
     {"UNNEST", CallRule::UnnestElement},
 };
 
@@ -440,8 +450,8 @@ constexpr auto kRankByTag = [] {
   for (TypeTag t : {TypeTag::Char, TypeTag::VarChar, TypeTag::Text, TypeTag::Binary, TypeTag::VarBinary, TypeTag::Blob})
     table[static_cast<std::size_t>(t)] = {TypeClass::StringLike, 0};
   uint8_t order = 0;
-  for (TypeTag t : {TypeTag::Boolean, TypeTag::TinyInt, TypeTag::SmallInt, TypeTag::Int, TypeTag::BigInt, TypeTag::Float, TypeTag::Double,
-                TypeTag::Decimal})
+  for (TypeTag t : {TypeTag::Boolean, TypeTag::TinyInt, TypeTag::SmallInt, TypeTag::Int, TypeTag::BigInt,
+                    TypeTag::Float, TypeTag::Double, TypeTag::Decimal})
     table[static_cast<std::size_t>(t)] = {TypeClass::Numeric, order++};
   for (TypeTag t : {TypeTag::Date, TypeTag::Time, TypeTag::Timestamp, TypeTag::Interval})
     table[static_cast<std::size_t>(t)] = {TypeClass::Temporal, 0};
@@ -450,7 +460,9 @@ constexpr auto kRankByTag = [] {
 
 TypeRank rank_of(const DataType& t) { return kRankByTag[t.index()]; }
 
-bool is_integer(TypeTag t) { return t == TypeTag::TinyInt || t == TypeTag::SmallInt || t == TypeTag::Int || t == TypeTag::BigInt; }
+bool is_integer(TypeTag t) {
+  return t == TypeTag::TinyInt || t == TypeTag::SmallInt || t == TypeTag::Int || t == TypeTag::BigInt;
+}
 
 // ---- literals ----
 
@@ -699,7 +711,8 @@ class Inference {
         return std::nullopt;
       }
       case Rule::ArrayElement: {
-        const Expression* child = node.is(NodeKind::Unnest) ? &node.as<UnnestFunc>().this_ : &node.as<UnaryFunc>().this_;
+        const Expression* child =
+            node.is(NodeKind::Unnest) ? &node.as<UnnestFunc>().this_ : &node.as<UnaryFunc>().this_;
         std::optional<DataType> t = type_of(*child);
         if (const DataType* element = array_element(t)) return clone(*element);
         return std::nullopt;

@@ -49,8 +49,7 @@ std::string notation(const DataType& t) {
     case T::Date: return "DATE";
     case T::Time: return t.as<DataType::Time>().precision || t.as<DataType::Time>().timezone ? "TIME*" : "TIME";
     case T::Timestamp:
-      return t.as<DataType::Timestamp>().precision || t.as<DataType::Timestamp>().timezone ? "TIMESTAMP*"
-                                                                                          : "TIMESTAMP";
+      return t.as<DataType::Timestamp>().precision || t.as<DataType::Timestamp>().timezone ? "TIMESTAMP*" : "TIMESTAMP";
     case T::Interval: return t.as<DataType::Interval>().unit ? "INTERVAL*" : "INTERVAL";
     case T::Json: return "JSON";
     case T::JsonB: return "JSONB";
@@ -93,7 +92,9 @@ Expression parsed_expression(std::string_view text, DialectType d = DialectType:
   return std::move(select.as<Select>().expressions.front());
 }
 
-Expression number(std::string text) { return Expression::make<NodeKind::Literal>(Literal(Literal::Number{std::move(text)})); }
+Expression number(std::string text) {
+  return Expression::make<NodeKind::Literal>(Literal(Literal::Number{std::move(text)}));
+}
 Expression column(std::string_view name) { return expr::column_from_name(name); }
 template <class... E>
 std::vector<Expression> nodes(E&&... items) {
@@ -261,30 +262,32 @@ TEST(InferType, BuiltNodes) {
   };
   std::vector<Case> cases;
   // Number texts: a signed 32-bit integer is INT, any other integer text BIGINT.
-  for (auto [text, expected] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"2147483647", "INT"},
-           {"2147483648", "BIGINT"},
-           {"-2147483648", "INT"},
-           {"-2147483649", "BIGINT"},
-           {"+7", "INT"},
-           {"1.0", "DOUBLE"},
-           {"1E3", "DOUBLE"},
-           {"", "BIGINT"},
-           {"-", "BIGINT"},
-           {"12a", "BIGINT"},
-           {"99999999999999999999999", "BIGINT"}})
+  for (auto [text, expected] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"2147483647", "INT"},
+                                                                  {"2147483648", "BIGINT"},
+                                                                  {"-2147483648", "INT"},
+                                                                  {"-2147483649", "BIGINT"},
+                                                                  {"+7", "INT"},
+                                                                  {"1.0", "DOUBLE"},
+                                                                  {"1E3", "DOUBLE"},
+                                                                  {"", "BIGINT"},
+                                                                  {"-", "BIGINT"},
+                                                                  {"12a", "BIGINT"},
+                                                                  {"99999999999999999999999", "BIGINT"}})
     cases.push_back({text, number(text), expected});
   cases.push_back({"lower-case generic upper", expr::function_call("upper", nodes(column("x"))), "VARCHAR"});
   cases.push_back({"generic coalesce", expr::function_call("coalesce", nodes(Expression(), number("2"))), "INT"});
   cases.push_back({"generic nullif", expr::function_call("NULLIF", nodes(number("2.5"), number("2"))), "DOUBLE"});
   cases.push_back({"generic unnest of an untyped value", expr::function_call("unnest", nodes(column("x"))), "none"});
   DataType date_array = DataType::Array{.element_type = DataType(DataType::Date{})};
-  cases.push_back({"generic unnest", expr::function_call("unnest", nodes(cast_to(column("x"), std::move(date_array)))),
-                   "DATE"});
+  cases.push_back(
+      {"generic unnest", expr::function_call("unnest", nodes(cast_to(column("x"), std::move(date_array)))), "DATE"});
   cases.push_back({"generic greatest", expr::function_call("greatest", nodes(number("1"), number("1.5"))), "DOUBLE"});
-  cases.push_back({"array literal", Expression::make<NodeKind::Array>(Array{nodes(number("1"), number("2.5"))}), "ARRAY<INT>"});
+  cases.push_back(
+      {"array literal", Expression::make<NodeKind::Array>(Array{nodes(number("1"), number("2.5"))}), "ARRAY<INT>"});
   cases.push_back({"empty array literal", Expression::make<NodeKind::Array>(Array{}), "ARRAY<UNKNOWN>"});
-  cases.push_back({"array of an untyped value", Expression::make<NodeKind::Array>(Array{nodes(column("x"))}), "ARRAY<UNKNOWN>"});
+  cases.push_back(
+      {"array of an untyped value", Expression::make<NodeKind::Array>(Array{nodes(column("x"))}), "ARRAY<UNKNOWN>"});
   cases.push_back({"aggregate array_agg", aggregate("array_agg", nodes(number("1"))), "VARCHAR"});
   cases.push_back({"aggregate percentile_cont without argument", aggregate("PERCENTILE_CONT", nodes()), "none"});
   cases.push_back({"aggregate sum without argument", aggregate("sum", nodes()), "DECIMAL"});
@@ -421,7 +424,7 @@ TEST(SchemaOverlay, Lookups) {
       {"items", "sku", "VARCHAR"},  // forwarded
       // no own table holds it: the inner schema is asked with no table
       {"", "sku", to_string(inner.get_column_type("", "sku").error())},
-      {"", "id", "BIGINT"},         // one own table holds it
+      {"", "id", "BIGINT"},  // one own table holds it
       {"", "total", to_string(SchemaError::ambiguous_table("", "orders, other"))},
   };
   for (const Case& c : cases) EXPECT_EQ(type_or_error(c.table, c.column), c.expected) << c.table << "." << c.column;
@@ -497,7 +500,8 @@ TEST(AnnotateTypesWalk, QueriesWithSchema) {
   const WalkCase cases[] = {
       {"SELECT a + 1 FROM t", "", "add:INT column:INT"},
       {"SELECT a + 1 AS x FROM t", "x INT", "alias:INT add:INT column:INT"},
-      {"SELECT a, b AS bb, 1 AS one, 2 FROM t", "a INT, bb VARCHAR, one INT", "column:INT alias:VARCHAR column:VARCHAR alias:INT"},
+      {"SELECT a, b AS bb, 1 AS one, 2 FROM t", "a INT, bb VARCHAR, one INT",
+       "column:INT alias:VARCHAR column:VARCHAR alias:INT"},
       {"SELECT * FROM t", "", ""},
       // Only projections are annotated.
       {"SELECT a FROM t WHERE a + 1 > 2 GROUP BY a ORDER BY a + 1", "a INT", "column:INT"},
@@ -513,7 +517,8 @@ TEST(AnnotateTypesWalk, QueriesWithSchema) {
       {"(SELECT a FROM t) EXCEPT SELECT 1", "a INT", "subquery:INT column:INT"},
       // CTEs: column lists rename by position; only named projections are columns
       {"WITH c(x, y) AS (SELECT 1, a FROM t) SELECT x, y FROM c", "x INT, y UNKNOWN", "column:INT column:INT"},
-      {"WITH c(x) AS (SELECT a, b FROM t) SELECT x, b FROM c", "x INT, b VARCHAR", "column:INT column:VARCHAR column:INT column:VARCHAR"},
+      {"WITH c(x) AS (SELECT a, b FROM t) SELECT x, b FROM c", "x INT, b VARCHAR",
+       "column:INT column:VARCHAR column:INT column:VARCHAR"},
       {"WITH c AS (SELECT a AS k FROM t), d AS (SELECT k FROM c) SELECT d.k FROM d", "k INT",
        "column:INT alias:INT column:INT column:INT"},
       // Every CTE is a table of the scope: k is held by c and d, so unqualified it stays untyped.
@@ -527,8 +532,10 @@ TEST(AnnotateTypesWalk, QueriesWithSchema) {
       // A scalar subquery is typed in the context of the projections: its own FROM is not registered.
       {"SELECT (SELECT a FROM t) AS s", "s UNKNOWN", ""},
       // UNNEST and table functions
-      {"SELECT u.u FROM t, UNNEST(t.arr) AS u", "u BIGINT", "column:BIGINT unnest:BIGINT column:ARRAY<BIGINT>", DialectType::BigQuery},
-      {"SELECT o FROM t, UNNEST(t.arr) WITH OFFSET AS o", "o UNKNOWN", "unnest:BIGINT column:ARRAY<BIGINT>", DialectType::BigQuery},
+      {"SELECT u.u FROM t, UNNEST(t.arr) AS u", "u BIGINT", "column:BIGINT unnest:BIGINT column:ARRAY<BIGINT>",
+       DialectType::BigQuery},
+      {"SELECT o FROM t, UNNEST(t.arr) WITH OFFSET AS o", "o UNKNOWN", "unnest:BIGINT column:ARRAY<BIGINT>",
+       DialectType::BigQuery},
       // aliased table functions: one column named by the alias, or the names of the column list
       // EXPLODE in FROM is read as a generic call: typed by its argument, no columns registered
       {"SELECT e FROM t, EXPLODE(t.arr) AS e", "e UNKNOWN", "function:ARRAY<BIGINT> column:ARRAY<BIGINT>",
@@ -551,7 +558,8 @@ TEST(AnnotateTypesWalk, WithoutSchema) {
   const WalkCase cases[] = {
       {"SELECT 1 + 2.0 AS x", "x DOUBLE", "alias:DOUBLE add:DOUBLE"},
       {"SELECT a FROM t", "a UNKNOWN", ""},
-      {"WITH c AS (SELECT 1 AS k) SELECT k, c.k AS k2 FROM c", "k INT, k2 INT", "column:INT alias:INT column:INT alias:INT"},
+      {"WITH c AS (SELECT 1 AS k) SELECT k, c.k AS k2 FROM c", "k INT, k2 INT",
+       "column:INT alias:INT column:INT alias:INT"},
       {"SELECT e FROM x LATERAL VIEW EXPLODE(ARRAY(1, 2)) tf AS e", "e UNKNOWN", "", DialectType::Spark},
   };
   run_walk_cases(cases, nullptr);
@@ -594,12 +602,13 @@ TEST(AnnotateTypesWalk, AliasedTableFunctions) {
   };
   Case cases[] = {
       {"explode without column list", select_from(nodes(column("t")), aliased(explode(), "t", {})), "t INT"},
-      {"explode with a column list", select_from(nodes(column("c"), column("t")), aliased(explode(), "t", std::move(one_name))),
-       "c INT, t UNKNOWN"},
-      {"unnest with an offset alias", select_from(nodes(column("u"), column("o")), aliased(unnest_with_offset(), "u", {})),
-       "u INT, o BIGINT"},
+      {"explode with a column list",
+       select_from(nodes(column("c"), column("t")), aliased(explode(), "t", std::move(one_name))), "c INT, t UNKNOWN"},
+      {"unnest with an offset alias",
+       select_from(nodes(column("u"), column("o")), aliased(unnest_with_offset(), "u", {})), "u INT, o BIGINT"},
   };
-  for (Case& c : cases) EXPECT_EQ(column_list(annotate_types_walk(c.statement, nullptr, std::nullopt)), c.columns) << c.name;
+  for (Case& c : cases)
+    EXPECT_EQ(column_list(annotate_types_walk(c.statement, nullptr, std::nullopt)), c.columns) << c.name;
 }
 
 // ---- the optimizer's rule 11 ----
