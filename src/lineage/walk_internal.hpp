@@ -62,6 +62,9 @@ std::vector<DataType> unnest_output_types(const UnnestFunc& unnest);
 // The type of the UNNEST output named `column` of a virtual source built on an UNNEST.
 std::optional<DataType> unnest_column_type(const Expression& node, std::string_view column);
 
+// The names of the columns a PIVOT makes: per value, per aggregation.
+std::vector<std::string> lineage_pivot_names(const Pivot& pivot);
+
 // A column of a PIVOT or UNPIVOT source traced into the pivot's input; false when the pivot does
 // not know the column (general resolution continues then).
 bool trace_pivot_source(LineageNode& node, WalkContext& ctx, std::size_t scope_index, const ScopeSource& source,

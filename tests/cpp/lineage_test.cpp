@@ -9,6 +9,7 @@
 
 #include "generator/generator.hpp"
 #include "lineage/lineage.hpp"
+#include "lineage/walk_internal.hpp"
 #include "parser_test_util.hpp"
 
 namespace zsql {
@@ -399,6 +400,60 @@ TEST(LineageSourceTables, BareNamesOnce) {
   EXPECT_EQ(tables_of("SELECT z.a FROM t", "a"), "z");
   EXPECT_EQ(tables_of("SELECT * FROM t, u", "*"), "t u");
   EXPECT_EQ(tables_of("WITH c AS (SELECT a FROM t UNION SELECT b FROM ab) SELECT a FROM c", "a"), "ab t");
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+TEST(LineagePivot, ColumnsMappedToInputs) {
+  const WalkCase cases[] = {
+      {"SELECT a_s FROM t PIVOT(SUM(x) AS s FOR k IN ('a', 'b'))", "a_s", 0, "a_s:root(t.x:table@t)"},
+      {"SELECT b_s FROM t PIVOT(SUM(x) AS s FOR k IN ('a', 'b'))", "b_s", 0, "b_s:root(t.x:table@t)"},
+      {"SELECT a FROM t PIVOT(SUM(x) FOR k IN ('a', 'b'))", "a", 0, "a:root(t.x:table@t)"},
+      // Passed through: neither pivoted on nor aggregated.
+      {"SELECT c FROM t PIVOT(SUM(x) FOR k IN ('a'))", "c", 0, "c:root(t.c:table@t)"},
+      {"SELECT c FROM t AS y PIVOT(SUM(x) FOR k IN ('a'))", "c", 0, "c:root(y.c:table@t)"},
+      // The FOR column falls back to the general rules: a leaf over the pivot source.
+      {"SELECT k FROM t PIVOT(SUM(x) FOR k IN ('a'))", "k", 0, "k:root(t.k:derived_table@t)"},
+      // Inputs that are subqueries and CTEs.
+      {"SELECT a FROM (SELECT k, x FROM u) AS s PIVOT(SUM(x) FOR k IN ('a'))", "a", 0,
+       "a:root(x:root(u.x:table@u))"},
+      {"WITH c AS (SELECT k, x FROM u) SELECT a FROM c PIVOT(SUM(x) FOR k IN ('a'))", "a", 0,
+       "a:root(x:cte@c^a(u.x:table@u))"},
+      // Column aliases relabel the pivot's outputs over a known input.
+      {"SELECT q, p FROM (SELECT g, k, x FROM u) AS s PIVOT(SUM(x) FOR k IN ('a')) AS pv(q, p)", "p", 0,
+       "p:root(x:root(u.x:table@u))"},
+      {"SELECT q, p FROM (SELECT g, k, x FROM u) AS s PIVOT(SUM(x) FOR k IN ('a')) AS pv(q, p)", "q", 0,
+       "q:root(g:root(u.g:table@u))"},
+  };
+  for (const WalkCase& c : cases) EXPECT_EQ(trace_text(c.sql, target_of(c)), c.expected) << c.sql;
+}
+
+TEST(LineagePivot, UnpivotColumns) {
+  const WalkCase cases[] = {
+      {"SELECT v FROM t UNPIVOT(v FOR n IN (c1, c2))", "v", 0, "v:root(t.c1:table@t, t.c2:table@t)"},
+      {"SELECT n FROM t UNPIVOT(v FOR n IN (c1, c2))", "n", 0, "n:root(t.c1:table@t, t.c2:table@t)"},
+      {"SELECT id FROM t UNPIVOT(v FOR n IN (c1, c2))", "id", 0, "id:root(t.id:derived_table@t)"},
+  };
+  for (const WalkCase& c : cases) EXPECT_EQ(trace_text(c.sql, target_of(c)), c.expected) << c.sql;
+}
+
+TEST(LineagePivot, GeneratedNames) {
+  auto names_of = [](std::string_view sql) {
+    Expression statement = parse_one(sql);
+    const Select& s = statement.payload<NodeKind::Select>();
+    const Expression& item = s.from->expressions.front();
+    std::string out;
+    for (const std::string& n : lineage_detail::lineage_pivot_names(item.payload<NodeKind::Pivot>()))
+      out += (out.empty() ? "" : " ") + n;
+    return out;
+  };
+  EXPECT_EQ(names_of("SELECT * FROM t PIVOT(SUM(x), MAX(y) FOR k IN ('a'))"), "a_sum(x) a_max(y)");
+  EXPECT_EQ(names_of("SELECT * FROM t PIVOT(SUM(x) FOR k IN ('a', 'b'))"), "a b");
+  EXPECT_EQ(names_of("SELECT * FROM t PIVOT(SUM(x) AS s, MAX(y) FOR k IN (1, 2))"), "1_s 1_max(y) 2_s 2_max(y)");
 }
 
 }  // namespace
