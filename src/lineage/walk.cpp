@@ -306,6 +306,16 @@ void resolve_column_source(LineageNode& node, WalkContext& ctx, std::size_t scop
 
 void attach_virtual_inputs(LineageNode& leaf, WalkContext& ctx, std::size_t scope_index, const ScopeSource& source,
                            std::string_view t, uint64_t depth, const std::vector<std::size_t>& visible) {
+  // Virtual sources can read each other (UNNEST(b.x) AS a, UNNEST(a.y) AS b): a source whose
+  // inputs are being traced already is not entered again, inputs are followed no deeper than
+  // scopes are, and they count against the same step budget.
+  if (depth > kLineageDepthLimit) return;
+  for (const ScopeSource* open : ctx.open_virtual_sources)
+    if (open == &source) return;
+  if (++ctx.steps > kLineageStepLimit) {
+    ctx.step_limit_hit = true;
+    return;
+  }
   static const std::vector<NamedWindow> kNoWindows;
   std::vector<ColumnReference> refs = collect_column_references(*source.node, ctx.dialect, kNoWindows);
   std::vector<ColumnReference> distinct;
@@ -318,6 +328,7 @@ void attach_virtual_inputs(LineageNode& leaf, WalkContext& ctx, std::size_t scop
   }
   const Scope& scope = ctx.scope(scope_index);
   const std::string label = leaf.name;
+  ctx.open_virtual_sources.push_back(&source);
   for (const ColumnReference& r : distinct) {
     if (!r.table.has_value()) {
       std::vector<std::string> names;
@@ -331,6 +342,7 @@ void attach_virtual_inputs(LineageNode& leaf, WalkContext& ctx, std::size_t scop
       resolve_column_source(leaf, ctx, scope_index, r.table->name, r.name, label, visible, depth);
     }
   }
+  ctx.open_virtual_sources.pop_back();
 }
 
 void resolve_unqualified_column(LineageNode& node, WalkContext& ctx, std::size_t scope_index, std::string_view c,

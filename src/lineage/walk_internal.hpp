@@ -21,6 +21,8 @@ struct WalkContext {
   bool trim = false;
   uint64_t steps = 0;
   bool step_limit_hit = false;
+  // The virtual sources whose inputs are being traced, innermost last.
+  std::vector<const ScopeSource*> open_virtual_sources;
 
   const Scope& scope(std::size_t index) const;
   const ScopeArenaEntry& entry(std::size_t index) const;

@@ -458,3 +458,76 @@ TEST(LineagePivot, GeneratedNames) {
 
 }  // namespace
 }  // namespace zsql
+
+namespace zsql {
+namespace {
+
+SchemaMap test_schema() {
+  SchemaMap schema(std::nullopt);
+  SchemaColumns t;
+  t.emplace_back("a", DataType::Int{});
+  t.emplace_back("b", DataType::Int{});
+  schema.add_table("t", t);
+  SchemaColumns u;
+  u.emplace_back("id", DataType::Int{});
+  u.emplace_back("c", DataType::Int{});
+  schema.add_table("u", u);
+  return schema;
+}
+
+std::string trace_with_schema(std::string_view sql, const ColumnTarget& target, bool sort_children = false) {
+  SchemaMap schema = test_schema();
+  Expression statement = parse_one(sql);
+  auto query = prepare_lineage_query(statement, &schema, std::nullopt, true);
+  if (!query.ok()) return "error: " + query.error().message;
+  auto r = lineage_for_target(target, *query, std::nullopt, false);
+  if (!r.ok()) return "error: " + error_text(r.error());
+  return render(*r, sort_children);
+}
+
+TEST(LineageWithSchema, QualifiedBeforeTheWalk) {
+  const WalkCase cases[] = {
+      // Unqualified columns are attributed through the schema, also across joins.
+      {"SELECT c FROM t JOIN u ON t.a = u.id", "c", 0, "c:root(u.c:table@u)"},
+      {"SELECT * FROM t", nullptr, 1, "b:root(t.b:table@t)"},
+      {"SELECT * FROM t JOIN u ON t.a = u.id", "c", 0, "c:root(u.c:table@u)"},
+      {"WITH x AS (SELECT * FROM t) SELECT * FROM x", "b", 0, "b:root(b:cte@x^b(t.b:table@t))"},
+  };
+  for (const WalkCase& c : cases) EXPECT_EQ(trace_with_schema(c.sql, target_of(c)), c.expected) << c.sql;
+}
+
+TEST(LineageWithSchema, QualificationFailures) {
+  for (const char* sql : {"SELECT z.a FROM t", "SELECT a FROM t GROUP BY 5"}) {
+    std::string text = trace_with_schema(sql, name_target("a"));
+    EXPECT_EQ(text.rfind("error: Lineage qualification failed with schema: ", 0), 0u) << text;
+  }
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+TEST(LineageWalk, CyclesEndInLeaves) {
+  const WalkCase cases[] = {
+      {"WITH RECURSIVE r AS (SELECT 1 AS n UNION ALL SELECT n + 1 FROM r) SELECT n FROM r", "n", 0,
+       "n:root(n:cte@r^n(n:root#union/0/all, ?:root#union/1/all(r.n:cte@r)))"},
+      {"SELECT a FROM t, UNNEST(b.x) AS a, UNNEST(a.y) AS b", "a", 0,
+       "a:root(_0.a:virtual@_0(_1.x:virtual@_1(_0.y:virtual@_0)))"},
+  };
+  for (const WalkCase& c : cases) EXPECT_EQ(trace_text(c.sql, target_of(c)), c.expected) << c.sql;
+}
+
+TEST(LineageWalk, VirtualLeaves) {
+  auto virtual_leaf = [](std::string_view sql, const char* column) {
+    auto r = trace(sql, name_target(column));
+    return r.ok() && has_virtual_leaf(*r);
+  };
+  EXPECT_TRUE(virtual_leaf("SELECT v FROM t, UNNEST(t.arr) AS v", "v"));
+  EXPECT_FALSE(virtual_leaf("SELECT a FROM t", "a"));
+  EXPECT_FALSE(virtual_leaf("SELECT 1 AS a", "a"));
+}
+
+}  // namespace
+}  // namespace zsql
