@@ -524,7 +524,9 @@ TEST(LineageWalk, VirtualLeaves) {
     auto r = trace(sql, name_target(column));
     return r.ok() && has_virtual_leaf(*r);
   };
-  EXPECT_TRUE(virtual_leaf("SELECT v FROM t, UNNEST(t.arr) AS v", "v"));
+  EXPECT_TRUE(virtual_leaf("SELECT v FROM UNNEST([1, 2]) AS v", "v"));
+  // The UNNEST leaf has the array column below it: the tree ends in a table.
+  EXPECT_FALSE(virtual_leaf("SELECT v FROM t, UNNEST(t.arr) AS v", "v"));
   EXPECT_FALSE(virtual_leaf("SELECT a FROM t", "a"));
   EXPECT_FALSE(virtual_leaf("SELECT 1 AS a", "a"));
 }
