@@ -17,6 +17,7 @@
 #include "lineage_py.hpp"
 #include "node_dict.hpp"
 #include "pyref.hpp"
+#include "schema_from_py.hpp"
 
 namespace zsql::py {
 namespace {
@@ -236,6 +237,57 @@ PyObject* py_source_tables(PyObject*, PyObject* const* args, Py_ssize_t nargs, P
   std::string_view column, sql, dialect;
   if (!a.text(0, &column) || !a.text(1, &sql) || !a.text(2, "generic", &dialect)) return nullptr;
   return call_lineage(dialect, sql, LineageRequest::SourceTables, name_target(std::string(column)));
+}
+
+}  // namespace zsql::py
+
+namespace zsql::py {
+namespace {
+
+constexpr const char* kLineageWithSchemaParams[] = {"column", "sql", "schema", "dialect"};
+constexpr ArgSpec kLineageWithSchemaSpec{"lineage_with_schema", kLineageWithSchemaParams, 4, 3};
+constexpr const char* kLineageAtWithSchemaParams[] = {"ordinal", "sql", "schema", "dialect"};
+constexpr ArgSpec kLineageAtWithSchemaSpec{"lineage_at_with_schema", kLineageAtWithSchemaParams, 4, 3};
+constexpr const char* kOutputColumnsWithSchemaParams[] = {"sql", "schema", "dialect"};
+constexpr ArgSpec kOutputColumnsWithSchemaSpec{"output_columns_with_schema", kOutputColumnsWithSchemaParams, 3, 2};
+
+PyObject* call_lineage_with_schema(std::string_view dialect_name, std::string_view sql, PyObject* schema_object,
+                                   LineageRequest request, const ColumnTarget& target) {
+  DialectType dialect_type;
+  if (!resolve_dialect_name(dialect_name, &dialect_type)) return nullptr;
+  ValidationSchema schema;
+  if (!schema_from_py_or_raise(schema_object, &schema)) return nullptr;
+  SchemaMap map = build_schema_map(schema, dialect_type);
+  auto outcome = without_gil([&] { return run_lineage(dialect_name, sql, &map, request, target); });
+  if (!outcome) return nullptr;
+  return lineage_result_to_py(*outcome, request);
+}
+
+}  // namespace
+
+PyObject* py_lineage_with_schema(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  Args a(kLineageWithSchemaSpec);
+  if (!a.bind(args, nargs, kwnames)) return nullptr;
+  std::string_view column, sql, dialect;
+  if (!a.text(0, &column) || !a.text(1, &sql) || !a.text(3, "generic", &dialect)) return nullptr;
+  return call_lineage_with_schema(dialect, sql, a[2], LineageRequest::Tree, name_target(std::string(column)));
+}
+
+PyObject* py_lineage_at_with_schema(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  Args a(kLineageAtWithSchemaSpec);
+  if (!a.bind(args, nargs, kwnames)) return nullptr;
+  uint64_t ordinal = 0;
+  std::string_view sql, dialect;
+  if (!a.count(0, &ordinal) || !a.text(1, &sql) || !a.text(3, "generic", &dialect)) return nullptr;
+  return call_lineage_with_schema(dialect, sql, a[2], LineageRequest::Tree, ordinal_target(ordinal));
+}
+
+PyObject* py_output_columns_with_schema(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+  Args a(kOutputColumnsWithSchemaSpec);
+  if (!a.bind(args, nargs, kwnames)) return nullptr;
+  std::string_view sql, dialect;
+  if (!a.text(0, &sql) || !a.text(2, "generic", &dialect)) return nullptr;
+  return call_lineage_with_schema(dialect, sql, a[1], LineageRequest::OutputColumns, ordinal_target(0));
 }
 
 }  // namespace zsql::py

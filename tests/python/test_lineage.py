@@ -164,3 +164,35 @@ def test_concurrent_calls():
     for t in threads:
         t.join()
     assert all(results) and len(results) == 200
+
+
+SCHEMA = {
+    "tables": [
+        {"name": "t", "columns": [{"name": "a", "type": "INT"}, {"name": "b", "type": "TEXT"}]},
+        {"name": "u", "columns": [{"name": "id", "type": "INT"}, {"name": "c", "type": "INT"}]},
+    ]
+}
+
+
+def test_with_schema_functions():
+    root = z.lineage_with_schema("c", "SELECT c FROM t JOIN u ON t.a = u.id", SCHEMA)
+    assert shape(root) == "c:root(u.c:table)"
+    assert z.lineage_at_with_schema(1, "SELECT * FROM t", SCHEMA)["downstream"][0]["name"] == "t.b"
+    assert z.lineage_at_with_schema(ordinal=0, sql="SELECT * FROM t", schema=SCHEMA, dialect="duckdb")["name"] == "a"
+    assert z.output_columns_with_schema("SELECT * FROM t", SCHEMA) == {
+        "columns": [{"kind": "named", "name": "a", "ordinal": 0}, {"kind": "named", "name": "b", "ordinal": 1}],
+        "ordinalComplete": True,
+    }
+    # Without the schema the star stays a wildcard.
+    assert z.output_columns("SELECT * FROM t")["ordinalComplete"] is False
+
+
+def test_with_schema_errors():
+    with pytest.raises(z.TranspileError, match="Lineage qualification failed with schema: "):
+        z.lineage_with_schema("a", "SELECT z.a FROM t", SCHEMA)
+    with pytest.raises(ValueError, match=r"^Invalid schema object \(expected ValidationSchema shape\): "):
+        z.lineage_with_schema("a", "SELECT a FROM t", 5)
+    with pytest.raises(ValueError, match="^Unknown dialect: nope$"):
+        z.output_columns_with_schema("SELECT a FROM t", SCHEMA, "nope")
+    with pytest.raises(TypeError):
+        z.lineage_at_with_schema(0, "SELECT a FROM t")
