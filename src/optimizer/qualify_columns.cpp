@@ -50,7 +50,7 @@ using AliasMap = std::unordered_map<std::string, AliasTarget>;
 
 void replace_column_by_mapping(Expression& clause, const AliasMap& map, bool literal_positions) {
   if (map.empty()) return;
-  for_each_column(clause, [&](Expression& node, bool) {
+  for_each_column(clause, [&](Expression& node, bool, const Select*) {
     const Column& column = node.payload<K::Column>();
     if (column.table.has_value()) return;
     auto it = map.find(column.name.name);
@@ -124,8 +124,8 @@ class ClauseQualifier {
   // `output_aliases`: the projection aliases the clause may refer to (empty for projections).
   std::optional<QualifyError> qualify(Expression& clause, const NameSet& output_aliases) {
     output_aliases_ = &output_aliases;
-    for_each_column(clause, [&](Expression& node, bool nested) {
-      if (!error_) qualify_column(node.payload<K::Column>(), nested);
+    for_each_column(clause, [&](Expression& node, bool nested, const Select* select) {
+      if (!error_) qualify_column(node.payload<K::Column>(), nested, select);
     });
     return std::move(error_);
   }
@@ -144,15 +144,26 @@ class ClauseQualifier {
     return count;
   }
 
-  void qualify_column(Column& column, bool nested) {
+  // Whether a SELECT has a projection alias of this name.
+  bool names_output(const Select& select, std::string_view name) const {
+    const std::string key = resolver_.normalize(name);
+    for (const Expression& p : select.expressions)
+      if (p.is(K::Alias) && resolver_.normalize(p.payload<K::Alias>().alias.name) == key) return true;
+    return false;
+  }
+
+  void qualify_column(Column& column, bool nested, const Select* enclosing) {
     const std::string& name = column.name.name;
     if (name == "*") return;
+    // A nested query left this name unqualified as a reference to one of its own outputs.
+    if (nested && !column.table.has_value() && enclosing != nullptr && names_output(*enclosing, name)) return;
     if (!column.table.has_value()) {
       std::optional<std::string> table = resolver_.table_for_column(name);
       // A name no source provides but a projection alias carries is that projection (ORDER BY k
       // over ... AS k), not a column of some other table of the schema.
       if (!table && !nested && output_aliases_->contains(resolver_.normalize(name))) return;
       if (!table) table = resolver_.schema_table_for_column(name);
+      if (table && table->empty()) return;  // an unnamed derived table: nothing to write before the name
       if (table) {
         column.table = identifier_new(*table);
       } else if (!tolerate_ && !nested) {
@@ -229,7 +240,7 @@ void name_outputs(Select& select) {
         p = alias_node(p.take(), name);
         break;
       }
-      default: p = alias_node(p.take(), "_col_" + std::to_string(i)); break;
+      default: p = alias_node(p.take(), std::string("_col_").append(std::to_string(i))); break;
     }
   }
 }

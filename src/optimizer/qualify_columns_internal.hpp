@@ -15,25 +15,36 @@ inline bool is_query_node(const Expression& node) {
          node.is(NodeKind::Except);
 }
 
-// Calls f(column_node, nested) for every `column` node of the clause, in pre-order; `nested` tells a
-// column inside a query nested in the clause. f may replace the node; what it puts there is not
-// entered. The walk keeps its own stack, so clauses of any depth are safe.
+// Calls f(column_node, nested, select) for every `column` node of the clause, in pre-order; `nested`
+// tells a column inside a query nested in the clause, and `select` is then the innermost nested
+// SELECT around it (nullptr outside nested queries). f may replace the node; what it puts there is
+// not entered. The walk keeps its own stack, so clauses of any depth are safe.
 template <class F>
 void for_each_column(Expression& root, F&& f) {
-  std::vector<std::pair<Expression*, bool>> stack{{&root, false}};
+  struct Entry {
+    Expression* node;
+    bool nested;
+    const Select* select;
+  };
+  std::vector<Entry> stack{{&root, false, nullptr}};
   std::vector<const Expression*> children;
   while (!stack.empty()) {
-    auto [node, nested] = stack.back();
+    Entry e = stack.back();
     stack.pop_back();
-    if (node->is(NodeKind::Column)) {
-      f(*node, nested);
+    if (e.node->is(NodeKind::Column)) {
+      f(*e.node, e.nested, e.select);
       continue;
     }
-    const bool inner = nested || (node != &root && is_query_node(*node));
+    Entry child = e;
+    if (e.node != &root && is_query_node(*e.node)) {
+      child.nested = true;
+      if (e.node->is(NodeKind::Select)) child.select = &e.node->template payload<NodeKind::Select>();
+    }
     children.clear();
-    visit_children_list(*node, children);
+    visit_children_list(*e.node, children);
     // The clause belongs to the caller, which may change it through the visit's view.
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(const_cast<Expression*>(*it), inner);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      stack.push_back({const_cast<Expression*>(*it), child.nested, child.select});
   }
 }
 

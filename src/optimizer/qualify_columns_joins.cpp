@@ -39,7 +39,7 @@ void register_source_columns(const std::string& name, ColumnSources& sources, Re
 }
 
 void coalesce_using_columns(Expression& clause, const UsingMap& using_map) {
-  qualify_detail::for_each_column(clause, [&](Expression& node, bool) {
+  qualify_detail::for_each_column(clause, [&](Expression& node, bool, const Select*) {
     const Column& column = node.payload<K::Column>();
     if (column.table.has_value()) return;
     auto it = using_map.find(column.name.name);
@@ -116,6 +116,14 @@ UsingMap rewrite_using_joins(Select& select, Resolver& resolver) {
     std::string join_name = from_item_name(join.this_).value_or(std::string());
     listed.push_back(join_name);
     if (join.using_.empty()) continue;
+    // A side without a name cannot be written as a qualifier: such a join keeps its USING.
+    if (join_name.empty()) continue;
+    bool unnamed_left = false;
+    for (const Identifier& id : join.using_) {
+      auto src = column_sources.find(id.name);
+      unnamed_left = unnamed_left || (src != column_sources.end() ? src->second : default_left).empty();
+    }
+    if (unnamed_left) continue;
 
     std::optional<Expression> condition;
     for (const Identifier& id : join.using_) {

@@ -55,7 +55,7 @@ class ScopeBuilder {
     ScopeSource source;
     source.node = std::move(node);
     source.alias_name = name;
-    source.virtual_name = "_" + std::to_string(n);
+    source.virtual_name = std::string("_").append(std::to_string(n));
     source.has_scope = false;
     source.kind = SourceKind::Virtual;
     add_source(scope, name, std::move(source));

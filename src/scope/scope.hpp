@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ast/ast.hpp"
+#include "ast/walk.hpp"
 
 namespace zsql {
 
@@ -100,6 +101,11 @@ std::string source_name(const Expression& item, std::optional<std::string_view> 
 
 // The dotted name of a table reference as written: catalog, schema and name, those present.
 std::string qualified_table_name(const TableRef& table);
+
+// The depth-first walk of one scope (nested queries not entered) and the breadth-first walk of a
+// whole tree, each started on one node.
+inline ScopeWalk scope_walk_start(const Expression& node) { return ScopeWalk(node, ScopeWalk::Order::DepthFirst); }
+inline BfsIter bfs_walk_start(const Expression& node) { return BfsIter(node); }
 
 // Whether two texts are equal when ASCII letters are folded.
 bool equals_ignore_ascii_case(std::string_view a, std::string_view b);

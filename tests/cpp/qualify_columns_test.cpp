@@ -94,6 +94,11 @@ TEST(QualifyColumns, QualifiesEveryClause) {
       {"SELECT a AS k, COUNT(*) AS n FROM t GROUP BY k HAVING n > 1 ORDER BY k",
        "SELECT t.a AS k, COUNT(*) AS n FROM t GROUP BY k HAVING n > 1 ORDER BY k"},
       {"SELECT b AS a FROM t ORDER BY a", "SELECT t.b AS a FROM t ORDER BY t.a"},
+      // ...also when the SELECT is nested in a clause of another one that has such a column.
+      {"SELECT k FROM w WHERE k IN (SELECT a AS k FROM t ORDER BY k)",
+       "SELECT w.k AS k FROM w WHERE w.k IN (SELECT t.a AS k FROM t ORDER BY k)"},
+      // A derived table without a name provides its columns without a qualifier to write.
+      {"SELECT a FROM (SELECT a FROM t)", "SELECT a AS a FROM (SELECT t.a AS a FROM t)"},
   };
   for (const Case& c : cases) EXPECT_EQ(qualified(c.sql, strict(), schema), c.expected) << c.sql;
 }
@@ -163,6 +168,9 @@ TEST(QualifyColumns, UsingJoins) {
        "SELECT v.y AS y FROM s LEFT SEMI JOIN v ON s.id = v.id WHERE id = 1"},
       {"SELECT 1 FROM s JOIN v USING (id) JOIN w USING (id, k)",
        "SELECT 1 AS _col_0 FROM s JOIN v ON s.id = v.id JOIN w ON COALESCE(s.id, v.id) = w.id AND v.k = w.k"},
+      // Joins with a side that has no name keep their USING.
+      {"SELECT y FROM s JOIN v USING (id) JOIN (SELECT id AS k FROM w) USING (k)",
+       "SELECT v.y AS y FROM s JOIN v ON s.id = v.id JOIN (SELECT w.id AS k FROM w) USING (k)"},
   };
   for (const Case& c : cases) EXPECT_EQ(qualified(c.sql, all_on(), schema), c.expected) << c.sql;
   // A join given both ON and USING loses the ON.
@@ -282,6 +290,11 @@ TEST(Resolver, VirtualAndPivotSources) {
        "p",
        {"x_s", "x_m", "y_s", "y_m"},
        DialectType::Snowflake},
+      {"SELECT * FROM t PIVOT(SUM(b) FOR a IN ('x', 'y')) AS p (k, l)", "p", {"k", "l"}, DialectType::Snowflake},
+      {"SELECT * FROM s UNPIVOT(val FOR col IN (x)) AS p", "p", {"id", "col", "val"}, DialectType::Snowflake},
+      {"SELECT * FROM t, LATERAL FLATTEN(input => t.b) AS f", "f", {"seq", "key", "path", "index", "value", "this"},
+       DialectType::Snowflake},
+      {"SELECT * FROM t LATERAL VIEW EXPLODE(b) e AS item", "e", {"item"}, DialectType::Hive},
   };
   for (const ColumnsCase& c : cases) {
     auto parsed = test::parse_statements(c.sql, c.dialect);
@@ -342,6 +355,59 @@ TEST(QualifyColumns, OptimizerRuleZero) {
   // The default list qualifies first.
   std::vector<uint8_t> all(default_optimizer_rules().begin(), default_optimizer_rules().end());
   EXPECT_EQ(optimized_with("SELECT a FROM t WHERE b = 1", schema, all), "SELECT t.a AS a FROM t WHERE t.b = 1");
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+std::string sql_of(const Expression& e) {
+  auto text = generate_sql_default(e);
+  return text.ok() ? text.value() : "generation failed: " + text.error().message;
+}
+
+TEST(QualifyColumns, DeepAndWideInputs) {
+  SchemaMap schema = test_schema();
+  // Deeply nested derived tables: every level qualified, no stack exhaustion.
+  std::string nested = "SELECT a FROM t";
+  for (int i = 0; i < 90; ++i) nested = "SELECT a FROM (" + nested + ") AS d" + std::to_string(i);
+  auto parsed = test::parse_statements(nested, DialectType::Generic, GuardOptions::none());
+  ASSERT_TRUE(parsed.ok());
+  auto r = qualify_columns(std::move(parsed->front()), schema, strict());
+  ASSERT_TRUE(r.ok());
+  std::string text = sql_of(r.value());
+  EXPECT_EQ(text.substr(0, 30), "SELECT d89.a AS a FROM (SELECT");
+  EXPECT_NE(text.find("SELECT t.a AS a FROM t"), std::string::npos) << text.substr(0, 200);
+
+  // A long AND chain and deeply nested parentheses in one clause.
+  std::string chain = "SELECT a FROM t WHERE b = 0";
+  for (int i = 1; i < 5000; ++i) chain += " AND b = " + std::to_string(i);
+  auto long_chain = test::parse_statements(chain, DialectType::Generic, GuardOptions::none());
+  ASSERT_TRUE(long_chain.ok());
+  auto q = qualify_columns(std::move(long_chain->front()), schema, strict());
+  ASSERT_TRUE(q.ok());
+  EXPECT_EQ(sql_of(q.value()).substr(0, 45), "SELECT t.a AS a FROM t WHERE t.b = 0 AND t.b ");
+
+  std::string parens = "b";
+  for (int i = 0; i < 2000; ++i) parens = "(" + parens + ")";
+  auto deep = test::parse_statements("SELECT " + parens + " FROM t", DialectType::Generic, GuardOptions::none());
+  ASSERT_TRUE(deep.ok());
+  EXPECT_TRUE(qualify_columns(std::move(deep->front()), schema, strict()).ok());
+
+  // Many projections over many joined tables.
+  SchemaMap wide(std::nullopt);
+  std::string sql = "SELECT ";
+  std::string from = " FROM w0";
+  for (int i = 0; i < 200; ++i) {
+    (void)wide.add_table(std::string("w").append(std::to_string(i)), columns({std::string("c").append(std::to_string(i)).c_str()}));
+    sql += (i ? ", c" : "c") + std::to_string(i);
+    if (i) from += " JOIN w" + std::to_string(i) + " ON TRUE";
+  }
+  auto many = qualify_columns(statement(sql + from), wide, strict());
+  ASSERT_TRUE(many.ok());
+  EXPECT_EQ(sql_of(many.value()).substr(0, 40), "SELECT w0.c0 AS c0, w1.c1 AS c1, w2.c2 A");
 }
 
 }  // namespace

@@ -252,5 +252,24 @@ TEST(TsqlPasses, DeepInput) {
   }
 }
 
+TEST(TsqlPasses, ConditionsAndShapesInNestedPlaces) {
+  expect_cases({
+      {"WITH x AS MATERIALIZED (SELECT 1 AS a) INSERT INTO t SELECT a FROM x", PG, TS,
+       "WITH x AS (SELECT 1 AS a) INSERT INTO t SELECT a FROM x"},
+      {"SELECT * FROM t JOIN u ON (t.a, t.b) OVERLAPS (u.a, u.b)", PG, TS,
+       "SELECT * FROM t JOIN u ON CASE WHEN t.a <= t.b THEN t.a ELSE t.b END <= CASE WHEN u.a >= u.b THEN u.a ELSE "
+       "u.b END AND CASE WHEN u.a <= u.b THEN u.a ELSE u.b END <= CASE WHEN t.a >= t.b THEN t.a ELSE t.b END"},
+      {"SELECT (a, b) OVERLAPS (c, d) AS x", PG, TS, "SELECT (a, b) OVERLAPS (c, d) AS x"},
+      {"SELECT * FROM t WHERE flag UNION SELECT * FROM u WHERE TRUE", PG, TS,
+       "SELECT * FROM t WHERE flag <> 0 UNION SELECT * FROM u WHERE (1 = 1)"},
+      {"WITH c AS (SELECT * FROM t WHERE flag) SELECT * FROM c", PG, TS,
+       "WITH c AS (SELECT * FROM t WHERE flag <> 0) SELECT * FROM c"},
+      {"WITH c AS (SELECT x.a FROM (SELECT t.a FROM t) AS x) SELECT a FROM c", PG, TS,
+       "WITH c AS (SELECT x.a FROM (SELECT t.a AS a FROM t) AS x) SELECT a FROM c"},
+      {"SELECT * FROM t WHERE EXISTS (SELECT 1 FROM u WHERE flag)", PG, TS,
+       "SELECT * FROM t WHERE EXISTS(SELECT 1 FROM u WHERE flag <> 0)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql
