@@ -76,105 +76,104 @@ const CallRenames& call_renames() {
 }  // namespace
 
 Expression databricks_transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) return node;
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  switch (*rule) {
-    case Fn::Nvl:
-      if (n != 2) break;
-      return coalesce_of(std::move(a));
-    case Fn::Now:
-      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
-    case Fn::Len:
-      if (n != 1) break;
-      return unary(NodeKind::Length, std::move(a[0]));
-    case Fn::Random:
-      return Expression::make<NodeKind::Rand>(Rand{});
-    case Fn::StrPos:
-      if (n != 2) break;
-      return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::CurDate:
-      return Expression::make<NodeKind::CurrentDate>();
-    case Fn::ListAgg:
-      if (n < 1) break;
-      return list_aggregation(a);
-    case Fn::DateAdd: {
-      if (n == 2) return call("DATE_ADD", std::move(a));
-      Args units = unit_arg_to_identifier(std::move(a));
-      const Identifier* unit = units.empty() ? nullptr : units[0].get_if<Identifier>();
-      const bool week = unit != nullptr && ascii_iequals(unit->name, "week");
-      return call(week ? "DATEADD" : "DATE_ADD", std::move(units));
-    }
-    case Fn::Uniform: {
-      if (n != 3) break;
-      Expression generator = std::move(a[2]);
-      a.pop_back();
-      if (Rand* rand = generator.get_if<Rand>()) {
-        if (rand->seed.has_value()) a.push_back(std::move(*rand->seed));
-      } else {
-        a.push_back(std::move(generator));
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (rule) {
+      case Fn::Nvl:
+        if (n != 2) break;
+        return coalesce_of(std::move(a));
+      case Fn::Now:
+        return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+      case Fn::Len:
+        if (n != 1) break;
+        return unary(NodeKind::Length, std::move(a[0]));
+      case Fn::Random:
+        return Expression::make<NodeKind::Rand>(Rand{});
+      case Fn::StrPos:
+        if (n != 2) break;
+        return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
+      case Fn::CurDate:
+        return Expression::make<NodeKind::CurrentDate>();
+      case Fn::ListAgg:
+        if (n < 1) break;
+        return list_aggregation(a);
+      case Fn::DateAdd: {
+        if (n == 2) return call("DATE_ADD", std::move(a));
+        Args units = unit_arg_to_identifier(std::move(a));
+        const Identifier* unit = units.empty() ? nullptr : units[0].get_if<Identifier>();
+        const bool week = unit != nullptr && ascii_iequals(unit->name, "week");
+        return call(week ? "DATEADD" : "DATE_ADD", std::move(units));
       }
-      return call("UNIFORM", std::move(a));
-    }
-    case Fn::Contains:
-      if (n != 2 || (a[0].is(NodeKind::Lower) && a[1].is(NodeKind::Lower))) break;
-      return call("ARRAY_CONTAINS", std::move(a));
-    case Fn::StrFTime:
-      if (n < 2) break;
-      return call("DATE_FORMAT", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::DateAddUnderscore:
-      if (n == 2) {
-        if (is_number_literal(a[1]) || a[1].is(NodeKind::Neg)) return call("DATE_ADD", std::move(a));
-        // An INTERVAL operand is no day count: DATEADD(DAY, INTERVAL ..., d) would misread it.
-        if (a[1].is(NodeKind::Interval)) break;
-        return call("DATEADD", args_of(identifier("DAY"), std::move(a[1]), std::move(a[0])));
+      case Fn::Uniform: {
+        if (n != 3) break;
+        Expression generator = std::move(a[2]);
+        a.pop_back();
+        if (Rand* rand = generator.get_if<Rand>()) {
+          if (rand->seed.has_value()) a.push_back(std::move(*rand->seed));
+        } else {
+          a.push_back(std::move(generator));
+        }
+        return call("UNIFORM", std::move(a));
       }
-      return call("DATE_ADD", unit_arg_to_identifier(std::move(a)));
-    case Fn::DateDiff:
-      if (n == 2) return call("DATEDIFF", args_of(identifier("DAY"), std::move(a[1]), std::move(a[0])));
-      return call("DATEDIFF", unit_arg_to_identifier(std::move(a)));
-    case Fn::CharIndex:
-      // LOCATE(substring, string, start) keeps a start position; further arguments have no
-      // LOCATE form and keep the call as written.
-      if (n < 2 || n > 3) break;
-      return call("LOCATE", std::move(a));
-    case Fn::DateDiffUnderscore:
-      return call("DATEDIFF", unit_arg_to_identifier(std::move(a)));
-    case Fn::NamedStruct: {
-      if (n % 2 != 0) break;
-      for (std::size_t i = 0; i < n; i += 2)
-        if (!is_string_literal(a[i])) return call("NAMED_STRUCT", std::move(a));
-      Args fields;
-      for (std::size_t i = 0; i < n; i += 2)
-        fields.push_back(Expression::make<NodeKind::Alias>(
-            Alias{.this_ = std::move(a[i + 1]), .alias = Identifier{.name = *string_value(a[i])}}));
-      return call("STRUCT", std::move(fields));
+      case Fn::Contains:
+        if (n != 2 || (a[0].is(NodeKind::Lower) && a[1].is(NodeKind::Lower))) break;
+        return call("ARRAY_CONTAINS", std::move(a));
+      case Fn::StrFTime:
+        if (n < 2) break;
+        return call("DATE_FORMAT", args_of(std::move(a[1]), std::move(a[0])));
+      case Fn::DateAddUnderscore:
+        if (n == 2) {
+          if (is_number_literal(a[1]) || a[1].is(NodeKind::Neg)) return call("DATE_ADD", std::move(a));
+          // An INTERVAL operand is no day count: DATEADD(DAY, INTERVAL ..., d) would misread it.
+          if (a[1].is(NodeKind::Interval)) break;
+          return call("DATEADD", args_of(identifier("DAY"), std::move(a[1]), std::move(a[0])));
+        }
+        return call("DATE_ADD", unit_arg_to_identifier(std::move(a)));
+      case Fn::DateDiff:
+        if (n == 2) return call("DATEDIFF", args_of(identifier("DAY"), std::move(a[1]), std::move(a[0])));
+        return call("DATEDIFF", unit_arg_to_identifier(std::move(a)));
+      case Fn::CharIndex:
+        // LOCATE(substring, string, start) keeps a start position; further arguments have no
+        // LOCATE form and keep the call as written.
+        if (n < 2 || n > 3) break;
+        return call("LOCATE", std::move(a));
+      case Fn::DateDiffUnderscore:
+        return call("DATEDIFF", unit_arg_to_identifier(std::move(a)));
+      case Fn::NamedStruct: {
+        if (n % 2 != 0) break;
+        for (std::size_t i = 0; i < n; i += 2)
+          if (!is_string_literal(a[i])) return call("NAMED_STRUCT", std::move(a));
+        Args fields;
+        for (std::size_t i = 0; i < n; i += 2)
+          fields.push_back(Expression::make<NodeKind::Alias>(
+              Alias{.this_ = std::move(a[i + 1]), .alias = Identifier{.name = *string_value(a[i])}}));
+        return call("STRUCT", std::move(fields));
+      }
+      case Fn::CurrentDate:
+        if (n != 0) break;
+        return Expression::make<NodeKind::CurrentDate>();
+      case Fn::RegexpSubstr:
+        // Only the plain form (position and occurrence 1 when given) has a REGEXP_EXTRACT equivalent.
+        if (n < 2 || n > 4) break;
+        if (n >= 3 && !is_number(a[2], "1")) break;
+        if (n == 4 && !is_number(a[3], "1")) break;
+        a.resize(2);
+        return call("REGEXP_EXTRACT", std::move(a));
+      case Fn::GetJsonObject:
+        if (n != 2) break;
+        return call("GET_JSON_OBJECT", args_of(std::move(a[0]), bracket_json_key(std::move(a[1]))));
+      case Fn::FromUtcTimestamp: {
+        if (n < 2) break;
+        const Cast* c = a[0].get_if<Cast>();
+        const bool already = a[0].is(NodeKind::Cast) && c->to->tag() == DataType::Tag::Timestamp;
+        if (!already) a[0] = cast(std::move(a[0]), DataType(DataType::Timestamp{}));
+        return call("FROM_UTC_TIMESTAMP", std::move(a));
+      }
     }
-    case Fn::CurrentDate:
-      if (n != 0) break;
-      return Expression::make<NodeKind::CurrentDate>();
-    case Fn::RegexpSubstr:
-      // Only the plain form (position and occurrence 1 when given) has a REGEXP_EXTRACT equivalent.
-      if (n < 2 || n > 4) break;
-      if (n >= 3 && !is_number(a[2], "1")) break;
-      if (n == 4 && !is_number(a[3], "1")) break;
-      a.resize(2);
-      return call("REGEXP_EXTRACT", std::move(a));
-    case Fn::GetJsonObject:
-      if (n != 2) break;
-      return call("GET_JSON_OBJECT", args_of(std::move(a[0]), bracket_json_key(std::move(a[1]))));
-    case Fn::FromUtcTimestamp: {
-      if (n < 2) break;
-      const Cast* c = a[0].get_if<Cast>();
-      const bool already = a[0].is(NodeKind::Cast) && c->to->tag() == DataType::Tag::Timestamp;
-      if (!already) a[0] = cast(std::move(a[0]), DataType(DataType::Timestamp{}));
-      return call("FROM_UTC_TIMESTAMP", std::move(a));
-    }
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 namespace {

@@ -187,47 +187,46 @@ Args value_and_format(Args& a) {
 }
 
 Expression transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) return node;
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  switch (*rule) {
-    case Fn::Coalesce:
-      if (n != 2) break;
-      return var_arg(NodeKind::Coalesce, std::move(a));
-    case Fn::HashSha256: return call("HASH_SHA256", args_of(n == 0 ? null_node() : std::move(a[0])));
-    case Fn::Now: return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
-    case Fn::User:
-      if (n != 0) break;
-      return Expression::make<NodeKind::CurrentUser>(CurrentUser{});
-    case Fn::CurDate: return Expression::make<NodeKind::CurrentDate>();
-    case Fn::Locate:
-      // LOCATE, POSITION and CHARINDEX take the substring first; INSTR takes the string first.
-      if (n < 2 || n > 3) break;
-      std::swap(a[0], a[1]);
-      return call("INSTR", std::move(a));
-    case Fn::ToChar: {
-      if (n >= 2) {
-        if (const std::string* format = string_value(a[1])) a[1] = str(strftime_to_exasol_format(*format));
-        if (is_string_literal(a[0]) && (ascii_iequals(f.name, "STRFTIME") || ascii_iequals(f.name, "DATE_FORMAT")))
-          a[0] = cast_to_timestamp(std::move(a[0]));
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (rule) {
+      case Fn::Coalesce:
+        if (n != 2) break;
+        return var_arg(NodeKind::Coalesce, std::move(a));
+      case Fn::HashSha256: return call("HASH_SHA256", args_of(n == 0 ? null_node() : std::move(a[0])));
+      case Fn::Now: return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+      case Fn::User:
+        if (n != 0) break;
+        return Expression::make<NodeKind::CurrentUser>(CurrentUser{});
+      case Fn::CurDate: return Expression::make<NodeKind::CurrentDate>();
+      case Fn::Locate:
+        // LOCATE, POSITION and CHARINDEX take the substring first; INSTR takes the string first.
+        if (n < 2 || n > 3) break;
+        std::swap(a[0], a[1]);
+        return call("INSTR", std::move(a));
+      case Fn::ToChar: {
+        if (n >= 2) {
+          if (const std::string* format = string_value(a[1])) a[1] = str(strftime_to_exasol_format(*format));
+          if (is_string_literal(a[0]) && (ascii_iequals(f.name, "STRFTIME") || ascii_iequals(f.name, "DATE_FORMAT")))
+            a[0] = cast_to_timestamp(std::move(a[0]));
+        }
+        return call("TO_CHAR", std::move(a));
       }
-      return call("TO_CHAR", std::move(a));
+      case Fn::ToDate:
+        if (n < 2) break;
+        if (const std::string* format = string_value(a[1])) a[1] = str(upper_name(*format));
+        return call("TO_DATE", std::move(a));
+      case Fn::TimeToStr:
+        if (n < 2) return call("TO_CHAR", std::move(a));
+        return call("TO_CHAR", value_and_format(a));
+      case Fn::StrToTime:
+        if (n < 2) return call("TO_DATE", std::move(a));
+        return call("TO_DATE", value_and_format(a));
     }
-    case Fn::ToDate:
-      if (n < 2) break;
-      if (const std::string* format = string_value(a[1])) a[1] = str(upper_name(*format));
-      return call("TO_DATE", std::move(a));
-    case Fn::TimeToStr:
-      if (n < 2) return call("TO_CHAR", std::move(a));
-      return call("TO_CHAR", value_and_format(a));
-    case Fn::StrToTime:
-      if (n < 2) return call("TO_DATE", std::move(a));
-      return call("TO_DATE", value_and_format(a));
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 Expression transform_aggregate(Expression node) {

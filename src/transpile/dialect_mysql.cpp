@@ -196,63 +196,62 @@ Expression time_str_to_time(Args& a) {
 }  // namespace
 
 Expression mysql_transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) return node;
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  switch (*rule) {
-    case Fn::ConvertTimezone:
-      if (n != 3) break;
-      return call("CONVERT_TZ", args_of(std::move(a[2]), std::move(a[0]), std::move(a[1])));
-    case Fn::CurrentTimestamp: {
-      CurrentTimestamp ts;
-      if (n >= 1)
-        if (const std::string* v = number_value(a[0])) ts.precision = u32_text(*v);
-      return Expression::make<NodeKind::CurrentTimestamp>(std::move(ts));
-    }
-    case Fn::CurTime:
-      return Expression::make<NodeKind::CurrentTime>(CurrentTime{});
-    case Fn::DateFormat: {
-      if (n < 2) break;
-      if (const std::string* s = string_value(a[1])) {
-        std::string normalized = mysql_normalize_time_format(*s);
-        if (normalized != *s) a[1] = str(normalized);
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (rule) {
+      case Fn::ConvertTimezone:
+        if (n != 3) break;
+        return call("CONVERT_TZ", args_of(std::move(a[2]), std::move(a[0]), std::move(a[1])));
+      case Fn::CurrentTimestamp: {
+        CurrentTimestamp ts;
+        if (n >= 1)
+          if (const std::string* v = number_value(a[0])) ts.precision = u32_text(*v);
+        return Expression::make<NodeKind::CurrentTimestamp>(std::move(ts));
       }
-      break;  // the same call, its other parts kept
+      case Fn::CurTime:
+        return Expression::make<NodeKind::CurrentTime>(CurrentTime{});
+      case Fn::DateFormat: {
+        if (n < 2) break;
+        if (const std::string* s = string_value(a[1])) {
+          std::string normalized = mysql_normalize_time_format(*s);
+          if (normalized != *s) a[1] = str(normalized);
+        }
+        break;  // the same call, its other parts kept
+      }
+      case Fn::DateTrunc:
+        if (n < 2) break;
+        return call("DATE", args_of(std::move(a[1])));
+      case Fn::Uuid:
+        return call("UUID", {});
+      case Fn::GetPath:
+        if (n != 2) break;
+        return Expression::make<NodeKind::JsonExtract>(
+            JsonExtractFunc{.this_ = std::move(a[0]), .path = mysql_json_path(std::move(a[1]))});
+      case Fn::Instr:
+        if (n != 2) break;
+        return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
+      case Fn::JsonExtractPathText:
+        if (n < 2) break;
+        return call("JSON_UNQUOTE", args_of(call("JSON_EXTRACT", std::move(a))));
+      case Fn::Mod:
+        if (n != 2) break;
+        return binary(NodeKind::Mod, std::move(a[0]), std::move(a[1]));
+      case Fn::Nvl:
+        if (n != 2) break;
+        return binary_func(NodeKind::IfNull, std::move(a[0]), std::move(a[1]));
+      case Fn::ParseJson:
+        if (n != 1) break;
+        return std::move(a[0]);
+      case Fn::Random:
+        return Expression::make<NodeKind::Rand>(Rand{});
+      case Fn::TimeStrToTime:
+        if (n < 1) break;
+        return time_str_to_time(a);
     }
-    case Fn::DateTrunc:
-      if (n < 2) break;
-      return call("DATE", args_of(std::move(a[1])));
-    case Fn::Uuid:
-      return call("UUID", {});
-    case Fn::GetPath:
-      if (n != 2) break;
-      return Expression::make<NodeKind::JsonExtract>(
-          JsonExtractFunc{.this_ = std::move(a[0]), .path = mysql_json_path(std::move(a[1]))});
-    case Fn::Instr:
-      if (n != 2) break;
-      return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::JsonExtractPathText:
-      if (n < 2) break;
-      return call("JSON_UNQUOTE", args_of(call("JSON_EXTRACT", std::move(a))));
-    case Fn::Mod:
-      if (n != 2) break;
-      return binary(NodeKind::Mod, std::move(a[0]), std::move(a[1]));
-    case Fn::Nvl:
-      if (n != 2) break;
-      return binary_func(NodeKind::IfNull, std::move(a[0]), std::move(a[1]));
-    case Fn::ParseJson:
-      if (n != 1) break;
-      return std::move(a[0]);
-    case Fn::Random:
-      return Expression::make<NodeKind::Rand>(Rand{});
-    case Fn::TimeStrToTime:
-      if (n < 1) break;
-      return time_str_to_time(a);
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 namespace {

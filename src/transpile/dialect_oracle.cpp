@@ -68,51 +68,50 @@ const CallRenames& call_renames() {
 }
 
 Expression transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) return node;
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  switch (*rule) {
-    case Fn::Nvl:
-      if (n == 2) return nvl(std::move(a[0]), std::move(a[1]));
-      break;
-    case Fn::Len:
-      if (n == 1) return unary(NodeKind::Length, std::move(a[0]));
-      break;
-    case Fn::Now:
-      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
-    case Fn::Rand:
-      return dbms_random();
-    case Fn::Ceil:
-      if (n == 1) return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
-      break;
-    case Fn::Trunc:
-      if (n == 1 && is_oracle_date_expression(a[0])) return call("TRUNC", args_of(std::move(a[0]), str("DD")));
-      break;
-    case Fn::GetDate:
-      return call("SYSDATE", {});
-    case Fn::Position:
-      if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
-      break;
-    case Fn::CharIndex:
-      if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
-      if (n >= 3) return call("INSTR", args_of(std::move(a[1]), std::move(a[0]), std::move(a[2])));
-      break;
-    case Fn::CurrentDate:
-      return Expression::make<NodeKind::CurrentDate>();
-    case Fn::CurrentTimestamp: {
-      if (n == 0) return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
-      if (n != 1) break;
-      const std::string* text = number_value(a[0]);
-      if (text == nullptr) break;
-      auto precision = unsigned_precision(*text);
-      if (!precision) break;
-      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{.precision = *precision});
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (rule) {
+      case Fn::Nvl:
+        if (n == 2) return nvl(std::move(a[0]), std::move(a[1]));
+        break;
+      case Fn::Len:
+        if (n == 1) return unary(NodeKind::Length, std::move(a[0]));
+        break;
+      case Fn::Now:
+        return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+      case Fn::Rand:
+        return dbms_random();
+      case Fn::Ceil:
+        if (n == 1) return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
+        break;
+      case Fn::Trunc:
+        if (n == 1 && is_oracle_date_expression(a[0])) return call("TRUNC", args_of(std::move(a[0]), str("DD")));
+        break;
+      case Fn::GetDate:
+        return call("SYSDATE", {});
+      case Fn::Position:
+        if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
+        break;
+      case Fn::CharIndex:
+        if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
+        if (n >= 3) return call("INSTR", args_of(std::move(a[1]), std::move(a[0]), std::move(a[2])));
+        break;
+      case Fn::CurrentDate:
+        return Expression::make<NodeKind::CurrentDate>();
+      case Fn::CurrentTimestamp: {
+        if (n == 0) return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+        if (n != 1) break;
+        const std::string* text = number_value(a[0]);
+        if (text == nullptr) break;
+        auto precision = unsigned_precision(*text);
+        if (!precision) break;
+        return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{.precision = *precision});
+      }
     }
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 }  // namespace

@@ -71,53 +71,52 @@ std::optional<DataType> convert_type(const Expression& node) {
 }
 
 Expression transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) return node;
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  switch (*rule) {
-    case Fn::Nvl:
-      if (n < 2) break;
-      return var_arg(NodeKind::Coalesce, std::move(a));
-    case Fn::IfNull:
-      if (n != 2) break;
-      return var_arg(NodeKind::Coalesce, std::move(a));
-    case Fn::Now:
-      return call("GETDATE", {});
-    case Fn::Rand:
-      return Expression::make<NodeKind::Random>();
-    case Fn::Instr:
-      // CHARINDEX has no start position or occurrence: such a search stays as written.
-      if (n != 2) break;
-      return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::StrPos:
-      if (n != 2) break;
-      return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::Locate:
-      if (n != 2) break;
-      return call("CHARINDEX", args_of(std::move(a[0]), std::move(a[1])));
-    case Fn::RegexpLike:
-      if (n != 2) break;
-      return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(a[0]), .pattern = std::move(a[1])});
-    case Fn::Convert: {
-      if (n != 2) break;
-      auto type = convert_type(a[0]);
-      if (!type) break;
-      return cast(std::move(a[1]), std::move(*type));
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (rule) {
+      case Fn::Nvl:
+        if (n < 2) break;
+        return var_arg(NodeKind::Coalesce, std::move(a));
+      case Fn::IfNull:
+        if (n != 2) break;
+        return var_arg(NodeKind::Coalesce, std::move(a));
+      case Fn::Now:
+        return call("GETDATE", {});
+      case Fn::Rand:
+        return Expression::make<NodeKind::Random>();
+      case Fn::Instr:
+        // CHARINDEX has no start position or occurrence: such a search stays as written.
+        if (n != 2) break;
+        return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
+      case Fn::StrPos:
+        if (n != 2) break;
+        return call("CHARINDEX", args_of(std::move(a[1]), std::move(a[0])));
+      case Fn::Locate:
+        if (n != 2) break;
+        return call("CHARINDEX", args_of(std::move(a[0]), std::move(a[1])));
+      case Fn::RegexpLike:
+        if (n != 2) break;
+        return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(a[0]), .pattern = std::move(a[1])});
+      case Fn::Convert: {
+        if (n != 2) break;
+        auto type = convert_type(a[0]);
+        if (!type) break;
+        return cast(std::move(a[1]), std::move(*type));
+      }
+      case Fn::StrFTime:
+        if (n < 2) break;
+        return call("TO_CHAR", args_of(std::move(a[1]), std::move(a[0])));
+      case Fn::AddMonths:
+        if (n != 2) break;
+        return call("DATEADD", args_of(identifier("month"), std::move(a[1]), std::move(a[0])));
+      case Fn::ConvertTimezone:
+        if (n != 2) break;
+        return call("CONVERT_TIMEZONE", args_of(str("UTC"), std::move(a[0]), std::move(a[1])));
     }
-    case Fn::StrFTime:
-      if (n < 2) break;
-      return call("TO_CHAR", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::AddMonths:
-      if (n != 2) break;
-      return call("DATEADD", args_of(identifier("month"), std::move(a[1]), std::move(a[0])));
-    case Fn::ConvertTimezone:
-      if (n != 2) break;
-      return call("CONVERT_TIMEZONE", args_of(str("UTC"), std::move(a[0]), std::move(a[1])));
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 Expression transform_aggregate(Expression node) {

@@ -167,6 +167,19 @@ class CallRenames {
   NameTable<CallRename> table_;
 };
 
+// A call by name through a dialect's tables: a plain rename first, else the rule its name has in
+// `names`, run as `rules(rule, call)` (the rewritten node, or nothing); the call as it stands
+// (with whatever a rule changed in place) when neither gives a node.
+template <class Fn, class Rules>
+Expression call_by_name(Expression node, const CallRenames& renames, const NameTable<Fn>& names, Rules&& rules) {
+  Function& f = node.as<Function>();
+  if (auto renamed = renames.apply(f)) return std::move(*renamed);
+  std::optional<Fn> rule = names.find(f.name);
+  if (!rule) return node;
+  if (std::optional<Expression> out = rules(*rule, f)) return std::move(*out);
+  return node;
+}
+
 // ---- Builders -------------------------------------------------------------------------------
 
 using Args = std::vector<Expression>;

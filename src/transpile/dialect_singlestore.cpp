@@ -59,51 +59,50 @@ const CallRenames& call_renames() {
 }
 
 Expression transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) return node;
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  switch (*rule) {
-    case Fn::CurTime:
-      return Expression::make<NodeKind::CurrentTime>(CurrentTime{});
-    case Fn::CharIndex:
-      if (auto located = charindex_as_instr_or_locate(a)) return std::move(*located);
-      break;
-    case Fn::Coalesce:
-      return var_arg(NodeKind::Coalesce, std::move(a));
-    case Fn::StrFTime:
-      if (n >= 2) return call("DATE_FORMAT", args_of(std::move(a[1]), std::move(a[0])));
-      break;
-    case Fn::Hour:
-      if (n == 1) return time_field(std::move(a[0]), "%k");
-      break;
-    case Fn::Minute:
-      if (n == 1) return time_field(std::move(a[0]), "%i");
-      break;
-    case Fn::Second:
-      if (n == 1) return time_field(std::move(a[0]), "%s");
-      break;
-    case Fn::Microsecond:
-      if (n == 1) return time_field(std::move(a[0]), "%f");
-      break;
-    case Fn::TimeFormat:
-      if (n == 2)
-        return call("DATE_FORMAT", args_of(cast(std::move(a[0]), DataType(DataType::Time{.precision = 6u})), std::move(a[1])));
-      break;
-    case Fn::DayName:
-      if (n == 1) return call("DATE_FORMAT", args_of(std::move(a[0]), str("%W")));
-      break;
-    case Fn::MonthName:
-      if (n == 1) return call("DATE_FORMAT", args_of(std::move(a[0]), str("%M")));
-      break;
-    case Fn::Weekday:
-      if (n == 1)
-        return binary(NodeKind::Mod, paren(add(call("DAYOFWEEK", std::move(a)), num(5))), num(7));
-      break;
-  }
-  return node;
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (rule) {
+      case Fn::CurTime:
+        return Expression::make<NodeKind::CurrentTime>(CurrentTime{});
+      case Fn::CharIndex:
+        if (auto located = charindex_as_instr_or_locate(a)) return std::move(*located);
+        break;
+      case Fn::Coalesce:
+        return var_arg(NodeKind::Coalesce, std::move(a));
+      case Fn::StrFTime:
+        if (n >= 2) return call("DATE_FORMAT", args_of(std::move(a[1]), std::move(a[0])));
+        break;
+      case Fn::Hour:
+        if (n == 1) return time_field(std::move(a[0]), "%k");
+        break;
+      case Fn::Minute:
+        if (n == 1) return time_field(std::move(a[0]), "%i");
+        break;
+      case Fn::Second:
+        if (n == 1) return time_field(std::move(a[0]), "%s");
+        break;
+      case Fn::Microsecond:
+        if (n == 1) return time_field(std::move(a[0]), "%f");
+        break;
+      case Fn::TimeFormat:
+        if (n == 2)
+          return call("DATE_FORMAT", args_of(cast(std::move(a[0]), DataType(DataType::Time{.precision = 6u})), std::move(a[1])));
+        break;
+      case Fn::DayName:
+        if (n == 1) return call("DATE_FORMAT", args_of(std::move(a[0]), str("%W")));
+        break;
+      case Fn::MonthName:
+        if (n == 1) return call("DATE_FORMAT", args_of(std::move(a[0]), str("%M")));
+        break;
+      case Fn::Weekday:
+        if (n == 1)
+          return binary(NodeKind::Mod, paren(add(call("DAYOFWEEK", std::move(a)), num(5))), num(7));
+        break;
+    }
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 Expression transform_aggregate(Expression node) {

@@ -155,85 +155,84 @@ const CallRenames& call_renames() {
 Expression current_timestamp() { return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{}); }
 
 Expression transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) return node;
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  switch (*rule) {
-    case Fn::Nvl:
-      if (n != 2) break;
-      return binary_func(NodeKind::IfNull, std::move(a[0]), std::move(a[1]));
-    case Fn::If:
-      // IF(condition, then [, else]), as other dialects write it, is SQLite's IIF.
-      if (n != 2 && n != 3) break;
-      return call("IIF", std::move(a));
-    case Fn::BoolOr:
-    case Fn::BoolAnd:
-      // SQLite has no boolean aggregates: any true is the maximum, all true the minimum.
-      if (n != 1) break;
-      return agg(*rule == Fn::BoolOr ? NodeKind::Max : NodeKind::Min, std::move(a[0]));
-    case Fn::Now:
-      return current_timestamp();
-    case Fn::Len:
-      if (n != 1) break;
-      return unary(NodeKind::Length, std::move(a[0]));
-    case Fn::Like:
-      // like(pattern, string [, escape]) is `string LIKE pattern [ESCAPE escape]`.
-      if (n != 2 && n != 3) break;
-      return Expression::make<NodeKind::Like>(LikeOp{
-          .left = std::move(a[1]), .right = std::move(a[0]), .escape = n == 3 ? std::optional<Expression>(std::move(a[2])) : std::nullopt});
-    case Fn::Glob:
-      if (n != 2) break;
-      return binary(NodeKind::Glob, std::move(a[1]), std::move(a[0]));
-    case Fn::Rand:
-      return call("RANDOM", {});
-    case Fn::Trunc:
-      if (n < 2) break;
-      return call("TRUNC", args_of(std::move(a[0])));
-    case Fn::Position:
-      if (n != 2) break;
-      return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::CharIndex:
-      // CHARINDEX and LOCATE take the substring first, then the string and a start.
-      if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
-      if (n == 3) return instr_from(std::move(a[1]), std::move(a[0]), std::move(a[2]));
-      break;
-    case Fn::Concat: {
-      if (n < 2) break;
-      Expression chain = std::move(a[0]);
-      for (std::size_t i = 1; i < n; ++i)
-        chain = Expression::make<NodeKind::DPipe>(DPipe{.this_ = std::move(chain), .expression = std::move(a[i])});
-      return chain;
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (rule) {
+      case Fn::Nvl:
+        if (n != 2) break;
+        return binary_func(NodeKind::IfNull, std::move(a[0]), std::move(a[1]));
+      case Fn::If:
+        // IF(condition, then [, else]), as other dialects write it, is SQLite's IIF.
+        if (n != 2 && n != 3) break;
+        return call("IIF", std::move(a));
+      case Fn::BoolOr:
+      case Fn::BoolAnd:
+        // SQLite has no boolean aggregates: any true is the maximum, all true the minimum.
+        if (n != 1) break;
+        return agg(rule == Fn::BoolOr ? NodeKind::Max : NodeKind::Min, std::move(a[0]));
+      case Fn::Now:
+        return current_timestamp();
+      case Fn::Len:
+        if (n != 1) break;
+        return unary(NodeKind::Length, std::move(a[0]));
+      case Fn::Like:
+        // like(pattern, string [, escape]) is `string LIKE pattern [ESCAPE escape]`.
+        if (n != 2 && n != 3) break;
+        return Expression::make<NodeKind::Like>(LikeOp{
+            .left = std::move(a[1]), .right = std::move(a[0]), .escape = n == 3 ? std::optional<Expression>(std::move(a[2])) : std::nullopt});
+      case Fn::Glob:
+        if (n != 2) break;
+        return binary(NodeKind::Glob, std::move(a[1]), std::move(a[0]));
+      case Fn::Rand:
+        return call("RANDOM", {});
+      case Fn::Trunc:
+        if (n < 2) break;
+        return call("TRUNC", args_of(std::move(a[0])));
+      case Fn::Position:
+        if (n != 2) break;
+        return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
+      case Fn::CharIndex:
+        // CHARINDEX and LOCATE take the substring first, then the string and a start.
+        if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
+        if (n == 3) return instr_from(std::move(a[1]), std::move(a[0]), std::move(a[2]));
+        break;
+      case Fn::Concat: {
+        if (n < 2) break;
+        Expression chain = std::move(a[0]);
+        for (std::size_t i = 1; i < n; ++i)
+          chain = Expression::make<NodeKind::DPipe>(DPipe{.this_ = std::move(chain), .expression = std::move(a[i])});
+        return chain;
+      }
+      case Fn::Ceiling:
+        if (n != 1) break;
+        return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
+      case Fn::Coalesce:
+        return var_arg(NodeKind::Coalesce, std::move(a));
+      case Fn::StrFTime:
+        if (n != 1) break;
+        return call("STRFTIME", args_of(std::move(a[0]), current_timestamp()));
+      case Fn::DateDiff:
+        if (n != 3) break;
+        // DATEDIFF(unit, start, end), as T-SQL and Snowflake write it, names its unit first.
+        if (names_unit_first(a)) return julian_difference(std::move(a[2]), std::move(a[1]), a[0]);
+        return julian_difference(std::move(a[0]), std::move(a[1]), a[2]);
+      case Fn::DateTrunc: {
+        if (n != 2) break;
+        auto unit = unit_from_expression(a[0]);
+        if (!unit) return call("DATE_TRUNC", std::move(a));
+        return date_trunc_to_strftime(DateTruncFunc{.this_ = std::move(a[1]), .unit = std::move(*unit)});
+      }
+      case Fn::DatePart: {
+        if (n != 2) break;
+        auto unit = unit_from_expression(a[0]);
+        if (!unit) return call("DATE_PART", std::move(a));
+        return extract_to_strftime(ExtractFunc{.this_ = std::move(a[1]), .field = std::move(*unit)});
+      }
     }
-    case Fn::Ceiling:
-      if (n != 1) break;
-      return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
-    case Fn::Coalesce:
-      return var_arg(NodeKind::Coalesce, std::move(a));
-    case Fn::StrFTime:
-      if (n != 1) break;
-      return call("STRFTIME", args_of(std::move(a[0]), current_timestamp()));
-    case Fn::DateDiff:
-      if (n != 3) break;
-      // DATEDIFF(unit, start, end), as T-SQL and Snowflake write it, names its unit first.
-      if (names_unit_first(a)) return julian_difference(std::move(a[2]), std::move(a[1]), a[0]);
-      return julian_difference(std::move(a[0]), std::move(a[1]), a[2]);
-    case Fn::DateTrunc: {
-      if (n != 2) break;
-      auto unit = unit_from_expression(a[0]);
-      if (!unit) return call("DATE_TRUNC", std::move(a));
-      return date_trunc_to_strftime(DateTruncFunc{.this_ = std::move(a[1]), .unit = std::move(*unit)});
-    }
-    case Fn::DatePart: {
-      if (n != 2) break;
-      auto unit = unit_from_expression(a[0]);
-      if (!unit) return call("DATE_PART", std::move(a));
-      return extract_to_strftime(ExtractFunc{.this_ = std::move(a[1]), .field = std::move(*unit)});
-    }
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 Expression transform_aggregate(Expression node) {

@@ -38,33 +38,32 @@ const CallRenames& call_renames() {
 }
 
 Expression transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) return node;
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  switch (*rule) {
-    case Fn::Coalesce:
-      if (n == 2) return var_arg(NodeKind::Coalesce, std::move(a));
-      break;
-    case Fn::Now:
-      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
-    case Fn::Length:
-      if (n == 1) return unary(NodeKind::Length, std::move(a[0]));
-      break;
-    case Fn::Random:
-      return Expression::make<NodeKind::Random>();
-    case Fn::Locate:
-      // INSTR(string, substring [, start]) keeps a start position.
-      if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
-      if (n == 3) return call("INSTR", args_of(std::move(a[1]), std::move(a[0]), std::move(a[2])));
-      break;
-    case Fn::StrFTime:
-      if (n >= 2) return call("TO_CHAR", args_of(std::move(a[1]), std::move(a[0])));
-      break;
-  }
-  return node;
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (rule) {
+      case Fn::Coalesce:
+        if (n == 2) return var_arg(NodeKind::Coalesce, std::move(a));
+        break;
+      case Fn::Now:
+        return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+      case Fn::Length:
+        if (n == 1) return unary(NodeKind::Length, std::move(a[0]));
+        break;
+      case Fn::Random:
+        return Expression::make<NodeKind::Random>();
+      case Fn::Locate:
+        // INSTR(string, substring [, start]) keeps a start position.
+        if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
+        if (n == 3) return call("INSTR", args_of(std::move(a[1]), std::move(a[0]), std::move(a[2])));
+        break;
+      case Fn::StrFTime:
+        if (n >= 2) return call("TO_CHAR", args_of(std::move(a[1]), std::move(a[0])));
+        break;
+    }
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 }  // namespace
