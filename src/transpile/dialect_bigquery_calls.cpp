@@ -143,74 +143,73 @@ IntervalUnit dateadd_unit(const Expression& arg) {
 }  // namespace
 
 Expression bigquery_transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) return node;
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  auto rename = [&](std::string_view name) { return call(name, std::move(a)); };
-  switch (*rule) {
-    case Fn::CurrentDate:
-      if (n == 0) return Expression::make<NodeKind::CurrentDate>();
-      return rename("CURRENT_DATE");
-    case Fn::EditDistance:
-      if (n == 2) return rename("EDIT_DISTANCE");
-      if (n == 3) {
-        Expression named = Expression::make<NodeKind::NamedArgument>(NamedArgument{
-            .name = Identifier{.name = "max_distance"}, .value = std::move(a[2]), .separator = NamedArgSeparator::DArrow});
-        return call("EDIT_DISTANCE", args_of(std::move(a[0]), std::move(a[1]), std::move(named)));
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    auto rename = [&](std::string_view name) { return call(name, std::move(a)); };
+    switch (rule) {
+      case Fn::CurrentDate:
+        if (n == 0) return Expression::make<NodeKind::CurrentDate>();
+        return rename("CURRENT_DATE");
+      case Fn::EditDistance:
+        if (n == 2) return rename("EDIT_DISTANCE");
+        if (n == 3) {
+          Expression named = Expression::make<NodeKind::NamedArgument>(NamedArgument{
+              .name = Identifier{.name = "max_distance"}, .value = std::move(a[2]), .separator = NamedArgSeparator::DArrow});
+          return call("EDIT_DISTANCE", args_of(std::move(a[0]), std::move(a[1]), std::move(named)));
+        }
+        break;
+      case Fn::NormalizeFormat:
+        f.args = bigquery_normalize_format_argument(std::move(f.args));
+        f.span.reset();
+        f.inferred_type.reset();
+        return std::nullopt;
+      case Fn::Coalesce:
+        if (n != 2) break;
+        return var_arg(NodeKind::Coalesce, std::move(a));
+      case Fn::Len:
+        if (n != 1) break;
+        return unary(NodeKind::Length, std::move(a[0]));
+      case Fn::Cardinality:
+        if (n != 1) break;
+        return unary(NodeKind::ArrayLength, std::move(a[0]));
+      case Fn::Ceiling:
+        if (n != 1) break;
+        return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
+      case Fn::Now:
+        return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+      case Fn::Uuid:
+        return call("GENERATE_UUID", {});
+      case Fn::Random:
+        return Expression::make<NodeKind::Rand>(Rand{});
+      case Fn::Split:
+        if (n == 1) return Expression::make<NodeKind::Split>(SplitFunc{.this_ = std::move(a[0]), .delimiter = str(",")});
+        if (n == 2) return Expression::make<NodeKind::Split>(SplitFunc{.this_ = std::move(a[0]), .delimiter = std::move(a[1])});
+        break;
+      case Fn::Position:
+        if (n != 2) break;
+        return call("STRPOS", args_of(std::move(a[1]), std::move(a[0])));
+      case Fn::RegexpSubstr:
+        if (n <= 4) return rename("REGEXP_EXTRACT");
+        a.resize(4);
+        return rename("REGEXP_EXTRACT");
+      case Fn::RegexpReplace:
+        if (n < 4) break;
+        a.resize(3);
+        return rename("REGEXP_REPLACE");
+      case Fn::GetPath:
+        if (n != 2) break;
+        return Expression::make<NodeKind::JsonExtract>(
+            JsonExtractFunc{.this_ = std::move(a[0]), .path = to_bigquery_json_path(std::move(a[1]))});
+      case Fn::DateAddUnit: {
+        if (n != 3) break;
+        IntervalUnit unit = dateadd_unit(a[0]);
+        return Expression::make<NodeKind::DateAdd>(DateAddFunc{.this_ = std::move(a[2]), .interval = std::move(a[1]), .unit = unit});
       }
-      break;
-    case Fn::NormalizeFormat:
-      f.args = bigquery_normalize_format_argument(std::move(f.args));
-      f.span.reset();
-      f.inferred_type.reset();
-      return node;
-    case Fn::Coalesce:
-      if (n != 2) break;
-      return var_arg(NodeKind::Coalesce, std::move(a));
-    case Fn::Len:
-      if (n != 1) break;
-      return unary(NodeKind::Length, std::move(a[0]));
-    case Fn::Cardinality:
-      if (n != 1) break;
-      return unary(NodeKind::ArrayLength, std::move(a[0]));
-    case Fn::Ceiling:
-      if (n != 1) break;
-      return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
-    case Fn::Now:
-      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
-    case Fn::Uuid:
-      return call("GENERATE_UUID", {});
-    case Fn::Random:
-      return Expression::make<NodeKind::Rand>(Rand{});
-    case Fn::Split:
-      if (n == 1) return Expression::make<NodeKind::Split>(SplitFunc{.this_ = std::move(a[0]), .delimiter = str(",")});
-      if (n == 2) return Expression::make<NodeKind::Split>(SplitFunc{.this_ = std::move(a[0]), .delimiter = std::move(a[1])});
-      break;
-    case Fn::Position:
-      if (n != 2) break;
-      return call("STRPOS", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::RegexpSubstr:
-      if (n <= 4) return rename("REGEXP_EXTRACT");
-      a.resize(4);
-      return rename("REGEXP_EXTRACT");
-    case Fn::RegexpReplace:
-      if (n < 4) break;
-      a.resize(3);
-      return rename("REGEXP_REPLACE");
-    case Fn::GetPath:
-      if (n != 2) break;
-      return Expression::make<NodeKind::JsonExtract>(
-          JsonExtractFunc{.this_ = std::move(a[0]), .path = to_bigquery_json_path(std::move(a[1]))});
-    case Fn::DateAddUnit: {
-      if (n != 3) break;
-      IntervalUnit unit = dateadd_unit(a[0]);
-      return Expression::make<NodeKind::DateAdd>(DateAddFunc{.this_ = std::move(a[2]), .interval = std::move(a[1]), .unit = unit});
     }
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 Expression bigquery_transform_aggregate_function(Expression node) {

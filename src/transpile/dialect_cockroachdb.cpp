@@ -33,44 +33,43 @@ const CallRenames& call_renames() {
 }
 
 Expression transform_function(Expression node, Engine engine) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) return node;
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  const bool cockroach = engine == Engine::CockroachDB;
-  switch (*rule) {
-    case Fn::Coalesce:
-      if (n == 2) return var_arg(NodeKind::Coalesce, std::move(a));
-      break;
-    case Fn::Now:
-      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
-    case Fn::Rand:
-      return Expression::make<NodeKind::Random>();
-    case Fn::Instr:
-      // STRPOS has no start position: INSTR from a later start stays as written.
-      if (n == 2) return call("STRPOS", std::move(a));
-      break;
-    case Fn::Locate:
-      if (n == 2) return call("STRPOS", args_of(std::move(a[1]), std::move(a[0])));
-      // STRPOS has no start position: the search runs over the rest of the string.
-      if (n == 3) return search_from("STRPOS", "SUBSTRING", std::move(a[1]), std::move(a[0]), std::move(a[2]));
-      break;
-    case Fn::StrFTime:
-      if (n >= 2) return call("TO_CHAR", args_of(std::move(a[1]), std::move(a[0])));
-      break;
-    case Fn::JsonExtract:
-      if (n >= 2) return call(cockroach ? "JSONB_EXTRACT_PATH" : "JSON_EXTRACT_PATH_TEXT", std::move(a));
-      break;
-    case Fn::GetJsonObject:
-      if (n == 2) return call(cockroach ? "JSONB_EXTRACT_PATH_TEXT" : "JSON_EXTRACT_PATH_TEXT", std::move(a));
-      break;
-    case Fn::RLike:
-      if (cockroach && n >= 2) return call("REGEXP_LIKE", std::move(a));
-      break;
-  }
-  return node;
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    const bool cockroach = engine == Engine::CockroachDB;
+    switch (rule) {
+      case Fn::Coalesce:
+        if (n == 2) return var_arg(NodeKind::Coalesce, std::move(a));
+        break;
+      case Fn::Now:
+        return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+      case Fn::Rand:
+        return Expression::make<NodeKind::Random>();
+      case Fn::Instr:
+        // STRPOS has no start position: INSTR from a later start stays as written.
+        if (n == 2) return call("STRPOS", std::move(a));
+        break;
+      case Fn::Locate:
+        if (n == 2) return call("STRPOS", args_of(std::move(a[1]), std::move(a[0])));
+        // STRPOS has no start position: the search runs over the rest of the string.
+        if (n == 3) return search_from("STRPOS", "SUBSTRING", std::move(a[1]), std::move(a[0]), std::move(a[2]));
+        break;
+      case Fn::StrFTime:
+        if (n >= 2) return call("TO_CHAR", args_of(std::move(a[1]), std::move(a[0])));
+        break;
+      case Fn::JsonExtract:
+        if (n >= 2) return call(cockroach ? "JSONB_EXTRACT_PATH" : "JSON_EXTRACT_PATH_TEXT", std::move(a));
+        break;
+      case Fn::GetJsonObject:
+        if (n == 2) return call(cockroach ? "JSONB_EXTRACT_PATH_TEXT" : "JSON_EXTRACT_PATH_TEXT", std::move(a));
+        break;
+      case Fn::RLike:
+        if (cockroach && n >= 2) return call("REGEXP_LIKE", std::move(a));
+        break;
+    }
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 Result<Expression> transform(Expression node, Engine engine) {
