@@ -112,99 +112,96 @@ Expression position(Expression substring, Expression string, std::optional<Expre
 
 // INSTR(string, substring [, start [, occurrence]]): POSITION keeps the start; an occurrence
 // other than the first has no POSITION form, so such a call stays as written.
-Expression instr_to_position(Expression node) {
-  Function& f = node.as<Function>();
-  Args& a = f.args;
-  if (a.size() > 4) return node;
-  if (a.size() == 4 && !is_number(a[3], "1")) return node;
+std::optional<Expression> instr_to_position(Args& a) {
+  if (a.size() > 4) return std::nullopt;
+  if (a.size() == 4 && !is_number(a[3], "1")) return std::nullopt;
   std::optional<Expression> start;
   if (a.size() >= 3) start = std::move(a[2]);
   return position(std::move(a[1]), std::move(a[0]), std::move(start));
 }
 
 Expression transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) return node;
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  switch (*rule) {
-    case Fn::Nvl:
-      if (n != 2) break;
-      return coalesce_of(std::move(a));
-    case Fn::Len:
-      if (n != 1) break;
-      return unary(NodeKind::Length, std::move(a[0]));
-    case Fn::Now:
-      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
-    case Fn::Rand:
-      return Expression::make<NodeKind::Random>();
-    case Fn::Uuid:
-      if (n != 0) break;
-      return call("GEN_RANDOM_UUID", {});
-    case Fn::NewId:
-      return call("GEN_RANDOM_UUID", {});
-    case Fn::GenUuid:
-      if (n != 0) break;
-      return Expression::make<NodeKind::Uuid>(Uuid{});
-    case Fn::Sha2:
-      if (n != 2) break;
-      return call("SHA256", args_of(std::move(a[0])));
-    case Fn::Trim:
-      if (n != 2) break;
-      return Expression::make<NodeKind::Trim>(TrimFunc{.this_ = std::move(a[0]),
-                                                       .characters = std::move(a[1]),
-                                                       .position = TrimPosition::Both,
-                                                       .sql_standard_syntax = true});
-    case Fn::Instr:
-      if (n < 2) break;
-      return instr_to_position(std::move(node));
-    case Fn::CharIndex: {
-      if (n < 2) break;
-      std::optional<Expression> start;
-      if (n > 2) start = std::move(a[n - 1]);
-      return position(std::move(a[0]), std::move(a[1]), std::move(start));
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (rule) {
+      case Fn::Nvl:
+        if (n != 2) break;
+        return coalesce_of(std::move(a));
+      case Fn::Len:
+        if (n != 1) break;
+        return unary(NodeKind::Length, std::move(a[0]));
+      case Fn::Now:
+        return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+      case Fn::Rand:
+        return Expression::make<NodeKind::Random>();
+      case Fn::Uuid:
+        if (n != 0) break;
+        return call("GEN_RANDOM_UUID", {});
+      case Fn::NewId:
+        return call("GEN_RANDOM_UUID", {});
+      case Fn::GenUuid:
+        if (n != 0) break;
+        return Expression::make<NodeKind::Uuid>(Uuid{});
+      case Fn::Sha2:
+        if (n != 2) break;
+        return call("SHA256", args_of(std::move(a[0])));
+      case Fn::Trim:
+        if (n != 2) break;
+        return Expression::make<NodeKind::Trim>(TrimFunc{.this_ = std::move(a[0]),
+                                                         .characters = std::move(a[1]),
+                                                         .position = TrimPosition::Both,
+                                                         .sql_standard_syntax = true});
+      case Fn::Instr:
+        if (n < 2) break;
+        return instr_to_position(a);
+      case Fn::CharIndex: {
+        if (n < 2) break;
+        std::optional<Expression> start;
+        if (n > 2) start = std::move(a[n - 1]);
+        return position(std::move(a[0]), std::move(a[1]), std::move(start));
+      }
+      case Fn::Ceiling:
+        if (n != 1) break;
+        return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
+      case Fn::DateAdd:
+        if (n != 3) break;
+        return add(std::move(a[2]), std::move(a[1]));
+      case Fn::DateDiff: {
+        if (n == 2) return call("AGE", std::move(a));
+        if (n < 3) break;
+        std::optional<DiffUnit> unit = DiffUnit::Day;
+        if (auto word = bare_word(a[0])) unit = diff_unit_from_name(upper_name(*word));
+        if (!unit) return call("AGE", args_of(cast_to_timestamp(std::move(a[2])), cast_to_timestamp(std::move(a[1]))));
+        return date_difference(*unit, std::move(a[2]), std::move(a[1]));
+      }
+      case Fn::TimestampDiff:
+        if (n < 3) break;
+        return call("AGE", args_of(std::move(a[2]), std::move(a[1])));
+      case Fn::EditDistance:
+        if (n == 2) return call("LEVENSHTEIN", std::move(a));
+        if (n == 3) return call("LEVENSHTEIN_LESS_EQUAL", std::move(a));
+        break;
+      case Fn::UnixTimestamp:
+        if (n == 0) return call("DATE_PART", args_of(str("epoch"), Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{})));
+        if (n == 1) return call("DATE_PART", args_of(str("epoch"), std::move(a[0])));
+        break;
+      case Fn::CurrentKeyword:
+        // PostgreSQL writes these without parentheses.
+        if (n != 0) break;
+        return call_no_parens(upper_name(f.name));
+      case Fn::RegexpReplace: {
+        if (n != 6 || !is_number(a[4], "0")) break;
+        std::string flags;
+        if (const std::string* s = string_value(a[5])) flags = *s;
+        if (flags.find('g') == std::string::npos) flags.push_back('g');
+        a[5] = str(flags);
+        return call("REGEXP_REPLACE", std::move(a));
+      }
     }
-    case Fn::Ceiling:
-      if (n != 1) break;
-      return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
-    case Fn::DateAdd:
-      if (n != 3) break;
-      return add(std::move(a[2]), std::move(a[1]));
-    case Fn::DateDiff: {
-      if (n == 2) return call("AGE", std::move(a));
-      if (n < 3) break;
-      std::optional<DiffUnit> unit = DiffUnit::Day;
-      if (auto word = bare_word(a[0])) unit = diff_unit_from_name(upper_name(*word));
-      if (!unit) return call("AGE", args_of(cast_to_timestamp(std::move(a[2])), cast_to_timestamp(std::move(a[1]))));
-      return date_difference(*unit, std::move(a[2]), std::move(a[1]));
-    }
-    case Fn::TimestampDiff:
-      if (n < 3) break;
-      return call("AGE", args_of(std::move(a[2]), std::move(a[1])));
-    case Fn::EditDistance:
-      if (n == 2) return call("LEVENSHTEIN", std::move(a));
-      if (n == 3) return call("LEVENSHTEIN_LESS_EQUAL", std::move(a));
-      break;
-    case Fn::UnixTimestamp:
-      if (n == 0) return call("DATE_PART", args_of(str("epoch"), Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{})));
-      if (n == 1) return call("DATE_PART", args_of(str("epoch"), std::move(a[0])));
-      break;
-    case Fn::CurrentKeyword:
-      // PostgreSQL writes these without parentheses.
-      if (n != 0) break;
-      return call_no_parens(upper_name(f.name));
-    case Fn::RegexpReplace: {
-      if (n != 6 || !is_number(a[4], "0")) break;
-      std::string flags;
-      if (const std::string* s = string_value(a[5])) flags = *s;
-      if (flags.find('g') == std::string::npos) flags.push_back('g');
-      a[5] = str(flags);
-      return call("REGEXP_REPLACE", std::move(a));
-    }
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 enum class Agg : uint8_t { VarSamp, VarPop, Stddev, StddevPop, CountIf, LogicalOr, LogicalAnd, GroupConcat };
