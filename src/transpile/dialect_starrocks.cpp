@@ -33,13 +33,10 @@ const CallRenames& call_renames() {
 }
 
 Expression transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (rule) {
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
     Args& a = f.args;
     const std::size_t n = a.size();
-    switch (*rule) {
+    switch (rule) {
       case Fn::Now:
         return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
       case Fn::Coalesce:
@@ -58,11 +55,12 @@ Expression transform_function(Expression node) {
       case Fn::DateAdd:
       case Fn::DateSub:
         if (n == 2 && !a[1].is(NodeKind::Interval))
-          return call(*rule == Fn::DateAdd ? "DATE_ADD" : "DATE_SUB", args_of(std::move(a[0]), interval_days(std::move(a[1]))));
+          return call(rule == Fn::DateAdd ? "DATE_ADD" : "DATE_SUB", args_of(std::move(a[0]), interval_days(std::move(a[1]))));
         break;
     }
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 bool is_timestamp_type(const DataType& t) {

@@ -37,14 +37,11 @@ const CallRenames& call_renames() {
 Expression now() { return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{}); }
 
 Expression transform_function(Expression node, Target target) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
   const bool doris = target == Target::Doris;
-  if (rule) {
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
     Args& a = f.args;
     const std::size_t n = a.size();
-    switch (*rule) {
+    switch (rule) {
       case Fn::Now:
         return now();
       case Fn::CurrentTimestamp:
@@ -70,11 +67,12 @@ Expression transform_function(Expression node, Target target) {
       case Fn::DateAdd:
       case Fn::DateSub:
         if (doris && n == 2 && !a[1].is(NodeKind::Interval))
-          return call(*rule == Fn::DateAdd ? "DATE_ADD" : "DATE_SUB", args_of(std::move(a[0]), interval_days(std::move(a[1]))));
+          return call(rule == Fn::DateAdd ? "DATE_ADD" : "DATE_SUB", args_of(std::move(a[0]), interval_days(std::move(a[1]))));
         break;
     }
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules);
 }
 
 Result<Expression> transform(Expression node, Target target) {
