@@ -36,45 +36,41 @@ const CallRenames& call_renames() {
 }
 
 Expression transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) {
-    if (auto shared = hive_family_function(f)) return std::move(*shared);
-    return node;
-  }
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  switch (*rule) {
-    case Fn::Ln:
-      if (n != 1) break;
-      return call("LN", std::move(a));
-    case Fn::Instr:
-      // INSTR(string, substring): LOCATE takes the substring first.
-      if (n != 2) break;
-      return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::Position:
-      if (n != 2) break;
-      return call("LOCATE", std::move(a));
-    case Fn::ToTimestamp:
-      // TO_TIMESTAMP(s) is a cast of s to TIMESTAMP (a CAST without a type would not parse).
-      if (n != 1) break;
-      return cast(std::move(a[0]), DataType(DataType::Timestamp{}));
-    case Fn::DateSub: {
-      if (n != 2) break;
-      Expression count = std::move(a[1]);
-      if (!count.is(NodeKind::Literal) && !count.is(NodeKind::Identifier) && !count.is(NodeKind::Column))
-        count = paren(std::move(count));
-      return call("DATE_ADD", args_of(std::move(a[0]), mul(std::move(count), num_text("-1"))));
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (rule) {
+      case Fn::Ln:
+        if (n != 1) break;
+        return call("LN", std::move(a));
+      case Fn::Instr:
+        // INSTR(string, substring): LOCATE takes the substring first.
+        if (n != 2) break;
+        return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
+      case Fn::Position:
+        if (n != 2) break;
+        return call("LOCATE", std::move(a));
+      case Fn::ToTimestamp:
+        // TO_TIMESTAMP(s) is a cast of s to TIMESTAMP (a CAST without a type would not parse).
+        if (n != 1) break;
+        return cast(std::move(a[0]), DataType(DataType::Timestamp{}));
+      case Fn::DateSub: {
+        if (n != 2) break;
+        Expression count = std::move(a[1]);
+        if (!count.is(NodeKind::Literal) && !count.is(NodeKind::Identifier) && !count.is(NodeKind::Column))
+          count = paren(std::move(count));
+        return call("DATE_ADD", args_of(std::move(a[0]), mul(std::move(count), num_text("-1"))));
+      }
+      case Fn::RegexpReplace:
+        if (n < 4) break;
+        a.resize(3);
+        return call("REGEXP_REPLACE", std::move(a));
+      default:
+        break;
     }
-    case Fn::RegexpReplace:
-      if (n < 4) break;
-      a.resize(3);
-      return call("REGEXP_REPLACE", std::move(a));
-    default:
-      break;
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules, hive_family_function);
 }
 
 }  // namespace

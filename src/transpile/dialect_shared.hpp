@@ -168,16 +168,23 @@ class CallRenames {
 };
 
 // A call by name through a dialect's tables: a plain rename first, else the rule its name has in
-// `names`, run as `rules(rule, call)` (the rewritten node, or nothing); the call as it stands
-// (with whatever a rule changed in place) when neither gives a node.
-template <class Fn, class Rules>
-Expression call_by_name(Expression node, const CallRenames& renames, const NameTable<Fn>& names, Rules&& rules) {
+// `names`, run as `rules(rule, call)` (the rewritten node, or nothing), else, for a name without
+// a rule, `otherwise(call)`; the call as it stands (with whatever a rule changed in place) when
+// none gives a node.
+template <class Fn, class Rules, class Otherwise>
+Expression call_by_name(Expression node, const CallRenames& renames, const NameTable<Fn>& names, Rules&& rules,
+                        Otherwise&& otherwise) {
   Function& f = node.as<Function>();
   if (auto renamed = renames.apply(f)) return std::move(*renamed);
   std::optional<Fn> rule = names.find(f.name);
-  if (!rule) return node;
-  if (std::optional<Expression> out = rules(*rule, f)) return std::move(*out);
+  std::optional<Expression> out = rule ? rules(*rule, f) : otherwise(f);
+  if (out) return std::move(*out);
   return node;
+}
+template <class Fn, class Rules>
+Expression call_by_name(Expression node, const CallRenames& renames, const NameTable<Fn>& names, Rules&& rules) {
+  return call_by_name(std::move(node), renames, names, std::forward<Rules>(rules),
+                      [](Function&) -> std::optional<Expression> { return std::nullopt; });
 }
 
 // ---- Builders -------------------------------------------------------------------------------

@@ -161,79 +161,75 @@ Expression named_field(Expression value, std::string_view name) {
 }  // namespace
 
 Expression spark_transform_function(Expression node) {
-  Function& f = node.as<Function>();
-  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
-  auto rule = function_names().find(f.name);
-  if (!rule) {
-    if (auto shared = hive_family_function(f)) return std::move(*shared);
-    return node;
-  }
-  Args& a = f.args;
-  const std::size_t n = a.size();
-  switch (*rule) {
-    case Fn::CurrentDate:
-      return Expression::make<NodeKind::CurrentDate>();
-    case Fn::UnixTimestamp:
-      if (n != 0) break;
-      return call("UNIX_TIMESTAMP", args_of(Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{})));
-    case Fn::UuidString:
-      if (n == 0) return call("UUID", {});
-      return call("UUID_STRING", std::move(a));
-    case Fn::RegexpReplace:
-      if (n <= 4) break;
-      a.resize(4);
-      return call("REGEXP_REPLACE", std::move(a));
-    case Fn::ToDate: {
-      if (n != 2) break;
-      const std::string* format = string_value(a[1]);
-      if (format == nullptr || *format != "yyyy-MM-dd") break;
-      return call("TO_DATE", args_of(std::move(a[0])));
-    }
-    case Fn::StrToMap:
-      if (n != 1) break;
-      return call("STR_TO_MAP", args_of(std::move(a[0]), str(","), str(":")));
-    case Fn::ParseJson:
-      if (n == 1) return std::move(a[0]);
-      return call("FROM_JSON", std::move(a));
-    case Fn::ToArray: {
-      if (n != 1) break;
-      if (ArrayConstructor* array = a[0].get_if<ArrayConstructor>()) return call("ARRAY", std::move(array->expressions));
-      Expression is_null = Expression::make<NodeKind::IsNull>(IsNull{.this_ = a[0].clone()});
-      return Expression::make<NodeKind::IfFunc>(IfFunc{.condition = std::move(is_null),
-                                                       .true_value = null_node(),
-                                                       .false_value = call("ARRAY", std::move(a)),
-                                                       .original_name = std::string("IF")});
-    }
-    case Fn::ArrayConstructCompact:
-      return call("ARRAY_COMPACT", args_of(call("ARRAY", std::move(a))));
-    case Fn::GetPath:
-      if (n != 2) break;
-      return call("GET_JSON_OBJECT", args_of(std::move(a[0]), spark_json_path(std::move(a[1]))));
-    case Fn::ObjectConstruct: {
-      if (n < 2 || n % 2 != 0) break;
-      Args fields;
-      for (std::size_t i = 0; i < n; i += 2) {
-        if (const std::string* key = string_value(a[i]))
-          fields.push_back(named_field(std::move(a[i + 1]), *key));
-        else
-          fields.push_back(std::move(a[i + 1]));
+  auto rules = [&](Fn rule, Function& f) -> std::optional<Expression> {
+    Args& a = f.args;
+    const std::size_t n = a.size();
+    switch (rule) {
+      case Fn::CurrentDate:
+        return Expression::make<NodeKind::CurrentDate>();
+      case Fn::UnixTimestamp:
+        if (n != 0) break;
+        return call("UNIX_TIMESTAMP", args_of(Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{})));
+      case Fn::UuidString:
+        if (n == 0) return call("UUID", {});
+        return call("UUID_STRING", std::move(a));
+      case Fn::RegexpReplace:
+        if (n <= 4) break;
+        a.resize(4);
+        return call("REGEXP_REPLACE", std::move(a));
+      case Fn::ToDate: {
+        if (n != 2) break;
+        const std::string* format = string_value(a[1]);
+        if (format == nullptr || *format != "yyyy-MM-dd") break;
+        return call("TO_DATE", args_of(std::move(a[0])));
       }
-      return call("STRUCT", std::move(fields));
+      case Fn::StrToMap:
+        if (n != 1) break;
+        return call("STR_TO_MAP", args_of(std::move(a[0]), str(","), str(":")));
+      case Fn::ParseJson:
+        if (n == 1) return std::move(a[0]);
+        return call("FROM_JSON", std::move(a));
+      case Fn::ToArray: {
+        if (n != 1) break;
+        if (ArrayConstructor* array = a[0].get_if<ArrayConstructor>()) return call("ARRAY", std::move(array->expressions));
+        Expression is_null = Expression::make<NodeKind::IsNull>(IsNull{.this_ = a[0].clone()});
+        return Expression::make<NodeKind::IfFunc>(IfFunc{.condition = std::move(is_null),
+                                                         .true_value = null_node(),
+                                                         .false_value = call("ARRAY", std::move(a)),
+                                                         .original_name = std::string("IF")});
+      }
+      case Fn::ArrayConstructCompact:
+        return call("ARRAY_COMPACT", args_of(call("ARRAY", std::move(a))));
+      case Fn::GetPath:
+        if (n != 2) break;
+        return call("GET_JSON_OBJECT", args_of(std::move(a[0]), spark_json_path(std::move(a[1]))));
+      case Fn::ObjectConstruct: {
+        if (n < 2 || n % 2 != 0) break;
+        Args fields;
+        for (std::size_t i = 0; i < n; i += 2) {
+          if (const std::string* key = string_value(a[i]))
+            fields.push_back(named_field(std::move(a[i + 1]), *key));
+          else
+            fields.push_back(std::move(a[i + 1]));
+        }
+        return call("STRUCT", std::move(fields));
+      }
+      case Fn::NamedStruct: {
+        if (n % 2 != 0) break;
+        for (std::size_t i = 0; i < n; i += 2)
+          if (!is_string_literal(a[i])) return call("NAMED_STRUCT", std::move(a));
+        Args fields;
+        for (std::size_t i = 0; i < n; i += 2) fields.push_back(named_field(std::move(a[i + 1]), *string_value(a[i])));
+        return call("STRUCT", std::move(fields));
+      }
+      case Fn::StructNamed:
+        return call("STRUCT", struct_fields_named(std::move(a), 1));
+      default:
+        break;
     }
-    case Fn::NamedStruct: {
-      if (n % 2 != 0) break;
-      for (std::size_t i = 0; i < n; i += 2)
-        if (!is_string_literal(a[i])) return call("NAMED_STRUCT", std::move(a));
-      Args fields;
-      for (std::size_t i = 0; i < n; i += 2) fields.push_back(named_field(std::move(a[i + 1]), *string_value(a[i])));
-      return call("STRUCT", std::move(fields));
-    }
-    case Fn::StructNamed:
-      return call("STRUCT", struct_fields_named(std::move(a), 1));
-    default:
-      break;
-  }
-  return node;
+    return std::nullopt;
+  };
+  return call_by_name(std::move(node), call_renames(), function_names(), rules, hive_family_function);
 }
 
 Result<Expression> spark_transform_expr(Expression node) {
