@@ -329,9 +329,7 @@ Result<Expression> Parser::parse_name_or_call() {
       const Token* field = peek_nth(2);
       const Token* after_field = peek_nth(3);
       if (field && is_name_token(field->token_type) && !(after_field && after_field->token_type == TokenType::LParen)) {
-        Column column;
-        column.name.name.assign(field->text_data, field->text_size);
-        column.name.quoted = field->token_type == TokenType::QuotedIdentifier;
+        Column column{.name = make_identifier(field->text_to_string(), field->token_type == TokenType::QuotedIdentifier)};
         column.table = make_identifier(first.text_to_string(), first_quoted);
         current += 3;
         column.trailing_comments = previous_trailing_comments();
@@ -340,9 +338,7 @@ Result<Expression> Parser::parse_name_or_call() {
     } else if (after != TokenType::LParen && after != TokenType::Arrow &&
                !(!first_quoted && (dialect_is(DialectType::Oracle) || !has_dialect()) &&
                  pseudocolumn_kind_from_name(first.text()))) {
-      Column column;
-      column.name.name.assign(first.text_data, first.text_size);
-      column.name.quoted = first_quoted;
+      Column column{.name = make_identifier(first.text_to_string(), first_quoted)};
       advance();
       column.trailing_comments = previous_trailing_comments();
       return parse_postfix_operators(Expression::make<NodeKind::Column>(std::move(column)));
