@@ -319,7 +319,8 @@ Result<Expression> Parser::parse_name_or_call() {
   // The most frequent forms: a column `name` or `table.name` written with name tokens, where the
   // token after the name turns it into none of the forms below (a call, a method call, an outer-join
   // mark, a lambda) and a lone name names no pseudocolumn. The payload is filled from the token
-  // texts directly, without passing the names through Identifiers first.
+  // texts directly, without passing the names through Identifiers first; the trailing comments of
+  // the last name token are copied only when it has any.
   if (is_name_token(peek_token().token_type)) {
     const Token& first = peek_token();
     const Token* next = peek_nth(1);
@@ -332,7 +333,7 @@ Result<Expression> Parser::parse_name_or_call() {
         Column column{.name = make_identifier(field->text_to_string(), field->token_type == TokenType::QuotedIdentifier)};
         column.table = make_identifier(first.text_to_string(), first_quoted);
         current += 3;
-        column.trailing_comments = previous_trailing_comments();
+        if (field->comment_block) column.trailing_comments = previous_trailing_comments();
         return parse_postfix_operators(Expression::make<NodeKind::Column>(std::move(column)));
       }
     } else if (after != TokenType::LParen && after != TokenType::Arrow &&
@@ -340,7 +341,7 @@ Result<Expression> Parser::parse_name_or_call() {
                  pseudocolumn_kind_from_name(first.text()))) {
       Column column{.name = make_identifier(first.text_to_string(), first_quoted)};
       advance();
-      column.trailing_comments = previous_trailing_comments();
+      if (first.comment_block) column.trailing_comments = previous_trailing_comments();
       return parse_postfix_operators(Expression::make<NodeKind::Column>(std::move(column)));
     }
   }
