@@ -27,6 +27,14 @@ for tok in z.tokenize(sql, "tsql"):
     extra = "".join(f"  {k}={tok[k]}" for k in ("comments", "trailing_comments") if tok[k])
     print(f"  {tok['token_type']:<18} {tok['text']!r:<10} line {span['line']} col {span['column']}{extra}")
 
+# Trees as Python objects: parse, navigate, build, generate.
+tree = z.parse_one("SELECT a, b FROM t WHERE x > 1")
+print(f"\nparse_one: {type(tree).__name__} with columns {[c.name for c in tree.find_all(z.Column)]}")
+query = z.select("a", "b").from_("t").where("x > 1").order_by("a").limit(10)
+print("builder  ->", query.sql(dialect="tsql"))
+print("diff     ->", [e["edit_type"] for e in z.diff("SELECT a FROM t", "SELECT b FROM t")])
+print("optimize ->", z.optimize("1 + 1 = 2 AND (x OR (y AND z))"))
+
 try:
     z.transpile("SELECT 'unterminated")
 except z.ParseError as e:

@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include "ast/expression.hpp"
 
 #include <cstdio>
@@ -51,17 +52,12 @@ void release_payload(NodeKind kind, void* payload) noexcept {
   if (!ran) stack_guard::defer_release(&release_deferred, payload, static_cast<unsigned>(kind));
 }
 
-void payload_mismatch(NodeKind kind, std::uint16_t wanted_payload_index) noexcept {
-  if (static_cast<std::size_t>(kind) >= kKindCount) {
-    std::fprintf(stderr, "zsql: node kind %u out of range\n", static_cast<unsigned>(kind));
-    std::abort();
-  }
+void payload_mismatch(NodeKind kind, std::uint16_t wanted_payload_index) {
+  if (static_cast<std::size_t>(kind) >= kKindCount)
+    throw std::logic_error("node kind " + std::to_string(static_cast<unsigned>(kind)) + " out of range");
   std::string_view want = wanted_payload_index < kPayloadCount ? kPayloadNames[wanted_payload_index] : "?";
-  std::fprintf(stderr, "zsql: node of kind %.*s (payload %.*s) used as payload %.*s\n",
-               static_cast<int>(kind_name(kind).size()), kind_name(kind).data(),
-               static_cast<int>(payload_name(kind).size()), payload_name(kind).data(), static_cast<int>(want.size()),
-               want.data());
-  std::abort();
+  throw std::logic_error("node of kind " + std::string(kind_name(kind)) + " (payload " +
+                         std::string(payload_name(kind)) + ") used as payload " + std::string(want));
 }
 
 void variant_mismatch(const char* enum_name, std::size_t have, std::size_t want) noexcept {

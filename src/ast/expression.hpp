@@ -32,7 +32,10 @@ inline constexpr bool kIsFieldlessPayload = false;
 namespace detail {
 struct ExpressionAccess;
 void release_payload(NodeKind kind, void* payload) noexcept;
-[[noreturn]] void payload_mismatch(NodeKind kind, std::uint16_t wanted_payload_index) noexcept;
+// A node used as a payload it does not hold: a defect of the caller. It is reported as an
+// exception (std::logic_error) that the module's entry wrappers turn into an Internal error, so
+// that such a defect fails the call instead of the process.
+[[noreturn]] void payload_mismatch(NodeKind kind, std::uint16_t wanted_payload_index);
 }  // namespace detail
 
 // A node: its kind and an owning pointer to its payload (no pointer for kinds whose record has
@@ -125,23 +128,23 @@ class Expression {
   }
   // Typed access by payload type; a mismatch is a programming error and aborts.
   template <class P>
-  P& as() noexcept {
+  P& as() {
     if (P* p = get_if<P>()) return *p;
     detail::payload_mismatch(kind_, kPayloadIndexOf<P>);
   }
   template <class P>
-  const P& as() const noexcept {
+  const P& as() const {
     if (const P* p = get_if<P>()) return *p;
     detail::payload_mismatch(kind_, kPayloadIndexOf<P>);
   }
   // Typed access by kind: the node must be of kind K exactly.
   template <NodeKind K>
-  payload_type_t<K>& payload() noexcept {
+  payload_type_t<K>& payload() {
     if (kind_ != K) detail::payload_mismatch(kind_, kPayloadIndexOf<payload_type_t<K>>);
     return *as_unchecked<payload_type_t<K>>();
   }
   template <NodeKind K>
-  const payload_type_t<K>& payload() const noexcept {
+  const payload_type_t<K>& payload() const {
     if (kind_ != K) detail::payload_mismatch(kind_, kPayloadIndexOf<payload_type_t<K>>);
     return *as_unchecked<payload_type_t<K>>();
   }

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "ast/slots.hpp"
+#include "optimizer/annotate_types.hpp"
+#include "optimizer/qualify_columns.hpp"
 
 namespace zsql {
 namespace {
@@ -74,6 +76,15 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
   const bool skip_qualification = m.node_count >= kQualificationNodeLimit;
   for (uint8_t id : rules) {
     switch (id) {
+      case 0: {
+        if (skip_qualification || !options.schema) break;
+        // Qualification works on a copy: a statement it cannot qualify stays as it was.
+        QualifyOptions qualify;
+        qualify.dialect = options.dialect;
+        auto qualified = qualify_columns(statement.clone(), *options.schema, qualify);
+        if (qualified.ok()) statement = std::move(qualified).value();
+        break;
+      }
       case 2: {
         if (skip_qualification) break;
         // The rule works on a copy: a normal form that grows too large keeps the statement.
@@ -84,6 +95,19 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
       case 5:
         statement = reorder_joins(std::move(statement));
         break;
+      case 6:
+        statement = derived_tables_to_ctes(std::move(statement));
+        break;
+      case 7:
+        statement = merge_subqueries(std::move(statement), options.merge_flag);
+        break;
+      case 8:
+        statement = eliminate_joins(std::move(statement));
+        break;
+      case 11:
+        // Types are stored in the statement itself; its output columns are not needed here.
+        annotate_types_walk(statement, options.schema.get(), options.dialect);
+        break;
       case 12:
         statement = canonicalize_notation(std::move(statement), options.dialect);
         break;
@@ -91,9 +115,8 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
         statement = simplify_to_fixed_point(std::move(statement));
         break;
       default:
-        // 0 (column qualification, only with a schema), 6 to 8 (subquery and join rules),
-        // 10 (reserved-word quoting, only on request) and 11 (type annotation) are not part of
-        // the optimizer yet; 1, 3, 4 and 9 never change the statement.
+        // 10 (reserved-word quoting, only on request) is not part of the optimizer yet; 1, 3, 4
+        // and 9 never change the statement.
         break;
     }
   }

@@ -1,9 +1,10 @@
 #pragma once
 // The optimizer: a fixed sequence of rules, each taking a whole statement and returning it
-// rewritten, chosen and bounded by the statement's size. The rules that need scopes (join
-// elimination, subquery merging, derived tables to CTEs), column qualification and type
-// annotation are not part of it yet: their ids pass the statement through unchanged.
+// rewritten, chosen and bounded by the statement's size. Column qualification (rule 0) runs when a
+// schema is given; type annotation (rule 11) uses the schema when there is one. Reserved-word
+// quoting (rule 10) is not part of it yet: its id passes the statement through unchanged.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,10 +12,13 @@
 
 #include "ast/ast.hpp"
 #include "dialects/dialect_type.hpp"
+#include "schema/schema.hpp"
 
 namespace zsql {
 
 struct OptimizerOptions {
+  // With a schema, rule 0 qualifies the columns of the statement.
+  std::shared_ptr<const SchemaProvider> schema;
   bool merge_flag = true;
   bool quote_identifiers = false;
   DialectType dialect = DialectType::Generic;
@@ -44,6 +48,20 @@ std::optional<Expression> normalize_conditions(Expression statement, bool disjun
 // (ties by name); then INNER/OUTER words dropped, CROSS without ON, other joins without a condition
 // get ON TRUE.
 Expression reorder_joins(Expression statement);
+
+// The derived tables of a SELECT's FROM and JOIN items as CTEs of its WITH clause (one CTE for
+// derived tables whose queries read the same), referenced in their place.
+Expression derived_tables_to_ctes(Expression statement);
+
+// Derived tables that are plain projections over their own FROM dissolved into the queries around
+// them, innermost first (with `merge_flag`, only a derived table that is its SELECT's one source).
+Expression merge_derived_tables(Expression node, bool merge_flag);
+// Single-use CTEs of the top SELECT moved into their place, then derived tables merged.
+Expression merge_subqueries(Expression statement, bool merge_flag);
+
+// LEFT joins whose source no column of the query outside the join's own conditions refers to are
+// removed (decided on the statement's scopes; queries without unqualified columns only).
+Expression eliminate_joins(Expression statement);
 
 // One bottom-up pass of the boolean simplifier.
 Expression simplify_expression(Expression node);

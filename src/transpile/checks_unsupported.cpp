@@ -149,8 +149,16 @@ bool is_grouping_construct(const Expression& node) {
          ascii_iequals_any(node.as<Function>().name, {"CUBE", "ROLLUP", "GROUPING SETS"});
 }
 const std::vector<Expression>& grouping_items(const Expression& node) {
-  if (node.is(NodeKind::Function)) return node.as<Function>().args;
-  return node.as<Cube>().expressions;
+  switch (node.kind()) {
+    case NodeKind::Function:
+      return node.as<Function>().args;
+    case NodeKind::Rollup:
+      return node.as<Rollup>().expressions;
+    case NodeKind::GroupingSets:
+      return node.as<GroupingSets>().expressions;
+    default:
+      return node.as<Cube>().expressions;
+  }
 }
 
 using NodeSet = std::unordered_set<const Expression*>;

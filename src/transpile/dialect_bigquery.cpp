@@ -86,7 +86,7 @@ Expression transform_cast(Cast c) {
       return call(*name, std::move(a));
     }
   }
-  c.to = bigquery_data_type(std::move(*c.to));
+  *c.to = bigquery_data_type(std::move(*c.to));
   c.inferred_type.reset();
   return Expression::make<NodeKind::Cast>(std::move(c));
 }
@@ -179,7 +179,7 @@ Result<Expression> bigquery_transform_expr(Expression node) {
     case NodeKind::TryCast:
     case NodeKind::SafeCast: {
       Cast& c = node.as<Cast>();
-      c.to = bigquery_data_type(std::move(*c.to));
+      *c.to = bigquery_data_type(std::move(*c.to));
       c.inferred_type.reset();
       return Expression::make<NodeKind::SafeCast>(std::move(c));
     }

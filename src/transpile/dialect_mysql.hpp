@@ -1,5 +1,6 @@
 #pragma once
-// MySQL's rewrite pieces that the MySQL-family rewrites (TiDB, Doris, StarRocks, SingleStore) reuse.
+// MySQL's rules for calls by name, casts, MAKE_INTERVAL arithmetic and time formats, usable apart
+// from its per-node rewrite.
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,5 @@
 #pragma once
-// PostgreSQL's rewrite pieces that neighbouring dialects (Redshift, CockroachDB, Materialize,
-// RisingWave) reuse.
+// PostgreSQL's data-type spelling and date difference, usable apart from its per-node rewrite.
 #include "ast/ast.hpp"
 
 namespace zsql {

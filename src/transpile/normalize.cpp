@@ -829,8 +829,7 @@ std::optional<Decision> decide_by_kind(const Expression& node, const Normalizati
     case NodeKind::Cast: {
       if (auto a = types_cast_trigger_early(node, c)) return Decision{Family::Types, *a};
       if (auto a = json_trigger(node, c)) return Decision{Family::Json, *a};
-      bool stop = false;
-      return family(Family::Types, types_cast_trigger_late(node, c, stop));
+      return family(Family::Types, types_cast_trigger_late(node, c));
     }
     case NodeKind::TryCast:
       return family(Family::Json, json_trigger(node, c));

@@ -91,83 +91,92 @@ std::vector<Expression> args_of(A&&... a) {
 
 // ---- Triggers -----------------------------------------------------------------------------
 
+namespace {
+
+constexpr DialectSet kEveryDialect = kAnyDialect;
+constexpr DialectSet kSnowflake{D::Snowflake};
+
+const AggFunc& agg_of(const Expression& n) { return n.as<AggFunc>(); }
+bool has_filter(const Expression& n, const NormalizationContext&) { return agg_of(n).filter.has_value(); }
+bool no_filter(const Expression& n, const NormalizationContext&) { return !agg_of(n).filter.has_value(); }
+bool ignores_nulls(const Expression& n, const NormalizationContext&) { return agg_of(n).ignore_nulls == true; }
+bool no_ignore_nulls_setting(const Expression& n, const NormalizationContext&) {
+  return !agg_of(n).ignore_nulls.has_value();
+}
+bool has_having_max(const Expression& n, const NormalizationContext&) { return agg_of(n).having_max.has_value(); }
+bool count_has_filter(const Expression& n, const NormalizationContext&) { return n.as<CountFunc>().filter.has_value(); }
+bool count_distinct_tuple_arg(const Expression& n, const NormalizationContext&) {
+  const CountFunc& count = n.as<CountFunc>();
+  return count.distinct && count.this_.has_value() && count.this_->is(NodeKind::Tuple);
+}
+const Expression& group_inner(const Expression& n) { return n.as<WithinGroup>().this_; }
+bool over_array_agg(const Expression& n, const NormalizationContext&) { return group_inner(n).is(NodeKind::ArrayAgg); }
+bool over_string_agg(const Expression& n, const NormalizationContext&) {
+  return named(group_inner(n), "STRING_AGG") || group_inner(n).is(NodeKind::StringAgg);
+}
+bool over_percentile(const Expression& n, const NormalizationContext&) {
+  const Expression& inner = group_inner(n);
+  return named(inner, "PERCENTILE_CONT") || named(inner, "PERCENTILE_DISC") || inner.is(NodeKind::PercentileCont);
+}
+
+#define ZSQL_FILTER_RULE(KIND) {NodeKind::KIND, kEveryDialect, kSnowflake, has_filter, kFilterForSnowflake}
+
+// The kind triggers of the family, in the order they are tried.
+constexpr KindRule kAggregateRules[] = {
+    {NodeKind::WithinGroup, kSnowflake, {D::DuckDB, D::Trino, D::Presto}, over_array_agg, kArrayAggWithinGroup},
+    {NodeKind::WithinGroup, kEveryDialect, kEveryDialect, over_string_agg, kStringAgg},
+    {NodeKind::WithinGroup, kEveryDialect, {D::Spark, D::Trino, D::Presto, D::Databricks, D::Athena}, over_percentile,
+     kWithinGroupPercentile},
+    {NodeKind::Count, kEveryDialect, kSnowflake, count_has_filter, kFilterForSnowflake},
+    {NodeKind::Count, kEveryDialect, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto}, count_distinct_tuple_arg,
+     kCountDistinctTuple},
+    {NodeKind::GroupConcat, kEveryDialect, kEveryDialect, nullptr, kGroupConcat},
+    {NodeKind::StringAgg, kEveryDialect, {D::MySQL, D::SQLite, D::Spark, D::Databricks, D::Doris, D::StarRocks, D::SingleStore},
+     nullptr, kStringAgg},
+    {NodeKind::ArrayAgg, kEveryDialect, kHiveFamily, nullptr, kCollectList},
+    {NodeKind::ArrayAgg, kEveryDialect, {D::MySQL, D::SingleStore}, nullptr, kGroupConcatName},
+    ZSQL_FILTER_RULE(ArrayAgg),
+    {NodeKind::ArrayAgg, kHiveFamily, {D::DuckDB}, has_filter, kFilterAndNotNull},
+    {NodeKind::ArrayAgg, kHiveFamily, {D::DuckDB}, ignores_nulls, kIgnoreNullsFilter},
+    {NodeKind::ArrayAgg, kHiveFamily, kEveryDialect, nullptr, kStop},
+    {NodeKind::ArrayAgg, kEveryDialect, {D::DuckDB}, ignores_nulls, kIgnoreNullsFilter},
+    {NodeKind::ArrayAgg, kSnowflake, {D::DuckDB, D::Trino, D::Presto}, no_filter, kArrayAggNotNull},
+    {NodeKind::Stddev, kEveryDialect, {D::ClickHouse}, nullptr, kStddevSamp},
+    {NodeKind::Variance, kEveryDialect, {D::ClickHouse}, nullptr, kVarSamp},
+    {NodeKind::Median, kSnowflake, {D::ClickHouse}, nullptr, kMedianClickHouse},
+    ZSQL_FILTER_RULE(Stddev),
+    ZSQL_FILTER_RULE(Variance),
+    ZSQL_FILTER_RULE(Median),
+    ZSQL_FILTER_RULE(Sum),
+    ZSQL_FILTER_RULE(Avg),
+    ZSQL_FILTER_RULE(Min),
+    ZSQL_FILTER_RULE(Max),
+    ZSQL_FILTER_RULE(CountIf),
+    ZSQL_FILTER_RULE(StddevPop),
+    ZSQL_FILTER_RULE(StddevSamp),
+    ZSQL_FILTER_RULE(VarPop),
+    ZSQL_FILTER_RULE(VarSamp),
+    ZSQL_FILTER_RULE(Mode),
+    ZSQL_FILTER_RULE(Last),
+    ZSQL_FILTER_RULE(ApproxDistinct),
+    ZSQL_FILTER_RULE(First),
+    {NodeKind::First, kEveryDialect, {D::DuckDB}, ignores_nulls, kFirstToAnyValue},
+    {NodeKind::AnyValue, {D::BigQuery}, {D::DuckDB}, has_having_max, kArgMaxNull},
+    {NodeKind::AnyValue, all_but({D::Spark, D::Databricks}), {D::Spark, D::Databricks}, no_ignore_nulls_setting,
+     kAnyValueIgnoreNulls},
+    {NodeKind::ApproxCountDistinct, kEveryDialect, {D::Trino, D::Presto, D::Athena}, nullptr, kApproxDistinct},
+    {NodeKind::ApproxQuantile, kEveryDialect, kSnowflake, nullptr, kApproxPercentile},
+    {NodeKind::BitwiseAndAgg, kEveryDialect, kSnowflake, nullptr, kBitwiseSnowflake},
+    {NodeKind::BitwiseOrAgg, kEveryDialect, kSnowflake, nullptr, kBitwiseSnowflake},
+    {NodeKind::BitwiseXorAgg, kEveryDialect, kSnowflake, nullptr, kBitwiseSnowflake},
+};
+
+#undef ZSQL_FILTER_RULE
+
+}  // namespace
+
 std::optional<uint8_t> aggregates_trigger(const Expression& node, const NormalizationContext& c) {
-  const NodeKind kind = node.kind();
-  const bool snowflake_filter = c.write == D::Snowflake;
-  switch (kind) {
-    case NodeKind::WithinGroup: {
-      const Expression& inner = node.as<WithinGroup>().this_;
-      if (c.read == D::Snowflake && in(c.write, {D::DuckDB, D::Trino, D::Presto}) && inner.is(NodeKind::ArrayAgg))
-        return kArrayAggWithinGroup;
-      if (named(inner, "STRING_AGG") || inner.is(NodeKind::StringAgg)) return kStringAgg;
-      if (in(c.write, {D::Spark, D::Trino, D::Presto, D::Databricks, D::Athena}) &&
-          (named(inner, "PERCENTILE_CONT") || named(inner, "PERCENTILE_DISC") || inner.is(NodeKind::PercentileCont)))
-        return kWithinGroupPercentile;
-      return std::nullopt;
-    }
-    case NodeKind::Count: {
-      const CountFunc& count = node.as<CountFunc>();
-      if (snowflake_filter && count.filter.has_value()) return kFilterForSnowflake;
-      if (count.distinct && count.this_.has_value() && count.this_->is(NodeKind::Tuple) &&
-          in(c.write, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto}))
-        return kCountDistinctTuple;
-      return std::nullopt;
-    }
-    case NodeKind::GroupConcat:
-      return kGroupConcat;
-    case NodeKind::StringAgg:
-      if (in(c.write, {D::MySQL, D::SQLite, D::Spark, D::Databricks, D::Doris, D::StarRocks, D::SingleStore}))
-        return kStringAgg;
-      return std::nullopt;
-    case NodeKind::ArrayAgg: {
-      const AggFunc& agg = node.as<AggFunc>();
-      if (in(c.write, kHiveFamily)) return kCollectList;
-      if (in(c.write, {D::MySQL, D::SingleStore})) return kGroupConcatName;
-      if (snowflake_filter && agg.filter.has_value()) return kFilterForSnowflake;
-      if (in(c.read, kHiveFamily)) {
-        if (c.write == D::DuckDB && agg.filter.has_value()) return kFilterAndNotNull;
-        if (c.write == D::DuckDB && agg.ignore_nulls == true) return kIgnoreNullsFilter;
-        return std::nullopt;
-      }
-      if (c.write == D::DuckDB && agg.ignore_nulls == true) return kIgnoreNullsFilter;
-      if (c.read == D::Snowflake && in(c.write, {D::DuckDB, D::Trino, D::Presto}) && !agg.filter.has_value())
-        return kArrayAggNotNull;
-      return std::nullopt;
-    }
-    case NodeKind::First: {
-      const AggFunc& agg = node.as<AggFunc>();
-      if (snowflake_filter && agg.filter.has_value()) return kFilterForSnowflake;
-      if (c.write == D::DuckDB && agg.ignore_nulls == true) return kFirstToAnyValue;
-      return std::nullopt;
-    }
-    case NodeKind::AnyValue: {
-      const AggFunc& agg = node.as<AggFunc>();
-      if (c.read == D::BigQuery && c.write == D::DuckDB && agg.having_max.has_value()) return kArgMaxNull;
-      if (in(c.write, {D::Spark, D::Databricks}) && !in(c.read, {D::Spark, D::Databricks}) &&
-          !agg.ignore_nulls.has_value())
-        return kAnyValueIgnoreNulls;
-      return std::nullopt;
-    }
-    case NodeKind::ApproxCountDistinct:
-      if (in(c.write, {D::Trino, D::Presto, D::Athena})) return kApproxDistinct;
-      return std::nullopt;
-    case NodeKind::ApproxQuantile:
-      if (c.write == D::Snowflake) return kApproxPercentile;
-      return std::nullopt;
-    case NodeKind::BitwiseAndAgg:
-    case NodeKind::BitwiseOrAgg:
-    case NodeKind::BitwiseXorAgg:
-      if (c.write == D::Snowflake) return kBitwiseSnowflake;
-      return std::nullopt;
-    default:
-      break;
-  }
-  if (kind == NodeKind::Stddev && c.write == D::ClickHouse) return kStddevSamp;
-  if (kind == NodeKind::Variance && c.write == D::ClickHouse) return kVarSamp;
-  if (kind == NodeKind::Median && c.read == D::Snowflake && c.write == D::ClickHouse) return kMedianClickHouse;
-  if (is_filtered_agg_kind(kind) && snowflake_filter && node.as<AggFunc>().filter.has_value())
-    return kFilterForSnowflake;
-  return std::nullopt;
+  return first_kind_rule(kAggregateRules, node, c);
 }
 
 std::optional<uint8_t> aggregates_aggregate_function_trigger(const AggregateFunction& f, std::string_view n,

@@ -89,71 +89,54 @@ bool positive_i64_literal(const Expression& e) {
 
 // ---- Triggers -----------------------------------------------------------------------------
 
+namespace {
+
+bool without_brackets(const Expression& n, const NormalizationContext&) { return !n.as<ArrayConstructor>().bracket_notation; }
+bool with_brackets(const Expression& n, const NormalizationContext&) { return n.as<ArrayConstructor>().bracket_notation; }
+bool positive_literal_index(const Expression& n, const NormalizationContext&) {
+  return positive_i64_literal(n.as<Subscript>().index);
+}
+bool curly_map(const Expression& n, const NormalizationContext&) { return n.as<MapConstructor>().curly_brace_syntax; }
+bool not_duckdb_pair(const Expression&, const NormalizationContext& c) { return !(c.read == D::DuckDB && c.write == D::DuckDB); }
+bool towards_snowflake_from_elsewhere(const Expression&, const NormalizationContext& c) {
+  return (c.write == D::Snowflake && c.read != D::Snowflake) || in(c.write, {D::Trino, D::Presto});
+}
+
+constexpr DialectSet kAny = kAnyDialect;
+
+// The kind triggers of the family, in the order they are tried.
+constexpr KindRule kCollectionRules[] = {
+    {NodeKind::ArrayLength, kAny, kAny, nullptr, kArrayLength},
+    {NodeKind::ArraySize, kAny, {D::Drill}, nullptr, kArraySizeNode},
+    {NodeKind::ArraySize, kAny, kAny, nullptr, kArrayLength},
+    {NodeKind::Cardinality, kAny, kAny, not_duckdb_pair, kArrayLength},
+    {NodeKind::ArrayFunc, kAny,
+     {D::BigQuery, D::Snowflake, D::DuckDB, D::Hive, D::Spark, D::Trino, D::Presto, D::ClickHouse, D::Databricks,
+      D::Athena, D::StarRocks},
+     without_brackets, kArrayConstructor},
+    {NodeKind::ArrayFunc, {D::BigQuery}, {D::Redshift}, with_brackets, kArrayLiteralForm},
+    {NodeKind::Array, kAny, {D::PostgreSQL, D::Redshift}, nullptr, kArrayLiteralForm},
+    {NodeKind::ElementAt, kAny, {D::PostgreSQL, D::BigQuery}, nullptr, kElementAt},
+    {NodeKind::Subscript, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::ClickHouse},
+     {D::BigQuery, D::Hive, D::Spark, D::Databricks}, positive_literal_index, kSubscriptZeroBased},
+    {NodeKind::Struct, {D::DuckDB}, {D::BigQuery, D::Trino, D::Presto}, nullptr, kStructLiteral},
+    {NodeKind::MapFunc, {D::DuckDB}, {D::BigQuery, D::Trino, D::Presto}, curly_map, kStructLiteral},
+    {NodeKind::MapFromArrays, kAny, all_but({D::Spark, D::Databricks}), nullptr, kMapFromArrays},
+    {NodeKind::ArrayContains, {D::Snowflake}, {D::DuckDB}, nullptr, kArrayContainsNulls},
+    {NodeKind::ArrayContains, kAny, kAny, towards_snowflake_from_elsewhere, kArrayContains},
+    {NodeKind::ArrayPosition, {D::Snowflake}, {D::DuckDB}, nullptr, kArrayPositionZeroBased},
+    {NodeKind::ArrayPosition, all_but({D::Snowflake}), {D::Snowflake}, nullptr, kArrayPositionSwap},
+    {NodeKind::ArrayReverse, kAny, {D::ClickHouse}, nullptr, kArrayReverse},
+    {NodeKind::ArrayDistinct, {D::Snowflake}, {D::DuckDB}, nullptr, kArrayDistinctNulls},
+    {NodeKind::ArrayDistinct, kAny, {D::ClickHouse}, nullptr, kArrayDistinct},
+    {NodeKind::ArrayExcept, kAny, {D::Snowflake, D::DuckDB, D::Trino, D::Presto, D::Athena}, nullptr, kArrayExcept},
+    {NodeKind::ArrayRemove, kAny, {D::BigQuery, D::DuckDB, D::ClickHouse}, nullptr, kArrayRemove},
+};
+
+}  // namespace
+
 std::optional<uint8_t> collections_trigger(const Expression& node, const NormalizationContext& c) {
-  switch (node.kind()) {
-    case NodeKind::ArrayLength:
-      return kArrayLength;
-    case NodeKind::ArraySize:
-      return c.write == D::Drill ? kArraySizeNode : kArrayLength;
-    case NodeKind::Cardinality:
-      if (c.read == D::DuckDB && c.write == D::DuckDB) return std::nullopt;
-      return kArrayLength;
-    case NodeKind::ArrayFunc: {
-      const ArrayConstructor& a = node.as<ArrayConstructor>();
-      if (!a.bracket_notation && in(c.write, {D::BigQuery, D::Snowflake, D::DuckDB, D::Hive, D::Spark, D::Trino,
-                                              D::Presto, D::ClickHouse, D::Databricks, D::Athena, D::StarRocks}))
-        return kArrayConstructor;
-      if (a.bracket_notation && c.read == D::BigQuery && c.write == D::Redshift) return kArrayLiteralForm;
-      return std::nullopt;
-    }
-    case NodeKind::Array:
-      if (in(c.write, {D::PostgreSQL, D::Redshift})) return kArrayLiteralForm;
-      return std::nullopt;
-    case NodeKind::ElementAt:
-      if (in(c.write, {D::PostgreSQL, D::BigQuery})) return kElementAt;
-      return std::nullopt;
-    case NodeKind::Subscript:
-      if (positive_i64_literal(node.as<Subscript>().index) &&
-          in(c.read, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::ClickHouse}) &&
-          in(c.write, {D::BigQuery, D::Hive, D::Spark, D::Databricks}))
-        return kSubscriptZeroBased;
-      return std::nullopt;
-    case NodeKind::Struct:
-      if (c.read == D::DuckDB && in(c.write, {D::BigQuery, D::Trino, D::Presto})) return kStructLiteral;
-      return std::nullopt;
-    case NodeKind::MapFunc:
-      if (node.as<MapConstructor>().curly_brace_syntax && c.read == D::DuckDB &&
-          in(c.write, {D::BigQuery, D::Trino, D::Presto}))
-        return kStructLiteral;
-      return std::nullopt;
-    case NodeKind::MapFromArrays:
-      if (!in(c.write, {D::Spark, D::Databricks})) return kMapFromArrays;
-      return std::nullopt;
-    case NodeKind::ArrayContains:
-      if (c.read == D::Snowflake && c.write == D::DuckDB) return kArrayContainsNulls;
-      if ((c.write == D::Snowflake && c.read != D::Snowflake) || in(c.write, {D::Trino, D::Presto}))
-        return kArrayContains;
-      return std::nullopt;
-    case NodeKind::ArrayPosition:
-      if (c.read == D::Snowflake && c.write == D::DuckDB) return kArrayPositionZeroBased;
-      if (c.write == D::Snowflake && c.read != D::Snowflake) return kArrayPositionSwap;
-      return std::nullopt;
-    case NodeKind::ArrayReverse:
-      if (c.write == D::ClickHouse) return kArrayReverse;
-      return std::nullopt;
-    case NodeKind::ArrayDistinct:
-      if (c.read == D::Snowflake && c.write == D::DuckDB) return kArrayDistinctNulls;
-      if (c.write == D::ClickHouse) return kArrayDistinct;
-      return std::nullopt;
-    case NodeKind::ArrayExcept:
-      if (in(c.write, {D::Snowflake, D::DuckDB, D::Trino, D::Presto, D::Athena})) return kArrayExcept;
-      return std::nullopt;
-    case NodeKind::ArrayRemove:
-      if (in(c.write, {D::BigQuery, D::DuckDB, D::ClickHouse})) return kArrayRemove;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+  return first_kind_rule(kCollectionRules, node, c);
 }
 
 std::optional<uint8_t> collections_function_trigger(const Function& f, std::string_view n,

@@ -5,6 +5,7 @@
 // The name entries are data: one row per name with the family, a fixed action, and, where the
 // choice depends on the arguments or the dialects, a decider that gives the action or nothing.
 // The rows are tried in the order written; the first that gives an action hands the node over.
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -304,113 +305,77 @@ std::optional<Decision> aggregate_function_name_decision(const AggregateFunction
   return std::nullopt;
 }
 
-// ---- Kind triggers of the scalar-function family ----------------------------------------
-
-std::optional<uint8_t> scalar_kind_trigger(const Expression& node, const NormalizationContext& c) {
-  switch (node.kind()) {
-    case NodeKind::Literal: {
-      const Literal& lit = node.as<Literal>();
-      if (const auto* e = lit.get_if<Literal::EscapeString>())
-        if (e->value.find_first_of("\n\r\t") != std::string::npos) return 10;
-      return std::nullopt;
-    }
-    case NodeKind::Interval: {
-      if (!in(c.write, {D::PostgreSQL, D::Snowflake, D::Redshift})) return std::nullopt;
-      const Interval& iv = node.as<Interval>();
-      if (iv.unit.has_value() && iv.this_.has_value() && is_string_literal(*iv.this_)) return 11;
-      return std::nullopt;
-    }
-    case NodeKind::Upper:
-      if (c.read == D::BigQuery && node.as<UnaryFunc>().this_.is(NodeKind::Lower)) return 5;
-      return std::nullopt;
-    case NodeKind::Lower: {
-      const Expression& arg = node.as<UnaryFunc>().this_;
-      if (c.read == D::BigQuery && arg.is(NodeKind::Lower)) return 4;
-      if (c.read == D::BigQuery && c.write == D::BigQuery && arg.is(NodeKind::Function) &&
-          arg.as<Function>().name == "TO_HEX")
-        return 4;
-      return std::nullopt;
-    }
-    case NodeKind::Round:
-      if (c.read == D::Snowflake && c.write == D::ClickHouse) return 1;
-      return std::nullopt;
-    case NodeKind::Cbrt:
-      if (in(c.read, kPostgresLike) && in(c.write, kTsqlFamily)) return 18;
-      return std::nullopt;
-    case NodeKind::Coalesce: {
-      const VarArgFunc& f = node.as<VarArgFunc>();
-      if (f.original_name.has_value() && *f.original_name == "IFNULL" &&
-          !(c.read == D::BigQuery && c.write == D::BigQuery))
-        return 21;
-      return std::nullopt;
-    }
-    case NodeKind::Nvl:
-      if (node.as<BinaryFunc>().original_name.has_value()) return 8;
-      return std::nullopt;
-    case NodeKind::Nvl2:
-      if (!in(c.write, {D::Snowflake, D::Spark, D::Redshift, D::Oracle, D::Databricks, D::Teradata})) return 20;
-      return std::nullopt;
-    case NodeKind::Decode:
-    case NodeKind::DecodeCase:
-      if (!in(c.write, {D::Snowflake, D::Oracle})) return 24;
-      return std::nullopt;
-    case NodeKind::LastDay:
-      if (c.read == D::BigQuery && !in(c.write, {D::BigQuery, D::Snowflake}) &&
-          node.as<LastDayFunc>().unit.has_value())
-        return 6;
-      return std::nullopt;
-    case NodeKind::JsonArray:
-      if (c.write == D::Snowflake) return 7;
-      return std::nullopt;
-    case NodeKind::Filter:
-      if (c.write == D::Snowflake) return 13;
-      return std::nullopt;
-    case NodeKind::CombinedParameterizedAgg:
-      return 7;
-    case NodeKind::ToNumber: {
-      const ToNumber& t = node.as<ToNumber>();
-      if (!t.format.has_value() && !t.nlsparam.has_value() && !t.precision.has_value() && !t.scale.has_value() &&
-          !in(c.write, {D::Snowflake, D::Oracle, D::Teradata}))
-        return 7;
-      return std::nullopt;
-    }
-    case NodeKind::CurrentUser:
-      if (c.write == D::Snowflake) return 9;
-      if (in(c.write, {D::Spark, D::Databricks})) return 15;
-      return std::nullopt;
-    case NodeKind::JSONArray: {
-      if (c.write != D::Snowflake) return std::nullopt;
-      const JSONArray& a = node.as<JSONArray>();
-      if (!a.null_handling.has_value() && !a.return_type.has_value() && !a.strict.has_value()) return 7;
-      return std::nullopt;
-    }
-    case NodeKind::JSONArrayAgg:
-      if (c.write == D::PostgreSQL) return 7;
-      return std::nullopt;
-    case NodeKind::StrPosition:
-      if (node.as<StrPosition>().position.has_value() && in(c.write, {D::DuckDB, D::Trino, D::Presto, D::Athena}))
-        return 14;
-      return std::nullopt;
-    case NodeKind::WindowFunction: {
-      if (c.read != D::DuckDB || c.write != D::MySQL) return std::nullopt;
-      const WindowFunction& w = node.as<WindowFunction>();
-      bool ascending = std::any_of(w.over.order_by.begin(), w.over.order_by.end(),
-                                   [](const Ordered& o) { return !o.desc; });
-      if (!ascending) return std::nullopt;
-      if (!w.over.frame.has_value() || w.over.frame->kind == WindowFrameKind::Rows) return 12;
-      return std::nullopt;
-    }
-    default:
-      return std::nullopt;
-  }
-}
-
-// ---- Kind triggers of the statement family --------------------------------------------
+// ---- Kind triggers of the scalar-function and statement families --------------------------
 
 namespace {
-bool sample_without_method(const OptBox<Sample>& sample) {
-  return sample.has_value() && !sample->explicit_method;
+
+constexpr DialectSet kEvery = kAnyDialect;
+
+bool escape_with_control_characters(const Expression& n, const NormalizationContext&) {
+  const auto* e = n.as<Literal>().get_if<Literal::EscapeString>();
+  return e != nullptr && e->value.find_first_of("\n\r\t") != std::string::npos;
 }
+bool interval_text_with_unit(const Expression& n, const NormalizationContext&) {
+  const Interval& iv = n.as<Interval>();
+  return iv.unit.has_value() && iv.this_.has_value() && is_string_literal(*iv.this_);
+}
+bool over_lower(const Expression& n, const NormalizationContext&) { return n.as<UnaryFunc>().this_.is(NodeKind::Lower); }
+bool lower_of_lower_or_hex(const Expression& n, const NormalizationContext& c) {
+  const Expression& arg = n.as<UnaryFunc>().this_;
+  if (arg.is(NodeKind::Lower)) return true;
+  return c.write == D::BigQuery && arg.is(NodeKind::Function) && arg.as<Function>().name == "TO_HEX";
+}
+bool written_ifnull(const Expression& n, const NormalizationContext& c) {
+  const VarArgFunc& f = n.as<VarArgFunc>();
+  return f.original_name.has_value() && *f.original_name == "IFNULL" && !(c.read == D::BigQuery && c.write == D::BigQuery);
+}
+bool has_original_name(const Expression& n, const NormalizationContext&) {
+  return n.as<BinaryFunc>().original_name.has_value();
+}
+bool last_day_with_unit(const Expression& n, const NormalizationContext&) { return n.as<LastDayFunc>().unit.has_value(); }
+bool plain_to_number(const Expression& n, const NormalizationContext&) {
+  const ToNumber& t = n.as<ToNumber>();
+  return !t.format.has_value() && !t.nlsparam.has_value() && !t.precision.has_value() && !t.scale.has_value();
+}
+bool plain_json_array(const Expression& n, const NormalizationContext&) {
+  const JSONArray& a = n.as<JSONArray>();
+  return !a.null_handling.has_value() && !a.return_type.has_value() && !a.strict.has_value();
+}
+bool with_position(const Expression& n, const NormalizationContext&) { return n.as<StrPosition>().position.has_value(); }
+bool ascending_rows_window(const Expression& n, const NormalizationContext&) {
+  const WindowFunction& w = n.as<WindowFunction>();
+  const bool ascending =
+      std::any_of(w.over.order_by.begin(), w.over.order_by.end(), [](const Ordered& o) { return !o.desc; });
+  return ascending && (!w.over.frame.has_value() || w.over.frame->kind == WindowFrameKind::Rows);
+}
+
+constexpr KindRule kScalarRules[] = {
+    {NodeKind::Literal, kEvery, kEvery, escape_with_control_characters, 10},
+    {NodeKind::Interval, kEvery, {D::PostgreSQL, D::Snowflake, D::Redshift}, interval_text_with_unit, 11},
+    {NodeKind::Upper, {D::BigQuery}, kEvery, over_lower, 5},
+    {NodeKind::Lower, {D::BigQuery}, kEvery, lower_of_lower_or_hex, 4},
+    {NodeKind::Round, {D::Snowflake}, {D::ClickHouse}, nullptr, 1},
+    {NodeKind::Cbrt, kPostgresLike, kTsqlFamily, nullptr, 18},
+    {NodeKind::Coalesce, kEvery, kEvery, written_ifnull, 21},
+    {NodeKind::Nvl, kEvery, kEvery, has_original_name, 8},
+    {NodeKind::Nvl2, kEvery, all_but({D::Snowflake, D::Spark, D::Redshift, D::Oracle, D::Databricks, D::Teradata}),
+     nullptr, 20},
+    {NodeKind::Decode, kEvery, all_but({D::Snowflake, D::Oracle}), nullptr, 24},
+    {NodeKind::DecodeCase, kEvery, all_but({D::Snowflake, D::Oracle}), nullptr, 24},
+    {NodeKind::LastDay, {D::BigQuery}, all_but({D::BigQuery, D::Snowflake}), last_day_with_unit, 6},
+    {NodeKind::JsonArray, kEvery, {D::Snowflake}, nullptr, 7},
+    {NodeKind::Filter, kEvery, {D::Snowflake}, nullptr, 13},
+    {NodeKind::CombinedParameterizedAgg, kEvery, kEvery, nullptr, 7},
+    {NodeKind::ToNumber, kEvery, all_but({D::Snowflake, D::Oracle, D::Teradata}), plain_to_number, 7},
+    {NodeKind::CurrentUser, kEvery, {D::Snowflake}, nullptr, 9},
+    {NodeKind::CurrentUser, kEvery, {D::Spark, D::Databricks}, nullptr, 15},
+    {NodeKind::JSONArray, kEvery, {D::Snowflake}, plain_json_array, 7},
+    {NodeKind::JSONArrayAgg, kEvery, {D::PostgreSQL}, nullptr, 7},
+    {NodeKind::StrPosition, kEvery, {D::DuckDB, D::Trino, D::Presto, D::Athena}, with_position, 14},
+    {NodeKind::WindowFunction, {D::DuckDB}, {D::MySQL}, ascending_rows_window, 12},
+};
+
+bool sample_without_method(const OptBox<Sample>& sample) { return sample.has_value() && !sample->explicit_method; }
 
 bool create_table_has_comment(const CreateTable& create) {
   if (!create.properties.empty()) return true;
@@ -422,76 +387,79 @@ bool create_table_has_comment(const CreateTable& create) {
   return false;
 }
 
-bool create_table_like_only(const CreateTable& create) {
+bool like_only(const Expression& n, const NormalizationContext&) {
+  const CreateTable& create = n.as<CreateTable>();
   if (!create.columns.empty()) return false;
   for (const TableConstraint& tc : create.constraints)
     if (tc.is<TableConstraint::Like>()) return true;
   return false;
 }
+bool straight_join_column(const Expression& n, const NormalizationContext&) {
+  const Column& col = n.as<Column>();
+  return col.name.name == "STRAIGHT_JOIN" && !col.table.has_value();
+}
+bool hashed_table(const Expression& n, const NormalizationContext&) {
+  return n.payload<NodeKind::Table>().name.name.starts_with('#');
+}
+bool table_sample_without_method(const Expression& n, const NormalizationContext&) {
+  return sample_without_method(n.payload<NodeKind::Table>().table_sample);
+}
+bool hashed_create(const Expression& n, const NormalizationContext&) {
+  return n.as<CreateTable>().name.name.name.starts_with('#');
+}
+bool commented_create(const Expression& n, const NormalizationContext&) {
+  return create_table_has_comment(n.as<CreateTable>());
+}
+bool hashed_drop(const Expression& n, const NormalizationContext&) {
+  for (const TableRef& t : n.as<DropTable>().names)
+    if (t.name.name.starts_with('#')) return true;
+  return false;
+}
+const AlterTableAction::RenameTable* first_rename(const Expression& n) {
+  const AlterTable& alter = n.as<AlterTable>();
+  if (alter.actions.empty()) return nullptr;
+  return alter.actions.front().get_if<AlterTableAction::RenameTable>();
+}
+bool renames(const Expression& n, const NormalizationContext&) { return first_rename(n) != nullptr; }
+bool renames_into_schema(const Expression& n, const NormalizationContext&) {
+  const auto* rename = first_rename(n);
+  return rename != nullptr && rename->value.schema.has_value();
+}
+bool item_without_kind(const Expression& n, const NormalizationContext&) {
+  for (const SetItem& item : n.as<SetStatement>().items)
+    if (!item.kind.has_value()) return true;
+  return false;
+}
+bool sample_clause_without_method(const Expression& n, const NormalizationContext&) {
+  return sample_without_method(n.as<TableSample>().sample);
+}
+
+constexpr KindRule kStatementRules[] = {
+    {NodeKind::Column, {D::DuckDB}, {D::MySQL, D::DuckDB}, straight_join_column, 7},
+    {NodeKind::Table, kTsqlFamily, all_but(kTsqlFamily), hashed_table, 3},
+    {NodeKind::Table, all_but({D::Snowflake}), {D::Snowflake}, table_sample_without_method, 8},
+    {NodeKind::CreateTable, kTsqlFamily, all_but(kTsqlFamily), hashed_create, 3},
+    {NodeKind::CreateTable, kEvery, {D::DuckDB, D::SQLite, D::Drill}, like_only, 9},
+    {NodeKind::CreateTable, kEvery, kTsqlFamily, like_only, 10},
+    {NodeKind::CreateTable, kEvery, {D::ClickHouse}, like_only, 11},
+    {NodeKind::CreateTable, {D::DuckDB, D::Hive, D::Spark, D::Databricks}, {D::DuckDB}, commented_create, 5},
+    {NodeKind::DropTable, kTsqlFamily, all_but(kTsqlFamily), hashed_drop, 3},
+    {NodeKind::AlterTable, kEvery, kTsqlFamily, renames, 6},
+    {NodeKind::AlterTable, kEvery, {D::PostgreSQL, D::BigQuery, D::DuckDB, D::Redshift, D::Doris, D::StarRocks},
+     renames_into_schema, 2},
+    {NodeKind::SetStatement, all_but(kTsqlFamily), {D::DuckDB}, item_without_kind, 0},
+    {NodeKind::TableSample, all_but({D::Snowflake}), {D::Snowflake}, sample_clause_without_method, 8},
+    {NodeKind::TableSample, kEvery, {D::DuckDB}, sample_clause_without_method, 4},
+};
+
 }  // namespace
 
+std::optional<uint8_t> scalar_kind_trigger(const Expression& node, const NormalizationContext& c) {
+  return first_kind_rule(kScalarRules, node, c);
+}
+
 std::optional<uint8_t> statement_kind_trigger(const Expression& node, const NormalizationContext& c) {
-  const bool from_tsql_out = in(c.read, kTsqlFamily) && !in(c.write, kTsqlFamily);
-  switch (node.kind()) {
-    case NodeKind::Column: {
-      const Column& col = node.as<Column>();
-      if (col.name.name == "STRAIGHT_JOIN" && !col.table.has_value() && c.read == D::DuckDB &&
-          in(c.write, {D::MySQL, D::DuckDB}))
-        return 7;
-      return std::nullopt;
-    }
-    case NodeKind::Table: {
-      const TableRef& t = node.payload<NodeKind::Table>();
-      if (from_tsql_out && t.name.name.starts_with('#')) return 3;
-      if (c.read != D::Snowflake && c.write == D::Snowflake && sample_without_method(t.table_sample)) return 8;
-      return std::nullopt;
-    }
-    case NodeKind::CreateTable: {
-      const CreateTable& create = node.as<CreateTable>();
-      if (from_tsql_out && create.name.name.name.starts_with('#')) return 3;
-      if (create_table_like_only(create)) {
-        if (in(c.write, {D::DuckDB, D::SQLite, D::Drill})) return 9;
-        if (in(c.write, kTsqlFamily)) return 10;
-        if (c.write == D::ClickHouse) return 11;
-      }
-      if (c.write == D::DuckDB && in(c.read, {D::DuckDB, D::Hive, D::Spark, D::Databricks}) &&
-          create_table_has_comment(create))
-        return 5;
-      return std::nullopt;
-    }
-    case NodeKind::DropTable: {
-      if (!from_tsql_out) return std::nullopt;
-      for (const TableRef& t : node.as<DropTable>().names)
-        if (t.name.name.starts_with('#')) return 3;
-      return std::nullopt;
-    }
-    case NodeKind::AlterTable: {
-      const AlterTable& alter = node.as<AlterTable>();
-      if (alter.actions.empty()) return std::nullopt;
-      const auto* rename = alter.actions.front().get_if<AlterTableAction::RenameTable>();
-      if (rename == nullptr) return std::nullopt;
-      if (in(c.write, kTsqlFamily)) return 6;
-      if (rename->value.schema.has_value() &&
-          in(c.write, {D::PostgreSQL, D::BigQuery, D::DuckDB, D::Redshift, D::Doris, D::StarRocks}))
-        return 2;
-      return std::nullopt;
-    }
-    case NodeKind::SetStatement: {
-      if (c.write != D::DuckDB || in(c.read, kTsqlFamily)) return std::nullopt;
-      for (const SetItem& item : node.as<SetStatement>().items)
-        if (!item.kind.has_value()) return 0;
-      return std::nullopt;
-    }
-    case NodeKind::TableSample: {
-      const TableSample& ts = node.as<TableSample>();
-      if (!sample_without_method(ts.sample)) return std::nullopt;
-      if (c.read != D::Snowflake && c.write == D::Snowflake) return 8;
-      if (c.write == D::DuckDB) return 4;
-      return std::nullopt;
-    }
-    default:
-      return std::nullopt;
-  }
+  return first_kind_rule(kStatementRules, node, c);
 }
 
 bool has_json_returning_type(const Expression& node) {

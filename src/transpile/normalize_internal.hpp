@@ -23,6 +23,45 @@ struct Decision {
   uint8_t action;
 };
 
+// ---- Kind rules: a family's triggers as data. A rule holds for a node of its kind when the read
+// and write dialects are in its sets and its condition (if any) accepts the node; the rules of a
+// kind are tried in table order and the first that holds gives the action. A rule with no action
+// (kStop) ends the search for its kind without one.
+inline constexpr uint8_t kStop = 0xFF;
+inline constexpr DialectSet kAnyDialect = [] {
+  DialectSet all;
+  for (int i = 0; i < kDialectCount; ++i) all.add(static_cast<DialectType>(i));
+  return all;
+}();
+using KindCondition = bool (*)(const Expression& node, const NormalizationContext& context);
+struct KindRule {
+  NodeKind kind;
+  DialectSet read;
+  DialectSet write;
+  KindCondition when;  // nullptr: no further condition
+  uint8_t action;
+};
+// The complement of a set of dialects.
+constexpr DialectSet all_but(DialectSet excluded) {
+  DialectSet out;
+  for (int i = 0; i < kDialectCount; ++i)
+    if (!excluded.contains(static_cast<DialectType>(i))) out.add(static_cast<DialectType>(i));
+  return out;
+}
+// The first rule of the table that holds for the node.
+template <size_t N>
+std::optional<uint8_t> first_kind_rule(const KindRule (&rules)[N], const Expression& node,
+                                       const NormalizationContext& context) {
+  const NodeKind kind = node.kind();
+  for (const KindRule& r : rules) {
+    if (r.kind != kind || !r.read.contains(context.read) || !r.write.contains(context.write)) continue;
+    if (r.when != nullptr && !r.when(node, context)) continue;
+    if (r.action == kStop) return std::nullopt;
+    return r.action;
+  }
+  return std::nullopt;
+}
+
 // ---- Family entries: plain calls, each passing the parts of the context its family reads.
 Result<Expression> aggregates_family_entry(uint8_t action, Expression node, const NormalizationContext& context);
 Result<Expression> collections_family_entry(uint8_t action, Expression node, const NormalizationContext& context);
@@ -48,10 +87,9 @@ std::optional<uint8_t> operators_trigger(const Expression& node, const Normaliza
 // The WindowFunction entries of the operators family, split around the scalar hand-off.
 std::optional<uint8_t> operators_window_before_scalar(const Expression& node, const NormalizationContext& context);
 std::optional<uint8_t> operators_window_after_scalar(const Expression& node, const NormalizationContext& context);
-// Cast triggers of the types family: steps before the JSON family's cast entries, and after.
-// `stop` is set when a step ends the search without an action.
+// Cast triggers of the types family: the rules before the JSON family's cast rules, and after.
 std::optional<uint8_t> types_cast_trigger_early(const Expression& node, const NormalizationContext& context);
-std::optional<uint8_t> types_cast_trigger_late(const Expression& node, const NormalizationContext& context, bool& stop);
+std::optional<uint8_t> types_cast_trigger_late(const Expression& node, const NormalizationContext& context);
 std::optional<uint8_t> types_trigger(const Expression& node, const NormalizationContext& context);
 std::optional<uint8_t> temporal_trigger(const Expression& node, const NormalizationContext& context);
 std::optional<uint8_t> aggregates_trigger(const Expression& node, const NormalizationContext& context);

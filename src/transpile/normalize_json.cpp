@@ -483,81 +483,74 @@ Result<Expression> json_returning_step(Expression node) {
 
 // ---- Triggers -----------------------------------------------------------------------------
 
+namespace {
+
+constexpr DialectSet kAny = kAnyDialect;
+
+const JsonExtractFunc& extract(const Expression& n) { return n.as<JsonExtractFunc>(); }
+bool no_arrow(const Expression& n, const NormalizationContext&) { return !extract(n).arrow_syntax; }
+bool no_arrows(const Expression& n, const NormalizationContext&) {
+  return !extract(n).arrow_syntax && !extract(n).hash_arrow_syntax;
+}
+bool any_arrow(const Expression& n, const NormalizationContext&) {
+  return extract(n).arrow_syntax || extract(n).hash_arrow_syntax;
+}
+bool dollar_path(const Expression& n, const NormalizationContext&) {
+  const std::string* text = string_literal_text(extract(n).path);
+  return text != nullptr && text->starts_with('$');
+}
+const DataType& cast_type(const Expression& n) { return *n.as<Cast>().to; }
+bool to_json(const Expression& n, const NormalizationContext&) { return cast_type(n).is<DataType::Json>(); }
+bool string_to_json(const Expression& n, const NormalizationContext& c) {
+  return to_json(n, c) && is_string_literal(n.as<Cast>().this_);
+}
+bool to_json_or_jsonb(const Expression& n, const NormalizationContext&) {
+  return cast_type(n).is<DataType::Json>() || cast_type(n).is<DataType::JsonB>();
+}
+bool parsed_json_to_nested(const Expression& n, const NormalizationContext&) {
+  const DataType& t = cast_type(n);
+  if (!t.is<DataType::Array>() && !t.is<DataType::Struct>() && !t.is<DataType::Map>()) return false;
+  const Expression& x = n.as<Cast>().this_;
+  return x.is(NodeKind::ParseJson) || is_function_named(x, "JSON_EXTRACT_SCALAR") ||
+         is_function_named(x, "GET_JSON_OBJECT") || is_function_named(x, "JSON_EXTRACT");
+}
+
+// The kind triggers of the family, in the order they are tried.
+constexpr KindRule kJsonRules[] = {
+    {NodeKind::JsonExtract, kAny, kTsqlFamily, nullptr, kTsqlQueryValue},
+    {NodeKind::JsonExtract, kAny, {D::ClickHouse}, nullptr, kClickHouseString},
+    {NodeKind::JsonExtract, kAny, kHiveFamily, nullptr, kExtractPathForm},
+    {NodeKind::JsonExtract, kAny, {D::Snowflake}, nullptr, kGetPath},
+    {NodeKind::JsonExtract, all_but({D::PostgreSQL, D::Redshift, D::Materialize}), {D::PostgreSQL, D::Redshift},
+     dollar_path, kExtractPathForm},
+    {NodeKind::JsonExtract, kAny, {D::MySQL, D::BigQuery}, no_arrow, kMysqlBigQueryPath},
+    {NodeKind::JsonExtract, kAny, {D::DuckDB, D::SQLite}, no_arrow, kArrowForm},
+    {NodeKind::JsonExtractScalar, kAny, kTsqlFamily, nullptr, kTsqlQueryValue},
+    {NodeKind::JsonExtractScalar, {D::PostgreSQL}, {D::ClickHouse}, any_arrow, kClickHouseExtract},
+    {NodeKind::JsonExtractScalar, kAny, {D::ClickHouse}, nullptr, kClickHouseString},
+    {NodeKind::JsonExtractScalar, kAny, kHiveFamily, nullptr, kGetJsonObject},
+    {NodeKind::JsonExtractScalar, kAny, {D::PostgreSQL, D::Snowflake, D::DuckDB, D::SQLite, D::Redshift}, no_arrows,
+     kScalarExtraction},
+    {NodeKind::JsonExtractPath, kAny, kTsqlFamily, nullptr, kTsqlQueryValue},
+    {NodeKind::JsonQuery, kAny, kAny, nullptr, kQueryValue},
+    {NodeKind::JsonValue, kAny, kAny, nullptr, kQueryValue},
+    {NodeKind::JsonKeys, kAny, {D::Snowflake, D::Spark, D::Databricks}, nullptr, kObjectKeys},
+    {NodeKind::ParseJson, kAny, {D::MySQL, D::SQLite, D::Doris, D::StarRocks}, nullptr, kDropParseJson},
+    {NodeKind::ToJson, kAny, {D::BigQuery, D::DuckDB, D::Trino, D::Presto}, nullptr, kToJson},
+    {NodeKind::Cast, {D::DuckDB}, {D::Snowflake}, to_json, kVariant},
+    {NodeKind::Cast, kAny, {D::Snowflake, D::Trino, D::Presto, D::Athena}, string_to_json, kParseCall},
+    {NodeKind::Cast, {D::DuckDB}, {D::Spark, D::Databricks}, to_json, kToJsonCast},
+    {NodeKind::Cast, {D::DuckDB}, {D::Trino, D::Presto, D::Athena}, to_json, kParseCall},
+    {NodeKind::Cast, {D::DuckDB}, kAny, to_json, kStop},
+    {NodeKind::Cast, kAny, {D::Spark, D::Databricks}, to_json_or_jsonb, kToJsonCast},
+    {NodeKind::Cast, kAny, {D::Spark, D::Databricks}, parsed_json_to_nested, kFromJson},
+    {NodeKind::TryCast, {D::DuckDB}, {D::Trino, D::Presto, D::Athena}, to_json, kTryParse},
+};
+
+}  // namespace
+
 std::optional<uint8_t> json_trigger(const Expression& node, const NormalizationContext& c) {
-  switch (node.kind()) {
-    case NodeKind::JsonExtract: {
-      const JsonExtractFunc& j = node.as<JsonExtractFunc>();
-      if (in(c.write, kTsqlFamily)) return kTsqlQueryValue;
-      if (c.write == D::ClickHouse) return kClickHouseString;
-      if (in(c.write, kHiveFamily)) return kExtractPathForm;
-      if (c.write == D::Snowflake) return kGetPath;
-      if (in(c.write, {D::PostgreSQL, D::Redshift}) && !in(c.read, {D::PostgreSQL, D::Redshift, D::Materialize})) {
-        const std::string* text = string_literal_text(j.path);
-        if (text != nullptr && text->starts_with('$')) return kExtractPathForm;
-      }
-      if (in(c.write, {D::MySQL, D::BigQuery}) && !j.arrow_syntax) return kMysqlBigQueryPath;
-      if (in(c.write, {D::DuckDB, D::SQLite}) && !j.arrow_syntax) return kArrowForm;
-      return std::nullopt;
-    }
-    case NodeKind::JsonExtractScalar: {
-      const JsonExtractFunc& j = node.as<JsonExtractFunc>();
-      if (in(c.write, kTsqlFamily)) return kTsqlQueryValue;
-      if (c.write == D::ClickHouse && c.read == D::PostgreSQL && (j.arrow_syntax || j.hash_arrow_syntax))
-        return kClickHouseExtract;
-      if (c.write == D::ClickHouse) return kClickHouseString;
-      if (in(c.write, kHiveFamily)) return kGetJsonObject;
-      if (!j.arrow_syntax && !j.hash_arrow_syntax &&
-          in(c.write, {D::PostgreSQL, D::Snowflake, D::DuckDB, D::SQLite, D::Redshift}))
-        return kScalarExtraction;
-      return std::nullopt;
-    }
-    case NodeKind::JsonExtractPath:
-      if (in(c.write, kTsqlFamily)) return kTsqlQueryValue;
-      return std::nullopt;
-    case NodeKind::JsonQuery:
-    case NodeKind::JsonValue:
-      return kQueryValue;
-    case NodeKind::JsonKeys:
-      if (in(c.write, {D::Snowflake, D::Spark, D::Databricks})) return kObjectKeys;
-      return std::nullopt;
-    case NodeKind::ParseJson:
-      if (in(c.write, {D::MySQL, D::SQLite, D::Doris, D::StarRocks})) return kDropParseJson;
-      return std::nullopt;
-    case NodeKind::ToJson:
-      if (in(c.write, {D::BigQuery, D::DuckDB, D::Trino, D::Presto})) return kToJson;
-      return std::nullopt;
-    case NodeKind::Cast: {
-      const Cast& cast = node.as<Cast>();
-      const DataType& to = *cast.to;
-      if (to.is<DataType::Json>()) {
-        if (c.read == D::DuckDB && c.write == D::Snowflake) return kVariant;
-        if (is_string_literal(cast.this_) && in(c.write, {D::Snowflake, D::Trino, D::Presto, D::Athena}))
-          return kParseCall;
-        if (c.read == D::DuckDB) {
-          if (in(c.write, {D::Spark, D::Databricks})) return kToJsonCast;
-          if (in(c.write, {D::Trino, D::Presto, D::Athena})) return kParseCall;
-          return std::nullopt;
-        }
-      }
-      if ((to.is<DataType::Json>() || to.is<DataType::JsonB>()) && in(c.write, {D::Spark, D::Databricks}))
-        return kToJsonCast;
-      if ((to.is<DataType::Array>() || to.is<DataType::Struct>() || to.is<DataType::Map>()) &&
-          in(c.write, {D::Spark, D::Databricks})) {
-        const Expression& x = cast.this_;
-        if (x.is(NodeKind::ParseJson) || is_function_named(x, "JSON_EXTRACT_SCALAR") ||
-            is_function_named(x, "GET_JSON_OBJECT") || is_function_named(x, "JSON_EXTRACT"))
-          return kFromJson;
-      }
-      return std::nullopt;
-    }
-    case NodeKind::TryCast:
-      if (node.as<Cast>().to->is<DataType::Json>() && c.read == D::DuckDB &&
-          in(c.write, {D::Trino, D::Presto, D::Athena}))
-        return kTryParse;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+  return first_kind_rule(kJsonRules, node, c);
 }
 
 std::optional<uint8_t> json_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {

@@ -130,83 +130,69 @@ std::optional<uint8_t> operators_window_after_scalar(const Expression& node, con
   return std::nullopt;
 }
 
+namespace {
+
+constexpr DialectSet kEveryDialect = kAnyDialect;
+constexpr DialectSet kPostgresCockroach{D::PostgreSQL, D::CockroachDB};
+
+bool false_branch_division(const Expression& n, const NormalizationContext&) {
+  const IfFunc& f = n.as<IfFunc>();
+  return f.false_value.has_value() && f.false_value->is(NodeKind::Div);
+}
+bool divisor_without_nullif(const Expression& n, const NormalizationContext&) {
+  return !is_function_named(n.as<BinaryOp>().right, "NULLIF");
+}
+bool plain_like_pattern(const Expression& n, const NormalizationContext&) {
+  const std::string* text = string_like_literal_text(n.as<SimilarToExpr>().pattern);
+  return text != nullptr && text->find_first_of("\\()*+?{|}") == std::string::npos;
+}
+bool nulls_placed(const Expression& n, const NormalizationContext&) { return n.as<Ordered>().nulls_first.has_value(); }
+bool nulls_unplaced_across_dialects(const Expression& n, const NormalizationContext& c) {
+  return !n.as<Ordered>().nulls_first.has_value() && c.read != c.write;
+}
+bool named_dollar_parameter(const Expression& n, const NormalizationContext&) {
+  // Only a named marker has an At form: a positional one would be written as a bare "@".
+  const Parameter& p = n.as<Parameter>();
+  return p.name.has_value() && (p.style == ParameterStyle::Dollar || p.style == ParameterStyle::DoubleDollar);
+}
+bool any_over_array(const Expression& n, const NormalizationContext&) {
+  const QuantifiedExpr& q = n.as<QuantifiedExpr>();
+  return q.op.has_value() && !q.subquery.is(NodeKind::Select) && !q.subquery.is(NodeKind::Subquery);
+}
+bool not_from_duckdb_pair(const Expression&, const NormalizationContext& c) { return c.read != D::DuckDB; }
+
+// The kind triggers of the family, in the order they are tried.
+constexpr KindRule kOperatorRules[] = {
+    {NodeKind::IfFunc, {D::Snowflake}, {D::SQLite, D::Trino, D::Presto}, false_branch_division, kIfDivision},
+    {NodeKind::Div, {D::PostgreSQL, D::Redshift, D::TSQL}, {D::ClickHouse}, nullptr, kClickHouseDivision},
+    {NodeKind::Div, {D::MySQL, D::DuckDB, D::ClickHouse, D::Doris, D::SingleStore, D::TiDB},
+     {D::PostgreSQL, D::BigQuery, D::Snowflake, D::SQLite, D::Trino, D::Presto, D::Redshift, D::TSQL, D::Oracle,
+      D::Databricks, D::Athena, D::Teradata, D::Materialize, D::RisingWave, D::Drill},
+     divisor_without_nullif, kDivisionNullIf},
+    {NodeKind::SafeDivide, {D::BigQuery}, all_but({D::BigQuery}), nullptr, kSafeDivide},
+    {NodeKind::RegexpLike, kPostgresCockroach, kTsqlFamily, nullptr, kPatindex},
+    {NodeKind::RegexpLike, {D::Snowflake}, {D::DuckDB}, nullptr, kRegexpFullMatch},
+    {NodeKind::RegexpLike, {D::Snowflake}, {D::ClickHouse}, nullptr, kRegexpAnchored},
+    {NodeKind::RegexpLike, {D::Snowflake}, {D::Exasol}, nullptr, kRegexpPartialMatch},
+    {NodeKind::RegexpLike, {D::Snowflake}, kEveryDialect, nullptr, kStop},
+    {NodeKind::RegexpLike, kEveryDialect, {D::DuckDB}, not_from_duckdb_pair, kRegexpMatches},
+    {NodeKind::RegexpLike, kEveryDialect, {D::Exasol}, nullptr, kRegexpPartialMatch},
+    {NodeKind::RegexpILike, kPostgresCockroach, kTsqlFamily, nullptr, kPatindex},
+    {NodeKind::SimilarTo, kPostgresCockroach, kTsqlFamily, plain_like_pattern, kSimilarToLike},
+    {NodeKind::Ordered, kEveryDialect, {D::MySQL}, nulls_placed, kDropNullOrdering},
+    {NodeKind::Ordered, kEveryDialect, {D::MySQL, D::Doris, D::StarRocks}, nullptr, kStop},
+    {NodeKind::Ordered, kEveryDialect, kEveryDialect, nulls_unplaced_across_dialects, kExplicitNullOrdering},
+    {NodeKind::Xor, kEveryDialect, all_but({D::MySQL, D::Doris, D::StarRocks, D::SingleStore}), nullptr, kXor},
+    {NodeKind::Parameter, {D::DuckDB}, {D::BigQuery}, named_dollar_parameter, kAtParameter},
+    {NodeKind::Any, {D::PostgreSQL}, {D::Hive, D::Spark, D::Databricks}, any_over_array, kAnyLambda},
+    {NodeKind::Concat, {D::PostgreSQL, D::Redshift}, {D::Trino, D::Presto}, nullptr, kConcatVarchar},
+    {NodeKind::Concat, {D::PostgreSQL}, kTsqlFamily, nullptr, kConcatTextCasts},
+};
+
+}  // namespace
+
 std::optional<uint8_t> operators_trigger(const Expression& node, const NormalizationContext& c) {
-  switch (node.kind()) {
-    case NodeKind::IfFunc: {
-      const IfFunc& f = node.as<IfFunc>();
-      if (c.read == D::Snowflake && in(c.write, {D::SQLite, D::Trino, D::Presto}) && f.false_value.has_value() &&
-          f.false_value->is(NodeKind::Div))
-        return kIfDivision;
-      return std::nullopt;
-    }
-    case NodeKind::Div: {
-      if (c.write == D::ClickHouse && in(c.read, {D::PostgreSQL, D::Redshift, D::TSQL})) return kClickHouseDivision;
-      if (in(c.read, {D::MySQL, D::DuckDB, D::ClickHouse, D::Doris, D::SingleStore, D::TiDB}) &&
-          in(c.write, {D::PostgreSQL, D::BigQuery, D::Snowflake, D::SQLite, D::Trino, D::Presto, D::Redshift, D::TSQL,
-                       D::Oracle, D::Databricks, D::Athena, D::Teradata, D::Materialize, D::RisingWave, D::Drill}) &&
-          !is_function_named(node.as<BinaryOp>().right, "NULLIF"))
-        return kDivisionNullIf;
-      return std::nullopt;
-    }
-    case NodeKind::SafeDivide:
-      if (c.read == D::BigQuery && c.write != D::BigQuery) return kSafeDivide;
-      return std::nullopt;
-    case NodeKind::RegexpLike:
-      if (in(c.read, {D::PostgreSQL, D::CockroachDB}) && in(c.write, kTsqlFamily)) return kPatindex;
-      if (c.read == D::Snowflake) {
-        if (c.write == D::DuckDB) return kRegexpFullMatch;
-        if (c.write == D::ClickHouse) return kRegexpAnchored;
-        if (c.write == D::Exasol) return kRegexpPartialMatch;
-        return std::nullopt;
-      }
-      if (c.read != D::DuckDB && c.write == D::DuckDB) return kRegexpMatches;
-      if (c.write == D::Exasol) return kRegexpPartialMatch;
-      return std::nullopt;
-    case NodeKind::RegexpILike:
-      if (in(c.read, {D::PostgreSQL, D::CockroachDB}) && in(c.write, kTsqlFamily)) return kPatindex;
-      return std::nullopt;
-    case NodeKind::SimilarTo:
-      if (in(c.read, {D::PostgreSQL, D::CockroachDB}) && in(c.write, kTsqlFamily)) {
-        const SimilarToExpr& s = node.as<SimilarToExpr>();
-        const std::string* text = string_like_literal_text(s.pattern);
-        if (text != nullptr && text->find_first_of("\\()*+?{|}") == std::string::npos) return kSimilarToLike;
-      }
-      return std::nullopt;
-    case NodeKind::Ordered: {
-      const Ordered& o = node.as<Ordered>();
-      if (c.write == D::MySQL) {
-        if (o.nulls_first.has_value()) return kDropNullOrdering;
-        return std::nullopt;
-      }
-      if (!o.nulls_first.has_value() && c.read != c.write && !in(c.write, {D::Doris, D::StarRocks}))
-        return kExplicitNullOrdering;
-      return std::nullopt;
-    }
-    case NodeKind::Xor:
-      if (!in(c.write, {D::MySQL, D::Doris, D::StarRocks, D::SingleStore})) return kXor;
-      return std::nullopt;
-    case NodeKind::Parameter: {
-      const Parameter& p = node.as<Parameter>();
-      // Only a named marker has an At form: a positional one would be written as a bare "@".
-      if (c.read == D::DuckDB && c.write == D::BigQuery && p.name.has_value() &&
-          (p.style == ParameterStyle::Dollar || p.style == ParameterStyle::DoubleDollar))
-        return kAtParameter;
-      return std::nullopt;
-    }
-    case NodeKind::Any: {
-      const QuantifiedExpr& q = node.as<QuantifiedExpr>();
-      if (c.read == D::PostgreSQL && in(c.write, {D::Hive, D::Spark, D::Databricks}) && q.op.has_value() &&
-          !q.subquery.is(NodeKind::Select) && !q.subquery.is(NodeKind::Subquery))
-        return kAnyLambda;
-      return std::nullopt;
-    }
-    case NodeKind::Concat:
-      if (in(c.read, {D::PostgreSQL, D::Redshift}) && in(c.write, {D::Trino, D::Presto})) return kConcatVarchar;
-      if (c.read == D::PostgreSQL && in(c.write, kTsqlFamily)) return kConcatTextCasts;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+  return first_kind_rule(kOperatorRules, node, c);
 }
 
 std::optional<uint8_t> operators_function_trigger(const Function& f, std::string_view n,

@@ -78,39 +78,33 @@ std::vector<Expression>& args(Expression& node) { return node.as<Function>().arg
 
 // ---- Triggers -----------------------------------------------------------------------------
 
+namespace {
+
+constexpr DialectSet kAny = kAnyDialect;
+constexpr DialectSet kSnowflake{D::Snowflake};
+constexpr DialectSet kClickHouse{D::ClickHouse};
+
+// The kind triggers of the family, in the order they are tried.
+constexpr KindRule kTemporalRules[] = {
+    {NodeKind::CurrentTime, kSnowflake, kClickHouse, nullptr, kClickHouseClock},
+    {NodeKind::CurrentTimestamp, kSnowflake, kClickHouse, nullptr, kClickHouseClock},
+    {NodeKind::CurrentTimestampLTZ, kSnowflake, kClickHouse, nullptr, kClickHouseClock},
+    {NodeKind::Localtime, kSnowflake, kClickHouse, nullptr, kClickHouseClock},
+    {NodeKind::Localtimestamp, kSnowflake, kClickHouse, nullptr, kClickHouseClock},
+    {NodeKind::Epoch, kAny, all_but({D::DuckDB}), nullptr, kEpoch},
+    {NodeKind::EpochMs, kAny, all_but({D::DuckDB}), nullptr, kEpochMs},
+    {NodeKind::AtTimeZone, kAny, {D::BigQuery, D::Snowflake, D::Spark, D::Trino, D::Presto, D::Databricks, D::Athena},
+     nullptr, kAtTimeZone},
+    {NodeKind::DayOfWeek, kAny, {D::DuckDB, D::Spark, D::Databricks}, nullptr, kDayOfWeek},
+    {NodeKind::MonthsBetween, kAny, all_but(kHiveFamily), nullptr, kMonthsBetween},
+    {NodeKind::AddMonths, kAny, kAny, nullptr, kAddMonths},
+    {NodeKind::WeekOfYear, all_but(kSnowflake), kSnowflake, nullptr, kWeekIso},
+};
+
+}  // namespace
+
 std::optional<uint8_t> temporal_trigger(const Expression& node, const NormalizationContext& c) {
-  switch (node.kind()) {
-    case NodeKind::CurrentTime:
-    case NodeKind::CurrentTimestamp:
-    case NodeKind::CurrentTimestampLTZ:
-    case NodeKind::Localtime:
-    case NodeKind::Localtimestamp:
-      if (c.read == D::Snowflake && c.write == D::ClickHouse) return kClickHouseClock;
-      return std::nullopt;
-    case NodeKind::Epoch:
-      if (c.write != D::DuckDB) return kEpoch;
-      return std::nullopt;
-    case NodeKind::EpochMs:
-      if (c.write != D::DuckDB) return kEpochMs;
-      return std::nullopt;
-    case NodeKind::AtTimeZone:
-      if (in(c.write, {D::BigQuery, D::Snowflake, D::Spark, D::Trino, D::Presto, D::Databricks, D::Athena}))
-        return kAtTimeZone;
-      return std::nullopt;
-    case NodeKind::DayOfWeek:
-      if (in(c.write, {D::DuckDB, D::Spark, D::Databricks})) return kDayOfWeek;
-      return std::nullopt;
-    case NodeKind::MonthsBetween:
-      if (!in(c.write, kHiveFamily)) return kMonthsBetween;
-      return std::nullopt;
-    case NodeKind::AddMonths:
-      return kAddMonths;
-    case NodeKind::WeekOfYear:
-      if (c.read != D::Snowflake && c.write == D::Snowflake) return kWeekIso;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+  return first_kind_rule(kTemporalRules, node, c);
 }
 
 std::optional<uint8_t> temporal_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {

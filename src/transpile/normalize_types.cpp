@@ -111,118 +111,135 @@ bool date_trunc_cast_qualifies(const Cast& cast, bool coarse) {
 
 // ---- Triggers -----------------------------------------------------------------------------
 
-std::optional<uint8_t> types_cast_trigger_early(const Expression& node, const NormalizationContext& c) {
-  const Cast& cast = node.as<Cast>();
-  const DataType& to = *cast.to;
-  if (c.read == D::PostgreSQL && in(c.write, kTsqlFamily)) {
-    if (cast.this_.is(NodeKind::Null) && is_unknown_data_type(to)) return kRemoveCast;
-    if (float_type_name_check(cast)) return kRoundBeforeIntegerCast;
-  }
-  if (cast.format.has_value() && in(c.read, {D::BigQuery, D::Teradata})) return kCastFormat;
-  if (c.write == D::BigQuery && is_timestamp(to, false)) return kDatetime;
-  if (in(c.write, {D::MySQL, D::StarRocks}) && !in(c.read, {D::MySQL, D::StarRocks}) && is_timestamp(to, false))
-    return kDatetime;
-  if (in(c.read, kHiveFamily) &&
-      in(c.write, {D::BigQuery, D::Snowflake, D::DuckDB, D::Trino, D::Presto, D::TSQL, D::Databricks, D::Athena}))
-    return kLenientCast;
-  if (is_timestamp(to, true)) {
-    if (in(c.write, {D::BigQuery, D::Hive, D::Spark, D::Databricks})) return kPlainTimestamp;
-    if (in(c.write, {D::MySQL, D::StarRocks})) return kTimestampFunction;
-  }
-  return std::nullopt;
+namespace {
+
+constexpr DialectSet kEveryDialect = kAnyDialect;
+
+const DataType& cast_to(const Expression& n) { return *n.as<Cast>().to; }
+bool null_to_unknown(const Expression& n, const NormalizationContext&) {
+  return n.as<Cast>().this_.is(NodeKind::Null) && is_unknown_data_type(cast_to(n));
+}
+bool float_to_integer(const Expression& n, const NormalizationContext&) { return float_type_name_check(n.as<Cast>()); }
+bool has_format(const Expression& n, const NormalizationContext&) { return n.as<Cast>().format.has_value(); }
+bool plain_timestamp(const Expression& n, const NormalizationContext&) { return is_timestamp(cast_to(n), false); }
+bool zoned_timestamp(const Expression& n, const NormalizationContext&) { return is_timestamp(cast_to(n), true); }
+bool char_target(const Expression& n, const NormalizationContext&) { return is_char_type(cast_to(n)); }
+bool char_without_length(const Expression& n, const NormalizationContext&) {
+  const auto* ch = cast_to(n).get_if<DataType::Char>();
+  return ch != nullptr && !ch->length.has_value();
+}
+bool decimal_without_precision(const Expression& n, const NormalizationContext&) {
+  const auto* d = cast_to(n).get_if<DataType::Decimal>();
+  return d != nullptr && !d->precision.has_value();
+}
+bool string_literal_argument(const Expression& n, const NormalizationContext&) {
+  return is_string_literal(n.as<UnaryFunc>().this_);
+}
+bool floating_cast_argument(const Expression& n, const NormalizationContext&) {
+  const Expression& arg = n.as<AggFunc>().this_;
+  if (!arg.is(NodeKind::Cast)) return false;
+  const DataType& t = *arg.as<Cast>().to;
+  if (t.is<DataType::Float>() || t.is<DataType::Double>() || t.is<DataType::Decimal>()) return true;
+  const auto* cu = t.get_if<DataType::Custom>();
+  return cu != nullptr && iequals(cu->name, "real");
+}
+const DataType& type_of(const Expression& n) { return n.as<DataType>(); }
+bool real_float(const Expression& n, const NormalizationContext&) {
+  const auto* f = type_of(n).get_if<DataType::Float>();
+  return f != nullptr && f->real_spelling;
+}
+bool is_float(const Expression& n, const NormalizationContext&) { return type_of(n).is<DataType::Float>(); }
+bool custom_real(const Expression& n, const NormalizationContext&) {
+  const auto* cu = type_of(n).get_if<DataType::Custom>();
+  return cu != nullptr && iequals(cu->name, "real");
+}
+bool tiny_int(const Expression& n, const NormalizationContext&) { return type_of(n).is<DataType::TinyInt>(); }
+bool integer_spelling(const Expression& n, const NormalizationContext&) {
+  const auto* i = type_of(n).get_if<DataType::Int>();
+  return i != nullptr && i->integer_spelling;
+}
+bool custom_name(const Expression& n, const NormalizationContext&) { return type_of(n).is<DataType::Custom>(); }
+bool bigquery_name(const Expression& n, const NormalizationContext&) {
+  const auto* cu = type_of(n).get_if<DataType::Custom>();
+  if (cu == nullptr) return false;
+  static constexpr std::string_view kNames[] = {"bool", "bytes", "int64", "string", "numeric", "float64", "datetime"};
+  for (auto name : kNames)
+    if (iequals(cu->name, name)) return true;
+  return false;
+}
+bool oracle_character_name(const Expression& n, const NormalizationContext&) {
+  const auto* cu = type_of(n).get_if<DataType::Custom>();
+  if (cu == nullptr) return false;
+  return iequals(cu->name, "VARCHAR2") || iequals(cu->name, "NVARCHAR2") || istarts_with(cu->name, "VARCHAR2(") ||
+         istarts_with(cu->name, "NVARCHAR2(");
 }
 
-std::optional<uint8_t> types_cast_trigger_late(const Expression& node, const NormalizationContext& c, bool& stop) {
-  const Cast& cast = node.as<Cast>();
-  const DataType& to = *cast.to;
-  if (is_timestamp(to, false) && in(c.write, {D::Spark, D::Databricks})) {
-    if (c.read == D::DuckDB) return kTimestampNtz;
-    if (!in(c.read, {D::Hive, D::Spark, D::Databricks})) {
-      stop = true;
-      return std::nullopt;
-    }
-  }
-  if (in(c.read, kHiveFamily) && in(c.write, kHiveFamily) && is_char_type(to)) return kCharToString;
-  if (in(c.read, {D::MySQL, D::SingleStore}) && !in(c.write, {D::MySQL, D::SingleStore})) {
-    if (const auto* ch = to.get_if<DataType::Char>(); ch != nullptr && !ch->length.has_value()) return kTextTarget;
-  }
-  if (c.read == D::DuckDB) {
-    if (const auto* d = to.get_if<DataType::Decimal>(); d != nullptr && !d->precision.has_value())
-      return kDecimalDefault;
-  }
-  return std::nullopt;
+// Cast rules tried before the JSON family's cast rules...
+constexpr KindRule kCastRulesEarly[] = {
+    {NodeKind::Cast, {D::PostgreSQL}, kTsqlFamily, null_to_unknown, kRemoveCast},
+    {NodeKind::Cast, {D::PostgreSQL}, kTsqlFamily, float_to_integer, kRoundBeforeIntegerCast},
+    {NodeKind::Cast, {D::BigQuery, D::Teradata}, kEveryDialect, has_format, kCastFormat},
+    {NodeKind::Cast, kEveryDialect, {D::BigQuery}, plain_timestamp, kDatetime},
+    {NodeKind::Cast, all_but({D::MySQL, D::StarRocks}), {D::MySQL, D::StarRocks}, plain_timestamp, kDatetime},
+    {NodeKind::Cast, kHiveFamily,
+     {D::BigQuery, D::Snowflake, D::DuckDB, D::Trino, D::Presto, D::TSQL, D::Databricks, D::Athena}, nullptr,
+     kLenientCast},
+    {NodeKind::Cast, kEveryDialect, {D::BigQuery, D::Hive, D::Spark, D::Databricks}, zoned_timestamp, kPlainTimestamp},
+    {NodeKind::Cast, kEveryDialect, {D::MySQL, D::StarRocks}, zoned_timestamp, kTimestampFunction},
+};
+
+// ...and after them.
+constexpr KindRule kCastRulesLate[] = {
+    {NodeKind::Cast, {D::DuckDB}, {D::Spark, D::Databricks}, plain_timestamp, kTimestampNtz},
+    {NodeKind::Cast, all_but(kHiveFamily), {D::Spark, D::Databricks}, plain_timestamp, kStop},
+    {NodeKind::Cast, kHiveFamily, kHiveFamily, char_target, kCharToString},
+    {NodeKind::Cast, {D::MySQL, D::SingleStore}, all_but({D::MySQL, D::SingleStore}), char_without_length, kTextTarget},
+    {NodeKind::Cast, {D::DuckDB}, kEveryDialect, decimal_without_precision, kDecimalDefault},
+};
+
+// The other kinds of the family.
+constexpr KindRule kTypeRules[] = {
+    {NodeKind::SafeCast, {D::BigQuery}, all_but({D::BigQuery}), has_format, kCastFormat},
+    {NodeKind::DateTrunc, {D::Snowflake}, {D::DuckDB}, nullptr, kDateTruncKeepsType},
+    {NodeKind::TimestampTrunc, {D::Snowflake}, {D::DuckDB}, nullptr, kDateTruncKeepsType},
+    {NodeKind::Year, kHiveFamily, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::Athena},
+     string_literal_argument, kExplicitDate},
+    {NodeKind::Month, kHiveFamily, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::Athena},
+     string_literal_argument, kExplicitDate},
+    {NodeKind::Day, kHiveFamily, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::Athena},
+     string_literal_argument, kExplicitDate},
+    {NodeKind::BitwiseAndAgg, kEveryDialect, {D::DuckDB}, floating_cast_argument, kBitwiseIntegerArgument},
+    {NodeKind::BitwiseOrAgg, kEveryDialect, {D::DuckDB}, floating_cast_argument, kBitwiseIntegerArgument},
+    {NodeKind::BitwiseXorAgg, kEveryDialect, {D::DuckDB}, floating_cast_argument, kBitwiseIntegerArgument},
+    // T-SQL and Fabric type names.
+    {NodeKind::DataType, kTsqlFamily, kEveryDialect, real_float, kTsqlTypes},
+    {NodeKind::DataType, kTsqlFamily, all_but(kTsqlFamily), is_float, kTsqlTypes},
+    {NodeKind::DataType, kTsqlFamily, kEveryDialect, custom_real, kTsqlTypes},
+    {NodeKind::DataType, {D::TSQL}, all_but({D::TSQL}), tiny_int, kTsqlTypes},
+    {NodeKind::DataType, {D::TSQL}, {D::Spark, D::Databricks}, integer_spelling, kTsqlTypes},
+    {NodeKind::DataType, {D::TSQL}, all_but({D::TSQL}), custom_name, kTsqlTypes},
+    {NodeKind::DataType, kTsqlFamily, kEveryDialect, nullptr, kStop},
+    // BigQuery type names.
+    {NodeKind::DataType, {D::BigQuery}, all_but({D::BigQuery}), bigquery_name, kBigQueryTypes},
+    {NodeKind::DataType, {D::BigQuery}, all_but({D::BigQuery}), nullptr, kStop},
+    // FLOAT for Snowflake, Oracle character types.
+    {NodeKind::DataType, all_but({D::Generic, D::Snowflake, D::TSQL, D::Fabric, D::Oracle, D::BigQuery}),
+     {D::Snowflake}, is_float, kFloatForSnowflake},
+    {NodeKind::DataType, {D::Oracle, D::Generic}, all_but({D::Oracle}), oracle_character_name, kOracleCharacterTypes},
+};
+
+}  // namespace
+
+std::optional<uint8_t> types_cast_trigger_early(const Expression& node, const NormalizationContext& c) {
+  return first_kind_rule(kCastRulesEarly, node, c);
+}
+
+std::optional<uint8_t> types_cast_trigger_late(const Expression& node, const NormalizationContext& c) {
+  return first_kind_rule(kCastRulesLate, node, c);
 }
 
 std::optional<uint8_t> types_trigger(const Expression& node, const NormalizationContext& c) {
-  switch (node.kind()) {
-    case NodeKind::SafeCast:
-      if (node.as<Cast>().format.has_value() && c.read == D::BigQuery && c.write != D::BigQuery) return kCastFormat;
-      return std::nullopt;
-    case NodeKind::DateTrunc:
-    case NodeKind::TimestampTrunc:
-      if (c.read == D::Snowflake && c.write == D::DuckDB) return kDateTruncKeepsType;
-      return std::nullopt;
-    case NodeKind::Year:
-    case NodeKind::Month:
-    case NodeKind::Day:
-      if (in(c.read, kHiveFamily) && is_string_literal(node.as<UnaryFunc>().this_) &&
-          in(c.write, {D::PostgreSQL, D::DuckDB, D::Trino, D::Presto, D::Redshift, D::Athena}))
-        return kExplicitDate;
-      return std::nullopt;
-    case NodeKind::BitwiseAndAgg:
-    case NodeKind::BitwiseOrAgg:
-    case NodeKind::BitwiseXorAgg: {
-      if (c.write != D::DuckDB) return std::nullopt;
-      const Expression& arg = node.as<AggFunc>().this_;
-      if (!arg.is(NodeKind::Cast)) return std::nullopt;
-      const DataType& t = *arg.as<Cast>().to;
-      if (t.is<DataType::Float>() || t.is<DataType::Double>() || t.is<DataType::Decimal>())
-        return kBitwiseIntegerArgument;
-      if (const auto* cu = t.get_if<DataType::Custom>(); cu != nullptr && iequals(cu->name, "real"))
-        return kBitwiseIntegerArgument;
-      return std::nullopt;
-    }
-    case NodeKind::DataType: {
-      const DataType& t = node.as<DataType>();
-      if (in(c.read, kTsqlFamily)) {
-        if (const auto* f = t.get_if<DataType::Float>()) {
-          if (f->real_spelling || !in(c.write, kTsqlFamily)) return kTsqlTypes;
-        }
-        if (const auto* cu = t.get_if<DataType::Custom>(); cu != nullptr && iequals(cu->name, "real"))
-          return kTsqlTypes;
-        if (c.read == D::TSQL) {
-          if (t.is<DataType::TinyInt>() && c.write != D::TSQL) return kTsqlTypes;
-          if (const auto* i = t.get_if<DataType::Int>();
-              i != nullptr && i->integer_spelling && in(c.write, {D::Spark, D::Databricks}))
-            return kTsqlTypes;
-          if (t.is<DataType::Custom>() && c.write != D::TSQL) return kTsqlTypes;
-        }
-        return std::nullopt;
-      }
-      if (c.read == D::BigQuery && c.write != D::BigQuery) {
-        if (const auto* cu = t.get_if<DataType::Custom>()) {
-          static constexpr std::string_view kNames[] = {"bool",    "bytes",   "int64",   "string",
-                                                        "numeric", "float64", "datetime"};
-          for (auto n : kNames)
-            if (iequals(cu->name, n)) return kBigQueryTypes;
-        }
-        return std::nullopt;
-      }
-      if (c.write == D::Snowflake && t.is<DataType::Float>() &&
-          !in(c.read, {D::Generic, D::Snowflake, D::TSQL, D::Fabric, D::Oracle, D::BigQuery}))
-        return kFloatForSnowflake;
-      if (in(c.read, {D::Oracle, D::Generic}) && c.write != D::Oracle) {
-        if (const auto* cu = t.get_if<DataType::Custom>()) {
-          if (iequals(cu->name, "VARCHAR2") || iequals(cu->name, "NVARCHAR2") || istarts_with(cu->name, "VARCHAR2(") ||
-              istarts_with(cu->name, "NVARCHAR2("))
-            return kOracleCharacterTypes;
-        }
-      }
-      return std::nullopt;
-    }
-    default:
-      return std::nullopt;
-  }
+  return first_kind_rule(kTypeRules, node, c);
 }
 
 std::optional<uint8_t> types_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {

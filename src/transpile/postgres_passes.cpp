@@ -71,16 +71,18 @@ std::string translate_text(std::string_view text, std::string_view from, std::st
 }
 
 Expression strip_text_casts(Expression node) {
-  if (is_cast_kind(node)) {
-    Cast& c = node.as<Cast>();
-    if (data_type_is_text_kind(*c.to) && static_string_value(c.this_)) return strip_text_casts(std::move(c.this_));
-    return node;
-  }
-  if (node.is(K::Paren) && static_string_value(node.as<Paren>().this_)) {
-    Paren& p = node.as<Paren>();
-    p.this_ = strip_text_casts(std::move(p.this_));
-  }
-  return node;
+  return stack_guard::run([&]() -> Expression {
+    if (is_cast_kind(node)) {
+      Cast& c = node.as<Cast>();
+      if (data_type_is_text_kind(*c.to) && static_string_value(c.this_)) return strip_text_casts(std::move(c.this_));
+      return std::move(node);
+    }
+    if (node.is(K::Paren) && static_string_value(node.as<Paren>().this_)) {
+      Paren& p = node.as<Paren>();
+      p.this_ = strip_text_casts(std::move(p.this_));
+    }
+    return std::move(node);
+  });
 }
 
 namespace {

@@ -250,7 +250,8 @@ bool predicate_may_be_null(const Expression& node) {
       e = &e->as<UnaryOp>().this_;
     } else if (e->is(K::And) || e->is(K::Or)) {
       // The left operand decides when it may be NULL; otherwise the right one does.
-      if (predicate_may_be_null(e->as<BinaryOp>().left)) return true;
+      const Expression& left = e->as<BinaryOp>().left;
+      if (stack_guard::run([&]() { return predicate_may_be_null(left); })) return true;
       e = &e->as<BinaryOp>().right;
     } else {
       break;

@@ -136,6 +136,67 @@ TEST(Optimizer, JoinReordering) {
   for (const Case& c : cases) EXPECT_EQ(sql(reorder_joins(statement(c.in))), c.out) << c.in;
 }
 
+TEST(Optimizer, DerivedTablesToCtes) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"SELECT * FROM (SELECT a FROM t) AS x JOIN (SELECT a FROM t) AS y ON x.a = y.a",
+       "WITH _cte AS (SELECT a FROM t) SELECT * FROM _cte AS x JOIN _cte AS y ON x.a = y.a"},
+      {"SELECT * FROM (SELECT a FROM t) AS x, (SELECT b FROM u) AS y",
+       "WITH _cte AS (SELECT a FROM t), _cte_2 AS (SELECT b FROM u) SELECT * FROM _cte AS x, _cte_2 AS y"},
+      {"WITH c AS (SELECT 1) SELECT * FROM _cte, (SELECT 2) AS d",
+       "WITH _cte_2 AS (SELECT 2), c AS (SELECT 1) SELECT * FROM _cte, _cte_2 AS d"},
+      {"SELECT * FROM (SELECT 1, 2) AS d(p, q)", "WITH _cte(p, q) AS (SELECT 1, 2) SELECT * FROM _cte AS d"},
+      {"SELECT 1 UNION SELECT 2", "SELECT 1 UNION SELECT 2"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sql(derived_tables_to_ctes(statement(c.in))), c.out) << c.in;
+}
+
+TEST(Optimizer, SubqueryMerging) {
+  struct Case {
+    const char* in;
+    bool merge_flag;
+    const char* out;
+  } cases[] = {
+      {"SELECT d.x FROM (SELECT a AS x FROM t WHERE a > 0) AS d WHERE d.x < 5", true,
+       "SELECT a AS x FROM t WHERE a > 0 AND a < 5"},
+      {"SELECT * FROM (SELECT a FROM t) AS d", true, "SELECT * FROM (SELECT a FROM t) AS d"},
+      {"SELECT d.a FROM (SELECT a FROM t) AS d, u", true, "SELECT d.a FROM (SELECT a FROM t) AS d, u"},
+      {"SELECT d.a FROM (SELECT a FROM t) AS d, u", false, "SELECT a FROM t, u"},
+      {"SELECT x FROM (SELECT a AS x FROM t ORDER BY a) AS d", true, "SELECT a AS x FROM t ORDER BY a"},
+      {"SELECT d.x FROM (SELECT a AS x, COUNT(*) AS n FROM t GROUP BY a) AS d", true,
+       "SELECT d.x FROM (SELECT a AS x, COUNT(*) AS n FROM t GROUP BY a) AS d"},
+      {"SELECT d.x FROM s LEFT JOIN (SELECT a AS x FROM t) AS d ON s.id = d.x", false,
+       "SELECT a AS x FROM s LEFT JOIN t ON s.id = a"},
+      {"SELECT d.x FROM s LEFT JOIN (SELECT a AS x FROM t WHERE a > 0) AS d ON s.id = d.x", false,
+       "SELECT d.x FROM s LEFT JOIN (SELECT a AS x FROM t WHERE a > 0) AS d ON s.id = d.x"},
+      {"WITH c AS (SELECT a FROM t WHERE a > 0) SELECT c.a FROM c", true, "SELECT a FROM t WHERE a > 0"},
+      // Columns under typed functions and aggregates are replaced too.
+      {"SELECT SUM(d.v), UPPER(d.v) FROM (SELECT a * 2 AS v FROM t) AS d", true, "SELECT SUM(a * 2), UPPER(a * 2) FROM t"},
+      // A clause the merge would not carry over keeps the derived table.
+      {"SELECT d.x FROM (SELECT a AS x FROM t QUALIFY a > 0) AS d", true,
+       "SELECT d.x FROM (SELECT a AS x FROM t QUALIFY a > 0) AS d"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sql(merge_subqueries(statement(c.in), c.merge_flag)), c.out) << c.in;
+}
+
+TEST(Optimizer, JoinElimination) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"SELECT a.x FROM a LEFT JOIN b ON a.id = b.id", "SELECT a.x FROM a"},
+      {"SELECT a.x, b.y FROM a LEFT JOIN b ON a.id = b.id", "SELECT a.x, b.y FROM a LEFT JOIN b ON a.id = b.id"},
+      {"SELECT a.x FROM a JOIN b ON a.id = b.id", "SELECT a.x FROM a JOIN b ON a.id = b.id"},
+      {"SELECT x FROM a LEFT JOIN b ON a.id = b.id", "SELECT x FROM a LEFT JOIN b ON a.id = b.id"},
+      {"SELECT a.x FROM a LEFT JOIN (SELECT id FROM c) AS s ON a.id = s.id", "SELECT a.x FROM a"},
+      {"SELECT a.x FROM a LEFT JOIN b ON a.id = b.id WHERE b.z > 0",
+       "SELECT a.x FROM a LEFT JOIN b ON a.id = b.id WHERE b.z > 0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sql(eliminate_joins(statement(c.in))), c.out) << c.in;
+}
+
 TEST(Optimizer, PipelineGuards) {
   // An empty rule list and the rules that never change anything return the statement as it was.
   const uint8_t none[] = {1, 3, 4, 9};

@@ -135,6 +135,34 @@ TEST(UnsupportedFeatures, WindowAndOrderedSetAggregates) {
   });
 }
 
+// The APPLY joins come from the T-SQL transform of LATERAL joins: these cases run the whole road.
+TEST(UnsupportedFeatures, ApplyAggregates) {
+  const std::string apply = "APPLY aggregate expressions that combine an outer reference with another column reference";
+  struct ApplyCase {
+    const char* sql;
+    D write;
+    bool reported;
+  } cases[] = {
+      {"SELECT * FROM o CROSS JOIN LATERAL (SELECT SUM(o.x + i.y) AS s FROM items AS i) AS l", D::TSQL, true},
+      {"SELECT * FROM o CROSS JOIN LATERAL (SELECT SUM(o.x + I.y) AS s FROM items AS i) AS l", D::Fabric, true},
+      {"SELECT * FROM o CROSS JOIN LATERAL (SELECT SUM(o.x) AS s FROM items AS i) AS l", D::TSQL, false},
+      {"SELECT * FROM o CROSS JOIN LATERAL (SELECT SUM(o.x * O.X) AS s FROM items AS i) AS l", D::TSQL, false},
+      {"SELECT * FROM o CROSS JOIN LATERAL (SELECT COUNT(x) AS s FROM items AS i) AS l", D::TSQL, false},
+  };
+  TranspileOptions o;
+  o.unsupported_level = L::Raise;
+  for (const ApplyCase& c : cases) {
+    auto r = run_transpile(dialect_for_type(D::PostgreSQL), c.sql, dialect_for_type(c.write), o);
+    if (c.reported) {
+      ASSERT_FALSE(r.ok()) << c.sql;
+      EXPECT_EQ(to_string(r.error()),
+                "Unsupported: " + apply + " is not supported in " + std::string(dialect_type_to_string(c.write)));
+    } else {
+      EXPECT_TRUE(r.ok()) << c.sql << ": " << (r.ok() ? "" : to_string(r.error()));
+    }
+  }
+}
+
 TEST(UnsupportedFeatures, SharedPredicates) {
   std::vector<std::string> list;
   for (const char* t : {"X", "Y", "X"}) push_unique_message(list, t);

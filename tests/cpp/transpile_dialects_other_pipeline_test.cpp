@@ -140,6 +140,8 @@ TEST(DialectTranspile, ExamplesIntoAndOutOfEachDialect) {
       {"SELECT GROUP_CONCAT(x, ','), a / b FROM t", D::Generic, D::Presto, "SELECT ARRAY_JOIN(ARRAY_AGG(CONCAT(CAST(x AS VARCHAR), CAST(',' AS VARCHAR))), ','), CAST(a AS DOUBLE) / b FROM t"},
       {"SELECT GROUP_CONCAT(x, ','), LISTAGG(x) WITHIN GROUP (ORDER BY x) FROM t", D::Generic, D::Trino, "SELECT LISTAGG(CONCAT(CAST(x AS VARCHAR), CAST(',' AS VARCHAR)), ','), LISTAGG(x, ',') WITHIN GROUP (ORDER BY x NULLS FIRST) FROM t"},
       {"SELECT COUNT_IF(c), GROUP_CONCAT(x, ',') FROM t", D::Generic, D::Athena, "SELECT SUM(CASE WHEN c THEN 1 ELSE 0 END), GROUP_CONCAT(CONCAT(x, ',')) FROM t"},
+      {"SELECT NVL(a, b), TRY_CAST(x AS INT), LISTAGG(x) WITHIN GROUP (ORDER BY x) FROM t", D::Generic, D::Dune, "SELECT COALESCE(a, b), TRY_CAST(x AS INT), LISTAGG(x) WITHIN GROUP (ORDER BY x) FROM t"},
+      {"SELECT NVL(a, b), TRY_CAST(x AS INT), LISTAGG(x) WITHIN GROUP (ORDER BY x) FROM t", D::Generic, D::Trino, "SELECT COALESCE(a, b), TRY_CAST(x AS INTEGER), LISTAGG(x, ',') WITHIN GROUP (ORDER BY x NULLS FIRST) FROM t"},
       {"SELECT a NOT IN (1, 2), a + b IS NULL FROM t", D::Generic, D::ClickHouse, "SELECT NOT (a IN (1, 2)), (a + b) IS NULL FROM t"},
       {"SELECT countIf(a > 1), uniq(b) FROM t", D::ClickHouse, D::Generic, "SELECT COUNTIF(a > 1), APPROX_COUNT_DISTINCT(b) FROM t"},
       {"SELECT a / b, EXTRACT(YEAR FROM d) FROM t", D::PostgreSQL, D::SQLite, "SELECT CAST(a AS REAL) / b, CAST(STRFTIME('%Y', d) AS INTEGER) FROM t"},

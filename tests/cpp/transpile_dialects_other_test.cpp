@@ -47,6 +47,35 @@ TEST(DialectShared, UnitArgToIdentifier) {
   EXPECT_TRUE(unit_arg_to_identifier({}).empty());
 }
 
+TEST(DialectShared, DatePartNames) {
+  struct Case {
+    Expression node;
+    std::optional<std::string> field;  // debug text of the field, or nothing
+  };
+  auto field_text = [](const std::optional<DateTimeField>& f) -> std::optional<std::string> {
+    if (!f) return std::nullopt;
+    return debug_text(*f);
+  };
+  Case cases[] = {
+      {rules::str("year"), debug_text(DateTimeField(DateTimeField::Year{}))},
+      {rules::identifier("YEAR"), debug_text(DateTimeField(DateTimeField::Year{}))},
+      {expr::column_from_name("yyyy"), debug_text(DateTimeField(DateTimeField::Year{}))},
+      {rules::str("mm"), debug_text(DateTimeField(DateTimeField::Month{}))},
+      {rules::str("mi"), debug_text(DateTimeField(DateTimeField::Minute{}))},
+      {rules::str("ms"), debug_text(DateTimeField(DateTimeField::Millisecond{}))},
+      {rules::str("dayofmonth"), debug_text(DateTimeField(DateTimeField::Day{}))},
+      {rules::str("weekofyear"), debug_text(DateTimeField(DateTimeField::Week{}))},
+      {rules::str("timezone"), debug_text(DateTimeField(DateTimeField::TimezoneHour{}))},
+      {rules::str("epoch_seconds"), debug_text(DateTimeField(DateTimeField::Epoch{}))},
+      {rules::str("m"), debug_text(DateTimeField(DateTimeField::Custom{.value = "M"}))},
+      {rules::str(""), debug_text(DateTimeField(DateTimeField::Custom{.value = ""}))},
+      {rules::str("year "), debug_text(DateTimeField(DateTimeField::Custom{.value = "YEAR "}))},
+      {expr::qualified_column("t", "year"), std::nullopt},
+      {rules::num(1), std::nullopt},
+  };
+  for (Case& c : cases) EXPECT_EQ(field_text(date_time_field_from_expr(c.node)), c.field) << debug_text(c.node);
+}
+
 TEST(DialectShared, NameMatchingUsesFullUpperCase) {
   rules::NameTable<int> table{{"SUM_IF", 1}, {"STRASSE", 2}};
   EXPECT_EQ(table.find("sum_if"), 1);

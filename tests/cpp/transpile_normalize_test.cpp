@@ -232,6 +232,27 @@ TEST(NormalizeInterval, PostgresArithmeticForTsql) {
             true);
 }
 
+TEST(NormalizeInterval, IntervalTexts) {
+  run_cases({
+      {"SELECT x + INTERVAL '1.5 months'", D::PostgreSQL, D::TSQL, "SELECT DATEADD(DAY, 15, DATEADD(MONTH, 1, x))"},
+      {"SELECT x + INTERVAL '-1 day +2 hours'", D::PostgreSQL, D::TSQL, "SELECT DATEADD(HOUR, 2, DATEADD(DAY, -1, x))"},
+      {"SELECT x + INTERVAL 'PT1.5S'", D::PostgreSQL, D::TSQL,
+       "SELECT DATEADD(MICROSECOND, 500000, DATEADD(SECOND, 1, x))"},
+      {"SELECT x + INTERVAL '1-2'", D::PostgreSQL, D::TSQL, "SELECT DATEADD(MONTH, 14, x)"},
+      {"SELECT x + INTERVAL '3 4:05:06'", D::PostgreSQL, D::TSQL,
+       "SELECT DATEADD(SECOND, 6, DATEADD(MINUTE, 5, DATEADD(HOUR, 4, DATEADD(DAY, 3, x))))"},
+      {"SELECT x + INTERVAL '1 day 2 hours' DAY", D::PostgreSQL, D::TSQL, "SELECT DATEADD(DAY, 1, x)"},
+      {"SELECT x - INTERVAL 'P1DT2H'", D::PostgreSQL, D::TSQL, "SELECT DATEADD(HOUR, -2, DATEADD(DAY, -1, x))"},
+      {"SELECT x + INTERVAL '0 days 0 hours'", D::PostgreSQL, D::TSQL, "SELECT x"},
+      {"SELECT x + INTERVAL '5' DAY", D::MySQL, D::TSQL, "SELECT DATEADD(DAY, 5, x)"},
+      {"SELECT DATE '2024-01-31' - DATE '2024-01-01'", D::PostgreSQL, D::TSQL,
+       "SELECT DATEDIFF(DAY, CAST('2024-01-01' AS DATE), CAST('2024-01-31' AS DATE))"},
+  });
+  // Texts the reader refuses are kept as they are, or reported in strict mode.
+  run_cases({{"SELECT x + INTERVAL 'abc'", D::PostgreSQL, D::TSQL, "SELECT x + INTERVAL 'abc'"},
+             {"SELECT x + INTERVAL '1 day 5'", D::PostgreSQL, D::TSQL, "SELECT x + INTERVAL '1 day 5'"}});
+}
+
 TEST(NormalizeInterval, LateRewrites) {
   run_cases({
       {"SELECT x BETWEEN SYMMETRIC 10 AND 1", D::PostgreSQL, D::MySQL,
@@ -371,6 +392,20 @@ TEST(NormalizeTypes, MoreRules) {
   });
 }
 
+TEST(NormalizeTemporal, MonthArithmeticForDuckDB) {
+  run_cases({
+      {"SELECT ADD_MONTHS(CAST(x AS DATE), 1.5)", D::Snowflake, D::DuckDB,
+       "SELECT CAST(CASE WHEN LAST_DAY(CAST(x AS DATE)) = CAST(x AS DATE) THEN LAST_DAY(CAST(x AS DATE) + "
+       "TO_MONTHS(CAST(ROUND(1.5) AS INT))) ELSE CAST(x AS DATE) + TO_MONTHS(CAST(ROUND(1.5) AS INT)) END AS DATE)"},
+      {"SELECT MONTHS_BETWEEN('2024-03-31', '2024-02-29')", D::Oracle, D::DuckDB,
+       "SELECT DATE_DIFF('MONTH', CAST('2024-02-29' AS DATE), CAST('2024-03-31' AS DATE)) + CASE WHEN "
+       "DAY(CAST('2024-03-31' AS DATE)) = DAY(LAST_DAY(CAST('2024-03-31' AS DATE))) AND DAY(CAST('2024-02-29' AS DATE)) "
+       "= DAY(LAST_DAY(CAST('2024-02-29' AS DATE))) THEN 0 ELSE (DAY(CAST('2024-03-31' AS DATE)) - "
+       "DAY(CAST('2024-02-29' AS DATE))) / 31.0 END"},
+      {"SELECT TRUNC(d, 'month')", D::Oracle, D::ClickHouse, "SELECT dateTrunc('MONTH', d)"},
+  });
+}
+
 TEST(NormalizeTemporal, MoreRules) {
   run_cases({
       {"SELECT EPOCH(ts)", D::DuckDB, D::Trino, "SELECT TO_UNIXTIME(ts)"},
@@ -456,6 +491,15 @@ TEST(NormalizeJson, MoreRules) {
   });
 }
 
+TEST(NormalizeJson, PathsForTsqlAndClickHouse) {
+  run_cases({
+      {"SELECT x #>> '{a,b,0}'", D::PostgreSQL, D::TSQL, "SELECT JSON_VALUE(x, '$.a.b[0]')"},
+      {"SELECT x -> 'a'", D::PostgreSQL, D::TSQL, "SELECT JSON_QUERY(x, '$.a')"},
+      {"SELECT x ->> 'a'", D::PostgreSQL, D::Fabric, "SELECT JSON_VALUE(x, '$.a')"},
+      {"SELECT x #>> '{a,0,-1}'", D::PostgreSQL, D::ClickHouse, "SELECT JSONExtract(x, 'a', 1, -1, 'Nullable(String)')"},
+  });
+}
+
 TEST(NormalizeCollections, MoreRules) {
   run_cases({
       {"SELECT ARRAY(1, 2)", D::PostgreSQL, D::DuckDB, "SELECT [1, 2]"},
@@ -465,6 +509,17 @@ TEST(NormalizeCollections, MoreRules) {
       {"SELECT STRUCT(1 AS a, 2 AS b)", D::Spark, D::DuckDB, "SELECT {'a': 1, 'b': 2}"},
       {"SELECT ARRAY_ANY(arr, y -> y > 1)", D::DuckDB, D::Spark, "SELECT (SIZE(arr) = 0 OR SIZE(FILTER(arr, y -> y > 1)) <> 0)"},
       {"SELECT ARRAY_REVERSE(a)", D::DuckDB, D::ClickHouse, "SELECT arrayReverse(a)"},
+      {"SELECT {'a': 1, 'b': 'x'}", D::DuckDB, D::Trino, "SELECT CAST(ROW(1, 'x') AS ROW(a INTEGER, b VARCHAR))"},
+      {"SELECT {'a': x + 1}", D::DuckDB, D::Presto, "SELECT ROW(x + 1)"},
+      {"SELECT ARRAY_ANY(arr, y -> y > 1)", D::DuckDB, D::PostgreSQL,
+       "SELECT (ARRAY_LENGTH(arr, 1) = 0 OR ARRAY_LENGTH(ARRAY(SELECT y FROM UNNEST(arr) AS _t0(y) WHERE y > 1), 1) <> 0)"},
+      {"SELECT ARRAY_EXCEPT(a, b)", D::Trino, D::DuckDB,
+       "SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE LIST_FILTER(LIST_DISTINCT(a), e -> "
+       "LENGTH(LIST_FILTER(b, x -> x IS NOT DISTINCT FROM e)) = 0) END"},
+      {"SELECT ARRAY_EXCEPT(a, b)", D::Snowflake, D::DuckDB,
+       "SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE LIST_TRANSFORM(LIST_FILTER(LIST_ZIP(a, "
+       "GENERATE_SERIES(1, LENGTH(a))), pair -> (LENGTH(LIST_FILTER(a[1:pair[2]], e -> e IS NOT DISTINCT FROM "
+       "pair[1])) > LENGTH(LIST_FILTER(b, e -> e IS NOT DISTINCT FROM pair[1])))), pair -> pair[1]) END"},
       {"SELECT ARRAY_EXCEPT(a, b)", D::Snowflake, D::Trino, "SELECT ARRAY_EXCEPT(a, b)"},
       {"SELECT ARRAY_POSITION(arr, v)", D::DuckDB, D::Snowflake, "SELECT ARRAY_POSITION(v, arr)"},
       {"SELECT ARRAY_DISTINCT(arr)", D::Snowflake, D::DuckDB,
@@ -559,6 +614,13 @@ TEST(NormalizeStep, DeepInput) {
   sql += " AS y";
   std::string out = transpiled(sql, D::PostgreSQL, D::Trino, false, GuardOptions::none());
   EXPECT_EQ(out.rfind("SELECT IF(_u.pos = _u_2.pos_2, _u_2.y) + 1 + 1", 0), 0u) << out.substr(0, 200);
+
+  // The numeric class and integer width of a long sum, for ClickHouse division.
+  std::string sum = "SELECT (1";
+  for (int i = 0; i < 20000; ++i) sum += " + 1";
+  sum += ") / 2";
+  std::string divided = transpiled(sum, D::PostgreSQL, D::ClickHouse, true, GuardOptions::none());
+  EXPECT_EQ(divided.rfind("SELECT intDiv(", 0), 0u) << divided.substr(0, 200);
 }
 
 TEST(NormalizeStatements, MorePass) {

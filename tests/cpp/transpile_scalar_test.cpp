@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dialects/dialect.hpp"
+#include "engine_grammar.hpp"
 #include "function_registry/function_registry.hpp"
 #include "lib/generate_stage.hpp"
 #include "lib/parse_stage.hpp"
@@ -81,12 +82,15 @@ void expect_calls(std::initializer_list<Row> rows, A action = A::FunctionRewrite
     size_t start = sql.find("SELECT ") + 7;
     std::string name = sql.substr(start, sql.find('(', start) - start);
     sql.replace(start, name.size(), "ZZ_CALL");
-    EXPECT_EQ(run_action(sql, r.read, r.write, action, NodeKind::Function, false, D::Generic, name), r.expected)
-        << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+    std::string out = run_action(sql, r.read, r.write, action, NodeKind::Function, false, D::Generic, name);
+    EXPECT_EQ(out, r.expected) << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+    // What is written for PostgreSQL is accepted by PostgreSQL's own grammar.
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar())
+      EXPECT_EQ(testing::postgres_error(out), "") << out << " (from " << r.sql << ")";
   }
 }
 
-TEST(ScalarNames, RulesByName) {
+TEST(ScalarNames, StringsConditionalsAndDateArithmetic) {
   expect_calls({
       {"SELECT NVL(a, b, c)", D::Oracle, D::PostgreSQL, "SELECT COALESCE(a, b, c)"},
       {"SELECT NVL(a, b)", D::Oracle, D::PostgreSQL, "SELECT NVL(a, b)"},
@@ -257,7 +261,7 @@ TEST(ScalarNames, RulesByName) {
 
 
 
-TEST(ScalarNames, RulesByNameLonger) {
+TEST(ScalarNames, DatePartsFormatsSortsAndSplits) {
   expect_calls({
       {"SELECT CONTAINS(arr, 1)", D::Generic, D::Spark, "SELECT ARRAY_CONTAINS(arr, 1)"},
       {"SELECT DATENAME(month, d)", D::TSQL, D::Spark, "SELECT DATE_FORMAT(CAST(d AS TIMESTAMP), 'MMMM')"},
@@ -387,7 +391,7 @@ TEST(ScalarNames, RulesByNameLonger) {
   });
 }
 
-TEST(ScalarNames, RulesByNameLongest) {
+TEST(ScalarNames, ArraysJsonRegexAndUnixTime) {
   expect_calls({
       {"SELECT ARRAY_SLICE(a, 1, 3)", D::Snowflake, D::DuckDB, "SELECT ARRAY_SLICE(a, CASE WHEN 1 >= 0 THEN 1 + 1 ELSE 1 END, CASE WHEN 3 < 0 THEN 3 - 1 ELSE 3 END)"},
       {"SELECT ARRAY_SLICE(a, 1, 3)", D::BigQuery, D::DuckDB, "SELECT ARRAY_SLICE(a, 1, 3)"},
@@ -527,7 +531,7 @@ TEST(ScalarNames, RulesByNameLongest) {
 }
 
 
-TEST(ScalarNames, RulesByNameFifteenAndMore) {
+TEST(ScalarNames, ApproximationsPathsAndTimeZones) {
   expect_calls({
       {"SELECT APPROX_DISTINCT(x, 0.1)", D::Trino, D::Hive, "SELECT APPROX_COUNT_DISTINCT(x)"},
       {"SELECT APPROX_DISTINCT(x)", D::Trino, D::BigQuery, "SELECT APPROX_COUNT_DISTINCT(x)"},
@@ -911,9 +915,11 @@ TEST(ScalarActions, RewritePerTarget) {
       {"SELECT f(x)", D::Generic, D::PostgreSQL, A::DecodeToCase, NodeKind::Function, "SELECT F(x)"},
       {"SELECT f(x)", D::Generic, D::PostgreSQL, A::Unchanged, NodeKind::Function, "SELECT F(x)"},
   };
-  for (const ActionRow& r : rows)
-    EXPECT_EQ(run_action(r.sql, r.read, r.write, r.action, r.kind), r.expected)
-        << r.sql << " action " << int(r.action) << " to " << dialect_type_to_string(r.write);
+  for (const ActionRow& r : rows) {
+    std::string out = run_action(r.sql, r.read, r.write, r.action, r.kind);
+    EXPECT_EQ(out, r.expected) << r.sql << " action " << int(r.action) << " to " << dialect_type_to_string(r.write);
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) EXPECT_EQ(testing::postgres_error(out), "") << out;
+  }
 }
 
 
@@ -1243,6 +1249,11 @@ std::string transpile_one(std::string_view sql, D read, D write) {
   return joined;
 }
 
+TEST(ScalarTranspile, PostgresGrammarIsConsulted) {
+  if (!testing::have_postgres_grammar()) GTEST_SKIP() << "PostgreSQL's grammar is not linked";
+  EXPECT_NE(testing::postgres_error("SELECT CASE WHEN"), "");
+}
+
 TEST(ScalarTranspile, ThroughTheWholeRoad) {
   const Row rows[] = {
       {"SELECT NVL(a, b, c) FROM t", D::Oracle, D::PostgreSQL, "SELECT COALESCE(a, b, c) FROM t"},
@@ -1268,9 +1279,11 @@ TEST(ScalarTranspile, ThroughTheWholeRoad) {
       {"SELECT EOMONTH(d) FROM t", D::TSQL, D::PostgreSQL, "SELECT CAST(DATE_TRUNC('MONTH', CAST(d AS DATE)) + INTERVAL '1 MONTH' - INTERVAL '1 DAY' AS DATE) FROM t"},
       {"SELECT some_udf(a, b) FROM t", D::Snowflake, D::DuckDB, "SELECT SOME_UDF(a, b) FROM t"},
   };
-  for (const Row& r : rows)
-    EXPECT_EQ(transpile_one(r.sql, r.read, r.write), r.expected)
-        << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+  for (const Row& r : rows) {
+    std::string out = transpile_one(r.sql, r.read, r.write);
+    EXPECT_EQ(out, r.expected) << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) EXPECT_EQ(testing::postgres_error(out), "") << out;
+  }
 }
 
 
@@ -1896,9 +1909,11 @@ TEST(ScalarTranspile, RuleRowsThroughTheWholeRoad) {
       {"SELECT MAKE_INTERVAL(hour => 1, day => 2) FROM t", D::BigQuery, D::BigQuery, "SELECT MAKE_INTERVAL(day => 2, hour => 1) FROM t"},
       {"SELECT Some_Udf(x) FROM t", D::BigQuery, D::DuckDB, "SELECT SOME_UDF(x) FROM t"},
   };
-  for (const Row& r : rows)
-    EXPECT_EQ(transpile_one(r.sql, r.read, r.write), r.expected)
-        << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+  for (const Row& r : rows) {
+    std::string out = transpile_one(r.sql, r.read, r.write);
+    EXPECT_EQ(out, r.expected) << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) EXPECT_EQ(testing::postgres_error(out), "") << out;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // per-dialect dispatch, the semantic-loss checks and the step's own small passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "lib/transpile.hpp"
 #include "transpile/checks.hpp"
 #include "transpile/step.hpp"
+#include "transpile/step_callbacks.hpp"
 
 namespace zsql {
 namespace {
@@ -235,6 +237,30 @@ TEST(TranspileStep, SemanticLossChecksForTsql) {
     EXPECT_EQ(transpile("SELECT * FROM t WHERE a SIMILAR TO 'x%'", D::PostgreSQL, D::TSQL, level).rfind("ERROR", 0),
               std::string::npos);
   }
+}
+
+TEST(TranspileStep, SmallCallbacks) {
+  std::vector<NamedArgument> args;
+  for (const char* n : {"second", "minute", "foo", "DAY", "hour", "bar"}) {
+    NamedArgument a;
+    a.name.name = n;
+    args.push_back(std::move(a));
+  }
+  std::stable_sort(args.begin(), args.end(), [](const NamedArgument& x, const NamedArgument& y) {
+    return time_unit_sort_key(x) < time_unit_sort_key(y);
+  });
+  std::vector<std::string> names;
+  for (const NamedArgument& a : args) names.push_back(a.name.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"DAY", "hour", "minute", "second", "foo", "bar"}));
+
+  Expression column = Expression::make<NodeKind::Column>(Column{});
+  set_inferred_type(column, DataType(DataType::Int{}));
+  set_inferred_type(column, DataType(DataType::Text{}));
+  ASSERT_TRUE(column.as<Column>().inferred_type.has_value());
+  EXPECT_TRUE(column.as<Column>().inferred_type->get_if<DataType::Text>());
+  Expression null;
+  set_inferred_type(null, DataType(DataType::Int{}));
+  EXPECT_TRUE(null.is_null());
 }
 
 }  // namespace

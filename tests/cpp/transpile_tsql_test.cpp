@@ -235,5 +235,41 @@ TEST(TsqlPasses, GroupedPercentiles) {
       << ordered;
 }
 
+// Deep input is rewritten on the stack guard's segments, not on the thread's own stack.
+TEST(TsqlPasses, DeepInput) {
+  TranspileOptions o;
+  o.limits = GuardOptions::none();
+  std::string nested = "a = 1";
+  for (int i = 0; i < 3000; ++i) nested = "(" + nested + ")";
+  std::string chain = "a = 0";
+  for (int i = 1; i < 3000; ++i) chain += " AND a = " + std::to_string(i);
+  std::string casts = "'x'";
+  for (int i = 0; i < 2000; ++i) casts = "CAST(" + casts + " AS TEXT)";
+  for (const std::string& sql : {"SELECT " + nested + " FROM t WHERE " + nested, "SELECT " + chain + " FROM t WHERE " + chain,
+                                 "SELECT TRIM(LEADING " + casts + " FROM s)"}) {
+    auto r = run_transpile(dialect_for_type(PG), sql, dialect_for_type(TS), o);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+  }
+}
+
+TEST(TsqlPasses, ConditionsAndShapesInNestedPlaces) {
+  expect_cases({
+      {"WITH x AS MATERIALIZED (SELECT 1 AS a) INSERT INTO t SELECT a FROM x", PG, TS,
+       "WITH x AS (SELECT 1 AS a) INSERT INTO t SELECT a FROM x"},
+      {"SELECT * FROM t JOIN u ON (t.a, t.b) OVERLAPS (u.a, u.b)", PG, TS,
+       "SELECT * FROM t JOIN u ON CASE WHEN t.a <= t.b THEN t.a ELSE t.b END <= CASE WHEN u.a >= u.b THEN u.a ELSE "
+       "u.b END AND CASE WHEN u.a <= u.b THEN u.a ELSE u.b END <= CASE WHEN t.a >= t.b THEN t.a ELSE t.b END"},
+      {"SELECT (a, b) OVERLAPS (c, d) AS x", PG, TS, "SELECT (a, b) OVERLAPS (c, d) AS x"},
+      {"SELECT * FROM t WHERE flag UNION SELECT * FROM u WHERE TRUE", PG, TS,
+       "SELECT * FROM t WHERE flag <> 0 UNION SELECT * FROM u WHERE (1 = 1)"},
+      {"WITH c AS (SELECT * FROM t WHERE flag) SELECT * FROM c", PG, TS,
+       "WITH c AS (SELECT * FROM t WHERE flag <> 0) SELECT * FROM c"},
+      {"WITH c AS (SELECT x.a FROM (SELECT t.a FROM t) AS x) SELECT a FROM c", PG, TS,
+       "WITH c AS (SELECT x.a FROM (SELECT t.a AS a FROM t) AS x) SELECT a FROM c"},
+      {"SELECT * FROM t WHERE EXISTS (SELECT 1 FROM u WHERE flag)", PG, TS,
+       "SELECT * FROM t WHERE EXISTS(SELECT 1 FROM u WHERE flag <> 0)"},
+  });
+}
+
 }  // namespace
 }  // namespace zsql

@@ -12,6 +12,7 @@
 #include "pyref.hpp"
 
 namespace zsql::py {
+PyObject* hook_read_schema(PyObject*, PyObject* object);  // schema_hooks.cpp
 namespace {
 
 PyObject* text_object(std::string_view s) {
@@ -160,6 +161,7 @@ PyMethodDef hook_functions[] = {
     {"bind_keywords_only", as_cfunction(&hook_bind_keywords_only), METH_FASTCALL | METH_KEYWORDS | METH_STATIC,
      nullptr},
     {"dialect_arg", as_cfunction(&hook_dialect_arg), METH_O | METH_STATIC, nullptr},
+    {"read_schema", as_cfunction(&hook_read_schema), METH_O | METH_STATIC, nullptr},
 };
 
 int hooks_exec(PyObject* module) {
