@@ -533,3 +533,26 @@ TEST(LineageWalk, VirtualLeaves) {
 
 }  // namespace
 }  // namespace zsql
+
+namespace zsql {
+namespace {
+
+TEST(LineageWalk, WideUnresolvedSelectStops) {
+  // Every unresolved column copies the whole SELECT into its leaf.
+  std::string sql = "SELECT CONCAT(c0";
+  for (int i = 1; i < 3000; ++i) sql += ", c" + std::to_string(i);
+  sql += ") AS x FROM t, u";
+  auto r = trace(sql, name_target("x"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(error_text(r.error()), "Internal error: lineage tree exceeds 2000000 nodes");
+  // A narrower one is traced in full.
+  std::string narrow = "SELECT CONCAT(c0";
+  for (int i = 1; i < 300; ++i) narrow += ", c" + std::to_string(i);
+  narrow += ") AS x FROM t, u";
+  auto ok = trace(narrow, name_target("x"));
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(ok->downstream.size(), 300u);
+}
+
+}  // namespace
+}  // namespace zsql
