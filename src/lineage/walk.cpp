@@ -157,8 +157,8 @@ LineageNode source_column_leaf(WalkContext& ctx, std::string_view qualifier, std
 
 std::vector<std::string> candidate_source_names(const Scope& scope) {
   std::vector<std::string> out;
-  const Expression* node = scope.node.get();
-  if (node->is(K::Cte)) node = &node->payload<K::Cte>().this_;
+  // Through parentheses too: a set-operation branch written (SELECT ...) is a scope of its own.
+  const Expression* node = &scope_query(scope);
   if (!node->is(K::Select)) return out;
   auto add = [&](std::optional<std::string> name) {
     if (!name || name->empty()) return;

@@ -132,6 +132,8 @@ TEST(LineageWalk, SetOperations) {
       {"SELECT a FROM t UNION SELECT b FROM u UNION SELECT c FROM v", "a", 0,
        "a:root(_0:root#union/0(a:root#union/0(t.a:table@t), b:root#union/1(u.b:table@u)), "
        "c:root#union/1(v.c:table@v))"},
+      {"(SELECT a FROM t) UNION (SELECT b FROM u)", "a", 0,
+       "a:root(a:root#union/0(t.a:table@t), b:root#union/1(u.b:table@u))"},
       {"WITH c AS (SELECT a FROM t UNION SELECT b FROM u) SELECT a FROM c", "a", 0,
        "a:root(a:unknown@c^a(a:root#union/0(t.a:table@t), b:root#union/1(u.b:table@u)))"},
       // The right branch fails, the left one stands.
