@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,6 +122,13 @@ std::string wide_select(std::size_t columns) {
   return sql + " FROM t WHERE t.k > 1 ORDER BY a0";
 }
 
+// ZALVORIN_BENCH_ITERATIONS=N runs every benchmark exactly N times, so that instruction counts
+// (callgrind) compare between builds; by default Google Benchmark picks the count from the time.
+void fix_iterations(benchmark::internal::Benchmark* bench) {
+  static const char* fixed = std::getenv("ZALVORIN_BENCH_ITERATIONS");
+  if (fixed && *fixed) bench->Iterations(std::strtoll(fixed, nullptr, 10));
+}
+
 void register_benchmarks() {
   namespace fs = std::filesystem;
   static std::vector<std::pair<std::string, std::string>> inputs;
@@ -138,15 +146,18 @@ void register_benchmarks() {
   static const std::string chain = condition_chain(5000);
   benchmark::RegisterBenchmark("BM_ParseExpression/in_list_10000",
                                [](benchmark::State& state) { parse_expression_text(state, in_expression); })
-      ->Unit(benchmark::kMillisecond);
+      ->Unit(benchmark::kMillisecond)
+      ->Apply(fix_iterations);
   benchmark::RegisterBenchmark("BM_ParseExpression/condition_chain_5000",
                                [](benchmark::State& state) { parse_expression_text(state, chain); })
-      ->Unit(benchmark::kMillisecond);
+      ->Unit(benchmark::kMillisecond)
+      ->Apply(fix_iterations);
   for (const auto& [name, sql] : inputs) {
     const std::string* text = &sql;
     benchmark::RegisterBenchmark(("BM_Parse/" + name).c_str(),
                                  [text](benchmark::State& state) { parse_text(state, *text, DialectType::Generic); })
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(fix_iterations);
   }
 }
 

@@ -21,6 +21,8 @@ Annotations read by the generic algorithms (kept as text in the descriptors, che
                                   its key or an array ends before it; without it an optional
                                   field is none only when its key is absent, any other is required
   @usize                          on a u64 field: reading errors name its width "usize"
+  @snake                          on an enum without data: the data forms name its variants in
+                                  snake_case ("var_char") instead of CamelCase
 
 Outputs (under <outdir>/ast_gen/):
   kinds.hpp     NodeKind, kKindCount, the kind name tables, the kind -> payload index table
@@ -626,6 +628,8 @@ def validate(schema, expect_kinds):
     # Tagging of enumerations with data.
     for e in schema.enums:
         for at in e.attrs:
+            if at.name == "snake" and not e.unit_only:
+                err("%s: enum %s: @snake applies to enumerations without data" % (e.where, e.name))
             if at.name == "tag" and not re.fullmatch(IDENT, at.value or ""):
                 err("%s: enum %s: @tag needs the tag key, as @tag(type)" % (e.where, e.name))
             if at.name == "adjacent" and not re.fullmatch(r"\s*%s\s*,\s*%s\s*" % (IDENT, IDENT), at.value or ""):

@@ -47,6 +47,7 @@ PyObject* py_lineage_with_schema(PyObject* self, PyObject* const* args, Py_ssize
 PyObject* py_lineage_at_with_schema(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_output_columns_with_schema(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_diff(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* py_annotate_types(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_qualify_tables(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_set_limit(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_set_offset(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);

@@ -37,9 +37,14 @@ class Converter {
       return true;
     }
     if (PyDict_Check(object) || PyList_Check(object) || PyTuple_Check(object)) {
-      if (!active_.insert(object).second) return fail("cyclic structure: a container holds itself");
+      // Only a path deeper than any ordinary tree is watched for cycles: a cycle makes the path
+      // endless, so it is caught within one turn past that depth.
+      const bool watched = depth_ >= kWatchDepth;
+      if (watched && !active_.insert(object).second) return fail("cyclic structure: a container holds itself");
+      ++depth_;
       bool ok = stack_guard::run([&] { return convert_container(object, out); });
-      active_.erase(object);
+      --depth_;
+      if (watched) active_.erase(object);
       return ok;
     }
     return fail(std::string("unsupported type ") + Py_TYPE(object)->tp_name);
@@ -139,8 +144,10 @@ class Converter {
     return true;
   }
 
-  // The containers on the path from the root to the one being converted.
+  static constexpr std::size_t kWatchDepth = 256;
+  // The containers on the path from the root to the one being converted, below kWatchDepth.
   std::unordered_set<PyObject*> active_;
+  std::size_t depth_ = 0;
 };
 
 }  // namespace

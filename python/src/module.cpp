@@ -117,7 +117,7 @@ PyMethodDef module_functions[] = {
     // ZSQL_FASTCALL(analyze_query, "analyze_query(sql, options=None, dialect=\"generic\")"),
     ZSQL_FASTCALL(diff, "diff(sql1, sql2, dialect=\"generic\")"),
     ZSQL_FASTCALL(tokenize, "tokenize(sql, dialect=\"generic\")"),
-    // ZSQL_FASTCALL_DOC(annotate_types, "annotate_types(sql, schema=None, dialect=\"generic\")", ZSQL_ANNOTATE_TYPES_DOC),
+    ZSQL_FASTCALL_DOC(annotate_types, "annotate_types(sql, schema=None, dialect=\"generic\")", ZSQL_ANNOTATE_TYPES_DOC),
     ZSQL_FASTCALL(qualify_tables, "qualify_tables(ast, *, db=None, catalog=None, dialect=None, canonicalize_table_aliases=False, alias_unaliased_tables=True, alias_unaliased_subqueries=True, alias_prefix=\"_\", normalize_set_operation_subqueries=True)"),
     ZSQL_FASTCALL(set_limit, "set_limit(ast, limit)"),
     ZSQL_FASTCALL(set_offset, "set_offset(ast, offset)"),

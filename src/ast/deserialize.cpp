@@ -5,7 +5,8 @@
 //   node             {kind_name: payload}; a bare kind name is refused (every kind takes a payload)
 //   record           an object (fields by name, any order, unknown keys skipped) or an array
 //                    (fields by position in declaration order)
-//   enum             externally tagged: "Name" or {"Name": data}; `@tag(key)`: internally tagged,
+//   enum             externally tagged: "Name" or {"Name": data} (snake_case names for an enum
+//                    declared `@snake`); `@tag(key)`: internally tagged,
 //                    {key: "snake_name", fields...} or ["snake_name", fields...];
 //                    `@adjacent(tag, content)`: {tag: "snake_name", content: v} or [tag, v]
 // A field that is absent from an object, or whose position lies past the end of an array, is
@@ -624,8 +625,10 @@ bool read_unit_enum(Reader& r, const JsonValue& v, E& out, Mode m) {
   std::string_view name;
   const JsonValue* data = nullptr;
   if (!split_external(r, v, m, name, data)) return false;
-  std::size_t i = variant_by_name<E>(name);
-  if (i == EnumMeta<E>::variants.size()) return r.fail(unknown_variant(name, variant_list<E>()));
+  constexpr bool snake = enum_has_attr<E>("snake");
+  std::size_t i = snake ? variant_by_tag<E>(name) : variant_by_name<E>(name);
+  if (i == EnumMeta<E>::variants.size())
+    return r.fail(unknown_variant(name, snake ? tag_list<E>() : variant_list<E>()));
   if (!read_unit_data(r, data, m)) return false;
   out = static_cast<E>(i);
   return true;

@@ -207,7 +207,8 @@ void write_value(const T& value, NodeSink& sink) {
   } else if constexpr (std::is_same_v<T, NodeKind>) {
     sink.string(variant_name(value));
   } else if constexpr (std::is_enum_v<T>) {
-    sink.string(EnumMeta<T>::variants[static_cast<std::size_t>(value)].name);
+    const VariantInfo& vi = EnumMeta<T>::variants[static_cast<std::size_t>(value)];
+    sink.string(enum_has_attr<T>("snake") ? vi.snake_name : vi.name);
   } else if constexpr (std::is_same_v<T, Expression>) {
     write_node_value(value, sink);
   } else if constexpr (is_vector_v<T>) {

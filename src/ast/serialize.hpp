@@ -12,7 +12,7 @@
 //                    the schema is left out when its value is absent / empty / false / true
 //   optional         null when absent;  list  [a, b];  pair, triple  a tuple (an array in JSON)
 //   text             string;  char  one-character string;  flag  true/false;  integers  numbers
-//   unit-only enum   its CamelCase variant name
+//   unit-only enum   its CamelCase variant name (snake_case for an enum declared `@snake`)
 //   enum with data   externally tagged by default: "Name" for a variant without data,
 //                    {"Name": value} for one value, {"Name": [values]} for several,
 //                    {"Name": {fields}} for named fields;

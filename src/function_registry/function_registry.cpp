@@ -300,6 +300,12 @@ constexpr FunctionRegistryLists kBuiltinLists{
     kNoParenNames, kAggregateNames, kTypedDispatchGroups, kParserDispatchClasses, kTypedFunctionSpecs,
 };
 
+// The entry of FunctionRegistryTables::no_paren_first_and_length for a non-empty name.
+std::size_t first_letter_slot(std::string_view name) {
+  const unsigned char c = static_cast<unsigned char>(name.front());
+  return c >= 'A' && c <= 'Z' ? c - 'A' : 26;
+}
+
 template <typename Map, typename V>
 Status insert_unique(Map& map, std::string_view key, V value, std::string_view what) {
   if (!map.emplace(key, value).second) return CoreError::internal(fmt::format("duplicate {} '{}'", what, key));
@@ -340,7 +346,10 @@ Result<FunctionRegistryTables> build_function_registry_tables(const FunctionRegi
     if (!inserted) it->second.aggregate = true;
   }
   for (const auto& [name, info] : t.function_name_registry) {
-    if (info.no_parens) t.no_paren_function_names.insert(name);
+    if (info.no_parens) {
+      t.no_paren_function_names.insert(name);
+      if (name.size() < 64) t.no_paren_first_and_length[first_letter_slot(name)] |= uint64_t{1} << name.size();
+    }
     if (info.aggregate) t.aggregate_function_names.insert(name);
   }
 
@@ -366,7 +375,10 @@ Status function_registry_status() {
 
 bool function_registry_contains(std::string_view name) {
   const auto* t = registry_tables();
-  return t && t->no_paren_function_names.contains(name);
+  if (!t || name.empty()) return false;
+  // Longer names than the mask covers are looked up as they are.
+  if (name.size() < 64 && !((t->no_paren_first_and_length[first_letter_slot(name)] >> name.size()) & 1)) return false;
+  return t->no_paren_function_names.contains(name);
 }
 
 bool is_aggregate_function_name(std::string_view name) {

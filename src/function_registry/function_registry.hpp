@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -86,6 +87,10 @@ struct FunctionRegistryTables {
   FlatStringMap<ParserDispatchClass> parser_dispatch_specs;
   FlatStringMap<const TypedFunctionSpec*> canonical_typed_function_specs;
   FlatStringMap<std::string_view> typed_function_aliases;
+  // Bit n of entry k: some no-parenthesis name of n bytes (n < 64) starts with the letter 'A' + k
+  // (k < 26) or with any other byte (k = 26). A name whose bit is clear is no such name, which
+  // settles most lookups (column names) without hashing.
+  std::array<uint64_t, 27> no_paren_first_and_length{};
 };
 
 // Builds the tables from `lists`. A repeated name in the dispatch groups, the dispatch

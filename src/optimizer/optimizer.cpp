@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ast/slots.hpp"
+#include "optimizer/annotate_types.hpp"
 #include "optimizer/qualify_columns.hpp"
 
 namespace zsql {
@@ -103,6 +104,10 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
       case 8:
         statement = eliminate_joins(std::move(statement));
         break;
+      case 11:
+        // Types are stored in the statement itself; its output columns are not needed here.
+        annotate_types_walk(statement, options.schema.get(), options.dialect);
+        break;
       case 12:
         statement = canonicalize_notation(std::move(statement), options.dialect);
         break;
@@ -110,8 +115,8 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
         statement = simplify_to_fixed_point(std::move(statement));
         break;
       default:
-        // 10 (reserved-word quoting, only on request) and 11 (type annotation) are not part of
-        // the optimizer yet; 1, 3, 4 and 9 never change the statement.
+        // 10 (reserved-word quoting, only on request) is not part of the optimizer yet; 1, 3, 4
+        // and 9 never change the statement.
         break;
     }
   }

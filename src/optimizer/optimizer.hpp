@@ -1,8 +1,8 @@
 #pragma once
 // The optimizer: a fixed sequence of rules, each taking a whole statement and returning it
 // rewritten, chosen and bounded by the statement's size. Column qualification (rule 0) runs when a
-// schema is given. Reserved-word quoting (rule 10) and type annotation (rule 11) are not part of
-// it yet: their ids pass the statement through unchanged.
+// schema is given; type annotation (rule 11) uses the schema when there is one. Reserved-word
+// quoting (rule 10) is not part of it yet: its id passes the statement through unchanged.
 #include <cstdint>
 #include <memory>
 #include <optional>

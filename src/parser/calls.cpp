@@ -316,6 +316,38 @@ Result<Expression> Parser::parse_name_or_call() {
       return parse_postfix_operators(Expression::make<NodeKind::Function>(std::move(f)));
     }
   }
+  // The most frequent forms: a column `name` or `table.name` written with name tokens, where the
+  // token after the name turns it into none of the forms below (a call, a method call, an outer-join
+  // mark, a lambda) and a lone name names no pseudocolumn. The payload is filled from the token
+  // texts directly, without passing the names through Identifiers first.
+  if (is_name_token(peek_token().token_type)) {
+    const Token& first = peek_token();
+    const Token* next = peek_nth(1);
+    const TokenType after = next ? next->token_type : TokenType::Eof;
+    const bool first_quoted = first.token_type == TokenType::QuotedIdentifier;
+    if (after == TokenType::Dot) {
+      const Token* field = peek_nth(2);
+      const Token* after_field = peek_nth(3);
+      if (field && is_name_token(field->token_type) && !(after_field && after_field->token_type == TokenType::LParen)) {
+        Column column;
+        column.name.name.assign(field->text_data, field->text_size);
+        column.name.quoted = field->token_type == TokenType::QuotedIdentifier;
+        column.table = make_identifier(first.text_to_string(), first_quoted);
+        current += 3;
+        column.trailing_comments = previous_trailing_comments();
+        return parse_postfix_operators(Expression::make<NodeKind::Column>(std::move(column)));
+      }
+    } else if (after != TokenType::LParen && after != TokenType::Arrow &&
+               !(!first_quoted && (dialect_is(DialectType::Oracle) || !has_dialect()) &&
+                 pseudocolumn_kind_from_name(first.text()))) {
+      Column column;
+      column.name.name.assign(first.text_data, first.text_size);
+      column.name.quoted = first_quoted;
+      advance();
+      column.trailing_comments = previous_trailing_comments();
+      return parse_postfix_operators(Expression::make<NodeKind::Column>(std::move(column)));
+    }
+  }
   const std::size_t name_index = current;
   TRY_ASSIGN(Identifier name, expect_identifier());
 

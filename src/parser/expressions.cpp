@@ -383,6 +383,7 @@ Result<Expression> Parser::parse_not() {
   // (Not over the Like node) in every dialect.
   std::size_t nots = 0;
   while (match_token(TokenType::Not)) ++nots;
+  if (nots == 0) return parse_predicate();
   TRY_ASSIGN(Expression operand, parse_predicate());
   for (; nots > 0; --nots) {
     UnaryOp op;
@@ -401,9 +402,9 @@ Result<Expression> Parser::parse_not() {
 // Whether the token at the cursor may continue one of the levels from bitwise OR down to the
 // exponent (in some dialect). Any other token ends them all at once, which is the common case: an
 // operand followed by a comma, a parenthesis, a comparison or a keyword.
-static bool may_continue_arithmetic(const Parser& p) {
-  if (p.at_end()) return false;
-  switch (p.peek_token().token_type) {
+bool Parser::may_continue_arithmetic() const {
+  if (at_end()) return false;
+  switch (peek_token().token_type) {
     case TokenType::Pipe:
     case TokenType::Hash:
     case TokenType::Caret:
@@ -446,7 +447,11 @@ static Result<Expression> exponent_rest(Parser& p, Expression left);
 Result<Expression> Parser::parse_bitwise_or() {
   const std::size_t first = current;
   TRY_ASSIGN(Expression left, parse_unary());
-  if (!may_continue_arithmetic(*this)) return left;
+  if (!may_continue_arithmetic()) return left;
+  return continue_bitwise_or(first, std::move(left));
+}
+
+Result<Expression> Parser::continue_bitwise_or(std::size_t first, Expression left) {
   TRY_ASSIGN(left, exponent_rest(*this, std::move(left)));
   TRY_ASSIGN(left, multiplicative_rest(*this, std::move(left)));
   TRY_ASSIGN(left, additive_rest(*this, std::move(left)));

@@ -87,20 +87,21 @@ Result<std::vector<Expression>> Parser::parse_expression_list(std::size_t initia
       item = std::move(*matcher);
     } else {
       bool named = false;
-      if (!at_end() && (is_name_token(token_list[current].token_type) || current_is_nonreserved_keyword())) {
-        const std::size_t start = current;
+      // A named argument: a name (one token) and `:=` or `=>`. The name is read only when the
+      // separator follows it.
+      const Token* separator_token = peek_nth(1);
+      if (separator_token &&
+          (separator_token->token_type == TokenType::ColonEq || separator_token->token_type == TokenType::FArrow) &&
+          (is_name_token(token_list[current].token_type) || current_is_nonreserved_keyword())) {
         TRY_ASSIGN(Identifier name, expect_identifier_or_keyword());
-        std::optional<NamedArgSeparator> separator;
-        if (match_token(TokenType::ColonEq)) separator = NamedArgSeparator::ColonEq;
-        else if (match_token(TokenType::FArrow)) separator = NamedArgSeparator::DArrow;
-        if (separator) {
-          TRY_ASSIGN(Expression value, parse_expression_guarded());
-          item = Expression::make<NodeKind::NamedArgument>(
-              NamedArgument{.name = std::move(name), .value = std::move(value), .separator = *separator});
-          named = true;
-        } else {
-          current = start;
-        }
+        advance();
+        const NamedArgSeparator separator = separator_token->token_type == TokenType::ColonEq
+                                                ? NamedArgSeparator::ColonEq
+                                                : NamedArgSeparator::DArrow;
+        TRY_ASSIGN(Expression value, parse_expression_guarded());
+        item = Expression::make<NodeKind::NamedArgument>(
+            NamedArgument{.name = std::move(name), .value = std::move(value), .separator = separator});
+        named = true;
       }
       if (!named) {
         TRY_ASSIGN(Expression expr, parse_expression_guarded());

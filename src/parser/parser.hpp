@@ -357,6 +357,12 @@ class Parser {
   // Empties the trailing comments of the column at the right end of `expr` (following the right
   // operands of connectors, arithmetic and comparisons, and NOT).
   static void clear_rightmost_trailing_comments(Expression& expr);
+  // Whether the current token may continue one of the operator levels from bitwise OR down to the
+  // exponent (in some dialect); at any other token an operand ends them all.
+  bool may_continue_arithmetic() const;
+  // The operator levels from the exponent up to bitwise OR over an already read unary operand
+  // `left` whose first token is at `first`: parse_bitwise_or after its operand.
+  Result<Expression> continue_bitwise_or(std::size_t first, Expression left);
   // ==== end expr ====
 
 

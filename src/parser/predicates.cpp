@@ -577,7 +577,13 @@ class PredicateForms {
 Result<Expression> Parser::parse_predicate() {
   // Leading comments of the left operand's first token.
   std::span<const std::string_view> leading = at_end() ? std::span<const std::string_view>{} : peek_token().comments();
-  TRY_ASSIGN(Expression left, parse_bitwise_or());
+  // The left operand is parse_bitwise_or written out: the unary operand, then the arithmetic levels
+  // only when the next token may continue one of them (one call level less per operand).
+  const std::size_t first = current;
+  TRY_ASSIGN(Expression left, parse_unary());
+  if (may_continue_arithmetic()) {
+    TRY_ASSIGN(left, continue_bitwise_or(first, std::move(left)));
+  }
   if (!leading.empty()) {
     std::vector<std::string> copied(leading.begin(), leading.end());
     if (!at_end() && contains(kCommentKeepingOperators, peek_token().token_type)) {

@@ -172,11 +172,17 @@ class Scanner {
     quote_triple_single_ = cfg_.quotes.contains("'''");
     double_is_identifier_ = cfg_.identifiers.contains(U'"');
     slash_comments_ = cfg_.comments.contains("//");
-    // Characters that can only start a word (or a number), whatever follows them.
-    for (uint32_t c = 0; c < 128; ++c) {
-      bool plain = (ascii_alpha(c) || c == '_') && !cfg_.identifiers.contains(c) && !cfg_.single_tokens.contains(c);
-      word_start_[c] = plain;
+    // Characters that can only start a word (or a number), whatever follows them: the letters and
+    // `_` that are neither identifier quotes nor one-character tokens. Only those 53 characters
+    // are looked at (this runs once per tokenize call, which matters for short statements).
+    auto mark_word_start = [&](uint32_t c) {
+      word_start_[c] = !cfg_.identifiers.contains(c) && !cfg_.single_tokens.contains(c);
+    };
+    for (uint32_t c = 'A'; c <= 'Z'; ++c) {
+      mark_word_start(c);
+      mark_word_start(c + ('a' - 'A'));
     }
+    mark_word_start('_');
   }
 
   bool run();
@@ -274,9 +280,11 @@ class Scanner {
     return t;
   }
 
-  // The common push is inlined; parentheses and pending comments take the out-of-line path.
-  void push(TokenType type, std::string_view text) {
-    if (token_type_id(type) <= token_type_id(T::RParen) || !pending_.empty()) [[unlikely]] {
+  // The common push is inlined into every caller; parentheses, pending comments and a full token
+  // vector take the out-of-line path (so the inlined store needs no room for a reallocation).
+  [[gnu::always_inline]] void push(TokenType type, std::string_view text) {
+    if (token_type_id(type) <= token_type_id(T::RParen) || !pending_.empty() ||
+        tokens_.size() == tokens_.capacity()) [[unlikely]] {
       push_slow(type, text);
       return;
     }

@@ -2,6 +2,7 @@
 // Small builders and name helpers shared by the rewrites of the cross-dialect step.
 // Every builder fills the fields it does not name with their empty value: no comments, no
 // inferred type, flags false.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -37,6 +38,28 @@ constexpr std::array<int16_t, kKindCount> rows_by_kind(const std::array<Row, N>&
   index.fill(-1);
   for (std::size_t i = 0; i < N; ++i) index[static_cast<std::size_t>(rows[i].kind)] = static_cast<int16_t>(i);
   return index;
+}
+
+// Tables of rows keyed by a text field (`Key`, a pointer to a string_view member), kept sorted by
+// that key and searched by binary search.
+// The rows sorted by their key, at compile time.
+template <auto Key, class Row, std::size_t N>
+constexpr std::array<Row, N> sorted_by(std::array<Row, N> rows) {
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.*Key < b.*Key; });
+  return rows;
+}
+// Whether every key is greater than the one before it (sorted, and no key twice).
+template <auto Key, class Row, std::size_t N>
+constexpr bool strictly_sorted_by(const std::array<Row, N>& rows) {
+  for (std::size_t i = 1; i < N; ++i)
+    if (!(rows[i - 1].*Key < rows[i].*Key)) return false;
+  return true;
+}
+// The row whose key equals `key` in a table sorted by that key; null when there is none.
+template <auto Key, class Row, std::size_t N>
+const Row* find_sorted_by(const std::array<Row, N>& rows, std::string_view key) {
+  auto it = std::lower_bound(rows.begin(), rows.end(), key, [](const Row& r, std::string_view k) { return r.*Key < k; });
+  return (it != rows.end() && (*it).*Key == key) ? &*it : nullptr;
 }
 
 // Whether `text` equals `upper` (an upper-case ASCII text) ignoring ASCII letter case.

@@ -47,55 +47,37 @@ Expression bracket_json_key(Expression path) {
 }
 
 enum class Fn : uint8_t {
-  Nvl, Row, Now, Len, Random, Substr, StrPos, Regexp, CurDate, ListAgg, DateAdd, Uniform, BitGet, Position, Contains,
-  StrFTime, DateAddUnderscore, DateDiff, ArrayAgg, CharIndex, DateDiffUnderscore, Cardinality, NamedStruct,
-  CurrentDate, RegexpSubstr, GetJsonObject, GenerateSeries, FromUtcTimestamp,
+  Nvl, Now, Len, Random, StrPos, CurDate, ListAgg, DateAdd, Uniform, Contains, StrFTime, DateAddUnderscore, DateDiff,
+  CharIndex, DateDiffUnderscore, NamedStruct, CurrentDate, RegexpSubstr, GetJsonObject, FromUtcTimestamp,
 };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"NVL", Fn::Nvl},
-      {"ROW", Fn::Row},
-      {"NOW", Fn::Now},
-      {"LEN", Fn::Len},
-      {"IFNULL", Fn::Nvl},
-      {"ISNULL", Fn::Nvl},
-      {"RANDOM", Fn::Random},
-      {"SUBSTR", Fn::Substr},
-      {"STRPOS", Fn::StrPos},
-      {"REGEXP", Fn::Regexp},
-      {"GETDATE", Fn::Now},
-      {"CURDATE", Fn::CurDate},
-      {"LISTAGG", Fn::ListAgg},
-      {"DATEADD", Fn::DateAdd},
-      {"UNIFORM", Fn::Uniform},
-      {"BIT_GET", Fn::BitGet},
-      {"POSITION", Fn::Position},
-      {"CONTAINS", Fn::Contains},
-      {"STRFTIME", Fn::StrFTime},
-      {"DATE_ADD", Fn::DateAddUnderscore},
-      {"DATEDIFF", Fn::DateDiff},
-      {"ARRAY_AGG", Fn::ArrayAgg},
-      {"CHARINDEX", Fn::CharIndex},
-      {"DATE_DIFF", Fn::DateDiffUnderscore},
-      {"STRING_AGG", Fn::ListAgg},
-      {"CARDINALITY", Fn::Cardinality},
-      {"NAMED_STRUCT", Fn::NamedStruct},
-      {"CURRENT_DATE", Fn::CurrentDate},
-      {"GROUP_CONCAT", Fn::ListAgg},
-      {"ARRAY_LENGTH", Fn::Cardinality},
-      {"REGEXP_SUBSTR", Fn::RegexpSubstr},
-      {"GET_JSON_OBJECT", Fn::GetJsonObject},
-      {"GENERATE_SERIES", Fn::GenerateSeries},
-      {"FROM_UTC_TIMESTAMP", Fn::FromUtcTimestamp},
-  };
+      {"NVL", Fn::Nvl}, {"NOW", Fn::Now}, {"LEN", Fn::Len}, {"IFNULL", Fn::Nvl}, {"ISNULL", Fn::Nvl},
+      {"RANDOM", Fn::Random}, {"STRPOS", Fn::StrPos}, {"GETDATE", Fn::Now}, {"CURDATE", Fn::CurDate},
+      {"LISTAGG", Fn::ListAgg}, {"DATEADD", Fn::DateAdd}, {"UNIFORM", Fn::Uniform},
+      {"CONTAINS", Fn::Contains}, {"STRFTIME", Fn::StrFTime}, {"DATE_ADD", Fn::DateAddUnderscore},
+      {"DATEDIFF", Fn::DateDiff}, {"CHARINDEX", Fn::CharIndex}, {"DATE_DIFF", Fn::DateDiffUnderscore},
+      {"STRING_AGG", Fn::ListAgg}, {"NAMED_STRUCT", Fn::NamedStruct}, {"CURRENT_DATE", Fn::CurrentDate},
+      {"GROUP_CONCAT", Fn::ListAgg}, {"REGEXP_SUBSTR", Fn::RegexpSubstr},
+      {"GET_JSON_OBJECT", Fn::GetJsonObject}, {"FROM_UTC_TIMESTAMP", Fn::FromUtcTimestamp}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"ROW", "STRUCT"}, {"SUBSTR", "SUBSTRING"}, {"REGEXP", "RLIKE", 2, 2}, {"BIT_GET", "GETBIT"},
+      {"POSITION", "LOCATE", 2, 2}, {"ARRAY_AGG", "COLLECT_LIST", 1}, {"CARDINALITY", "SIZE", 1, 1},
+      {"ARRAY_LENGTH", "SIZE", 1, 1}, {"GENERATE_SERIES", "SEQUENCE", 1}};
+  return kRenames;
 }
 
 }  // namespace
 
 Expression databricks_transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) return node;
   Args& a = f.args;
@@ -104,8 +86,6 @@ Expression databricks_transform_function(Expression node) {
     case Fn::Nvl:
       if (n != 2) break;
       return coalesce_of(std::move(a));
-    case Fn::Row:
-      return call("STRUCT", std::move(a));
     case Fn::Now:
       return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
     case Fn::Len:
@@ -113,14 +93,9 @@ Expression databricks_transform_function(Expression node) {
       return unary(NodeKind::Length, std::move(a[0]));
     case Fn::Random:
       return Expression::make<NodeKind::Rand>(Rand{});
-    case Fn::Substr:
-      return call("SUBSTRING", std::move(a));
     case Fn::StrPos:
       if (n != 2) break;
       return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::Regexp:
-      if (n != 2) break;
-      return call("RLIKE", std::move(a));
     case Fn::CurDate:
       return Expression::make<NodeKind::CurrentDate>();
     case Fn::ListAgg:
@@ -144,11 +119,6 @@ Expression databricks_transform_function(Expression node) {
       }
       return call("UNIFORM", std::move(a));
     }
-    case Fn::BitGet:
-      return call("GETBIT", std::move(a));
-    case Fn::Position:
-      if (n != 2) break;
-      return call("LOCATE", std::move(a));
     case Fn::Contains:
       if (n != 2 || (a[0].is(NodeKind::Lower) && a[1].is(NodeKind::Lower))) break;
       return call("ARRAY_CONTAINS", std::move(a));
@@ -166,9 +136,6 @@ Expression databricks_transform_function(Expression node) {
     case Fn::DateDiff:
       if (n == 2) return call("DATEDIFF", args_of(identifier("DAY"), std::move(a[1]), std::move(a[0])));
       return call("DATEDIFF", unit_arg_to_identifier(std::move(a)));
-    case Fn::ArrayAgg:
-      if (n < 1) break;
-      return call("COLLECT_LIST", std::move(a));
     case Fn::CharIndex:
       // LOCATE(substring, string, start) keeps a start position; further arguments have no
       // LOCATE form and keep the call as written.
@@ -176,9 +143,6 @@ Expression databricks_transform_function(Expression node) {
       return call("LOCATE", std::move(a));
     case Fn::DateDiffUnderscore:
       return call("DATEDIFF", unit_arg_to_identifier(std::move(a)));
-    case Fn::Cardinality:
-      if (n != 1) break;
-      return call("SIZE", std::move(a));
     case Fn::NamedStruct: {
       if (n % 2 != 0) break;
       for (std::size_t i = 0; i < n; i += 2)
@@ -202,9 +166,6 @@ Expression databricks_transform_function(Expression node) {
     case Fn::GetJsonObject:
       if (n != 2) break;
       return call("GET_JSON_OBJECT", args_of(std::move(a[0]), bracket_json_key(std::move(a[1]))));
-    case Fn::GenerateSeries:
-      if (n < 1) break;
-      return call("SEQUENCE", std::move(a));
     case Fn::FromUtcTimestamp: {
       if (n < 2) break;
       const Cast* c = a[0].get_if<Cast>();

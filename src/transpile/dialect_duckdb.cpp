@@ -15,18 +15,10 @@ namespace zsql {
 
 namespace {
 
-using Args = std::vector<Expression>;
+using rules::Args;
+using rules::args_of;
+using rules::call;
 using namespace duckdb_local;
-
-Expression call(std::string_view name, Args args) { return expr::function_call(name, std::move(args)); }
-
-template <class... E>
-Args args_of(E&&... e) {
-  Args out;
-  out.reserve(sizeof...(E));
-  (out.push_back(std::forward<E>(e)), ...);
-  return out;
-}
 
 // The `this` operand of a payload that has one.
 Expression take_this(Expression& node) {
@@ -281,20 +273,12 @@ Result<Expression> duckdb_transform_expr(Expression node) {
     // ---- operators
     case NodeKind::And: case NodeKind::Or: case NodeKind::Add: case NodeKind::Sub: case NodeKind::Mul:
     case NodeKind::Div: case NodeKind::Mod: case NodeKind::Eq: case NodeKind::Neq: case NodeKind::Lt:
-    case NodeKind::Lte: case NodeKind::Gt: case NodeKind::Gte: case NodeKind::Concat: {
-      BinaryOp& op = node.as<BinaryOp>();
-      op.left = paren_arrow_json_extract(std::move(op.left));
-      op.right = paren_arrow_json_extract(std::move(op.right));
-      return node;
-    }
-    case NodeKind::Not: {
-      UnaryOp& op = node.as<UnaryOp>();
-      op.this_ = paren_arrow_json_extract(std::move(op.this_));
-      return node;
-    }
+    case NodeKind::Lte: case NodeKind::Gt: case NodeKind::Gte: case NodeKind::Concat:
+    case NodeKind::Not:
+      return paren_arrow_json_operands(std::move(node));
     case NodeKind::In: {
+      node = paren_arrow_json_operands(std::move(node));
       In& in = node.as<In>();
-      in.this_ = paren_arrow_json_extract(std::move(in.this_));
       if (!in.not_) return node;
       in.not_ = false;
       return unary_op_node(NodeKind::Not, std::move(node));

@@ -4,24 +4,18 @@
 #include <charconv>
 
 #include "transpile/build_nodes_core.hpp"
+#include "transpile/dialect_shared.hpp"
 #include "transpile/dialect_duckdb.hpp"
 
 namespace zsql {
 
 namespace {
 
-using Args = std::vector<Expression>;
+using rules::Args;
+using rules::args_of;
+using rules::call;
 using duckdb_local::interval_of;
 
-Expression call(std::string_view name, Args args) { return expr::function_call(name, std::move(args)); }
-
-template <class... E>
-Args args_of(E&&... e) {
-  Args out;
-  out.reserve(sizeof...(E));
-  (out.push_back(std::forward<E>(e)), ...);
-  return out;
-}
 
 // The upper-cased unit text of a date-part argument, or nothing for a kind that carries none.
 std::optional<std::string> unit_text(const Expression& e) {

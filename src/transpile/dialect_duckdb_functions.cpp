@@ -12,7 +12,6 @@ namespace zsql {
 
 namespace duckdb_rules {
 
-Expression call(std::string_view name, Args args) { return expr::function_call(name, std::move(args)); }
 Expression keep(Function f) { return Expression::make<NodeKind::Function>(std::move(f)); }
 
 }  // namespace duckdb_rules
@@ -113,24 +112,10 @@ constexpr auto kUnsortedRules = std::to_array<NameRule>({
     L("MINHASH_COMBINE", Rule::MinhashCombine), L("APPROXIMATE_SIMILARITY", Rule::ApproximateSimilarity),
 });
 
-constexpr auto kRules = [] {
-  auto rules = kUnsortedRules;
-  std::sort(rules.begin(), rules.end(), [](const NameRule& a, const NameRule& b) { return a.name < b.name; });
-  return rules;
-}();
+constexpr auto kRules = sorted_by<&NameRule::name>(kUnsortedRules);
+static_assert(strictly_sorted_by<&NameRule::name>(kRules), "a DuckDB function name has two rules");
 
-constexpr bool names_unique() {
-  for (std::size_t i = 1; i < kRules.size(); ++i)
-    if (kRules[i - 1].name == kRules[i].name) return false;
-  return true;
-}
-static_assert(names_unique(), "a DuckDB function name has two rules");
-
-const NameRule* find_rule(std::string_view upper) {
-  auto it = std::lower_bound(kRules.begin(), kRules.end(), upper,
-                             [](const NameRule& r, std::string_view n) { return r.name < n; });
-  return (it != kRules.end() && it->name == upper) ? &*it : nullptr;
-}
+const NameRule* find_rule(std::string_view upper) { return find_sorted_by<&NameRule::name>(kRules, upper); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "ast/ast.hpp"
 #include "core/result.hpp"
+#include "transpile/dialect_shared.hpp"
 
 namespace zsql::duckdb_rules {
 
@@ -34,7 +35,7 @@ enum class Rule : uint8_t {
   Base64DecodeBinary, RegexpReplace, MinhashCombine, ApproximateSimilarity,
 };
 
-using Args = std::vector<Expression>;
+using rules::Args;
 
 // The rules of names with three to nine letters, and of longer names. Each takes the call and
 // gives its replacement, or the call itself when a condition of the rule does not hold.
@@ -42,14 +43,8 @@ Result<Expression> apply_short_rule(Rule rule, Function call);
 Result<Expression> apply_long_rule(Rule rule, Function call);
 
 // Shared small builders.
-Expression call(std::string_view name, Args args);
-template <class... E>
-Args args_of(E&&... e) {
-  Args out;
-  out.reserve(sizeof...(E));
-  (out.push_back(std::forward<E>(e)), ...);
-  return out;
-}
+using rules::args_of;
+using rules::call;
 // The call unchanged.
 Expression keep(Function call);
 

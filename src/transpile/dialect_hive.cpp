@@ -14,9 +14,8 @@ namespace {
 enum class Fn : uint8_t {
   // Name changes.
   RLike, Explode, DateFormat, Extract, CollectListRename, Trunc, Size, FromJson, GetJsonObject,
-  // Rules with conditions or shapes.
-  CollectList, Coalesce, Ln, Len, Ceil, Now, CurrentDate, Rand, Instr, Position, StrPos, CharIndex, ToTimestamp,
-  DateSub, RegexpReplace, RegexpSubstr, DatePart,
+  // Rules with conditions or shapes (besides the ones Spark shares, hive_family_function).
+  Ln, Instr, Position, ToTimestamp, DateSub, RegexpReplace,
 };
 
 constexpr std::string_view kRenames[] = {"RLIKE", "EXPLODE", "DATE_FORMAT", "EXTRACT", "COLLECT_LIST",
@@ -32,21 +31,10 @@ const NameTable<Fn>& function_names() {
       {"ARRAY_LENGTH", Fn::Size},     {"CARDINALITY", Fn::Size},
       {"PARSE_JSON", Fn::FromJson},   {"JSON_EXTRACT", Fn::GetJsonObject},
       {"JSON_EXTRACT_SCALAR", Fn::GetJsonObject},
-      {"LISTAGG", Fn::CollectList},   {"STRING_AGG", Fn::CollectList},
-      {"GROUP_CONCAT", Fn::CollectList},
-      {"NVL", Fn::Coalesce},          {"IFNULL", Fn::Coalesce},
-      {"ISNULL", Fn::Coalesce},       {"LOG", Fn::Ln},
-      {"LEN", Fn::Len},               {"CEIL", Fn::Ceil},
-      {"CEILING", Fn::Ceil},          {"NOW", Fn::Now},
-      {"GETDATE", Fn::Now},           {"CURRENT_TIMESTAMP", Fn::Now},
-      {"CURRENT_DATE", Fn::CurrentDate},
-      {"RAND", Fn::Rand},             {"RANDOM", Fn::Rand},
+      {"LOG", Fn::Ln},
       {"INSTR", Fn::Instr},           {"POSITION", Fn::Position},
-      {"STRPOS", Fn::StrPos},         {"CHARINDEX", Fn::CharIndex},
       {"TO_TIMESTAMP", Fn::ToTimestamp},
       {"DATE_SUB", Fn::DateSub},      {"REGEXP_REPLACE", Fn::RegexpReplace},
-      {"REGEXP_SUBSTR", Fn::RegexpSubstr},
-      {"DATE_PART", Fn::DatePart},
   };
   return kNames;
 }
@@ -54,45 +42,23 @@ const NameTable<Fn>& function_names() {
 Expression transform_function(Expression node) {
   Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return node;
+  if (!rule) {
+    if (auto shared = hive_family_function(f)) return std::move(*shared);
+    return node;
+  }
   Args& a = f.args;
   const std::size_t n = a.size();
   if (*rule <= Fn::GetJsonObject) return call(kRenames[static_cast<std::size_t>(*rule)], std::move(a));
   switch (*rule) {
-    case Fn::CollectList:
-      if (n < 1) break;
-      return call("COLLECT_LIST", std::move(a));
-    case Fn::Coalesce:
-      if (n != 2) break;
-      return var_arg(NodeKind::Coalesce, std::move(a));
     case Fn::Ln:
       if (n != 1) break;
       return call("LN", std::move(a));
-    case Fn::Len:
-      if (n != 1) break;
-      return unary(NodeKind::Length, std::move(a[0]));
-    case Fn::Ceil:
-      if (n != 1) break;
-      return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
-    case Fn::Now:
-      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
-    case Fn::CurrentDate:
-      return Expression::make<NodeKind::CurrentDate>();
-    case Fn::Rand:
-      return Expression::make<NodeKind::Rand>(Rand{});
     case Fn::Instr:
       // INSTR(string, substring): LOCATE takes the substring first.
       if (n != 2) break;
       return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
     case Fn::Position:
       if (n != 2) break;
-      return call("LOCATE", std::move(a));
-    case Fn::StrPos:
-      if (n != 2) break;
-      return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::CharIndex:
-      if (n < 2) break;
-      if (n > 3) a.resize(3);
       return call("LOCATE", std::move(a));
     case Fn::ToTimestamp:
       // TO_TIMESTAMP(s) is a cast of s to TIMESTAMP (a CAST without a type would not parse).
@@ -109,15 +75,6 @@ Expression transform_function(Expression node) {
       if (n < 4) break;
       a.resize(3);
       return call("REGEXP_REPLACE", std::move(a));
-    case Fn::RegexpSubstr:
-      if (n < 2) break;
-      return regexp_substr_as_extract(a);
-    case Fn::DatePart: {
-      if (n != 2) break;
-      auto field = date_time_field_from_expr(a[0]);
-      if (!field) return call("DATE_PART", std::move(a));
-      return extract_field(std::move(*field), std::move(a[1]));
-    }
     default:
       break;
   }

@@ -140,52 +140,33 @@ namespace {
 // ---- Calls by name --------------------------------------------------------------------------
 
 enum class Fn : uint8_t {
-  ArrayAgg, Ceil, ConvertTimezone, CurrentTimestamp, CurTime, Database, DateFormat, DateTrunc, DayOfMonth, DayOfWeek,
-  DayOfYear, Uuid, GetPath, Instr, JsonExtractPathText, Lower, Mod, Nvl, ParseJson, Position, Random, Regexp, Std,
-  Stddev, StringAgg, Stuff, MakeTime, TimeStrToTime, UnixTimestamp, DateAdd, StrToDate, Truncate, Upper, WeekOfYear,
+  ConvertTimezone, CurrentTimestamp, CurTime, DateFormat, DateTrunc, Uuid, GetPath, Instr, JsonExtractPathText, Mod,
+  Nvl, ParseJson, Random, TimeStrToTime,
 };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"ARRAY_AGG", Fn::ArrayAgg},
-      {"CEIL", Fn::Ceil},
-      {"CONVERT_TIMEZONE", Fn::ConvertTimezone},
-      {"CURRENT_TIMESTAMP", Fn::CurrentTimestamp},
-      {"CURTIME", Fn::CurTime},
-      {"DATABASE", Fn::Database},
-      {"DATE_FORMAT", Fn::DateFormat},
-      {"DATE_TRUNC", Fn::DateTrunc},
-      {"DAY", Fn::DayOfMonth},
-      {"DAY_OF_MONTH", Fn::DayOfMonth},
-      {"DAY_OF_WEEK", Fn::DayOfWeek},
-      {"DAY_OF_YEAR", Fn::DayOfYear},
-      {"GEN_RANDOM_UUID", Fn::Uuid},
-      {"GENERATE_UUID", Fn::Uuid},
-      {"GET_PATH", Fn::GetPath},
-      {"INSTR", Fn::Instr},
-      {"JSON_EXTRACT_PATH_TEXT", Fn::JsonExtractPathText},
-      {"LCASE", Fn::Lower},
-      {"MOD", Fn::Mod},
-      {"NVL", Fn::Nvl},
-      {"PARSE_JSON", Fn::ParseJson},
-      {"POSITION", Fn::Position},
-      {"RANDOM", Fn::Random},
-      {"REGEXP", Fn::Regexp},
-      {"STDDEV", Fn::Std},
-      {"STDDEV_SAMP", Fn::Stddev},
-      {"STRING_AGG", Fn::StringAgg},
-      {"STUFF", Fn::Stuff},
-      {"TIME_FROM_PARTS", Fn::MakeTime},
-      {"TIME_STR_TO_TIME", Fn::TimeStrToTime},
-      {"TIME_STR_TO_UNIX", Fn::UnixTimestamp},
-      {"TIMESTAMPADD", Fn::DateAdd},
-      {"TO_DATE", Fn::StrToDate},
-      {"TO_TIMESTAMP", Fn::StrToDate},
-      {"TRUNC", Fn::Truncate},
-      {"UCASE", Fn::Upper},
-      {"WEEK_OF_YEAR", Fn::WeekOfYear},
-  };
+      {"CONVERT_TIMEZONE", Fn::ConvertTimezone}, {"CURRENT_TIMESTAMP", Fn::CurrentTimestamp},
+      {"CURTIME", Fn::CurTime}, {"DATE_FORMAT", Fn::DateFormat}, {"DATE_TRUNC", Fn::DateTrunc},
+      {"GEN_RANDOM_UUID", Fn::Uuid}, {"GENERATE_UUID", Fn::Uuid}, {"GET_PATH", Fn::GetPath},
+      {"INSTR", Fn::Instr}, {"JSON_EXTRACT_PATH_TEXT", Fn::JsonExtractPathText}, {"MOD", Fn::Mod},
+      {"NVL", Fn::Nvl}, {"PARSE_JSON", Fn::ParseJson}, {"RANDOM", Fn::Random},
+      {"TIME_STR_TO_TIME", Fn::TimeStrToTime}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"ARRAY_AGG", "GROUP_CONCAT", 1, 1}, {"CEIL", "CEILING", 1, 1}, {"DATABASE", "SCHEMA"},
+      {"DAY", "DAYOFMONTH"}, {"DAY_OF_MONTH", "DAYOFMONTH"}, {"DAY_OF_WEEK", "DAYOFWEEK"},
+      {"DAY_OF_YEAR", "DAYOFYEAR"}, {"LCASE", "LOWER"}, {"POSITION", "LOCATE", 2, 2},
+      {"REGEXP", "REGEXP_LIKE", 2}, {"STDDEV", "STD"}, {"STDDEV_SAMP", "STDDEV"},
+      {"STRING_AGG", "GROUP_CONCAT", 1}, {"STUFF", "INSERT", 4, 4}, {"TIME_FROM_PARTS", "MAKETIME", 3, 3},
+      {"TIME_STR_TO_UNIX", "UNIX_TIMESTAMP"}, {"TIMESTAMPADD", "DATE_ADD"}, {"TO_DATE", "STR_TO_DATE"},
+      {"TO_TIMESTAMP", "STR_TO_DATE"}, {"TRUNC", "TRUNCATE"}, {"UCASE", "UPPER"},
+      {"WEEK_OF_YEAR", "WEEKOFYEAR"}};
+  return kRenames;
 }
 
 std::optional<uint32_t> u32_text(std::string_view text) {
@@ -216,17 +197,12 @@ Expression time_str_to_time(Args& a) {
 
 Expression mysql_transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
-    case Fn::ArrayAgg:
-      if (n != 1) break;
-      return call("GROUP_CONCAT", std::move(a));
-    case Fn::Ceil:
-      if (n != 1) break;
-      return call("CEILING", std::move(a));
     case Fn::ConvertTimezone:
       if (n != 3) break;
       return call("CONVERT_TZ", args_of(std::move(a[2]), std::move(a[0]), std::move(a[1])));
@@ -238,8 +214,6 @@ Expression mysql_transform_function(Expression node) {
     }
     case Fn::CurTime:
       return Expression::make<NodeKind::CurrentTime>(CurrentTime{});
-    case Fn::Database:
-      return call("SCHEMA", std::move(a));
     case Fn::DateFormat: {
       if (n < 2) break;
       if (const std::string* s = string_value(a[1])) {
@@ -251,12 +225,6 @@ Expression mysql_transform_function(Expression node) {
     case Fn::DateTrunc:
       if (n < 2) break;
       return call("DATE", args_of(std::move(a[1])));
-    case Fn::DayOfMonth:
-      return call("DAYOFMONTH", std::move(a));
-    case Fn::DayOfWeek:
-      return call("DAYOFWEEK", std::move(a));
-    case Fn::DayOfYear:
-      return call("DAYOFYEAR", std::move(a));
     case Fn::Uuid:
       return call("UUID", {});
     case Fn::GetPath:
@@ -269,8 +237,6 @@ Expression mysql_transform_function(Expression node) {
     case Fn::JsonExtractPathText:
       if (n < 2) break;
       return call("JSON_UNQUOTE", args_of(call("JSON_EXTRACT", std::move(a))));
-    case Fn::Lower:
-      return call("LOWER", std::move(a));
     case Fn::Mod:
       if (n != 2) break;
       return binary(NodeKind::Mod, std::move(a[0]), std::move(a[1]));
@@ -280,42 +246,11 @@ Expression mysql_transform_function(Expression node) {
     case Fn::ParseJson:
       if (n != 1) break;
       return std::move(a[0]);
-    case Fn::Position:
-      if (n != 2) break;
-      return call("LOCATE", std::move(a));
     case Fn::Random:
       return Expression::make<NodeKind::Rand>(Rand{});
-    case Fn::Regexp:
-      if (n < 2) break;
-      return call("REGEXP_LIKE", std::move(a));
-    case Fn::Std:
-      return call("STD", std::move(a));
-    case Fn::Stddev:
-      return call("STDDEV", std::move(a));
-    case Fn::StringAgg:
-      if (n < 1) break;
-      return call("GROUP_CONCAT", std::move(a));
-    case Fn::Stuff:
-      if (n != 4) break;
-      return call("INSERT", std::move(a));
-    case Fn::MakeTime:
-      if (n != 3) break;
-      return call("MAKETIME", std::move(a));
     case Fn::TimeStrToTime:
       if (n < 1) break;
       return time_str_to_time(a);
-    case Fn::UnixTimestamp:
-      return call("UNIX_TIMESTAMP", std::move(a));
-    case Fn::DateAdd:
-      return call("DATE_ADD", std::move(a));
-    case Fn::StrToDate:
-      return call("STR_TO_DATE", std::move(a));
-    case Fn::Truncate:
-      return call("TRUNCATE", std::move(a));
-    case Fn::Upper:
-      return call("UPPER", std::move(a));
-    case Fn::WeekOfYear:
-      return call("WEEKOFYEAR", std::move(a));
   }
   return node;
 }
@@ -368,25 +303,14 @@ Result<Expression> mysql_transform_expr(Expression node) {
     case NodeKind::Lt:
     case NodeKind::Lte:
     case NodeKind::Gt:
-    case NodeKind::Gte: {
-      BinaryOp& op = node.as<BinaryOp>();
-      op.left = paren_arrow_json_extract(std::move(op.left));
-      op.right = paren_arrow_json_extract(std::move(op.right));
-      return node;
-    }
+    case NodeKind::Gte:
+      return paren_arrow_json_operands(std::move(node));
     case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::ArrayOverlaps:
       return Expression::make<NodeKind::And>(std::move(node.as<BinaryOp>()));
-    case NodeKind::Not: {
-      UnaryOp& op = node.as<UnaryOp>();
-      op.this_ = paren_arrow_json_extract(std::move(op.this_));
-      return node;
-    }
-    case NodeKind::In: {
-      In& in = node.as<In>();
-      in.this_ = paren_arrow_json_extract(std::move(in.this_));
-      return node;
-    }
+    case NodeKind::Not:
+    case NodeKind::In:
+      return paren_arrow_json_operands(std::move(node));
     case NodeKind::MemberOf: {
       BinaryOp& op = node.as<BinaryOp>();
       const bool scalar = op.right.is(NodeKind::JsonExtractScalar);
@@ -479,13 +403,8 @@ Result<Expression> mysql_transform_expr(Expression node) {
       TimestampDiff& t = node.as<TimestampDiff>();
       return call("TIMESTAMPDIFF", args_of(std::move(t.this_), std::move(t.expression)));
     }
-    case NodeKind::TimeFromParts: {
-      TimeFromParts& t = node.as<TimeFromParts>();
-      Args a;
-      for (auto* part : {&t.hour, &t.min, &t.sec})
-        if (part->has_value()) a.push_back(std::move(**part));
-      return call("MAKETIME", std::move(a));
-    }
+    case NodeKind::TimeFromParts:
+      return time_from_parts_call(std::move(node), "MAKETIME");
     case NodeKind::JSONExtract: {
       JSONExtract& j = node.as<JSONExtract>();
       if (!j.variant_extract.has_value()) return node;

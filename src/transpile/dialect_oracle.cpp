@@ -44,27 +44,32 @@ Expression nvl(Expression a, Expression b) { return binary_func(NodeKind::Nvl, s
 Expression dbms_random() { return call("DBMS_RANDOM.VALUE", {}); }
 
 enum class Fn : uint8_t {
-  Nvl, Len, Now, Log, Power, Rand, Ceil, Trunc, Split, StrPos, GetDate, ToChar, Position, Substr, CharIndex, ListAgg,
-  DateTrunc, CurrentDate, JsonValue, CurrentTimestamp,
+  Nvl, Len, Now, Rand, Ceil, Trunc, GetDate, Position, CharIndex, CurrentDate, CurrentTimestamp,
 };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"NVL", Fn::Nvl},           {"LEN", Fn::Len},             {"NOW", Fn::Now},
-      {"LOG", Fn::Log},           {"POW", Fn::Power},           {"RAND", Fn::Rand},
-      {"CEIL", Fn::Ceil},         {"TRUNC", Fn::Trunc},         {"POWER", Fn::Power},
-      {"SPLIT", Fn::Split},       {"IFNULL", Fn::Nvl},          {"ISNULL", Fn::Nvl},
-      {"RANDOM", Fn::Rand},       {"STRPOS", Fn::StrPos},       {"GETDATE", Fn::GetDate},
-      {"CEILING", Fn::Ceil},      {"STRFTIME", Fn::ToChar},     {"POSITION", Fn::Position},
-      {"SUBSTRING", Fn::Substr},  {"CHARINDEX", Fn::CharIndex}, {"STRING_AGG", Fn::ListAgg},
-      {"DATE_TRUNC", Fn::DateTrunc}, {"DATE_FORMAT", Fn::ToChar}, {"GROUP_CONCAT", Fn::ListAgg},
-      {"CURRENT_DATE", Fn::CurrentDate}, {"JSON_EXTRACT", Fn::JsonValue},
-      {"CURRENT_TIMESTAMP", Fn::CurrentTimestamp}, {"JSON_EXTRACT_SCALAR", Fn::JsonValue}};
+      {"NVL", Fn::Nvl}, {"LEN", Fn::Len}, {"NOW", Fn::Now}, {"RAND", Fn::Rand}, {"CEIL", Fn::Ceil},
+      {"TRUNC", Fn::Trunc}, {"IFNULL", Fn::Nvl}, {"ISNULL", Fn::Nvl}, {"RANDOM", Fn::Rand},
+      {"GETDATE", Fn::GetDate}, {"CEILING", Fn::Ceil}, {"POSITION", Fn::Position},
+      {"CHARINDEX", Fn::CharIndex}, {"CURRENT_DATE", Fn::CurrentDate},
+      {"CURRENT_TIMESTAMP", Fn::CurrentTimestamp}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"LOG", "LN", 1, 1}, {"POW", "POWER"}, {"POWER", "POWER"}, {"SPLIT", "REGEXP_SUBSTR"},
+      {"STRPOS", "INSTR", 2, 2}, {"STRFTIME", "TO_CHAR"}, {"DATE_FORMAT", "TO_CHAR"}, {"SUBSTRING", "SUBSTR"},
+      {"STRING_AGG", "LISTAGG", 1}, {"GROUP_CONCAT", "LISTAGG", 1}, {"DATE_TRUNC", "TRUNC"},
+      {"JSON_EXTRACT", "JSON_VALUE"}, {"JSON_EXTRACT_SCALAR", "JSON_VALUE"}};
+  return kRenames;
 }
 
 Expression transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) return node;
   Args& a = f.args;
@@ -78,11 +83,6 @@ Expression transform_function(Expression node) {
       break;
     case Fn::Now:
       return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
-    case Fn::Log:
-      if (n == 1) return call("LN", std::move(a));
-      break;
-    case Fn::Power:
-      return call("POWER", std::move(a));
     case Fn::Rand:
       return dbms_random();
     case Fn::Ceil:
@@ -91,33 +91,17 @@ Expression transform_function(Expression node) {
     case Fn::Trunc:
       if (n == 1 && is_oracle_date_expression(a[0])) return call("TRUNC", args_of(std::move(a[0]), str("DD")));
       break;
-    case Fn::Split:
-      return call("REGEXP_SUBSTR", std::move(a));
-    case Fn::StrPos:
-      if (n == 2) return call("INSTR", std::move(a));
-      break;
     case Fn::GetDate:
       return call("SYSDATE", {});
-    case Fn::ToChar:
-      return call("TO_CHAR", std::move(a));
     case Fn::Position:
       if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
       break;
-    case Fn::Substr:
-      return call("SUBSTR", std::move(a));
     case Fn::CharIndex:
       if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
       if (n >= 3) return call("INSTR", args_of(std::move(a[1]), std::move(a[0]), std::move(a[2])));
       break;
-    case Fn::ListAgg:
-      if (n >= 1) return call("LISTAGG", std::move(a));
-      break;
-    case Fn::DateTrunc:
-      return call("TRUNC", std::move(a));
     case Fn::CurrentDate:
       return Expression::make<NodeKind::CurrentDate>();
-    case Fn::JsonValue:
-      return call("JSON_VALUE", std::move(a));
     case Fn::CurrentTimestamp: {
       if (n == 0) return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
       if (n != 1) break;

@@ -79,33 +79,31 @@ Expression coalesce_of(Args args) { return var_arg(NodeKind::Coalesce, std::move
 // ---- Calls by name --------------------------------------------------------------------------
 
 enum class Fn : uint8_t {
-  Nvl, Len, Now, Rand, Uuid, NewId, GenUuid, Sha2, Sha256, Trim, Substr, Instr, CharIndex, Ceiling, DateAdd,
-  DateDiff, TimestampDiff, GroupConcat, EditDistance, FromUnixtime, UnixTimestamp, RegexpReplace, CurrentKeyword,
+  Nvl, Len, Now, Rand, Uuid, NewId, GenUuid, Sha2, Trim, Instr, CharIndex, Ceiling, DateAdd, DateDiff, TimestampDiff,
+  EditDistance, UnixTimestamp, RegexpReplace, CurrentKeyword,
 };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"NVL", Fn::Nvl},           {"IFNULL", Fn::Nvl},
-      {"ISNULL", Fn::Nvl},        {"LEN", Fn::Len},
-      {"CHAR_LENGTH", Fn::Len},   {"CHARACTER_LENGTH", Fn::Len},
-      {"NOW", Fn::Now},           {"GETDATE", Fn::Now},
-      {"SYSDATETIME", Fn::Now},   {"RAND", Fn::Rand},
-      {"UUID", Fn::Uuid},         {"NEWID", Fn::NewId},
-      {"GENERATE_UUID", Fn::NewId},
+      {"NVL", Fn::Nvl}, {"IFNULL", Fn::Nvl}, {"ISNULL", Fn::Nvl}, {"LEN", Fn::Len}, {"CHAR_LENGTH", Fn::Len},
+      {"CHARACTER_LENGTH", Fn::Len}, {"NOW", Fn::Now}, {"GETDATE", Fn::Now}, {"SYSDATETIME", Fn::Now},
+      {"RAND", Fn::Rand}, {"UUID", Fn::Uuid}, {"NEWID", Fn::NewId}, {"GENERATE_UUID", Fn::NewId},
       {"CURRENT_DATE", Fn::CurrentKeyword}, {"CURRENT_TIMESTAMP", Fn::CurrentKeyword},
-      {"CURRENT_USER", Fn::CurrentKeyword}, {"SESSION_USER", Fn::CurrentKeyword},
-      {"UUIDV4", Fn::GenUuid},    {"GEN_RANDOM_UUID", Fn::GenUuid},
-      {"UUID_GENERATE_V4", Fn::GenUuid},
-      {"SHA2", Fn::Sha2},         {"SHA256", Fn::Sha256},
-      {"TRIM", Fn::Trim},         {"SUBSTR", Fn::Substr},
-      {"INSTR", Fn::Instr},       {"CHARINDEX", Fn::CharIndex},
-      {"CEILING", Fn::Ceiling},   {"DATEADD", Fn::DateAdd},
-      {"DATEDIFF", Fn::DateDiff}, {"TIMESTAMPDIFF", Fn::TimestampDiff},
-      {"GROUP_CONCAT", Fn::GroupConcat}, {"EDITDISTANCE", Fn::EditDistance},
-      {"FROM_UNIXTIME", Fn::FromUnixtime}, {"UNIX_TIMESTAMP", Fn::UnixTimestamp},
-      {"REGEXP_REPLACE", Fn::RegexpReplace},
-  };
+      {"CURRENT_USER", Fn::CurrentKeyword}, {"SESSION_USER", Fn::CurrentKeyword}, {"UUIDV4", Fn::GenUuid},
+      {"GEN_RANDOM_UUID", Fn::GenUuid}, {"UUID_GENERATE_V4", Fn::GenUuid}, {"SHA2", Fn::Sha2},
+      {"TRIM", Fn::Trim}, {"INSTR", Fn::Instr}, {"CHARINDEX", Fn::CharIndex}, {"CEILING", Fn::Ceiling},
+      {"DATEADD", Fn::DateAdd}, {"DATEDIFF", Fn::DateDiff}, {"TIMESTAMPDIFF", Fn::TimestampDiff},
+      {"EDITDISTANCE", Fn::EditDistance}, {"UNIX_TIMESTAMP", Fn::UnixTimestamp},
+      {"REGEXP_REPLACE", Fn::RegexpReplace}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"SHA256", "SHA256", 1, 1}, {"SUBSTR", "SUBSTRING"}, {"GROUP_CONCAT", "STRING_AGG", 1},
+      {"FROM_UNIXTIME", "TO_TIMESTAMP"}};
+  return kRenames;
 }
 
 Expression position(Expression substring, Expression string, std::optional<Expression> start) {
@@ -126,6 +124,7 @@ Expression instr_to_position(Expression node) {
 
 Expression transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) return node;
   Args& a = f.args;
@@ -152,17 +151,12 @@ Expression transform_function(Expression node) {
     case Fn::Sha2:
       if (n != 2) break;
       return call("SHA256", args_of(std::move(a[0])));
-    case Fn::Sha256:
-      if (n != 1) break;
-      return call("SHA256", std::move(a));
     case Fn::Trim:
       if (n != 2) break;
       return Expression::make<NodeKind::Trim>(TrimFunc{.this_ = std::move(a[0]),
                                                        .characters = std::move(a[1]),
                                                        .position = TrimPosition::Both,
                                                        .sql_standard_syntax = true});
-    case Fn::Substr:
-      return call("SUBSTRING", std::move(a));
     case Fn::Instr:
       if (n < 2) break;
       return instr_to_position(std::move(node));
@@ -189,15 +183,10 @@ Expression transform_function(Expression node) {
     case Fn::TimestampDiff:
       if (n < 3) break;
       return call("AGE", args_of(std::move(a[2]), std::move(a[1])));
-    case Fn::GroupConcat:
-      if (n < 1) break;
-      return call("STRING_AGG", std::move(a));
     case Fn::EditDistance:
       if (n == 2) return call("LEVENSHTEIN", std::move(a));
       if (n == 3) return call("LEVENSHTEIN_LESS_EQUAL", std::move(a));
       break;
-    case Fn::FromUnixtime:
-      return call("TO_TIMESTAMP", std::move(a));
     case Fn::UnixTimestamp:
       if (n == 0) return call("DATE_PART", args_of(str("epoch"), Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{})));
       if (n == 1) return call("DATE_PART", args_of(str("epoch"), std::move(a[0])));
@@ -305,22 +294,10 @@ Result<Expression> postgres_transform_expr(Expression node) {
     case NodeKind::Lt:
     case NodeKind::Lte:
     case NodeKind::Gt:
-    case NodeKind::Gte: {
-      BinaryOp& op = node.as<BinaryOp>();
-      op.left = paren_arrow_json_extract(std::move(op.left));
-      op.right = paren_arrow_json_extract(std::move(op.right));
-      return node;
-    }
-    case NodeKind::Not: {
-      UnaryOp& op = node.as<UnaryOp>();
-      op.this_ = paren_arrow_json_extract(std::move(op.this_));
-      return node;
-    }
-    case NodeKind::In: {
-      In& in = node.as<In>();
-      in.this_ = paren_arrow_json_extract(std::move(in.this_));
-      return node;
-    }
+    case NodeKind::Gte:
+    case NodeKind::Not:
+    case NodeKind::In:
+      return paren_arrow_json_operands(std::move(node));
     case NodeKind::Function:
       return transform_function(std::move(node));
     case NodeKind::AggregateFunction:
@@ -388,10 +365,8 @@ Result<Expression> postgres_transform_expr(Expression node) {
       Expression sep = g.separator.has_value() ? std::move(*g.separator) : str(",");
       return call("STRING_AGG", args_of(std::move(g.this_), std::move(sep)));
     }
-    case NodeKind::CountIf: {
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::CountIf:
+      return count_if_node_as_sum(std::move(node));
     case NodeKind::Variance:
       return call("VAR_SAMP", args_of(std::move(node.as<AggFunc>().this_)));
     case NodeKind::VarPop:
@@ -471,13 +446,8 @@ Result<Expression> postgres_transform_expr(Expression node) {
       JsonObjectAggFunc& j = node.as<JsonObjectAggFunc>();
       return call("JSON_OBJECT_AGG", args_of(std::move(j.key), std::move(j.value)));
     }
-    case NodeKind::TimeFromParts: {
-      TimeFromParts& t = node.as<TimeFromParts>();
-      Args a;
-      for (auto* part : {&t.hour, &t.min, &t.sec})
-        if (part->has_value()) a.push_back(std::move(**part));
-      return call("MAKE_TIME", std::move(a));
-    }
+    case NodeKind::TimeFromParts:
+      return time_from_parts_call(std::move(node), "MAKE_TIME");
     case NodeKind::Xor: {
       Xor& x = node.as<Xor>();
       if (x.this_.has_value() && x.expression.has_value())

@@ -424,8 +424,7 @@ Result<Expression> transform(Expression node, Engine engine) {
     }
     case NodeKind::CountIf: {
       if (engine != Engine::Athena) return node;
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
+      return count_if_node_as_sum(std::move(node));
     }
     case NodeKind::Explode:
     case NodeKind::ExplodeOuter:

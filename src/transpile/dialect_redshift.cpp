@@ -10,43 +10,28 @@ using namespace rules;
 namespace {
 
 enum class Fn : uint8_t {
-  Nvl, IfNull, Now, Rand, Instr, StrPos, Locate, Position, RegexpLike, Split, Substr, Length, Convert, StrFTime,
-  DateFormat, DateAdd, DateDiff, AddMonths, FromBase, ListAgg, JsonExtract, GetJsonObject, ConvertTimezone,
+  Nvl, IfNull, Now, Rand, Instr, StrPos, Locate, RegexpLike, Convert, StrFTime, AddMonths, ConvertTimezone,
 };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"NVL", Fn::Nvl},
-      {"IFNULL", Fn::IfNull},
-      {"ISNULL", Fn::IfNull},
-      {"NOW", Fn::Now},
-      {"GETDATE", Fn::Now},
-      {"RAND", Fn::Rand},
-      {"INSTR", Fn::Instr},
-      {"STRPOS", Fn::StrPos},
-      {"LOCATE", Fn::Locate},
-      {"POSITION", Fn::Position},
-      {"RLIKE", Fn::RegexpLike},
-      {"REGEXP", Fn::RegexpLike},
-      {"SPLIT", Fn::Split},
-      {"STRING_TO_ARRAY", Fn::Split},
-      {"SUBSTR", Fn::Substr},
-      {"LENGTH", Fn::Length},
-      {"CONVERT", Fn::Convert},
-      {"STRFTIME", Fn::StrFTime},
-      {"DATE_FORMAT", Fn::DateFormat},
-      {"DATE_ADD", Fn::DateAdd},
-      {"DATE_DIFF", Fn::DateDiff},
-      {"ADD_MONTHS", Fn::AddMonths},
-      {"FROM_BASE", Fn::FromBase},
-      {"STRING_AGG", Fn::ListAgg},
-      {"GROUP_CONCAT", Fn::ListAgg},
-      {"JSON_EXTRACT", Fn::JsonExtract},
-      {"JSON_EXTRACT_SCALAR", Fn::JsonExtract},
-      {"GET_JSON_OBJECT", Fn::GetJsonObject},
-      {"CONVERT_TIMEZONE", Fn::ConvertTimezone},
-  };
+      {"NVL", Fn::Nvl}, {"IFNULL", Fn::IfNull}, {"ISNULL", Fn::IfNull}, {"NOW", Fn::Now},
+      {"GETDATE", Fn::Now}, {"RAND", Fn::Rand}, {"INSTR", Fn::Instr}, {"STRPOS", Fn::StrPos},
+      {"LOCATE", Fn::Locate}, {"RLIKE", Fn::RegexpLike}, {"REGEXP", Fn::RegexpLike}, {"CONVERT", Fn::Convert},
+      {"STRFTIME", Fn::StrFTime}, {"ADD_MONTHS", Fn::AddMonths}, {"CONVERT_TIMEZONE", Fn::ConvertTimezone}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"POSITION", "CHARINDEX", 2, 2}, {"SPLIT", "SPLIT_TO_ARRAY", 1},
+      {"STRING_TO_ARRAY", "SPLIT_TO_ARRAY", 1}, {"SUBSTR", "SUBSTRING"}, {"LENGTH", "LEN", 1, 1},
+      {"DATE_FORMAT", "TO_CHAR", 2}, {"DATE_ADD", "DATEADD"}, {"DATE_DIFF", "DATEDIFF"},
+      {"FROM_BASE", "STRTOL", 2, 2}, {"STRING_AGG", "LISTAGG", 1}, {"GROUP_CONCAT", "LISTAGG", 1},
+      {"JSON_EXTRACT", "JSON_EXTRACT_PATH_TEXT", 2}, {"JSON_EXTRACT_SCALAR", "JSON_EXTRACT_PATH_TEXT", 2},
+      {"GET_JSON_OBJECT", "JSON_EXTRACT_PATH_TEXT", 2, 2}};
+  return kRenames;
 }
 
 // The type a CONVERT(<type name>, x) names.
@@ -87,6 +72,7 @@ std::optional<DataType> convert_type(const Expression& node) {
 
 Expression transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) return node;
   Args& a = f.args;
@@ -112,20 +98,9 @@ Expression transform_function(Expression node) {
     case Fn::Locate:
       if (n != 2) break;
       return call("CHARINDEX", args_of(std::move(a[0]), std::move(a[1])));
-    case Fn::Position:
-      if (n != 2) break;
-      return call("CHARINDEX", std::move(a));
     case Fn::RegexpLike:
       if (n != 2) break;
       return Expression::make<NodeKind::RegexpLike>(RegexpFunc{.this_ = std::move(a[0]), .pattern = std::move(a[1])});
-    case Fn::Split:
-      if (n < 1) break;
-      return call("SPLIT_TO_ARRAY", std::move(a));
-    case Fn::Substr:
-      return call("SUBSTRING", std::move(a));
-    case Fn::Length:
-      if (n != 1) break;
-      return call("LEN", std::move(a));
     case Fn::Convert: {
       if (n != 2) break;
       auto type = convert_type(a[0]);
@@ -135,28 +110,9 @@ Expression transform_function(Expression node) {
     case Fn::StrFTime:
       if (n < 2) break;
       return call("TO_CHAR", args_of(std::move(a[1]), std::move(a[0])));
-    case Fn::DateFormat:
-      if (n < 2) break;
-      return call("TO_CHAR", std::move(a));
-    case Fn::DateAdd:
-      return call("DATEADD", std::move(a));
-    case Fn::DateDiff:
-      return call("DATEDIFF", std::move(a));
     case Fn::AddMonths:
       if (n != 2) break;
       return call("DATEADD", args_of(identifier("month"), std::move(a[1]), std::move(a[0])));
-    case Fn::FromBase:
-      if (n != 2) break;
-      return call("STRTOL", std::move(a));
-    case Fn::ListAgg:
-      if (n < 1) break;
-      return call("LISTAGG", std::move(a));
-    case Fn::JsonExtract:
-      if (n < 2) break;
-      return call("JSON_EXTRACT_PATH_TEXT", std::move(a));
-    case Fn::GetJsonObject:
-      if (n != 2) break;
-      return call("JSON_EXTRACT_PATH_TEXT", std::move(a));
     case Fn::ConvertTimezone:
       if (n != 2) break;
       return call("CONVERT_TIMEZONE", args_of(str("UTC"), std::move(a[0]), std::move(a[1])));
@@ -197,10 +153,8 @@ Result<Expression> redshift_transform_expr(Expression node) {
     case NodeKind::Nvl: return coalesce_of_pair(std::move(node.as<BinaryFunc>()));
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
-    case NodeKind::CountIf: {
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::CountIf:
+      return count_if_node_as_sum(std::move(node));
     case NodeKind::Rand:
       return Expression::make<NodeKind::Random>();
     case NodeKind::Convert: {

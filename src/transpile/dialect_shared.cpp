@@ -14,6 +14,27 @@ Expression paren_arrow_json_extract(Expression node) {
   return node;
 }
 
+Expression paren_arrow_json_operands(Expression node) {
+  switch (node.kind()) {
+    case NodeKind::Not: {
+      UnaryOp& op = node.as<UnaryOp>();
+      op.this_ = paren_arrow_json_extract(std::move(op.this_));
+      return node;
+    }
+    case NodeKind::In: {
+      In& in = node.as<In>();
+      in.this_ = paren_arrow_json_extract(std::move(in.this_));
+      return node;
+    }
+    default: {
+      BinaryOp& op = node.as<BinaryOp>();
+      op.left = paren_arrow_json_extract(std::move(op.left));
+      op.right = paren_arrow_json_extract(std::move(op.right));
+      return node;
+    }
+  }
+}
+
 std::string json_path_brackets_to_dots(std::string_view path) {
   std::string out;
   out.reserve(path.size());
@@ -235,6 +256,39 @@ Expression case_when(Expression condition, Expression then, std::optional<Expres
 
 Expression count_if_as_sum(Expression condition, bool distinct, std::optional<Expression> filter) {
   return agg(NodeKind::Sum, case_when(std::move(condition), num(1), num(0)), distinct, std::move(filter));
+}
+
+Expression time_from_parts_call(Expression node, std::string_view name) {
+  TimeFromParts& t = node.as<TimeFromParts>();
+  Args a;
+  for (auto* part : {&t.hour, &t.min, &t.sec})
+    if (part->has_value()) a.push_back(std::move(**part));
+  return call(name, std::move(a));
+}
+
+std::optional<Expression> charindex_as_instr_or_locate(Args& args) {
+  if (args.size() == 2) return call("INSTR", args_of(std::move(args[1]), std::move(args[0])));
+  if (args.size() == 3) return call("LOCATE", std::move(args));
+  return std::nullopt;
+}
+
+std::optional<Expression> CallRenames::apply(Function& f) const {
+  std::optional<CallRename> row = table_.find(f.name);
+  if (!row) return std::nullopt;
+  const std::size_t n = f.args.size();
+  if (n < row->min || (row->max != kAnyCount && n > row->max)) return std::nullopt;
+  return call(row->to, std::move(f.args));
+}
+
+Expression count_if_node_as_sum(Expression node) {
+  AggFunc& a = node.as<AggFunc>();
+  return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
+}
+
+Expression count_if_call_as_sum(Expression node) {
+  AggregateFunction& a = node.as<AggregateFunction>();
+  if (a.args.empty() || !name_is(a.name, "COUNT_IF")) return node;
+  return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
 }
 
 Expression ilike_as_lower_like(LikeOp like) {

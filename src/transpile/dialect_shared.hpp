@@ -25,6 +25,10 @@ namespace zsql {
 // came. Applied to operands of comparisons, NOT and IN.
 Expression paren_arrow_json_extract(Expression node);
 
+// The same for the operands of a node: both sides of a binary operator, the operand of NOT, the
+// subject of IN.
+Expression paren_arrow_json_operands(Expression node);
+
 // The JSON path text with every bracketed double-quoted key step (`["k"]`) written as a dotted
 // quoted key (`."k"`); numeric subscripts and single-quoted keys are kept.
 std::string json_path_brackets_to_dots(std::string_view path);
@@ -72,6 +76,10 @@ class NameTable {
     map_.reserve(entries.size());
     for (const auto& [name, id] : entries) map_.try_emplace(name, id);
   }
+  NameTable() = default;
+  // Adds a row (the name must be upper-case and outlive the table); a name already there keeps
+  // its first row.
+  void add(std::string_view name, Id id) { map_.try_emplace(name, id); }
   std::optional<Id> find(std::string_view name) const {
     char buffer[64];
     if (name.size() < sizeof buffer) {
@@ -97,6 +105,34 @@ class NameTable {
     return it->second;
   }
   FlatStringMap<Id> map_;
+};
+
+// ---- Calls renamed by table -----------------------------------------------------------------
+
+// Argument counts without an upper bound.
+inline constexpr std::uint8_t kAnyCount = 0xFF;
+
+// A call by name that another dialect writes under another name: `from` (upper-case) becomes `to`
+// when it has at least `min` and at most `max` arguments (kAnyCount: no upper bound).
+struct CallRename {
+  std::string_view from;
+  std::string_view to;
+  std::uint8_t min = 0;
+  std::uint8_t max = kAnyCount;
+};
+
+// A dialect's renames of calls by name, matched like NameTable.
+class CallRenames {
+ public:
+  CallRenames(std::initializer_list<CallRename> rows) {
+    for (const CallRename& row : rows) table_.add(row.from, row);
+  }
+  // The call under its new name (same arguments, every other field default), or nothing and
+  // the call untouched when its name has no row or its argument count does not fit.
+  std::optional<Expression> apply(Function& call) const;
+
+ private:
+  NameTable<CallRename> table_;
 };
 
 // ---- Builders -------------------------------------------------------------------------------
@@ -151,8 +187,20 @@ Expression case_when(Expression condition, Expression then, std::optional<Expres
 // SUM(CASE WHEN condition THEN 1 ELSE 0 END) with the given DISTINCT and FILTER: the conditional
 // count that dialects without COUNT_IF write.
 Expression count_if_as_sum(Expression condition, bool distinct, std::optional<Expression> filter);
+// A CountIf node written that way (its DISTINCT and FILTER kept).
+Expression count_if_node_as_sum(Expression node);
+// A generic AggregateFunction node named COUNT_IF written that way over its first argument; any
+// other aggregate, or one without arguments, comes back as it is.
+Expression count_if_call_as_sum(Expression node);
 // a ILIKE b as LOWER(a) LIKE LOWER(b), for dialects without ILIKE; ESCAPE and quantifier kept.
 Expression ilike_as_lower_like(LikeOp like);
+// A TimeFromParts node as the call `name` over the hour, minute and second it has (MAKETIME,
+// MAKE_TIME, ...).
+Expression time_from_parts_call(Expression node, std::string_view name);
+// CHARINDEX(substring, string [, start]) in the MySQL family: INSTR(string, substring), which has
+// no start, or LOCATE(substring, string, start), which keeps it. Nothing (and the arguments
+// untouched) for any other argument count.
+std::optional<Expression> charindex_as_instr_or_locate(Args& args);
 // IFNULL(a, b) / NVL(a, b) as COALESCE(a, b).
 Expression coalesce_of_pair(BinaryFunc pair);
 // INTERVAL x unit (singular), or INTERVAL x without a unit.

@@ -36,65 +36,45 @@ Expression split_cast_collation(Expression node) {
 }
 
 enum class Fn : uint8_t {
-  Nvl, Len, GetDate, CurTime, StrPos, CharIndex, GroupConcat, Coalesce, StrFTime, DateBin, RegexpLike, JsonExtract,
-  GetJsonObject, Hour, Minute, Second, Microsecond, TimeFormat, DayName, MonthName, Weekday,
+  CurTime, CharIndex, Coalesce, StrFTime, Hour, Minute, Second, Microsecond, TimeFormat, DayName, MonthName, Weekday,
 };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"NVL", Fn::Nvl},           {"LEN", Fn::Len},           {"GETDATE", Fn::GetDate},       {"CURTIME", Fn::CurTime},
-      {"STRPOS", Fn::StrPos},     {"CHARINDEX", Fn::CharIndex}, {"LISTAGG", Fn::GroupConcat}, {"STRING_AGG", Fn::GroupConcat},
-      {"COALESCE", Fn::Coalesce}, {"STRFTIME", Fn::StrFTime}, {"DATE_BIN", Fn::DateBin},      {"REGEXP_LIKE", Fn::RegexpLike},
-      {"JSON_EXTRACT", Fn::JsonExtract}, {"GET_JSON_OBJECT", Fn::GetJsonObject}, {"HOUR", Fn::Hour},
-      {"MINUTE", Fn::Minute},     {"SECOND", Fn::Second},     {"MICROSECOND", Fn::Microsecond},
-      {"TIME_FORMAT", Fn::TimeFormat}, {"DAYNAME", Fn::DayName}, {"MONTHNAME", Fn::MonthName}, {"WEEKDAY", Fn::Weekday}};
+      {"CURTIME", Fn::CurTime}, {"CHARINDEX", Fn::CharIndex}, {"COALESCE", Fn::Coalesce},
+      {"STRFTIME", Fn::StrFTime}, {"HOUR", Fn::Hour}, {"MINUTE", Fn::Minute}, {"SECOND", Fn::Second},
+      {"MICROSECOND", Fn::Microsecond}, {"TIME_FORMAT", Fn::TimeFormat}, {"DAYNAME", Fn::DayName},
+      {"MONTHNAME", Fn::MonthName}, {"WEEKDAY", Fn::Weekday}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"NVL", "IFNULL", 2, 2}, {"LEN", "LENGTH", 1, 1}, {"GETDATE", "NOW"}, {"STRPOS", "INSTR", 2},
+      {"LISTAGG", "GROUP_CONCAT", 1}, {"STRING_AGG", "GROUP_CONCAT", 1}, {"DATE_BIN", "TIME_BUCKET", 2},
+      {"REGEXP_LIKE", "RLIKE", 2}, {"JSON_EXTRACT", "JSON_EXTRACT_JSON", 2},
+      {"GET_JSON_OBJECT", "JSON_EXTRACT_STRING", 2, 2}};
+  return kRenames;
 }
 
 Expression transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
-    case Fn::Nvl:
-      if (n == 2) return call("IFNULL", std::move(a));
-      break;
-    case Fn::Len:
-      if (n == 1) return call("LENGTH", std::move(a));
-      break;
-    case Fn::GetDate:
-      return call("NOW", std::move(a));
     case Fn::CurTime:
       return Expression::make<NodeKind::CurrentTime>(CurrentTime{});
-    case Fn::StrPos:
-      if (n >= 2) return call("INSTR", std::move(a));
-      break;
     case Fn::CharIndex:
-      // INSTR has no start position; LOCATE(substring, string, start) keeps it.
-      if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
-      if (n == 3) return call("LOCATE", std::move(a));
-      break;
-    case Fn::GroupConcat:
-      if (n >= 1) return call("GROUP_CONCAT", std::move(a));
+      if (auto located = charindex_as_instr_or_locate(a)) return std::move(*located);
       break;
     case Fn::Coalesce:
       return var_arg(NodeKind::Coalesce, std::move(a));
     case Fn::StrFTime:
       if (n >= 2) return call("DATE_FORMAT", args_of(std::move(a[1]), std::move(a[0])));
-      break;
-    case Fn::DateBin:
-      if (n >= 2) return call("TIME_BUCKET", std::move(a));
-      break;
-    case Fn::RegexpLike:
-      if (n >= 2) return call("RLIKE", std::move(a));
-      break;
-    case Fn::JsonExtract:
-      if (n >= 2) return call("JSON_EXTRACT_JSON", std::move(a));
-      break;
-    case Fn::GetJsonObject:
-      if (n == 2) return call("JSON_EXTRACT_STRING", std::move(a));
       break;
     case Fn::Hour:
       if (n == 1) return time_field(std::move(a[0]), "%k");
@@ -153,10 +133,8 @@ Result<Expression> singlestore_transform_expr(Expression node) {
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
-    case NodeKind::CountIf: {
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::CountIf:
+      return count_if_node_as_sum(std::move(node));
     case NodeKind::Hour:
       return time_field(std::move(node.as<UnaryFunc>().this_), "%k");
     case NodeKind::Minute:

@@ -10,23 +10,16 @@
 #include "core/stack_guard.hpp"
 #include "helper/text.hpp"
 #include "transpile/build_nodes_core.hpp"
+#include "transpile/dialect_shared.hpp"
 #include "transpile/passes.hpp"
 
 namespace zsql {
 
 namespace {
 
-using Args = std::vector<Expression>;
-
-Expression call(std::string_view name, Args args) { return expr::function_call(name, std::move(args)); }
-
-template <class... E>
-Args args_of(E&&... e) {
-  Args out;
-  out.reserve(sizeof...(E));
-  (out.push_back(std::forward<E>(e)), ...);
-  return out;
-}
+using rules::Args;
+using rules::args_of;
+using rules::call;
 
 // A child passed through the step once more (behind the stack guard: these passes nest as deep as
 // the input does).

@@ -7,6 +7,7 @@
 #include "core/stack_guard.hpp"
 #include "helper/text.hpp"
 #include "transpile/build_nodes_core.hpp"
+#include "transpile/dialect_shared.hpp"
 #include "transpile/dialect_snowflake.hpp"
 #include "transpile/passes.hpp"
 
@@ -14,17 +15,9 @@ namespace zsql {
 
 namespace {
 
-using Args = std::vector<Expression>;
-
-Expression call(std::string_view name, Args args) { return expr::function_call(name, std::move(args)); }
-
-template <class... E>
-Args args_of(E&&... e) {
-  Args out;
-  out.reserve(sizeof...(E));
-  (out.push_back(std::forward<E>(e)), ...);
-  return out;
-}
+using rules::Args;
+using rules::args_of;
+using rules::call;
 
 Expression bin(NodeKind k, Expression l, Expression r) { return binary_node(k, std::move(l), std::move(r)); }
 Expression num(int64_t v) { return number_literal_from_i64(v); }
@@ -107,24 +100,10 @@ constexpr auto kUnsortedRules = std::to_array<NameRule>({
     {"ROUND", Rule::Round}, {"STRUCT", Rule::Struct}, {"GET_PATH", Rule::GetPath},
 });
 
-constexpr auto kRules = [] {
-  auto rules = kUnsortedRules;
-  std::sort(rules.begin(), rules.end(), [](const NameRule& a, const NameRule& b) { return a.name < b.name; });
-  return rules;
-}();
+constexpr auto kRules = sorted_by<&NameRule::name>(kUnsortedRules);
+static_assert(strictly_sorted_by<&NameRule::name>(kRules), "a Snowflake function name has two rules");
 
-constexpr bool names_unique() {
-  for (std::size_t i = 1; i < kRules.size(); ++i)
-    if (kRules[i - 1].name == kRules[i].name) return false;
-  return true;
-}
-static_assert(names_unique(), "a Snowflake function name has two rules");
-
-const NameRule* find_rule(std::string_view upper) {
-  auto it = std::lower_bound(kRules.begin(), kRules.end(), upper,
-                             [](const NameRule& r, std::string_view n) { return r.name < n; });
-  return (it != kRules.end() && it->name == upper) ? &*it : nullptr;
-}
+const NameRule* find_rule(std::string_view upper) { return find_sorted_by<&NameRule::name>(kRules, upper); }
 
 Expression paren_wrap_arithmetic(Expression e) {
   switch (e.kind()) {
@@ -671,11 +650,7 @@ constexpr auto kUnsortedAliases = std::to_array<DatePartAlias>({
 });
 static_assert(kUnsortedAliases.size() == 94);
 
-constexpr auto kAliases = [] {
-  auto a = kUnsortedAliases;
-  std::sort(a.begin(), a.end(), [](const DatePartAlias& x, const DatePartAlias& y) { return x.alias < y.alias; });
-  return a;
-}();
+constexpr auto kAliases = sorted_by<&DatePartAlias::alias>(kUnsortedAliases);
 
 Expression date_part_word(Expression argument) {
   const std::string* name = nullptr;
@@ -692,10 +667,9 @@ Expression date_part_word(Expression argument) {
 
 std::optional<std::string_view> snowflake_date_part_name(std::string_view alias) {
   UpperName upper(alias);
-  auto it = std::lower_bound(kAliases.begin(), kAliases.end(), upper.view(),
-                             [](const DatePartAlias& a, std::string_view n) { return a.alias < n; });
-  if (it == kAliases.end() || it->alias != upper.view()) return std::nullopt;
-  return it->name;
+  const DatePartAlias* found = find_sorted_by<&DatePartAlias::alias>(kAliases, upper.view());
+  if (!found) return std::nullopt;
+  return found->name;
 }
 
 Expression snowflake_date_part_argument(Expression argument) {

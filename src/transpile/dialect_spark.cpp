@@ -38,11 +38,83 @@ Expression spark_json_path(Expression path) {
   return str("$." + *text);
 }
 
+namespace {
+
+// REGEXP_SUBSTR(s, p, ...) as REGEXP_EXTRACT(s, p [, group]): the sixth argument is the group
+// when it is not the number 1. `a` holds at least two nodes.
 Expression regexp_substr_as_extract(Args& a) {
   const std::size_t n = a.size();
   Args out = args_of(std::move(a[0]), std::move(a[1]));
   if (n >= 6 && !is_number(a[5], "1")) out.push_back(std::move(a[5]));
   return call("REGEXP_EXTRACT", std::move(out));
+}
+
+// Rules Spark and Hive both apply to calls by name.
+enum class Family : uint8_t {
+  CollectList, Coalesce, Len, Ceil, Now, CurrentDate, Rand, StrPos, CharIndex, RegexpSubstr, DatePart,
+};
+
+const NameTable<Family>& family_names() {
+  static const NameTable<Family> kNames{
+      {"LISTAGG", Family::CollectList},   {"STRING_AGG", Family::CollectList},
+      {"GROUP_CONCAT", Family::CollectList},
+      {"NVL", Family::Coalesce},          {"IFNULL", Family::Coalesce},
+      {"ISNULL", Family::Coalesce},       {"LEN", Family::Len},
+      {"CEIL", Family::Ceil},             {"CEILING", Family::Ceil},
+      {"NOW", Family::Now},               {"GETDATE", Family::Now},
+      {"CURRENT_TIMESTAMP", Family::Now}, {"CURRENT_DATE", Family::CurrentDate},
+      {"RAND", Family::Rand},             {"RANDOM", Family::Rand},
+      {"STRPOS", Family::StrPos},         {"CHARINDEX", Family::CharIndex},
+      {"REGEXP_SUBSTR", Family::RegexpSubstr},
+      {"DATE_PART", Family::DatePart},
+  };
+  return kNames;
+}
+
+}  // namespace
+
+std::optional<Expression> hive_family_function(Function& f) {
+  auto rule = family_names().find(f.name);
+  if (!rule) return std::nullopt;
+  Args& a = f.args;
+  const std::size_t n = a.size();
+  switch (*rule) {
+    case Family::CollectList:
+      if (n < 1) break;
+      return call("COLLECT_LIST", std::move(a));
+    case Family::Coalesce:
+      if (n != 2) break;
+      return var_arg(NodeKind::Coalesce, std::move(a));
+    case Family::Len:
+      if (n != 1) break;
+      return unary(NodeKind::Length, std::move(a[0]));
+    case Family::Ceil:
+      if (n != 1) break;
+      return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
+    case Family::Now:
+      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
+    case Family::CurrentDate:
+      return Expression::make<NodeKind::CurrentDate>();
+    case Family::Rand:
+      return Expression::make<NodeKind::Rand>(Rand{});
+    case Family::StrPos:
+      if (n != 2) break;
+      return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
+    case Family::CharIndex:
+      if (n < 2) break;
+      if (n > 3) a.resize(3);
+      return call("LOCATE", std::move(a));
+    case Family::RegexpSubstr:
+      if (n < 2) break;
+      return regexp_substr_as_extract(a);
+    case Family::DatePart: {
+      if (n != 2) break;
+      auto field = date_time_field_from_expr(a[0]);
+      if (!field) return call("DATE_PART", std::move(a));
+      return extract_field(std::move(*field), std::move(a[1]));
+    }
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -52,10 +124,9 @@ enum class Fn : uint8_t {
   Struct, FormatString, DateAdd, DateDiff, Extract, EndsWith, StartsWith, RLike, Size, CollectListRename, DateFormat,
   Sequence, ArrayJoin, Slice, Explode, GetBit, VarPop, BoolAnd, MakeDate, DayOfWeek, WeekOfYear, ShiftLeft,
   ShiftRight, GetJsonObject, ApproxCountDistinct,
-  // Rules with conditions or shapes.
-  CollectList, Coalesce, Len, Ceil, Now, CurrentDate, Rand, UnixTimestamp, UuidString, CharIndex, StrPos,
-  RegexpReplace, RegexpSubstr, ToDate, StrToMap, ParseJson, ToArray, ArrayConstructCompact, GetPath, DatePart,
-  ObjectConstruct, NamedStruct, StructNamed,
+  // Rules with conditions or shapes (besides the ones Hive shares, hive_family_function).
+  CurrentDate, UnixTimestamp, UuidString, RegexpReplace, ToDate, StrToMap, ParseJson, ToArray,
+  ArrayConstructCompact, GetPath, ObjectConstruct, NamedStruct, StructNamed,
 };
 
 constexpr std::string_view kRenames[] = {
@@ -99,35 +170,16 @@ const NameTable<Fn>& function_names() {
       {"JSON_EXTRACT", Fn::GetJsonObject},
       {"JSON_EXTRACT_SCALAR", Fn::GetJsonObject},
       {"APPROX_DISTINCT", Fn::ApproxCountDistinct},
-      {"LISTAGG", Fn::CollectList},
-      {"STRING_AGG", Fn::CollectList},
-      {"GROUP_CONCAT", Fn::CollectList},
-      {"NVL", Fn::Coalesce},
-      {"IFNULL", Fn::Coalesce},
-      {"ISNULL", Fn::Coalesce},
-      {"LEN", Fn::Len},
-      {"CEIL", Fn::Ceil},
-      {"CEILING", Fn::Ceil},
-      {"NOW", Fn::Now},
-      {"GETDATE", Fn::Now},
-      {"CURRENT_TIMESTAMP", Fn::Now},
       {"CURDATE", Fn::CurrentDate},
-      {"CURRENT_DATE", Fn::CurrentDate},
-      {"RAND", Fn::Rand},
-      {"RANDOM", Fn::Rand},
       {"UNIX_TIMESTAMP", Fn::UnixTimestamp},
       {"UUID_STRING", Fn::UuidString},
-      {"CHARINDEX", Fn::CharIndex},
-      {"STRPOS", Fn::StrPos},
       {"REGEXP_REPLACE", Fn::RegexpReplace},
-      {"REGEXP_SUBSTR", Fn::RegexpSubstr},
       {"TO_DATE", Fn::ToDate},
       {"STR_TO_MAP", Fn::StrToMap},
       {"PARSE_JSON", Fn::ParseJson},
       {"TO_ARRAY", Fn::ToArray},
       {"ARRAY_CONSTRUCT_COMPACT", Fn::ArrayConstructCompact},
       {"GET_PATH", Fn::GetPath},
-      {"DATE_PART", Fn::DatePart},
       {"OBJECT_CONSTRUCT", Fn::ObjectConstruct},
       {"NAMED_STRUCT", Fn::NamedStruct},
       {"STRUCT", Fn::StructNamed},
@@ -144,49 +196,26 @@ Expression named_field(Expression value, std::string_view name) {
 Expression spark_transform_function(Expression node) {
   Function& f = node.as<Function>();
   auto rule = function_names().find(f.name);
-  if (!rule) return node;
+  if (!rule) {
+    if (auto shared = hive_family_function(f)) return std::move(*shared);
+    return node;
+  }
   Args& a = f.args;
   const std::size_t n = a.size();
   if (*rule <= Fn::ApproxCountDistinct) return call(kRenames[static_cast<std::size_t>(*rule)], std::move(a));
   switch (*rule) {
-    case Fn::CollectList:
-      if (n < 1) break;
-      return call("COLLECT_LIST", std::move(a));
-    case Fn::Coalesce:
-      if (n != 2) break;
-      return var_arg(NodeKind::Coalesce, std::move(a));
-    case Fn::Len:
-      if (n != 1) break;
-      return unary(NodeKind::Length, std::move(a[0]));
-    case Fn::Ceil:
-      if (n != 1) break;
-      return Expression::make<NodeKind::Ceil>(CeilFunc{.this_ = std::move(a[0])});
-    case Fn::Now:
-      return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
     case Fn::CurrentDate:
       return Expression::make<NodeKind::CurrentDate>();
-    case Fn::Rand:
-      return Expression::make<NodeKind::Rand>(Rand{});
     case Fn::UnixTimestamp:
       if (n != 0) break;
       return call("UNIX_TIMESTAMP", args_of(Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{})));
     case Fn::UuidString:
       if (n == 0) return call("UUID", {});
       return call("UUID_STRING", std::move(a));
-    case Fn::CharIndex:
-      if (n < 2) break;
-      if (n > 3) a.resize(3);
-      return call("LOCATE", std::move(a));
-    case Fn::StrPos:
-      if (n != 2) break;
-      return call("LOCATE", args_of(std::move(a[1]), std::move(a[0])));
     case Fn::RegexpReplace:
       if (n <= 4) break;
       a.resize(4);
       return call("REGEXP_REPLACE", std::move(a));
-    case Fn::RegexpSubstr:
-      if (n < 2) break;
-      return regexp_substr_as_extract(a);
     case Fn::ToDate: {
       if (n != 2) break;
       const std::string* format = string_value(a[1]);
@@ -213,12 +242,6 @@ Expression spark_transform_function(Expression node) {
     case Fn::GetPath:
       if (n != 2) break;
       return call("GET_JSON_OBJECT", args_of(std::move(a[0]), spark_json_path(std::move(a[1]))));
-    case Fn::DatePart: {
-      if (n != 2) break;
-      auto field = date_time_field_from_expr(a[0]);
-      if (!field) return call("DATE_PART", std::move(a));
-      return extract_field(std::move(*field), std::move(a[1]));
-    }
     case Fn::ObjectConstruct: {
       if (n < 2 || n % 2 != 0) break;
       Args fields;

@@ -1,5 +1,6 @@
 #pragma once
-// Spark's type mapping and calls by name; Hive shares its REGEXP_SUBSTR rule.
+// Spark's type mapping and calls by name; Hive shares part of its rules for calls.
+#include <optional>
 #include <vector>
 
 #include "ast/ast.hpp"
@@ -12,8 +13,10 @@ DataType spark_map_data_type(DataType type);
 Expression spark_transform_function(Expression node);
 // A GET_PATH path as a GET_JSON_OBJECT path: '' -> '$.', '[0]' -> '$[0]', '$.a' kept, 'a' -> '$.a'.
 Expression spark_json_path(Expression path);
-// REGEXP_SUBSTR(s, p, ...) as REGEXP_EXTRACT(s, p [, group]): the sixth argument is the group
-// when it is not the number 1. `args` holds at least two nodes.
-Expression regexp_substr_as_extract(std::vector<Expression>& args);
+// The rules Spark and Hive share for calls by name (string aggregation as COLLECT_LIST, NVL as
+// COALESCE, LEN, CEILING, NOW, RAND, positions as LOCATE, REGEXP_SUBSTR as REGEXP_EXTRACT,
+// DATE_PART as EXTRACT, ...): the rewritten call, or nothing (and the call untouched) when the
+// name is not one of them or its arguments do not fit.
+std::optional<Expression> hive_family_function(Function& call);
 
 }  // namespace zsql

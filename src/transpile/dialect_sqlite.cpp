@@ -125,57 +125,38 @@ Expression instr_from(Expression string, Expression substring, Expression start)
 }
 
 enum class Fn : uint8_t {
-  Nvl, If, Chr, BoolOr, BoolAnd, Now, Len, Like, Glob, Rand, Least, Greatest, Trunc, StrPos, Position, CharIndex, Concat, Ceiling, Coalesce,
-  StrFTime, Substring, GroupConcat, JsonGroupArray, JsonGroupObject, JsonArray, JsonObject, Levenshtein, DateDiff,
-  DateTrunc, DatePart,
+  Nvl, If, BoolOr, BoolAnd, Now, Len, Like, Glob, Rand, Trunc, Position, CharIndex, Concat, Ceiling, Coalesce,
+  StrFTime, DateDiff, DateTrunc, DatePart,
 };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"NVL", Fn::Nvl},
-      {"ISNULL", Fn::Nvl},
-      {"IF", Fn::If},
-      {"CHR", Fn::Chr},
-      {"NOW", Fn::Now},
-      {"GETDATE", Fn::Now},
-      {"LEN", Fn::Len},
-      {"LIKE", Fn::Like},
-      {"GLOB", Fn::Glob},
-      {"RAND", Fn::Rand},
-      {"BOOL_OR", Fn::BoolOr},
-      {"BOOL_AND", Fn::BoolAnd},
-      {"LEAST", Fn::Least},
-      {"GREATEST", Fn::Greatest},
-      {"TRUNC", Fn::Trunc},
-      {"STRPOS", Fn::StrPos},
-      {"POSITION", Fn::Position},
-      {"CHARINDEX", Fn::CharIndex},
-      {"LOCATE", Fn::CharIndex},
-      {"CONCAT", Fn::Concat},
-      {"CEILING", Fn::Ceiling},
-      {"COALESCE", Fn::Coalesce},
-      {"STRFTIME", Fn::StrFTime},
-      {"SUBSTRING", Fn::Substring},
-      {"LISTAGG", Fn::GroupConcat},
-      {"STRING_AGG", Fn::GroupConcat},
-      {"JSON_AGG", Fn::JsonGroupArray},
-      {"JSONB_AGG", Fn::JsonGroupArray},
-      {"JSON_OBJECT_AGG", Fn::JsonGroupObject},
-      {"JSON_BUILD_ARRAY", Fn::JsonArray},
-      {"JSON_BUILD_OBJECT", Fn::JsonObject},
-      {"LEVENSHTEIN", Fn::Levenshtein},
-      {"DATEDIFF", Fn::DateDiff},
-      {"DATE_DIFF", Fn::DateDiff},
-      {"DATE_TRUNC", Fn::DateTrunc},
-      {"DATE_PART", Fn::DatePart},
-  };
+      {"NVL", Fn::Nvl}, {"ISNULL", Fn::Nvl}, {"IF", Fn::If}, {"NOW", Fn::Now}, {"GETDATE", Fn::Now},
+      {"LEN", Fn::Len}, {"LIKE", Fn::Like}, {"GLOB", Fn::Glob}, {"RAND", Fn::Rand}, {"BOOL_OR", Fn::BoolOr},
+      {"BOOL_AND", Fn::BoolAnd}, {"TRUNC", Fn::Trunc}, {"POSITION", Fn::Position},
+      {"CHARINDEX", Fn::CharIndex}, {"LOCATE", Fn::CharIndex}, {"CONCAT", Fn::Concat},
+      {"CEILING", Fn::Ceiling}, {"COALESCE", Fn::Coalesce}, {"STRFTIME", Fn::StrFTime},
+      {"DATEDIFF", Fn::DateDiff}, {"DATE_DIFF", Fn::DateDiff}, {"DATE_TRUNC", Fn::DateTrunc},
+      {"DATE_PART", Fn::DatePart}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"CHR", "CHAR", 1, 1}, {"LEAST", "MIN", 1}, {"GREATEST", "MAX", 1}, {"STRPOS", "INSTR", 2, 2},
+      {"SUBSTRING", "SUBSTRING"}, {"LISTAGG", "GROUP_CONCAT", 1}, {"STRING_AGG", "GROUP_CONCAT", 1},
+      {"JSON_AGG", "JSON_GROUP_ARRAY", 1, 1}, {"JSONB_AGG", "JSON_GROUP_ARRAY", 1, 1},
+      {"JSON_OBJECT_AGG", "JSON_GROUP_OBJECT", 2, 2}, {"JSON_BUILD_ARRAY", "JSON_ARRAY"},
+      {"JSON_BUILD_OBJECT", "JSON_OBJECT"}, {"LEVENSHTEIN", "EDITDIST3", 1}};
+  return kRenames;
 }
 
 Expression current_timestamp() { return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{}); }
 
 Expression transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) return node;
   Args& a = f.args;
@@ -193,9 +174,6 @@ Expression transform_function(Expression node) {
       // SQLite has no boolean aggregates: any true is the maximum, all true the minimum.
       if (n != 1) break;
       return agg(*rule == Fn::BoolOr ? NodeKind::Max : NodeKind::Min, std::move(a[0]));
-    case Fn::Chr:
-      if (n != 1) break;
-      return call("CHAR", std::move(a));
     case Fn::Now:
       return current_timestamp();
     case Fn::Len:
@@ -211,18 +189,9 @@ Expression transform_function(Expression node) {
       return binary(NodeKind::Glob, std::move(a[1]), std::move(a[0]));
     case Fn::Rand:
       return call("RANDOM", {});
-    case Fn::Least:
-      if (n < 1) break;
-      return call("MIN", std::move(a));
-    case Fn::Greatest:
-      if (n < 1) break;
-      return call("MAX", std::move(a));
     case Fn::Trunc:
       if (n < 2) break;
       return call("TRUNC", args_of(std::move(a[0])));
-    case Fn::StrPos:
-      if (n != 2) break;
-      return call("INSTR", std::move(a));
     case Fn::Position:
       if (n != 2) break;
       return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
@@ -246,24 +215,6 @@ Expression transform_function(Expression node) {
     case Fn::StrFTime:
       if (n != 1) break;
       return call("STRFTIME", args_of(std::move(a[0]), current_timestamp()));
-    case Fn::Substring:
-      return call("SUBSTRING", std::move(a));
-    case Fn::GroupConcat:
-      if (n < 1) break;
-      return call("GROUP_CONCAT", std::move(a));
-    case Fn::JsonGroupArray:
-      if (n != 1) break;
-      return call("JSON_GROUP_ARRAY", std::move(a));
-    case Fn::JsonGroupObject:
-      if (n != 2) break;
-      return call("JSON_GROUP_OBJECT", std::move(a));
-    case Fn::JsonArray:
-      return call("JSON_ARRAY", std::move(a));
-    case Fn::JsonObject:
-      return call("JSON_OBJECT", std::move(a));
-    case Fn::Levenshtein:
-      if (n < 1) break;
-      return call("EDITDIST3", std::move(a));
     case Fn::DateDiff:
       if (n != 3) break;
       // DATEDIFF(unit, start, end), as T-SQL and Snowflake write it, names its unit first.

@@ -10,73 +10,45 @@ using namespace rules;
 namespace {
 
 enum class Fn : uint8_t {
-  IfNull, Length, Now, Coalesce, GroupConcat, ArrayAgg, StrPos, CharIndex, StrFTime, DateFormat, Regexp, ArrayFlatten,
-  ArrayIntersect, JsonExtract, StPoint, StDistance, DateAdd, DateSub,
+  Now, Coalesce, CharIndex, StrFTime, StDistance, DateAdd, DateSub,
 };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"NVL", Fn::IfNull},          {"ISNULL", Fn::IfNull},        {"LEN", Fn::Length},
-      {"NOW", Fn::Now},             {"GETDATE", Fn::Now},          {"COALESCE", Fn::Coalesce},
-      {"LISTAGG", Fn::GroupConcat}, {"STRING_AGG", Fn::GroupConcat}, {"COLLECT_LIST", Fn::ArrayAgg},
-      {"STRPOS", Fn::StrPos},       {"CHARINDEX", Fn::CharIndex},  {"STRFTIME", Fn::StrFTime},
-      {"TO_CHAR", Fn::DateFormat},  {"REGEXP_LIKE", Fn::Regexp},   {"FLATTEN", Fn::ArrayFlatten},
-      {"ARRAY_INTERSECTION", Fn::ArrayIntersect}, {"GET_JSON_OBJECT", Fn::JsonExtract},
-      {"ST_MAKEPOINT", Fn::StPoint}, {"ST_DISTANCE", Fn::StDistance}, {"DATE_ADD", Fn::DateAdd},
-      {"ADDDATE", Fn::DateAdd},     {"DATE_SUB", Fn::DateSub},     {"SUBDATE", Fn::DateSub}};
+      {"NOW", Fn::Now}, {"GETDATE", Fn::Now}, {"COALESCE", Fn::Coalesce}, {"CHARINDEX", Fn::CharIndex},
+      {"STRFTIME", Fn::StrFTime}, {"ST_DISTANCE", Fn::StDistance}, {"DATE_ADD", Fn::DateAdd},
+      {"ADDDATE", Fn::DateAdd}, {"DATE_SUB", Fn::DateSub}, {"SUBDATE", Fn::DateSub}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"NVL", "IFNULL", 2, 2}, {"ISNULL", "IFNULL", 2, 2}, {"LEN", "LENGTH", 1, 1},
+      {"LISTAGG", "GROUP_CONCAT", 1}, {"STRING_AGG", "GROUP_CONCAT", 1}, {"COLLECT_LIST", "ARRAY_AGG", 1},
+      {"STRPOS", "INSTR", 2}, {"TO_CHAR", "DATE_FORMAT", 2}, {"REGEXP_LIKE", "REGEXP", 2},
+      {"FLATTEN", "ARRAY_FLATTEN", 1, 1}, {"ARRAY_INTERSECTION", "ARRAY_INTERSECT"},
+      {"GET_JSON_OBJECT", "JSON_EXTRACT", 2, 2}, {"ST_MAKEPOINT", "ST_POINT", 2, 2}};
+  return kRenames;
 }
 
 Expression transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (rule) {
     Args& a = f.args;
     const std::size_t n = a.size();
     switch (*rule) {
-      case Fn::IfNull:
-        if (n == 2) return call("IFNULL", std::move(a));
-        break;
-      case Fn::Length:
-        if (n == 1) return call("LENGTH", std::move(a));
-        break;
       case Fn::Now:
         return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
       case Fn::Coalesce:
         return var_arg(NodeKind::Coalesce, std::move(a));
-      case Fn::GroupConcat:
-        if (n >= 1) return call("GROUP_CONCAT", std::move(a));
-        break;
-      case Fn::ArrayAgg:
-        if (n >= 1) return call("ARRAY_AGG", std::move(a));
-        break;
-      case Fn::StrPos:
-        if (n >= 2) return call("INSTR", std::move(a));
-        break;
       case Fn::CharIndex:
-        // INSTR has no start position; LOCATE(substring, string, start) keeps it.
-        if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
-        if (n == 3) return call("LOCATE", std::move(a));
+        if (auto located = charindex_as_instr_or_locate(a)) return std::move(*located);
         break;
       case Fn::StrFTime:
         if (n >= 2) return call("DATE_FORMAT", args_of(std::move(a[1]), std::move(a[0])));
-        break;
-      case Fn::DateFormat:
-        if (n >= 2) return call("DATE_FORMAT", std::move(a));
-        break;
-      case Fn::Regexp:
-        if (n >= 2) return call("REGEXP", std::move(a));
-        break;
-      case Fn::ArrayFlatten:
-        if (n == 1) return call("ARRAY_FLATTEN", std::move(a));
-        break;
-      case Fn::ArrayIntersect:
-        return call("ARRAY_INTERSECT", std::move(a));
-      case Fn::JsonExtract:
-        if (n == 2) return call("JSON_EXTRACT", std::move(a));
-        break;
-      case Fn::StPoint:
-        if (n == 2) return call("ST_POINT", std::move(a));
         break;
       case Fn::StDistance:
         if (n == 2)
@@ -114,15 +86,10 @@ Result<Expression> starrocks_transform_expr(Expression node) {
       if (!is_timestamp_type(*c.to)) return node;
       return call("TIMESTAMP", args_of(std::move(c.this_)));
     }
-    case NodeKind::CountIf: {
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
-    }
-    case NodeKind::AggregateFunction: {
-      AggregateFunction& a = node.as<AggregateFunction>();
-      if (a.args.empty() || !name_is(a.name, "COUNT_IF")) return node;
-      return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::CountIf:
+      return count_if_node_as_sum(std::move(node));
+    case NodeKind::AggregateFunction:
+      return count_if_call_as_sum(std::move(node));
     case NodeKind::JsonExtract:
     case NodeKind::JsonExtractScalar:
       node.as<JsonExtractFunc>().arrow_syntax = true;

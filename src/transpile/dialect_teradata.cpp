@@ -97,10 +97,8 @@ Result<Expression> teradata_transform_expr(Expression node) {
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::TryCast>(std::move(node.as<Cast>()));
-    case NodeKind::CountIf: {
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::CountIf:
+      return count_if_node_as_sum(std::move(node));
     case NodeKind::Rand: {
       const Rand& r = node.as<Rand>();
       if (r.lower.has_value() || r.upper.has_value()) return node;
@@ -108,11 +106,8 @@ Result<Expression> teradata_transform_expr(Expression node) {
     }
     case NodeKind::Function:
       return transform_function(std::move(node));
-    case NodeKind::AggregateFunction: {
-      AggregateFunction& a = node.as<AggregateFunction>();
-      if (a.args.empty() || !name_is(a.name, "COUNT_IF")) return node;
-      return count_if_as_sum(std::move(a.args[0]), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::AggregateFunction:
+      return count_if_call_as_sum(std::move(node));
     default:
       return node;
   }

@@ -12,57 +12,46 @@ namespace {
 enum class Target : uint8_t { TiDB, Doris };
 
 enum class Fn : uint8_t {
-  IfNull, Now, CurrentTimestamp, Len, StrPos, CharIndex, GroupConcat, ToChar, StrFTime, ToDate, Coalesce, RegexpLike,
-  GetJsonObject, ArrayAgg, AddMonths, DateAdd, DateSub,
+  Now, CurrentTimestamp, CharIndex, StrFTime, ToDate, Coalesce, ArrayAgg, AddMonths, DateAdd, DateSub,
 };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"NVL", Fn::IfNull},          {"ISNULL", Fn::IfNull},        {"NOW", Fn::Now},
-      {"GETDATE", Fn::Now},         {"CURRENT_TIMESTAMP", Fn::CurrentTimestamp},
-      {"LEN", Fn::Len},             {"STRPOS", Fn::StrPos},        {"CHARINDEX", Fn::CharIndex},
-      {"LISTAGG", Fn::GroupConcat}, {"STRING_AGG", Fn::GroupConcat}, {"TO_CHAR", Fn::ToChar},
-      {"STRFTIME", Fn::StrFTime},   {"TO_DATE", Fn::ToDate},       {"COALESCE", Fn::Coalesce},
-      {"REGEXP_LIKE", Fn::RegexpLike}, {"GET_JSON_OBJECT", Fn::GetJsonObject}, {"ARRAY_AGG", Fn::ArrayAgg},
-      {"ADD_MONTHS", Fn::AddMonths}, {"ADDDATE", Fn::DateAdd},     {"DATE_ADD", Fn::DateAdd},
-      {"SUBDATE", Fn::DateSub},     {"DATE_SUB", Fn::DateSub}};
+      {"NOW", Fn::Now}, {"GETDATE", Fn::Now}, {"CURRENT_TIMESTAMP", Fn::CurrentTimestamp},
+      {"CHARINDEX", Fn::CharIndex}, {"STRFTIME", Fn::StrFTime}, {"TO_DATE", Fn::ToDate},
+      {"COALESCE", Fn::Coalesce}, {"ARRAY_AGG", Fn::ArrayAgg}, {"ADD_MONTHS", Fn::AddMonths},
+      {"ADDDATE", Fn::DateAdd}, {"DATE_ADD", Fn::DateAdd}, {"SUBDATE", Fn::DateSub},
+      {"DATE_SUB", Fn::DateSub}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"NVL", "IFNULL", 2, 2}, {"ISNULL", "IFNULL", 2, 2}, {"LEN", "LENGTH", 1, 1}, {"STRPOS", "INSTR", 2},
+      {"LISTAGG", "GROUP_CONCAT", 1}, {"STRING_AGG", "GROUP_CONCAT", 1}, {"TO_CHAR", "DATE_FORMAT", 2},
+      {"REGEXP_LIKE", "REGEXP", 2}, {"GET_JSON_OBJECT", "JSON_EXTRACT", 2, 2}};
+  return kRenames;
 }
 
 Expression now() { return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{}); }
 
 Expression transform_function(Expression node, Target target) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   const bool doris = target == Target::Doris;
   if (rule) {
     Args& a = f.args;
     const std::size_t n = a.size();
     switch (*rule) {
-      case Fn::IfNull:
-        if (n == 2) return call("IFNULL", std::move(a));
-        break;
       case Fn::Now:
         return now();
       case Fn::CurrentTimestamp:
         if (doris) return now();
         break;
-      case Fn::Len:
-        if (n == 1) return call("LENGTH", std::move(a));
-        break;
-      case Fn::StrPos:
-        if (n >= 2) return call("INSTR", std::move(a));
-        break;
       case Fn::CharIndex:
-        // INSTR has no start position; LOCATE(substring, string, start) keeps it.
-        if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
-        if (n == 3) return call("LOCATE", std::move(a));
-        break;
-      case Fn::GroupConcat:
-        if (n >= 1) return call("GROUP_CONCAT", std::move(a));
-        break;
-      case Fn::ToChar:
-        if (n >= 2) return call("DATE_FORMAT", std::move(a));
+        if (auto located = charindex_as_instr_or_locate(a)) return std::move(*located);
         break;
       case Fn::StrFTime:
         if (n >= 2) return call("DATE_FORMAT", args_of(std::move(a[1]), std::move(a[0])));
@@ -72,12 +61,6 @@ Expression transform_function(Expression node, Target target) {
         break;
       case Fn::Coalesce:
         return var_arg(NodeKind::Coalesce, std::move(a));
-      case Fn::RegexpLike:
-        if (n >= 2) return call("REGEXP", std::move(a));
-        break;
-      case Fn::GetJsonObject:
-        if (n == 2) return call("JSON_EXTRACT", std::move(a));
-        break;
       case Fn::ArrayAgg:
         if (doris && n >= 1) return call("COLLECT_LIST", std::move(a));
         break;
@@ -101,10 +84,8 @@ Result<Expression> transform(Expression node, Target target) {
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));
-    case NodeKind::CountIf: {
-      AggFunc& a = node.as<AggFunc>();
-      return count_if_as_sum(std::move(a.this_), a.distinct, std::move(a.filter));
-    }
+    case NodeKind::CountIf:
+      return count_if_node_as_sum(std::move(node));
     case NodeKind::AggregateFunction: {
       AggregateFunction& a = node.as<AggregateFunction>();
       if (a.args.empty()) return node;

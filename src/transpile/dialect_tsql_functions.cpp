@@ -16,17 +16,9 @@ namespace zsql {
 
 namespace {
 
-using Args = std::vector<Expression>;
-
-Expression call(std::string_view name, Args args) { return expr::function_call(name, std::move(args)); }
-
-template <class... E>
-Args args_of(E&&... e) {
-  Args out;
-  out.reserve(sizeof...(E));
-  (out.push_back(std::forward<E>(e)), ...);
-  return out;
-}
+using rules::Args;
+using rules::args_of;
+using rules::call;
 
 // What a name does. Renames carry their new name in the table; the other rules are written out.
 enum class Rule : uint8_t {
@@ -146,17 +138,11 @@ constexpr std::array kFunctionRules = std::to_array<FunctionRule>({
     {"VAR_SAMP", Rule::Rename, "VAR"},
 });
 
-constexpr bool rules_sorted() {
-  for (std::size_t i = 1; i < kFunctionRules.size(); ++i)
-    if (!(kFunctionRules[i - 1].name < kFunctionRules[i].name)) return false;
-  return true;
-}
-static_assert(rules_sorted(), "the T-SQL function rules must stay sorted by name");
+static_assert(strictly_sorted_by<&FunctionRule::name>(kFunctionRules),
+              "the T-SQL function rules must stay sorted by name");
 
 const FunctionRule* find_rule(std::string_view upper) {
-  auto it = std::lower_bound(kFunctionRules.begin(), kFunctionRules.end(), upper,
-                             [](const FunctionRule& r, std::string_view n) { return r.name < n; });
-  return (it != kFunctionRules.end() && it->name == upper) ? &*it : nullptr;
+  return find_sorted_by<&FunctionRule::name>(kFunctionRules, upper);
 }
 
 bool names_hex(const Expression& e) {

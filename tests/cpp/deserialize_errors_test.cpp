@@ -226,6 +226,11 @@ TEST(DeserializeErrors, DataTypes) {
            "`uuid`, `array`, `list`, `struct`, `map`, `enum`, `set`, `union`, `vector`, `object`, `nullable`, "
            "`custom`, `geometry`, `geography`, `character_set`, `unknown`"},
           {dt(R"({"data_type": "timestamp", "timezone": null})"), "invalid type: unit value, expected a boolean"},
+          {dt(R"({"data_type": "oracle", "oracle_type": {"oracle_data_type": "character", "kind": "n_var_char"}})"),
+           R"(ok: {"data_type":{"data_type":"oracle","oracle_type":{"oracle_data_type":"character",)"
+           R"("kind":"n_var_char","length":null,"semantics":null}}})"},
+          {dt(R"({"data_type": "oracle", "oracle_type": {"oracle_data_type": "character", "kind": "VarChar"}})"),
+           "unknown variant `VarChar`, expected one of `char`, `var_char`, `n_char`, `n_var_char`"},
       },
       outcome);
 }

@@ -5,6 +5,7 @@
 // writers do not leave out writes absent and present-without-a-value alike, as null).
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <type_traits>
 
@@ -253,6 +254,75 @@ TEST(DeserializeRoundTrip, EveryKindReadsBackFromEachForm) {
     ++checked;
   }
   EXPECT_EQ(checked, cases.size());
+}
+
+// Fills a value with the least the writers write: optionals absent, flags false, numbers zero,
+// texts empty, and lists empty or with one element at random (so that the records inside lists are
+// met too, with their own lists empty or not); enumerations take their variants at random.
+class SparseFiller {
+ public:
+  explicit SparseFiller(std::size_t seed) : rng_(static_cast<std::uint32_t>(seed)) {}
+  template <class T>
+  void fill(T& v, int depth) {
+    if constexpr (std::is_same_v<T, Expression>) {
+      v = Expression::make<NodeKind::Null>();
+    } else if constexpr (is_vector_v<T>) {
+      // Every other list met stays empty; which ones, the seed decides.
+      if (depth < 6 && (rng_() & 1) == 0) fill(v.emplace_back(), depth + 1);
+    } else if constexpr (is_box_v<T>) {
+      v = typename T::value_type();
+      fill(*v, depth + 1);
+    } else if constexpr (is_tuple_like_v<T>) {
+      std::apply([&](auto&... e) { (fill(e, depth + 1), ...); }, v);
+    } else if constexpr (is_record_v<T>) {
+      RecordMeta<T>::for_each_pair(v, v, [&](const FieldInfo&, auto& field, auto&) { fill(field, depth + 1); });
+    } else if constexpr (std::is_enum_v<T>) {
+      v = static_cast<T>(rng_() % EnumMeta<T>::variants.size());
+    } else if constexpr (is_model_enum_v<T>) {
+      using M = EnumMeta<T>;
+      std::size_t index = depth < 6 ? rng_() % M::variants.size() : unit_variant<T>();
+      v = M::make(index);
+      M::visit(v, [&](auto& variant) { fill(variant, depth + 1); });
+    }
+    // Everything else keeps its empty value.
+  }
+
+ private:
+  template <class E>
+  static std::size_t unit_variant() {
+    for (const VariantInfo& vi : EnumMeta<E>::variants)
+      if (vi.fields.empty()) return vi.index;
+    return 0;
+  }
+  std::mt19937 rng_;
+};
+
+TEST(DeserializeRoundTrip, NestedRecordsWithEmptyFieldsReadBack) {
+  for (std::size_t k = 0; k < kKindCount; ++k) {
+    const auto kind = static_cast<NodeKind>(k);
+    for (std::size_t seed = 0; seed < 64; ++seed) {
+      Expression node = visit_kind(kind, [&](auto kc) {
+        using P = payload_type_t<decltype(kc)::value>;
+        if constexpr (kIsFieldlessPayload<P>) {
+          return Expression::make<decltype(kc)::value>();
+        } else {
+          P payload{};
+          SparseFiller(seed * 7 + k).fill(payload, 0);
+          return Expression::make<decltype(kc)::value>(std::move(payload));
+        }
+      });
+      SCOPED_TRACE(std::string(kind_name(kind)) + " seed " + std::to_string(seed));
+      const JsonValue value = node_json_value(node);
+      auto back = ast_from_json_value(value);
+      ASSERT_TRUE(back.ok()) << back.error().message << "\n" << to_json_text(value);
+      EXPECT_EQ(node_json_value(*back), value);
+      auto buffered = ast_from_json_value(in_interval(value));
+      ASSERT_TRUE(buffered.ok()) << buffered.error().message << "\n" << to_json_text(value);
+      const Expression* inner = interval_expr(*buffered);
+      ASSERT_NE(inner, nullptr);
+      EXPECT_EQ(node_json_value(*inner), value);
+    }
+  }
 }
 
 // Payloads filled sparsely (optionals absent, lists empty) read back too: the skip rules of the

@@ -1001,3 +1001,60 @@ TEST(ParserPostfix, DeepArrayLiteralThroughTheStatementEntry) {
 
 }  // namespace
 }  // namespace zsql::test
+
+namespace zsql::test {
+namespace {
+
+// A column in short: [table.]name, a ' after a quoted part, (+) for the outer-join mark and the
+// trailing comments after #; other nodes show their kind (and the node they wrap, if any).
+std::string show_column_form(const Expression& e) {
+  if (const Column* c = e.get_if<Column>()) {
+    std::string out;
+    if (c->table) out += c->table->name + (c->table->quoted ? "'" : "") + ".";
+    out += c->name.name + (c->name.quoted ? "'" : "");
+    if (c->join_mark) out += " (+)";
+    for (const auto& comment : c->trailing_comments) out += " #" + comment;
+    return out;
+  }
+  std::string out(e.kind_name());
+  if (const DotAccess* d = e.get_if<DotAccess>()) out += "(" + show_column_form(d->this_) + ")";
+  if (const Cast* c = e.get_if<Cast>()) out += "(" + show_column_form(c->this_) + ")";
+  if (const MethodCall* m = e.get_if<MethodCall>()) out += "(" + show_column_form(m->this_) + ")";
+  return out;
+}
+
+// Names written with name tokens become columns without passing through an Identifier; the token
+// after the name still decides every other form (calls, method calls, outer-join marks, lambdas,
+// pseudocolumns), and trailing comments stay with the column.
+TEST(ParserPostfix, ColumnNamesAndTheFormsNextToThem) {
+  struct Case {
+    const char* sql;
+    DialectType dialect;
+    const char* expected;
+  } cases[] = {
+      {"a", DialectType::Generic, "a"},
+      {"\"a\"", DialectType::Generic, "a'"},
+      {"t.a", DialectType::Generic, "t.a"},
+      {"\"t\".\"a\"", DialectType::Generic, "t'.a'"},
+      {"a.b.c", DialectType::Generic, "dot(a.b)"},
+      {"t.a::INT", DialectType::Generic, "cast(t.a)"},
+      {"a /* c */", DialectType::Generic, "a #/* c */"},
+      {"t.a /* c */", DialectType::Generic, "t.a #/* c */"},
+      {"t.f(1)", DialectType::Generic, "method_call(t)"},
+      {"t.a (+)", DialectType::Oracle, "t.a (+)"},
+      {"x -> x", DialectType::Generic, "lambda"},
+      {"ROWNUM", DialectType::Oracle, "pseudocolumn"},
+      {"\"ROWNUM\"", DialectType::Oracle, "ROWNUM'"},
+      {"ROWNUM", DialectType::PostgreSQL, "ROWNUM"},
+      {"t.*", DialectType::Generic, "star"},
+      {"t.select", DialectType::Generic, "t.select"},
+  };
+  for (const auto& c : cases) {
+    auto r = parse_expression(c.sql, c.dialect);
+    ASSERT_TRUE(r.ok()) << c.sql << ": " << r.error().message;
+    EXPECT_EQ(show_column_form(*r), c.expected) << c.sql;
+  }
+}
+
+}  // namespace
+}  // namespace zsql::test
