@@ -99,6 +99,13 @@ Expression cast_node(Expression value, DataType type) {
   return Expression::make<NodeKind::Cast>(std::move(c));
 }
 
+Expression try_cast_node(Expression value, DataType type) {
+  Cast c;
+  c.this_ = std::move(value);
+  c.to = std::move(type);
+  return Expression::make<NodeKind::TryCast>(std::move(c));
+}
+
 Expression data_type_node(DataType type) { return Expression::make<NodeKind::DataType>(std::move(type)); }
 
 DataType custom_type(std::string name) { return DataType(DataType::Custom{.name = std::move(name)}); }

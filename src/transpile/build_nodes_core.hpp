@@ -75,6 +75,8 @@ Expression paren_node(Expression inner);
 Expression null_literal();
 // CAST(value AS type): no format, no default, not written with "::".
 Expression cast_node(Expression value, DataType type);
+// TRY_CAST(value AS type), the same fields as cast_node.
+Expression try_cast_node(Expression value, DataType type);
 // A `data_type` node holding the type.
 Expression data_type_node(DataType type);
 // A `data_type` node of the custom type with that name.

@@ -166,7 +166,35 @@ Expression unix_to_time(UnixToTime& u) {
 
 }  // namespace
 
+// Kinds written as a call over their operand.
+constexpr KindToCalls kKindCalls{std::to_array<KindToCall>({
+    {NodeKind::DateFromUnixDate, "DATE_FROM_UNIX_DATE"},
+    {NodeKind::UnixDate, "UNIX_DATE"},
+    {NodeKind::TsOrDsToDatetime, "DATETIME"},
+    {NodeKind::TsOrDsToTimestamp, "TIMESTAMP"},
+    {NodeKind::CountIf, "COUNTIF"},
+    {NodeKind::VarPop, "VAR_POP"},
+    {NodeKind::ApproxDistinct, "APPROX_COUNT_DISTINCT"},
+    {NodeKind::BitwiseAndAgg, "BIT_AND"},
+    {NodeKind::BitwiseOrAgg, "BIT_OR"},
+    {NodeKind::BitwiseXorAgg, "BIT_XOR"},
+    {NodeKind::BitwiseCount, "BIT_COUNT"},
+    {NodeKind::ByteLength, "BYTE_LENGTH"},
+    {NodeKind::SHA, "SHA1"},
+    {NodeKind::SHA1Digest, "SHA1"},
+    {NodeKind::HexStringExpr, "FROM_HEX"},
+    {NodeKind::FromTimeZone, "DATETIME"},
+    {NodeKind::Int64, "INT64"},
+    {NodeKind::StringFunc, "STRING"},
+    {NodeKind::JSONKeysAtDepth, "JSON_KEYS"},
+    {NodeKind::JSONValueArray, "JSON_VALUE_ARRAY"},
+    {NodeKind::JSONBool, "BOOL"},
+    {NodeKind::MD5Digest, "MD5"},
+    {NodeKind::Unhex, "FROM_HEX"},
+})};
+
 Result<Expression> bigquery_transform_expr(Expression node) {
+  if (auto as_call = kKindCalls.apply(node)) return std::move(*as_call);
   switch (node.kind()) {
     case NodeKind::Table:
       information_schema_table(node.payload<NodeKind::Table>());
@@ -219,47 +247,15 @@ Result<Expression> bigquery_transform_expr(Expression node) {
       push_if(a, r.decimals);
       return call("ROUND", std::move(a));
     }
-    case NodeKind::DateFromUnixDate:
-      return call_of("DATE_FROM_UNIX_DATE", std::move(node.as<UnaryFunc>().this_));
-    case NodeKind::UnixDate:
-      return call_of("UNIX_DATE", std::move(node.as<UnaryFunc>().this_));
-    case NodeKind::TsOrDsToDatetime:
-      return call_of("DATETIME", std::move(node.as<UnaryFunc>().this_));
-    case NodeKind::TsOrDsToTimestamp:
-      return call_of("TIMESTAMP", std::move(node.as<UnaryFunc>().this_));
     case NodeKind::IfFunc: {
       IfFunc& i = node.payload<NodeKind::IfFunc>();
       Expression otherwise = i.false_value.has_value() ? std::move(*i.false_value) : null_node();
       return call("IF", args_of(std::move(i.condition), std::move(i.true_value), std::move(otherwise)));
     }
-    case NodeKind::CountIf:
-      return call_of("COUNTIF", std::move(node.as<AggFunc>().this_));
-    case NodeKind::VarPop:
-      return call_of("VAR_POP", std::move(node.as<AggFunc>().this_));
-    case NodeKind::ApproxDistinct:
-      return call_of("APPROX_COUNT_DISTINCT", std::move(node.as<AggFunc>().this_));
-    case NodeKind::BitwiseAndAgg:
-      return call_of("BIT_AND", std::move(node.as<AggFunc>().this_));
-    case NodeKind::BitwiseOrAgg:
-      return call_of("BIT_OR", std::move(node.as<AggFunc>().this_));
-    case NodeKind::BitwiseXorAgg:
-      return call_of("BIT_XOR", std::move(node.as<AggFunc>().this_));
-    case NodeKind::BitwiseCount:
-      return call_of("BIT_COUNT", std::move(node.as<UnaryFunc>().this_));
-    case NodeKind::ByteLength:
-      return call_of("BYTE_LENGTH", std::move(node.as<UnaryFunc>().this_));
     case NodeKind::IntDiv: {
       BinaryFunc& b = node.as<BinaryFunc>();
       return call_of("DIV", std::move(b.this_), std::move(b.expression));
     }
-    case NodeKind::SHA:
-      return call_of("SHA1", std::move(node.as<UnaryFunc>().this_));
-    case NodeKind::SHA1Digest:
-      return call_of("SHA1", std::move(node.payload<NodeKind::SHA1Digest>().this_));
-    case NodeKind::HexStringExpr:
-      return call_of("FROM_HEX", std::move(node.payload<NodeKind::HexStringExpr>().this_));
-    case NodeKind::FromTimeZone:
-      return call_of("DATETIME", std::move(node.payload<NodeKind::FromTimeZone>().this_));
     case NodeKind::ArgMax: {
       ArgMax& m = node.payload<NodeKind::ArgMax>();
       return call_of("MAX_BY", std::move(m.this_), std::move(m.expression));
@@ -274,10 +270,6 @@ Result<Expression> bigquery_transform_expr(Expression node) {
       push_if(a, t.expression);
       return call("APPROX_TOP_COUNT", std::move(a));
     }
-    case NodeKind::Int64:
-      return call_of("INT64", std::move(node.as<UnaryFunc>().this_));
-    case NodeKind::StringFunc:
-      return call_of("STRING", std::move(node.payload<NodeKind::StringFunc>().this_));
     case NodeKind::GenerateSeries: {
       GenerateSeries& g = node.payload<NodeKind::GenerateSeries>();
       Args a;
@@ -305,20 +297,10 @@ Result<Expression> bigquery_transform_expr(Expression node) {
       push_if(a, d.day);
       return call("DATE", std::move(a));
     }
-    case NodeKind::JSONKeysAtDepth:
-      return call_of("JSON_KEYS", std::move(node.payload<NodeKind::JSONKeysAtDepth>().this_));
-    case NodeKind::JSONValueArray:
-      return call_of("JSON_VALUE_ARRAY", std::move(node.payload<NodeKind::JSONValueArray>().this_));
-    case NodeKind::JSONBool:
-      return call_of("BOOL", std::move(node.as<UnaryFunc>().this_));
-    case NodeKind::MD5Digest:
-      return call_of("MD5", std::move(node.payload<NodeKind::MD5Digest>().this_));
     case NodeKind::SafeDivide: {
       SafeDivide& s = node.payload<NodeKind::SafeDivide>();
       return call_of("SAFE_DIVIDE", std::move(s.this_), std::move(s.expression));
     }
-    case NodeKind::Unhex:
-      return call_of("FROM_HEX", std::move(node.payload<NodeKind::Unhex>().this_));
     case NodeKind::Uuid:
       return call("GENERATE_UUID", {});
 

@@ -89,65 +89,37 @@ Expression to_bigquery_json_path(Expression path) {
 namespace {
 
 enum class Fn : uint8_t {
-  Sha1, Md5, Sha256, Substring, ParseDate, Time, CountIf, DateAdd, DateDiff, FormatDate, EditDistanceRename, Length,
-  StringAgg, CurrentDate, ParseTimestamp, ByteLength, EditDistance, TimestampDiff, TimestampSeconds, UnixSeconds,
-  GenerateArray, ApproxCountDistinct, FromHex, JsonValueArray, JsonObject, NormalizeFormat, Coalesce, Len,
-  Cardinality, Ceiling, Now, Uuid, Random, Split, Position, RegexpSubstr, RegexpReplace, GetPath, DateAddUnit,
+  CurrentDate, EditDistance, NormalizeFormat, Coalesce, Len, Cardinality, Ceiling, Now, Uuid, Random, Split, Position,
+  RegexpSubstr, RegexpReplace, GetPath, DateAddUnit,
 };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"SHA", Fn::Sha1},
-      {"MD5", Fn::Md5},
-      {"SHA2", Fn::Sha256},
-      {"SUBSTR", Fn::Substring},
-      {"TO_DATE", Fn::ParseDate},
-      {"TO_TIME", Fn::Time},
-      {"COUNT_IF", Fn::CountIf},
-      {"DATE_ADD", Fn::DateAdd},
-      {"DATEDIFF", Fn::DateDiff},
-      {"DATE_FORMAT", Fn::FormatDate},
-      {"LEVENSHTEIN", Fn::EditDistanceRename},
-      {"CHAR_LENGTH", Fn::Length},
-      {"CHARACTER_LENGTH", Fn::Length},
-      {"GROUP_CONCAT", Fn::StringAgg},
-      {"CURRENT_DATE", Fn::CurrentDate},
-      {"TO_TIMESTAMP", Fn::ParseTimestamp},
-      {"OCTET_LENGTH", Fn::ByteLength},
-      {"EDITDISTANCE", Fn::EditDistance},
-      {"TIMESTAMPDIFF", Fn::TimestampDiff},
-      {"FROM_UNIXTIME", Fn::TimestampSeconds},
-      {"UNIX_TIMESTAMP", Fn::UnixSeconds},
-      {"GENERATE_SERIES", Fn::GenerateArray},
-      {"APPROX_DISTINCT", Fn::ApproxCountDistinct},
-      {"HEX_DECODE_BINARY", Fn::FromHex},
-      {"JSON_EXTRACT_STRING_ARRAY", Fn::JsonValueArray},
-      {"OBJECT_CONSTRUCT_KEEP_NULL", Fn::JsonObject},
-      {"PARSE_DATE", Fn::NormalizeFormat},
-      {"PARSE_DATETIME", Fn::NormalizeFormat},
-      {"PARSE_TIMESTAMP", Fn::NormalizeFormat},
-      {"SAFE.PARSE_DATE", Fn::NormalizeFormat},
-      {"SAFE.PARSE_DATETIME", Fn::NormalizeFormat},
-      {"SAFE.PARSE_TIMESTAMP", Fn::NormalizeFormat},
-      {"NVL", Fn::Coalesce},
-      {"IFNULL", Fn::Coalesce},
-      {"ISNULL", Fn::Coalesce},
-      {"LEN", Fn::Len},
-      {"CARDINALITY", Fn::Cardinality},
-      {"CEILING", Fn::Ceiling},
-      {"NOW", Fn::Now},
-      {"GETDATE", Fn::Now},
-      {"UUID", Fn::Uuid},
-      {"NEWID", Fn::Uuid},
-      {"RANDOM", Fn::Random},
-      {"SPLIT", Fn::Split},
-      {"POSITION", Fn::Position},
-      {"REGEXP_SUBSTR", Fn::RegexpSubstr},
-      {"REGEXP_REPLACE", Fn::RegexpReplace},
-      {"GET_PATH", Fn::GetPath},
-      {"DATEADD", Fn::DateAddUnit},
-  };
+      {"CURRENT_DATE", Fn::CurrentDate}, {"EDITDISTANCE", Fn::EditDistance},
+      {"PARSE_DATE", Fn::NormalizeFormat}, {"PARSE_DATETIME", Fn::NormalizeFormat},
+      {"PARSE_TIMESTAMP", Fn::NormalizeFormat}, {"SAFE.PARSE_DATE", Fn::NormalizeFormat},
+      {"SAFE.PARSE_DATETIME", Fn::NormalizeFormat}, {"SAFE.PARSE_TIMESTAMP", Fn::NormalizeFormat},
+      {"NVL", Fn::Coalesce}, {"IFNULL", Fn::Coalesce}, {"ISNULL", Fn::Coalesce}, {"LEN", Fn::Len},
+      {"CARDINALITY", Fn::Cardinality}, {"CEILING", Fn::Ceiling}, {"NOW", Fn::Now}, {"GETDATE", Fn::Now},
+      {"UUID", Fn::Uuid}, {"NEWID", Fn::Uuid}, {"RANDOM", Fn::Random}, {"SPLIT", Fn::Split},
+      {"POSITION", Fn::Position}, {"REGEXP_SUBSTR", Fn::RegexpSubstr}, {"REGEXP_REPLACE", Fn::RegexpReplace},
+      {"GET_PATH", Fn::GetPath}, {"DATEADD", Fn::DateAddUnit}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"SHA", "SHA1"}, {"MD5", "MD5"}, {"SHA2", "SHA256"}, {"SUBSTR", "SUBSTRING"}, {"TO_DATE", "PARSE_DATE"},
+      {"TO_TIME", "TIME", 1, 1}, {"COUNT_IF", "COUNTIF"}, {"DATE_ADD", "DATE_ADD"}, {"DATEDIFF", "DATE_DIFF"},
+      {"DATE_FORMAT", "FORMAT_DATE"}, {"LEVENSHTEIN", "EDIT_DISTANCE"}, {"CHAR_LENGTH", "LENGTH"},
+      {"CHARACTER_LENGTH", "LENGTH"}, {"GROUP_CONCAT", "STRING_AGG", 1}, {"TO_TIMESTAMP", "PARSE_TIMESTAMP"},
+      {"OCTET_LENGTH", "BYTE_LENGTH"}, {"TIMESTAMPDIFF", "TIMESTAMP_DIFF"},
+      {"FROM_UNIXTIME", "TIMESTAMP_SECONDS"}, {"UNIX_TIMESTAMP", "UNIX_SECONDS"},
+      {"GENERATE_SERIES", "GENERATE_ARRAY"}, {"APPROX_DISTINCT", "APPROX_COUNT_DISTINCT"},
+      {"HEX_DECODE_BINARY", "FROM_HEX"}, {"JSON_EXTRACT_STRING_ARRAY", "JSON_VALUE_ARRAY"},
+      {"OBJECT_CONSTRUCT_KEEP_NULL", "JSON_OBJECT"}};
+  return kRenames;
 }
 
 IntervalUnit dateadd_unit(const Expression& arg) {
@@ -172,34 +144,16 @@ IntervalUnit dateadd_unit(const Expression& arg) {
 
 Expression bigquery_transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   auto rename = [&](std::string_view name) { return call(name, std::move(a)); };
   switch (*rule) {
-    case Fn::Sha1: return rename("SHA1");
-    case Fn::Md5: return rename("MD5");
-    case Fn::Sha256: return rename("SHA256");
-    case Fn::Substring: return rename("SUBSTRING");
-    case Fn::ParseDate: return rename("PARSE_DATE");
-    case Fn::Time:
-      if (n != 1) break;
-      return rename("TIME");
-    case Fn::CountIf: return rename("COUNTIF");
-    case Fn::DateAdd: return rename("DATE_ADD");
-    case Fn::DateDiff: return rename("DATE_DIFF");
-    case Fn::FormatDate: return rename("FORMAT_DATE");
-    case Fn::EditDistanceRename: return rename("EDIT_DISTANCE");
-    case Fn::Length: return rename("LENGTH");
-    case Fn::StringAgg:
-      if (n < 1) break;
-      return rename("STRING_AGG");
     case Fn::CurrentDate:
       if (n == 0) return Expression::make<NodeKind::CurrentDate>();
       return rename("CURRENT_DATE");
-    case Fn::ParseTimestamp: return rename("PARSE_TIMESTAMP");
-    case Fn::ByteLength: return rename("BYTE_LENGTH");
     case Fn::EditDistance:
       if (n == 2) return rename("EDIT_DISTANCE");
       if (n == 3) {
@@ -208,14 +162,6 @@ Expression bigquery_transform_function(Expression node) {
         return call("EDIT_DISTANCE", args_of(std::move(a[0]), std::move(a[1]), std::move(named)));
       }
       break;
-    case Fn::TimestampDiff: return rename("TIMESTAMP_DIFF");
-    case Fn::TimestampSeconds: return rename("TIMESTAMP_SECONDS");
-    case Fn::UnixSeconds: return rename("UNIX_SECONDS");
-    case Fn::GenerateArray: return rename("GENERATE_ARRAY");
-    case Fn::ApproxCountDistinct: return rename("APPROX_COUNT_DISTINCT");
-    case Fn::FromHex: return rename("FROM_HEX");
-    case Fn::JsonValueArray: return rename("JSON_VALUE_ARRAY");
-    case Fn::JsonObject: return rename("JSON_OBJECT");
     case Fn::NormalizeFormat:
       f.args = bigquery_normalize_format_argument(std::move(f.args));
       f.span.reset();

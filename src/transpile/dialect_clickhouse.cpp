@@ -234,7 +234,16 @@ bool has_alias(const IfFunc& i) {
 
 }  // namespace
 
+// Kinds written as a call over their operand.
+constexpr KindToCalls kKindCalls{std::to_array<KindToCall>({
+    {NodeKind::CountIf, "countIf"},
+    {NodeKind::Explode, "arrayJoin"},
+    {NodeKind::ExplodeOuter, "arrayJoin"},
+    {NodeKind::Typeof, "toTypeName"},
+})};
+
 Result<Expression> clickhouse_transform_expr(Expression node) {
+  if (auto as_call = kKindCalls.apply(node)) return std::move(*as_call);
   switch (node.kind()) {
     case NodeKind::Or:
       return or_rule(std::move(node));
@@ -273,8 +282,6 @@ Result<Expression> clickhouse_transform_expr(Expression node) {
     case NodeKind::TryCast:
     case NodeKind::SafeCast:
       return Expression::make<NodeKind::Cast>(std::move(node.as<Cast>()));
-    case NodeKind::CountIf:
-      return call("countIf", args_of(std::move(node.as<AggFunc>().this_)));
     case NodeKind::StartsWith:
     case NodeKind::EndsWith: {
       BinaryFunc& b = node.as<BinaryFunc>();
@@ -285,11 +292,6 @@ Result<Expression> clickhouse_transform_expr(Expression node) {
       return call("randCanonical", {});
     case NodeKind::Unnest:
       return call("arrayJoin", args_of(std::move(node.as<UnnestFunc>().this_)));
-    case NodeKind::Explode:
-    case NodeKind::ExplodeOuter:
-      return call("arrayJoin", args_of(std::move(node.as<UnaryFunc>().this_)));
-    case NodeKind::Typeof:
-      return call("toTypeName", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::MapFunc: {
       MapConstructor& m = node.as<MapConstructor>();
       if (!m.curly_brace_syntax) return node;

@@ -20,26 +20,6 @@ using rules::args_of;
 using rules::call;
 using namespace duckdb_local;
 
-// The `this` operand of a payload that has one.
-Expression take_this(Expression& node) {
-  return visit_payload(node, [](auto& p) -> Expression {
-    if constexpr (requires { p.this_; }) {
-      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(p.this_)>, Expression>) return std::move(p.this_);
-    }
-    return Expression();
-  });
-}
-
-Expression take_expression(Expression& node) {
-  return visit_payload(node, [](auto& p) -> Expression {
-    if constexpr (requires { p.expression; }) {
-      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(p.expression)>, Expression>)
-        return std::move(p.expression);
-    }
-    return Expression();
-  });
-}
-
 // Kinds written as a DuckDB call over their operand(s).
 enum class Operands : uint8_t { This, ThisExpression, ExpressionThis };
 struct KindCall {

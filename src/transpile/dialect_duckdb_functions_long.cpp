@@ -27,13 +27,6 @@ Expression case1(Expression when, Expression then, std::optional<Expression> oth
   return case_of(std::move(w), std::move(otherwise));
 }
 
-Expression cast_to(Expression e, DataType t) { return cast_node(std::move(e), std::move(t)); }
-Expression try_cast_to(Expression e, DataType t) {
-  Cast c;
-  c.this_ = std::move(e);
-  c.to = std::move(t);
-  return Expression::make<NodeKind::TryCast>(std::move(c));
-}
 DataType timestamp_type(bool tz = false) { return DataType(DataType::Timestamp{.timezone = tz}); }
 
 Expression at_time_zone(Expression e, Expression zone) {
@@ -97,7 +90,7 @@ Expression time_from_parts(Args a) {
   if (a.size() == 4)
     total = bin(NodeKind::Add, std::move(total),
                 paren_node(bin(NodeKind::Div, std::move(a[3]), number_literal_text("1000000000.0"))));
-  Expression midnight = cast_to(str("00:00:00"), DataType(DataType::Time{}));
+  Expression midnight = cast_node(str("00:00:00"), DataType(DataType::Time{}));
   return bin(NodeKind::Add, std::move(midnight), interval_of(paren_node(std::move(total)), IntervalUnit::Second));
 }
 
@@ -107,7 +100,7 @@ Expression date_from_parts(Args a) {
   Expression start = call("MAKE_DATE", args_of(std::move(a[0]), num(1), num(1)));
   Expression months = interval_of(paren_node(bin(NodeKind::Sub, std::move(month), num(1))), IntervalUnit::Month);
   Expression days = interval_of(paren_node(bin(NodeKind::Sub, std::move(day), num(1))), IntervalUnit::Day);
-  return cast_to(bin(NodeKind::Add, bin(NodeKind::Add, std::move(start), std::move(months)), std::move(days)),
+  return cast_node(bin(NodeKind::Add, bin(NodeKind::Add, std::move(start), std::move(months)), std::move(days)),
                  DataType(DataType::Date{}));
 }
 
@@ -121,13 +114,13 @@ Expression add_months(Args a) {
   Expression n = std::move(a[1]);
   std::optional<DataType> result_type;
   if (d.is(NodeKind::Cast)) result_type = clone(*d.as<Cast>().to);
-  if (string_literal_value(d)) d = cast_to(std::move(d), timestamp_type());
+  if (string_literal_value(d)) d = cast_node(std::move(d), timestamp_type());
   bool fraction = is_fractional_literal(n) ||
                   (n.is(NodeKind::Neg) && is_fractional_literal(n.as<UnaryOp>().this_)) ||
                   (n.is(NodeKind::Cast) && n.as<Cast>().to->tag() == DataType::Tag::Decimal);
   Expression m;
   if (fraction) {
-    m = call("TO_MONTHS", args_of(cast_to(call("ROUND", args_of(std::move(n))), DataType(DataType::Int{}))));
+    m = call("TO_MONTHS", args_of(cast_node(call("ROUND", args_of(std::move(n))), DataType(DataType::Int{}))));
   } else {
     const std::string* t = number_literal_value(n);
     bool negative = n.is(NodeKind::Null) || (t && t->starts_with('-')) || n.is(NodeKind::Neg);
@@ -136,7 +129,7 @@ Expression add_months(Args a) {
   Expression test = bin(NodeKind::Eq, call("LAST_DAY", args_of(d.clone())), d.clone());
   Expression end_of_month = call("LAST_DAY", args_of(bin(NodeKind::Add, d.clone(), m.clone())));
   Expression r = case1(std::move(test), std::move(end_of_month), bin(NodeKind::Add, std::move(d), std::move(m)));
-  if (result_type) return cast_to(std::move(r), std::move(*result_type));
+  if (result_type) return cast_node(std::move(r), std::move(*result_type));
   return r;
 }
 
@@ -166,7 +159,7 @@ Expression time_slice(Args a) {
   Expression bucket = call("TIME_BUCKET", args_of(interval_of(a[1].clone(), unit), a[0].clone()));
   if (!to_end) return bucket;
   Expression end = bin(NodeKind::Add, std::move(bucket), interval_of(std::move(a[1]), unit));
-  if (date_input) return cast_to(std::move(end), DataType(DataType::Date{}));
+  if (date_input) return cast_node(std::move(end), DataType(DataType::Date{}));
   return end;
 }
 
@@ -177,7 +170,7 @@ Expression previous_day(Args a) {
   Expression p2 = paren_node(bin(NodeKind::Add, std::move(p1), num(6)));
   Expression p3 = paren_node(bin(NodeKind::Mod, std::move(p2), num(7)));
   Expression p4 = paren_node(bin(NodeKind::Add, std::move(p3), num(1)));
-  return cast_to(bin(NodeKind::Sub, std::move(d), interval_of(std::move(p4), IntervalUnit::Day)), DataType(DataType::Date{}));
+  return cast_node(bin(NodeKind::Sub, std::move(d), interval_of(std::move(p4), IntervalUnit::Day)), DataType(DataType::Date{}));
 }
 
 // ---- Collections, structs, booleans, bits, text ----
@@ -262,18 +255,18 @@ Expression object_insert(Args a) {
 }
 
 Expression to_boolean(Expression x, bool strict) {
-  auto upper_text = [&] { return unary_func_node(NodeKind::Upper, cast_to(x.clone(), DataType(DataType::Text{}))); };
+  auto upper_text = [&] { return unary_func_node(NodeKind::Upper, cast_node(x.clone(), DataType(DataType::Text{}))); };
   Whens whens;
   whens.emplace_back(bin(NodeKind::Eq, upper_text(), str("ON")), boolean(true));
   whens.emplace_back(bin(NodeKind::Eq, upper_text(), str("OFF")), boolean(false));
   if (strict) {
-    Expression nan = call("ISNAN", args_of(try_cast_to(x.clone(), custom_type("REAL"))));
-    Expression inf = call("ISINF", args_of(try_cast_to(x.clone(), custom_type("REAL"))));
+    Expression nan = call("ISNAN", args_of(try_cast_node(x.clone(), custom_type("REAL"))));
+    Expression inf = call("ISINF", args_of(try_cast_node(x.clone(), custom_type("REAL"))));
     whens.emplace_back(bin(NodeKind::Or, std::move(nan), std::move(inf)),
                        call("ERROR", args_of(str("TO_BOOLEAN: Non-numeric values NaN and INF are not supported"))));
-    return case_of(std::move(whens), cast_to(std::move(x), DataType(DataType::Boolean{})));
+    return case_of(std::move(whens), cast_node(std::move(x), DataType(DataType::Boolean{})));
   }
-  return case_of(std::move(whens), try_cast_to(std::move(x), DataType(DataType::Boolean{})));
+  return case_of(std::move(whens), try_cast_node(std::move(x), DataType(DataType::Boolean{})));
 }
 
 bool is_binary_cast(const Expression& e) {
@@ -288,10 +281,10 @@ bool is_binary_cast(const Expression& e) {
 
 Expression bit_shift(NodeKind kind, Args a) {
   if (is_binary_cast(a[0])) {
-    Expression shifted = bin(kind, cast_to(std::move(a[0]), custom_type("BIT")), std::move(a[1]));
-    return cast_to(std::move(shifted), custom_type("BLOB"));
+    Expression shifted = bin(kind, cast_node(std::move(a[0]), custom_type("BIT")), std::move(a[1]));
+    return cast_node(std::move(shifted), custom_type("BLOB"));
   }
-  return bin(kind, cast_to(std::move(a[0]), custom_type("INT128")), std::move(a[1]));
+  return bin(kind, cast_node(std::move(a[0]), custom_type("INT128")), std::move(a[1]));
 }
 
 Expression url_safe_base64(Expression e) {
@@ -413,31 +406,31 @@ Result<Expression> apply_long_rule(Rule rule, Function f) {
       return call("ARRAY_SORT", std::move(a));
     case Rule::TryToDouble:
       if (n != 1) break;
-      return try_cast_to(std::move(a[0]), DataType(DataType::Double{}));
+      return try_cast_node(std::move(a[0]), DataType(DataType::Double{}));
     case Rule::TryToTime:
-      if (n == 1) return try_cast_to(std::move(a[0]), DataType(DataType::Time{}));
+      if (n == 1) return try_cast_node(std::move(a[0]), DataType(DataType::Time{}));
       if (n != 2) break;
-      return try_cast_to(call("TRY_STRPTIME", args_of(std::move(a[0]), format_elements_literal_to_strftime(std::move(a[1])))),
+      return try_cast_node(call("TRY_STRPTIME", args_of(std::move(a[0]), format_elements_literal_to_strftime(std::move(a[1])))),
                          DataType(DataType::Time{}));
     case Rule::TryToDate:
-      if (n == 1) return try_cast_to(std::move(a[0]), DataType(DataType::Date{}));
+      if (n == 1) return try_cast_node(std::move(a[0]), DataType(DataType::Date{}));
       if (n != 2) break;
-      return cast_to(cast_to(call("TRY_STRPTIME", args_of(std::move(a[0]), format_elements_literal_to_strftime(std::move(a[1])))),
+      return cast_node(cast_node(call("TRY_STRPTIME", args_of(std::move(a[0]), format_elements_literal_to_strftime(std::move(a[1])))),
                              timestamp_type()),
                      DataType(DataType::Date{}));
     case Rule::TryToTimestamp:
-      if (n == 1) return try_cast_to(std::move(a[0]), timestamp_type());
+      if (n == 1) return try_cast_node(std::move(a[0]), timestamp_type());
       if (n != 2) break;
-      return cast_to(call("TRY_STRPTIME", args_of(std::move(a[0]), format_elements_literal_to_strftime(std::move(a[1])))),
+      return cast_node(call("TRY_STRPTIME", args_of(std::move(a[0]), format_elements_literal_to_strftime(std::move(a[1])))),
                      timestamp_type());
     case Rule::FromIso8601:
       if (n != 1) break;
-      return cast_to(std::move(a[0]), timestamp_type(true));
+      return cast_node(std::move(a[0]), timestamp_type(true));
     case Rule::LogicalOr:
     case Rule::LogicalAnd:
       if (n != 1) break;
       return call(rule == Rule::LogicalOr ? "BOOL_OR" : "BOOL_AND",
-                  args_of(cast_to(std::move(a[0]), DataType(DataType::Boolean{}))));
+                  args_of(cast_node(std::move(a[0]), DataType(DataType::Boolean{}))));
     case Rule::ZeroIfNull:
       if (n != 1) break;
     {
@@ -469,7 +462,7 @@ Result<Expression> apply_long_rule(Rule rule, Function f) {
       if (n != 1) break;
     {
       Expression test = call("JSON_VALID", args_of(a[0].clone()));
-      return case1(std::move(test), cast_to(std::move(a[0]), DataType(DataType::Json{})), null_literal());
+      return case1(std::move(test), cast_node(std::move(a[0]), DataType(DataType::Json{})), null_literal());
     }
     case Rule::TimestampFromParts:
       if (n == 6) return call("MAKE_TIMESTAMP", std::move(a));
@@ -503,9 +496,9 @@ Result<Expression> apply_long_rule(Rule rule, Function f) {
       if (n != 3) break;
       return duckdb_datediff_by_unit(std::move(a));
     case Rule::ConvertTimezone:
-      if (n == 2) return at_time_zone(cast_to(std::move(a[1]), timestamp_type()), std::move(a[0]));
+      if (n == 2) return at_time_zone(cast_node(std::move(a[1]), timestamp_type()), std::move(a[0]));
       if (n == 3)
-        return at_time_zone(at_time_zone(cast_to(std::move(a[2]), timestamp_type()), std::move(a[0])), std::move(a[1]));
+        return at_time_zone(at_time_zone(cast_node(std::move(a[2]), timestamp_type()), std::move(a[0])), std::move(a[1]));
       break;
     case Rule::TimestampTzFromParts: {
       if (n != 8) break;
@@ -515,7 +508,7 @@ Result<Expression> apply_long_rule(Rule rule, Function f) {
     }
     case Rule::TimestampLtzFromParts:
       if (n != 6) break;
-      return cast_to(call("MAKE_TIMESTAMP", std::move(a)), timestamp_type(true));
+      return cast_node(call("MAKE_TIMESTAMP", std::move(a)), timestamp_type(true));
     case Rule::DateFromParts:
       if (n != 3) break;
       return date_from_parts(std::move(a));

@@ -158,7 +158,6 @@ Expression normal_rule(Args a) {
 
 // ---- Dates ----
 
-Expression cast_to(Expression e, DataType t) { return cast_node(std::move(e), std::move(t)); }
 DataType date_type() { return DataType(DataType::Date{}); }
 
 Expression next_day_rule(Args a) {
@@ -169,7 +168,7 @@ Expression next_day_rule(Args a) {
   Expression p2 = paren_node(bin(NodeKind::Add, std::move(p1), num(6)));
   Expression p3 = paren_node(bin(NodeKind::Mod, std::move(p2), num(7)));
   Expression p4 = paren_node(bin(NodeKind::Add, std::move(p3), num(1)));
-  return cast_to(bin(NodeKind::Add, std::move(d), interval_of(std::move(p4), IntervalUnit::Day)), date_type());
+  return cast_node(bin(NodeKind::Add, std::move(d), interval_of(std::move(p4), IntervalUnit::Day)), date_type());
 }
 
 Expression extract_of(Expression value, DateTimeField field) {
@@ -197,7 +196,7 @@ Result<Expression> last_day_rule(Function f) {
   if (word == "WEEK") {
     Expression dow = extract_of(a[0].clone(), F(F::Custom{.value = "DAYOFWEEK"}));
     Expression days = paren_node(bin(NodeKind::Mod, paren_node(bin(NodeKind::Sub, num(7), std::move(dow))), num(7)));
-    return cast_to(bin(NodeKind::Add, std::move(a[0]), interval_of(std::move(days), IntervalUnit::Day)), date_type());
+    return cast_node(bin(NodeKind::Add, std::move(a[0]), interval_of(std::move(days), IntervalUnit::Day)), date_type());
   }
   return call("LAST_DAY", std::move(a));
 }
@@ -365,7 +364,7 @@ Result<Expression> apply_short_rule(Rule rule, Function f) {
       return Expression::make<NodeKind::Unhex>(Unhex{.this_ = std::move(a[0])});
     case Rule::ToDouble:
       if (n != 1) break;
-      return cast_to(std::move(a[0]), DataType(DataType::Double{}));
+      return cast_node(std::move(a[0]), DataType(DataType::Double{}));
     case Rule::Iff:
       if (n != 3) break;
       return case1(std::move(a[0]), std::move(a[1]), std::move(a[2]));
@@ -388,7 +387,7 @@ Result<Expression> apply_short_rule(Rule rule, Function f) {
     case Rule::RegrValx:
     case Rule::RegrValy: {
       if (n != 2) break;
-      Expression null_double = cast_to(null_literal(), DataType(DataType::Double{}));
+      Expression null_double = cast_node(null_literal(), DataType(DataType::Double{}));
       if (rule == Rule::RegrValx) return case1(is_null_of(std::move(a[0])), std::move(null_double), std::move(a[1]));
       return case1(is_null_of(std::move(a[1])), std::move(null_double), std::move(a[0]));
     }
@@ -456,25 +455,25 @@ Result<Expression> apply_short_rule(Rule rule, Function f) {
       if (n == 3) return call("MAKE_DATE", std::move(a));
       [[fallthrough]];
     case Rule::ToDate:
-      if (n == 1) return cast_to(std::move(a[0]), date_type());
+      if (n == 1) return cast_node(std::move(a[0]), date_type());
       if (n == 2) {
         Expression format = format_elements_literal_to_strftime(std::move(a[1]));
-        return cast_to(call("STRPTIME", args_of(std::move(a[0]), std::move(format))), date_type());
+        return cast_node(call("STRPTIME", args_of(std::move(a[0]), std::move(format))), date_type());
       }
       break;
     case Rule::Time:
       if (n != 3) break;
       return call("MAKE_TIME", std::move(a));
     case Rule::ToTime:
-      if (n == 1) return cast_to(std::move(a[0]), DataType(DataType::Time{}));
+      if (n == 1) return cast_node(std::move(a[0]), DataType(DataType::Time{}));
       if (n == 2) {
         Expression format = format_elements_literal_to_strftime(std::move(a[1]));
-        return cast_to(call("STRPTIME", args_of(std::move(a[0]), std::move(format))), DataType(DataType::Time{}));
+        return cast_node(call("STRPTIME", args_of(std::move(a[0]), std::move(format))), DataType(DataType::Time{}));
       }
       break;
     case Rule::Timestamp:
       if (n != 1) break;
-      return cast_to(std::move(a[0]), custom_type("TIMESTAMPTZ"));
+      return cast_node(std::move(a[0]), custom_type("TIMESTAMPTZ"));
     case Rule::ToChar:
       if (n < 2) break;
       a[1] = percent_format_to_strftime(a[1]);
@@ -494,7 +493,7 @@ Result<Expression> apply_short_rule(Rule rule, Function f) {
       return duckdb_date_part_by_unit(std::move(a));
     case Rule::UnixDate:
       if (n != 1) break;
-      return call("DATE_DIFF", args_of(str("DAY"), cast_to(str("1970-01-01"), date_type()), std::move(a[0])));
+      return call("DATE_DIFF", args_of(str("DAY"), cast_node(str("1970-01-01"), date_type()), std::move(a[0])));
     case Rule::NextDay:
       if (n != 2) break;
       return next_day_rule(std::move(a));
@@ -522,7 +521,7 @@ Result<Expression> apply_short_rule(Rule rule, Function f) {
       return call("REPLACE", std::move(a));
     case Rule::Space:
       if (n != 1) break;
-      return call("REPEAT", args_of(str(" "), cast_to(std::move(a[0]), DataType(DataType::BigInt{}))));
+      return call("REPEAT", args_of(str(" "), cast_node(std::move(a[0]), DataType(DataType::BigInt{}))));
     case Rule::CharIndex:
       if (n == 2) return call("STRPOS", args_of(std::move(a[1]), std::move(a[0])));
       if (n == 3) return charindex3(std::move(a));

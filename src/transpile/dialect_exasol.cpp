@@ -150,55 +150,31 @@ Status exasol_local_alias_rewrite(Select& select) {
 // ---- Calls by name -------------------------------------------------------------------------
 
 enum class Fn : uint8_t {
-  Every, Coalesce, HashSha, HashMd5, HashSha256, HashSha512, Now, User, CurDate, StrPos, Locate, AddDays, DaysBetween,
-  VarPop, Week, EditDistance, RegexpSubstr, ConvertTz, ApproxCountDistinct, Systimestamp, ToChar, ToDate, TimeToStr,
-  StrToTime,
+  Coalesce, HashSha256, Now, User, CurDate, Locate, ToChar, ToDate, TimeToStr, StrToTime,
 };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"ALL", Fn::Every},
-      {"NVL", Fn::Coalesce},
-      {"IFNULL", Fn::Coalesce},
-      {"ISNULL", Fn::Coalesce},
-      {"SHA", Fn::HashSha},
-      {"SHA1", Fn::HashSha},
-      {"MD5", Fn::HashMd5},
-      {"SHA2", Fn::HashSha256},
-      {"SHA256", Fn::HashSha256},
-      {"SHA512", Fn::HashSha512},
-      {"NOW", Fn::Now},
-      {"USER", Fn::User},
-      {"CURDATE", Fn::CurDate},
-      {"STRPOS", Fn::StrPos},
-      {"LOCATE", Fn::Locate},
-      {"POSITION", Fn::Locate},
-      {"CHARINDEX", Fn::Locate},
-      {"DATEADD", Fn::AddDays},
-      {"DATE_ADD", Fn::AddDays},
-      {"DATESUB", Fn::AddDays},
-      {"DATE_SUB", Fn::AddDays},
-      {"DATEDIFF", Fn::DaysBetween},
-      {"VAR_POP", Fn::VarPop},
-      {"VARIANCE_POP", Fn::VarPop},
-      {"WEEKOFYEAR", Fn::Week},
-      {"WEEK_OF_YEAR", Fn::Week},
-      {"LEVENSHTEIN", Fn::EditDistance},
-      {"LEVENSHTEIN_DISTANCE", Fn::EditDistance},
-      {"REGEXP_EXTRACT", Fn::RegexpSubstr},
-      {"AT_TIME_ZONE", Fn::ConvertTz},
-      {"CONVERT_TIMEZONE", Fn::ConvertTz},
-      {"APPROX_DISTINCT", Fn::ApproxCountDistinct},
-      {"APPROX_COUNT_DISTINCT", Fn::ApproxCountDistinct},
-      {"SYSTIMESTAMP", Fn::Systimestamp},
-      {"TO_CHAR", Fn::ToChar},
-      {"STRFTIME", Fn::ToChar},
-      {"DATE_FORMAT", Fn::ToChar},
-      {"TO_DATE", Fn::ToDate},
-      {"TIME_TO_STR", Fn::TimeToStr},
-      {"STR_TO_TIME", Fn::StrToTime},
-  };
+      {"NVL", Fn::Coalesce}, {"IFNULL", Fn::Coalesce}, {"ISNULL", Fn::Coalesce}, {"SHA2", Fn::HashSha256},
+      {"SHA256", Fn::HashSha256}, {"NOW", Fn::Now}, {"USER", Fn::User}, {"CURDATE", Fn::CurDate},
+      {"LOCATE", Fn::Locate}, {"POSITION", Fn::Locate}, {"CHARINDEX", Fn::Locate}, {"TO_CHAR", Fn::ToChar},
+      {"STRFTIME", Fn::ToChar}, {"DATE_FORMAT", Fn::ToChar}, {"TO_DATE", Fn::ToDate},
+      {"TIME_TO_STR", Fn::TimeToStr}, {"STR_TO_TIME", Fn::StrToTime}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"ALL", "EVERY"}, {"SHA", "HASH_SHA"}, {"SHA1", "HASH_SHA"}, {"MD5", "HASH_MD5"},
+      {"SHA512", "HASH_SHA512"}, {"STRPOS", "INSTR"}, {"DATEADD", "ADD_DAYS"}, {"DATE_ADD", "ADD_DAYS"},
+      {"DATESUB", "ADD_DAYS"}, {"DATE_SUB", "ADD_DAYS"}, {"DATEDIFF", "DAYS_BETWEEN"}, {"VAR_POP", "VAR_POP"},
+      {"VARIANCE_POP", "VAR_POP"}, {"WEEKOFYEAR", "WEEK"}, {"WEEK_OF_YEAR", "WEEK"},
+      {"LEVENSHTEIN", "EDIT_DISTANCE"}, {"LEVENSHTEIN_DISTANCE", "EDIT_DISTANCE"},
+      {"REGEXP_EXTRACT", "REGEXP_SUBSTR"}, {"AT_TIME_ZONE", "CONVERT_TZ"}, {"CONVERT_TIMEZONE", "CONVERT_TZ"},
+      {"APPROX_DISTINCT", "APPROXIMATE_COUNT_DISTINCT"},
+      {"APPROX_COUNT_DISTINCT", "APPROXIMATE_COUNT_DISTINCT"}, {"SYSTIMESTAMP", "SYSTIMESTAMP"}};
+  return kRenames;
 }
 
 // TIME_TO_STR / STR_TO_TIME with a format: the value, then the format converted (a string),
@@ -212,39 +188,26 @@ Args value_and_format(Args& a) {
 
 Expression transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) return node;
   Args& a = f.args;
   const std::size_t n = a.size();
   switch (*rule) {
-    case Fn::Every: return call("EVERY", std::move(a));
     case Fn::Coalesce:
       if (n != 2) break;
       return var_arg(NodeKind::Coalesce, std::move(a));
-    case Fn::HashSha: return call("HASH_SHA", std::move(a));
-    case Fn::HashMd5: return call("HASH_MD5", std::move(a));
     case Fn::HashSha256: return call("HASH_SHA256", args_of(n == 0 ? null_node() : std::move(a[0])));
-    case Fn::HashSha512: return call("HASH_SHA512", std::move(a));
     case Fn::Now: return Expression::make<NodeKind::CurrentTimestamp>(CurrentTimestamp{});
     case Fn::User:
       if (n != 0) break;
       return Expression::make<NodeKind::CurrentUser>(CurrentUser{});
     case Fn::CurDate: return Expression::make<NodeKind::CurrentDate>();
-    case Fn::StrPos: return call("INSTR", std::move(a));
     case Fn::Locate:
       // LOCATE, POSITION and CHARINDEX take the substring first; INSTR takes the string first.
       if (n < 2 || n > 3) break;
       std::swap(a[0], a[1]);
       return call("INSTR", std::move(a));
-    case Fn::AddDays: return call("ADD_DAYS", std::move(a));
-    case Fn::DaysBetween: return call("DAYS_BETWEEN", std::move(a));
-    case Fn::VarPop: return call("VAR_POP", std::move(a));
-    case Fn::Week: return call("WEEK", std::move(a));
-    case Fn::EditDistance: return call("EDIT_DISTANCE", std::move(a));
-    case Fn::RegexpSubstr: return call("REGEXP_SUBSTR", std::move(a));
-    case Fn::ConvertTz: return call("CONVERT_TZ", std::move(a));
-    case Fn::ApproxCountDistinct: return call("APPROXIMATE_COUNT_DISTINCT", std::move(a));
-    case Fn::Systimestamp: return call("SYSTIMESTAMP", std::move(a));
     case Fn::ToChar: {
       if (n >= 2) {
         if (const std::string* format = string_value(a[1])) a[1] = str(strftime_to_exasol_format(*format));
@@ -286,7 +249,13 @@ Expression binary_call(std::string_view name, Expression& node) {
 
 }  // namespace
 
+// Kinds written as a call over their operand.
+constexpr KindToCalls kKindCalls{std::to_array<KindToCall>({
+    {NodeKind::WeekOfYear, "WEEK"},
+})};
+
 Result<Expression> exasol_transform_expr(Expression node) {
+  if (auto as_call = kKindCalls.apply(node)) return std::move(*as_call);
   switch (node.kind()) {
     case NodeKind::Column: {
       const Column& c = node.as<Column>();
@@ -313,7 +282,6 @@ Result<Expression> exasol_transform_expr(Expression node) {
                                                              .distinct = g.distinct,
                                                              .filter = std::move(g.filter)});
     }
-    case NodeKind::WeekOfYear: return call("WEEK", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::Systimestamp: return call("SYSTIMESTAMP", {});
     case NodeKind::Function: return transform_function(std::move(node));
     case NodeKind::AggregateFunction: return transform_aggregate(std::move(node));

@@ -12,35 +12,32 @@ using namespace rules;
 namespace {
 
 enum class Fn : uint8_t {
-  // Name changes.
-  RLike, Explode, DateFormat, Extract, CollectListRename, Trunc, Size, FromJson, GetJsonObject,
-  // Rules with conditions or shapes (besides the ones Spark shares, hive_family_function).
+  // Rules with conditions or shapes (renames are in call_renames, the rules Spark shares in
+  // hive_family_function).
   Ln, Instr, Position, ToTimestamp, DateSub, RegexpReplace,
 };
 
-constexpr std::string_view kRenames[] = {"RLIKE", "EXPLODE", "DATE_FORMAT", "EXTRACT", "COLLECT_LIST",
-                                         "TRUNC", "SIZE",    "FROM_JSON",   "GET_JSON_OBJECT"};
-
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"RLIKE", Fn::RLike},           {"REGEXP_LIKE", Fn::RLike},
-      {"UNNEST", Fn::Explode},        {"FLATTEN", Fn::Explode},
-      {"TO_CHAR", Fn::DateFormat},    {"STRFTIME", Fn::DateFormat},
-      {"DATEPART", Fn::Extract},      {"ARRAY_AGG", Fn::CollectListRename},
-      {"DATE_TRUNC", Fn::Trunc},      {"ARRAY_SIZE", Fn::Size},
-      {"ARRAY_LENGTH", Fn::Size},     {"CARDINALITY", Fn::Size},
-      {"PARSE_JSON", Fn::FromJson},   {"JSON_EXTRACT", Fn::GetJsonObject},
-      {"JSON_EXTRACT_SCALAR", Fn::GetJsonObject},
-      {"LOG", Fn::Ln},
-      {"INSTR", Fn::Instr},           {"POSITION", Fn::Position},
-      {"TO_TIMESTAMP", Fn::ToTimestamp},
-      {"DATE_SUB", Fn::DateSub},      {"REGEXP_REPLACE", Fn::RegexpReplace},
-  };
+      {"LOG", Fn::Ln}, {"INSTR", Fn::Instr}, {"POSITION", Fn::Position}, {"TO_TIMESTAMP", Fn::ToTimestamp},
+      {"DATE_SUB", Fn::DateSub}, {"REGEXP_REPLACE", Fn::RegexpReplace}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"RLIKE", "RLIKE"}, {"REGEXP_LIKE", "RLIKE"}, {"UNNEST", "EXPLODE"}, {"FLATTEN", "EXPLODE"},
+      {"TO_CHAR", "DATE_FORMAT"}, {"STRFTIME", "DATE_FORMAT"}, {"DATEPART", "EXTRACT"},
+      {"ARRAY_AGG", "COLLECT_LIST"}, {"DATE_TRUNC", "TRUNC"}, {"ARRAY_SIZE", "SIZE"},
+      {"ARRAY_LENGTH", "SIZE"}, {"CARDINALITY", "SIZE"}, {"PARSE_JSON", "FROM_JSON"},
+      {"JSON_EXTRACT", "GET_JSON_OBJECT"}, {"JSON_EXTRACT_SCALAR", "GET_JSON_OBJECT"}};
+  return kRenames;
 }
 
 Expression transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) {
     if (auto shared = hive_family_function(f)) return std::move(*shared);
@@ -48,7 +45,6 @@ Expression transform_function(Expression node) {
   }
   Args& a = f.args;
   const std::size_t n = a.size();
-  if (*rule <= Fn::GetJsonObject) return call(kRenames[static_cast<std::size_t>(*rule)], std::move(a));
   switch (*rule) {
     case Fn::Ln:
       if (n != 1) break;

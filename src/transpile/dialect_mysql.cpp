@@ -280,11 +280,26 @@ bool keeps_time_zone(const Expression& node) {
   return f != nullptr && f->no_parens && (name_is(f->name, "CURRENT_TIMESTAMP") || name_is(f->name, "CURRENT_DATE"));
 }
 
-Expression agg_call(std::string_view name, Expression& node) { return call(name, args_of(std::move(node.as<AggFunc>().this_))); }
-
 }  // namespace
 
+// Kinds written as a call over their operand.
+constexpr KindToCalls kKindCalls{std::to_array<KindToCall>({
+    {NodeKind::ArrayAgg, "GROUP_CONCAT"},
+    {NodeKind::LogicalAnd, "MIN"},
+    {NodeKind::LogicalOr, "MAX"},
+    {NodeKind::BitwiseAndAgg, "BIT_AND"},
+    {NodeKind::BitwiseOrAgg, "BIT_OR"},
+    {NodeKind::BitwiseXorAgg, "BIT_XOR"},
+    {NodeKind::BitwiseCount, "BIT_COUNT"},
+    {NodeKind::DayOfWeek, "DAYOFWEEK"},
+    {NodeKind::DayOfMonth, "DAYOFMONTH"},
+    {NodeKind::DayOfYear, "DAYOFYEAR"},
+    {NodeKind::WeekOfYear, "WEEKOFYEAR"},
+    {NodeKind::TimeStrToUnix, "UNIX_TIMESTAMP"},
+})};
+
 Result<Expression> mysql_transform_expr(Expression node) {
+  if (auto as_call = kKindCalls.apply(node)) return std::move(*as_call);
   switch (node.kind()) {
     case NodeKind::Cast:
     case NodeKind::TryCast:
@@ -357,30 +372,6 @@ Result<Expression> mysql_transform_expr(Expression node) {
       if (s.separator.has_value()) a.push_back(std::move(*s.separator));
       return call("GROUP_CONCAT", std::move(a));
     }
-    case NodeKind::ArrayAgg:
-      return agg_call("GROUP_CONCAT", node);
-    case NodeKind::LogicalAnd:
-      return agg_call("MIN", node);
-    case NodeKind::LogicalOr:
-      return agg_call("MAX", node);
-    case NodeKind::BitwiseAndAgg:
-      return agg_call("BIT_AND", node);
-    case NodeKind::BitwiseOrAgg:
-      return agg_call("BIT_OR", node);
-    case NodeKind::BitwiseXorAgg:
-      return agg_call("BIT_XOR", node);
-    case NodeKind::BitwiseCount:
-      return call("BIT_COUNT", args_of(std::move(node.as<UnaryFunc>().this_)));
-    case NodeKind::DayOfWeek:
-      return call("DAYOFWEEK", args_of(std::move(node.as<UnaryFunc>().this_)));
-    case NodeKind::DayOfMonth:
-      return call("DAYOFMONTH", args_of(std::move(node.as<UnaryFunc>().this_)));
-    case NodeKind::DayOfYear:
-      return call("DAYOFYEAR", args_of(std::move(node.as<UnaryFunc>().this_)));
-    case NodeKind::WeekOfYear:
-      return call("WEEKOFYEAR", args_of(std::move(node.as<UnaryFunc>().this_)));
-    case NodeKind::TimeStrToUnix:
-      return call("UNIX_TIMESTAMP", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::ModFunc: {
       BinaryFunc& b = node.as<BinaryFunc>();
       return binary(NodeKind::Mod, std::move(b.this_), std::move(b.expression));

@@ -117,7 +117,13 @@ Expression transform_function(Expression node) {
 
 }  // namespace
 
+// Kinds written as a call over their operand.
+constexpr KindToCalls kKindCalls{std::to_array<KindToCall>({
+    {NodeKind::Explode, "TABLE"},
+})};
+
 Result<Expression> oracle_transform_expr(Expression node) {
+  if (auto as_call = kKindCalls.apply(node)) return std::move(*as_call);
   switch (node.kind()) {
     case NodeKind::ILike: return ilike_as_lower_like(std::move(node.as<LikeOp>()));
     case NodeKind::Coalesce: {
@@ -135,8 +141,6 @@ Result<Expression> oracle_transform_expr(Expression node) {
       return dbms_random();
     case NodeKind::Unnest:
       return call("TABLE", args_of(std::move(node.as<UnnestFunc>().this_)));
-    case NodeKind::Explode:
-      return call("TABLE", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::Function:
       return transform_function(std::move(node));
     case NodeKind::AggregateFunction: {

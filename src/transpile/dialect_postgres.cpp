@@ -281,7 +281,18 @@ Expression postgres_date_difference(IntervalUnit unit, Expression end, Expressio
   return date_difference(*diff_unit_from_interval(unit), std::move(end), std::move(start));
 }
 
+// Kinds written as a call over their operand.
+constexpr KindToCalls kKindCalls{std::to_array<KindToCall>({
+    {NodeKind::Variance, "VAR_SAMP"},
+    {NodeKind::VarPop, "VAR_POP"},
+    {NodeKind::BitwiseAndAgg, "BIT_AND"},
+    {NodeKind::BitwiseOrAgg, "BIT_OR"},
+    {NodeKind::BitwiseXorAgg, "BIT_XOR"},
+    {NodeKind::Unicode, "ASCII"},
+})};
+
 Result<Expression> postgres_transform_expr(Expression node) {
+  if (auto as_call = kKindCalls.apply(node)) return std::move(*as_call);
   switch (node.kind()) {
     case NodeKind::Literal: {
       auto* bytes = node.as<Literal>().get_if<Literal::ByteString>();
@@ -367,16 +378,6 @@ Result<Expression> postgres_transform_expr(Expression node) {
     }
     case NodeKind::CountIf:
       return count_if_node_as_sum(std::move(node));
-    case NodeKind::Variance:
-      return call("VAR_SAMP", args_of(std::move(node.as<AggFunc>().this_)));
-    case NodeKind::VarPop:
-      return call("VAR_POP", args_of(std::move(node.as<AggFunc>().this_)));
-    case NodeKind::BitwiseAndAgg:
-      return call("BIT_AND", args_of(std::move(node.as<AggFunc>().this_)));
-    case NodeKind::BitwiseOrAgg:
-      return call("BIT_OR", args_of(std::move(node.as<AggFunc>().this_)));
-    case NodeKind::BitwiseXorAgg:
-      return call("BIT_XOR", args_of(std::move(node.as<AggFunc>().this_)));
     case NodeKind::LogicalAnd:
     case NodeKind::LogicalOr: {
       AggFunc& a = node.as<AggFunc>();
@@ -390,8 +391,6 @@ Result<Expression> postgres_transform_expr(Expression node) {
                             .inferred_type = std::move(a.inferred_type)};
       return Expression::make<NodeKind::AggregateFunction>(std::move(out));
     }
-    case NodeKind::Unicode:
-      return call("ASCII", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::Rand:
       return Expression::make<NodeKind::Random>();
     case NodeKind::IntDiv: {

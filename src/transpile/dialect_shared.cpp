@@ -1,5 +1,9 @@
 #include "transpile/dialect_shared.hpp"
 
+#include <type_traits>
+
+#include "ast_gen/visit.hpp"
+
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -33,6 +37,29 @@ Expression paren_arrow_json_operands(Expression node) {
       return node;
     }
   }
+}
+
+Expression take_this(Expression& node) {
+  return visit_payload(node, [](auto& p) -> Expression {
+    if constexpr (requires { p.this_; }) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(p.this_)>, Expression>) return std::move(p.this_);
+    }
+    return Expression();
+  });
+}
+
+Expression take_expression(Expression& node) {
+  return visit_payload(node, [](auto& p) -> Expression {
+    if constexpr (requires { p.expression; }) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(p.expression)>, Expression>)
+        return std::move(p.expression);
+    }
+    return Expression();
+  });
+}
+
+Expression call_of_operand(std::string_view name, Expression operand) {
+  return rules::call(name, rules::args_of(std::move(operand)));
 }
 
 std::string json_path_brackets_to_dots(std::string_view path) {

@@ -7,6 +7,7 @@
 //     day intervals, date-part names, struct field names;
 //   - small node builders and the name matcher every dialect rewrite uses (namespace
 //     zsql::rules). A builder takes its nodes by value and never fails.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "ast/accessors.hpp"
 #include "ast/ast.hpp"
 #include "core/flat_string_map.hpp"
+#include "transpile/build_nodes_core.hpp"
 
 namespace zsql {
 
@@ -28,6 +30,36 @@ Expression paren_arrow_json_extract(Expression node);
 // The same for the operands of a node: both sides of a binary operator, the operand of NOT, the
 // subject of IN.
 Expression paren_arrow_json_operands(Expression node);
+
+// The operand a payload holds in its `this` / `expression` field, moved out; an empty node for a
+// payload without such a field.
+Expression take_this(Expression& node);
+Expression take_expression(Expression& node);
+// A plain call of one argument.
+Expression call_of_operand(std::string_view name, Expression operand);
+
+// Node kinds a dialect writes as a call over their one operand (the `this` field of a UnaryFunc
+// or AggFunc payload), a row per kind.
+struct KindToCall {
+  NodeKind kind;
+  std::string_view name;
+};
+
+template <std::size_t N>
+class KindToCalls {
+ public:
+  constexpr explicit KindToCalls(const std::array<KindToCall, N>& rows) : rows_(rows), index_(rows_by_kind(rows)) {}
+  // The node as the call of its kind's row over its operand; nothing for a kind without a row.
+  std::optional<Expression> apply(Expression& node) const {
+    const int16_t row = index_[static_cast<std::size_t>(node.kind())];
+    if (row < 0) return std::nullopt;
+    return call_of_operand(rows_[static_cast<std::size_t>(row)].name, take_this(node));
+  }
+
+ private:
+  std::array<KindToCall, N> rows_;
+  std::array<int16_t, kKindCount> index_;
+};
 
 // The JSON path text with every bracketed double-quoted key step (`["k"]`) written as a dotted
 // quoted key (`."k"`); numeric subscripts and single-quoted keys are kept.

@@ -127,13 +127,6 @@ Expression is_null_of(Expression e) {
   return Expression::make<NodeKind::IsNull>(std::move(n));
 }
 
-Expression cast_to(Expression e, DataType t) { return cast_node(std::move(e), std::move(t)); }
-Expression try_cast_to(Expression e, DataType t) {
-  Cast c;
-  c.this_ = std::move(e);
-  c.to = std::move(t);
-  return Expression::make<NodeKind::TryCast>(std::move(c));
-}
 
 Expression typed_aggregate(NodeKind kind, Expression x, std::string_view name) {
   AggFunc a;
@@ -484,19 +477,19 @@ Result<Expression> snowflake_transform_function(Function f) {
       format_second(a);
       return call("DATE", std::move(a));
     case Rule::ToDate:
-      if (n == 1 && is_date_like_literal(a[0])) return cast_to(std::move(a[0]), DataType(DataType::Date{}));
+      if (n == 1 && is_date_like_literal(a[0])) return cast_node(std::move(a[0]), DataType(DataType::Date{}));
       format_second(a);
       return call("TO_DATE", std::move(a));
     case Rule::TryToDate:
-      if (n == 1 && is_date_like_literal(a[0])) return try_cast_to(std::move(a[0]), DataType(DataType::Date{}));
+      if (n == 1 && is_date_like_literal(a[0])) return try_cast_node(std::move(a[0]), DataType(DataType::Date{}));
       format_second(a);
       return call("TRY_TO_DATE", std::move(a));
     case Rule::ToTime:
-      if (n == 1 && string_literal_value(a[0])) return cast_to(std::move(a[0]), DataType(DataType::Time{}));
+      if (n == 1 && string_literal_value(a[0])) return cast_node(std::move(a[0]), DataType(DataType::Time{}));
       format_second(a);
       return call("TO_TIME", std::move(a));
     case Rule::TryToTime:
-      if (n == 1 && string_literal_value(a[0])) return try_cast_to(std::move(a[0]), DataType(DataType::Time{}));
+      if (n == 1 && string_literal_value(a[0])) return try_cast_node(std::move(a[0]), DataType(DataType::Time{}));
       format_second(a);
       return call("TRY_TO_TIME", std::move(a));
     case Rule::ToTimestamp: {
@@ -509,7 +502,7 @@ Result<Expression> snowflake_transform_function(Function f) {
       if (n == 1) {
         if (number_literal_value(a[0]) || a[0].is(NodeKind::Neg)) return unix_time(std::nullopt);
         if (const std::string* t = string_literal_value(a[0])) {
-          if (has_datetime_separator(*t)) return cast_to(std::move(a[0]), DataType(DataType::Timestamp{}));
+          if (has_datetime_separator(*t)) return cast_node(std::move(a[0]), DataType(DataType::Timestamp{}));
           if (is_numeric_text(*t)) return unix_time(std::nullopt);
         }
       } else if (n == 2) {
@@ -526,7 +519,7 @@ Result<Expression> snowflake_transform_function(Function f) {
     case Rule::TryToTimestamp:
       if (n == 1)
         if (const std::string* t = string_literal_value(a[0]); t && !is_numeric_text(*t))
-          return try_cast_to(std::move(a[0]), DataType(DataType::Timestamp{}));
+          return try_cast_node(std::move(a[0]), DataType(DataType::Timestamp{}));
       format_second(a);
       return call("TRY_TO_TIMESTAMP", std::move(a));
     case Rule::ToTimestampTz:
@@ -536,15 +529,15 @@ Result<Expression> snowflake_transform_function(Function f) {
       std::string_view type = rule->rule == Rule::ToTimestampTz    ? "TIMESTAMPTZ"
                               : rule->rule == Rule::ToTimestampNtz ? "TIMESTAMPNTZ"
                                                                    : "TIMESTAMPLTZ";
-      return cast_to(std::move(a[0]), custom_type(std::string(type)));
+      return cast_node(std::move(a[0]), custom_type(std::string(type)));
     }
     case Rule::Timestamp:
-      if (n == 1) return cast_to(std::move(a[0]), custom_type("TIMESTAMPTZ"));
+      if (n == 1) return cast_node(std::move(a[0]), custom_type("TIMESTAMPTZ"));
       if (n == 2)
-        return call("CONVERT_TIMEZONE", args_of(std::move(a[1]), cast_to(std::move(a[0]), DataType(DataType::Timestamp{}))));
+        return call("CONVERT_TIMEZONE", args_of(std::move(a[1]), cast_node(std::move(a[0]), DataType(DataType::Timestamp{}))));
       return kept();
     case Rule::DateFormat:
-      if (n >= 1 && string_literal_value(a[0])) a[0] = cast_to(std::move(a[0]), DataType(DataType::Timestamp{}));
+      if (n >= 1 && string_literal_value(a[0])) a[0] = cast_node(std::move(a[0]), DataType(DataType::Timestamp{}));
       if (n >= 2)
         if (const std::string* t = string_literal_value(a[1])) a[1] = expr::string_literal_from_string(percent_format_to_elements(*t));
       return call("TO_CHAR", std::move(a));
@@ -562,7 +555,7 @@ Result<Expression> snowflake_transform_function(Function f) {
       if (!c) return kept();
       UpperName type_name(c->name.name);
       for (const OdbcType& t : kOdbcTypes)
-        if (t.name == type_name.view()) return cast_to(std::move(a[0]), odbc_type(t));
+        if (t.name == type_name.view()) return cast_node(std::move(a[0]), odbc_type(t));
       return kept();
     }
 

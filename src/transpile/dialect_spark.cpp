@@ -120,71 +120,38 @@ std::optional<Expression> hive_family_function(Function& f) {
 namespace {
 
 enum class Fn : uint8_t {
-  // Name changes.
-  Struct, FormatString, DateAdd, DateDiff, Extract, EndsWith, StartsWith, RLike, Size, CollectListRename, DateFormat,
-  Sequence, ArrayJoin, Slice, Explode, GetBit, VarPop, BoolAnd, MakeDate, DayOfWeek, WeekOfYear, ShiftLeft,
-  ShiftRight, GetJsonObject, ApproxCountDistinct,
-  // Rules with conditions or shapes (besides the ones Hive shares, hive_family_function).
+  // Rules with conditions or shapes (renames are in call_renames, the rules Hive shares in
+  // hive_family_function).
   CurrentDate, UnixTimestamp, UuidString, RegexpReplace, ToDate, StrToMap, ParseJson, ToArray,
   ArrayConstructCompact, GetPath, ObjectConstruct, NamedStruct, StructNamed,
 };
 
-constexpr std::string_view kRenames[] = {
-    "STRUCT",   "FORMAT_STRING", "DATE_ADD", "DATEDIFF", "EXTRACT",  "ENDSWITH", "STARTSWITH",
-    "RLIKE",    "SIZE",          "COLLECT_LIST", "DATE_FORMAT", "SEQUENCE", "ARRAY_JOIN", "SLICE",
-    "EXPLODE",  "GETBIT",        "VAR_POP",  "BOOL_AND", "MAKE_DATE", "DAYOFWEEK", "WEEKOFYEAR",
-    "SHIFTLEFT", "SHIFTRIGHT",   "GET_JSON_OBJECT", "APPROX_COUNT_DISTINCT"};
-
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"ROW", Fn::Struct},
-      {"FORMAT", Fn::FormatString},
-      {"DATEADD", Fn::DateAdd},
-      {"DATE_ADD", Fn::DateAdd},
-      {"DATEDIFF", Fn::DateDiff},
-      {"DATE_DIFF", Fn::DateDiff},
-      {"DATEPART", Fn::Extract},
-      {"ENDSWITH", Fn::EndsWith},
-      {"ENDS_WITH", Fn::EndsWith},
-      {"STARTSWITH", Fn::StartsWith},
-      {"STARTS_WITH", Fn::StartsWith},
-      {"RLIKE", Fn::RLike},
-      {"REGEXP_LIKE", Fn::RLike},
-      {"CARDINALITY", Fn::Size},
-      {"ARRAY_LENGTH", Fn::Size},
-      {"ARRAY_AGG", Fn::CollectListRename},
-      {"TO_CHAR", Fn::DateFormat},
-      {"STRFTIME", Fn::DateFormat},
-      {"GENERATE_SERIES", Fn::Sequence},
-      {"ARRAY_TO_STRING", Fn::ArrayJoin},
-      {"ARRAY_SLICE", Fn::Slice},
-      {"UNNEST", Fn::Explode},
-      {"BIT_GET", Fn::GetBit},
-      {"VARIANCE_POP", Fn::VarPop},
-      {"LOGICAL_AND", Fn::BoolAnd},
-      {"DATE_FROM_PARTS", Fn::MakeDate},
-      {"DAYOFWEEK_ISO", Fn::DayOfWeek},
-      {"WEEK_OF_YEAR", Fn::WeekOfYear},
-      {"BITWISE_LEFT_SHIFT", Fn::ShiftLeft},
-      {"BITWISE_RIGHT_SHIFT", Fn::ShiftRight},
-      {"JSON_EXTRACT", Fn::GetJsonObject},
-      {"JSON_EXTRACT_SCALAR", Fn::GetJsonObject},
-      {"APPROX_DISTINCT", Fn::ApproxCountDistinct},
-      {"CURDATE", Fn::CurrentDate},
-      {"UNIX_TIMESTAMP", Fn::UnixTimestamp},
-      {"UUID_STRING", Fn::UuidString},
-      {"REGEXP_REPLACE", Fn::RegexpReplace},
-      {"TO_DATE", Fn::ToDate},
-      {"STR_TO_MAP", Fn::StrToMap},
-      {"PARSE_JSON", Fn::ParseJson},
-      {"TO_ARRAY", Fn::ToArray},
-      {"ARRAY_CONSTRUCT_COMPACT", Fn::ArrayConstructCompact},
-      {"GET_PATH", Fn::GetPath},
-      {"OBJECT_CONSTRUCT", Fn::ObjectConstruct},
-      {"NAMED_STRUCT", Fn::NamedStruct},
-      {"STRUCT", Fn::StructNamed},
-  };
+      {"CURDATE", Fn::CurrentDate}, {"UNIX_TIMESTAMP", Fn::UnixTimestamp}, {"UUID_STRING", Fn::UuidString},
+      {"REGEXP_REPLACE", Fn::RegexpReplace}, {"TO_DATE", Fn::ToDate}, {"STR_TO_MAP", Fn::StrToMap},
+      {"PARSE_JSON", Fn::ParseJson}, {"TO_ARRAY", Fn::ToArray},
+      {"ARRAY_CONSTRUCT_COMPACT", Fn::ArrayConstructCompact}, {"GET_PATH", Fn::GetPath},
+      {"OBJECT_CONSTRUCT", Fn::ObjectConstruct}, {"NAMED_STRUCT", Fn::NamedStruct},
+      {"STRUCT", Fn::StructNamed}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"ROW", "STRUCT"}, {"FORMAT", "FORMAT_STRING"}, {"DATEADD", "DATE_ADD"}, {"DATE_ADD", "DATE_ADD"},
+      {"DATEDIFF", "DATEDIFF"}, {"DATE_DIFF", "DATEDIFF"}, {"DATEPART", "EXTRACT"}, {"ENDSWITH", "ENDSWITH"},
+      {"ENDS_WITH", "ENDSWITH"}, {"STARTSWITH", "STARTSWITH"}, {"STARTS_WITH", "STARTSWITH"},
+      {"RLIKE", "RLIKE"}, {"REGEXP_LIKE", "RLIKE"}, {"CARDINALITY", "SIZE"}, {"ARRAY_LENGTH", "SIZE"},
+      {"ARRAY_AGG", "COLLECT_LIST"}, {"TO_CHAR", "DATE_FORMAT"}, {"STRFTIME", "DATE_FORMAT"},
+      {"GENERATE_SERIES", "SEQUENCE"}, {"ARRAY_TO_STRING", "ARRAY_JOIN"}, {"ARRAY_SLICE", "SLICE"},
+      {"UNNEST", "EXPLODE"}, {"BIT_GET", "GETBIT"}, {"VARIANCE_POP", "VAR_POP"}, {"LOGICAL_AND", "BOOL_AND"},
+      {"DATE_FROM_PARTS", "MAKE_DATE"}, {"DAYOFWEEK_ISO", "DAYOFWEEK"}, {"WEEK_OF_YEAR", "WEEKOFYEAR"},
+      {"BITWISE_LEFT_SHIFT", "SHIFTLEFT"}, {"BITWISE_RIGHT_SHIFT", "SHIFTRIGHT"},
+      {"JSON_EXTRACT", "GET_JSON_OBJECT"}, {"JSON_EXTRACT_SCALAR", "GET_JSON_OBJECT"},
+      {"APPROX_DISTINCT", "APPROX_COUNT_DISTINCT"}};
+  return kRenames;
 }
 
 Expression named_field(Expression value, std::string_view name) {
@@ -195,6 +162,7 @@ Expression named_field(Expression value, std::string_view name) {
 
 Expression spark_transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) {
     if (auto shared = hive_family_function(f)) return std::move(*shared);
@@ -202,7 +170,6 @@ Expression spark_transform_function(Expression node) {
   }
   Args& a = f.args;
   const std::size_t n = a.size();
-  if (*rule <= Fn::ApproxCountDistinct) return call(kRenames[static_cast<std::size_t>(*rule)], std::move(a));
   switch (*rule) {
     case Fn::CurrentDate:
       return Expression::make<NodeKind::CurrentDate>();

@@ -19,20 +19,27 @@ std::string teradata_format_to_strftime(std::string_view format) {
 
 namespace {
 
-enum class Fn : uint8_t { Coalesce, Now, Length, Random, Cardinality, Substring, StrPos, Locate, StrFTime, DateFormat };
+enum class Fn : uint8_t { Coalesce, Now, Length, Random, Locate, StrFTime };
 
 const NameTable<Fn>& function_names() {
   static const NameTable<Fn> kNames{
-      {"NVL", Fn::Coalesce},      {"IFNULL", Fn::Coalesce},    {"ISNULL", Fn::Coalesce},   {"NOW", Fn::Now},
-      {"GETDATE", Fn::Now},       {"LEN", Fn::Length},         {"LENGTH", Fn::Length},     {"RAND", Fn::Random},
-      {"SIZE", Fn::Cardinality},  {"ARRAY_LENGTH", Fn::Cardinality}, {"SUBSTR", Fn::Substring},
-      {"STRPOS", Fn::StrPos},     {"LOCATE", Fn::Locate},      {"CHARINDEX", Fn::Locate},  {"STRFTIME", Fn::StrFTime},
-      {"DATE_FORMAT", Fn::DateFormat}};
+      {"NVL", Fn::Coalesce}, {"IFNULL", Fn::Coalesce}, {"ISNULL", Fn::Coalesce}, {"NOW", Fn::Now},
+      {"GETDATE", Fn::Now}, {"LEN", Fn::Length}, {"LENGTH", Fn::Length}, {"RAND", Fn::Random},
+      {"LOCATE", Fn::Locate}, {"CHARINDEX", Fn::Locate}, {"STRFTIME", Fn::StrFTime}};
   return kNames;
+}
+
+// Calls that only change their name.
+const CallRenames& call_renames() {
+  static const CallRenames kRenames{
+      {"SIZE", "CARDINALITY", 1, 1}, {"ARRAY_LENGTH", "CARDINALITY", 1, 1}, {"SUBSTR", "SUBSTRING"},
+      {"STRPOS", "INSTR", 2}, {"DATE_FORMAT", "TO_CHAR", 2}};
+  return kRenames;
 }
 
 Expression transform_function(Expression node) {
   Function& f = node.as<Function>();
+  if (auto renamed = call_renames().apply(f)) return std::move(*renamed);
   auto rule = function_names().find(f.name);
   if (!rule) return node;
   Args& a = f.args;
@@ -48,14 +55,6 @@ Expression transform_function(Expression node) {
       break;
     case Fn::Random:
       return Expression::make<NodeKind::Random>();
-    case Fn::Cardinality:
-      if (n == 1) return call("CARDINALITY", std::move(a));
-      break;
-    case Fn::Substring:
-      return call("SUBSTRING", std::move(a));
-    case Fn::StrPos:
-      if (n >= 2) return call("INSTR", std::move(a));
-      break;
     case Fn::Locate:
       // INSTR(string, substring [, start]) keeps a start position.
       if (n == 2) return call("INSTR", args_of(std::move(a[1]), std::move(a[0])));
@@ -63,9 +62,6 @@ Expression transform_function(Expression node) {
       break;
     case Fn::StrFTime:
       if (n >= 2) return call("TO_CHAR", args_of(std::move(a[1]), std::move(a[0])));
-      break;
-    case Fn::DateFormat:
-      if (n >= 2) return call("TO_CHAR", std::move(a));
       break;
   }
   return node;

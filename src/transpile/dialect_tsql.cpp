@@ -22,24 +22,6 @@ constexpr std::array<std::string_view, 11> kUnitNames = {"YEAR",   "QUARTER", "M
 
 Expression unit_identifier(IntervalUnit unit) { return identifier_node(kUnitNames[static_cast<std::size_t>(unit)]); }
 
-// ISNULL(JSON_QUERY(x, path), JSON_VALUE(x, path)): objects and arrays through JSON_QUERY, scalars
-// through JSON_VALUE.
-Expression json_query_or_value(Expression subject, Expression path) {
-  Expression query = call("JSON_QUERY", args_of(subject.clone(), path.clone()));
-  Expression value = call("JSON_VALUE", args_of(std::move(subject), std::move(path)));
-  return call("ISNULL", args_of(std::move(query), std::move(value)));
-}
-
-// A JSON path text in the "$" form: "a.b" -> "$.a.b", "[0]" -> "$[0]", "$.x" stays.
-Expression dollar_json_path(Expression path) {
-  const std::string* text = string_literal_value(path);
-  if (!text) return path;
-  if (!text->empty() && text->front() == '$') return path;
-  std::string out = (!text->empty() && text->front() == '[') ? "$" : "$.";
-  out += *text;
-  return expr::string_literal_from_string(std::move(out));
-}
-
 Expression to_number_rewrite(Expression node) {
   ToNumber& t = node.as<ToNumber>();
   if (!t.format || t.nlsparam || t.precision || t.scale || t.safe || t.safe_name) return node;
@@ -104,7 +86,22 @@ Expression map_create_table_columns(Expression node) {
 
 }  // namespace
 
+// Kinds written as a call over their operand.
+constexpr KindToCalls kKindCalls{std::to_array<KindToCall>({
+    {NodeKind::Length, "LEN"},
+    {NodeKind::Ln, "LOG"},
+    {NodeKind::Chr, "CHAR"},
+    {NodeKind::Explode, "OPENJSON"},
+    {NodeKind::Stddev, "STDEV"},
+    {NodeKind::StddevSamp, "STDEV"},
+    {NodeKind::StddevPop, "STDEVP"},
+    {NodeKind::Variance, "VAR"},
+    {NodeKind::VarSamp, "VAR"},
+    {NodeKind::VarPop, "VARP"},
+})};
+
 Result<Expression> tsql_transform_expr(Expression node) {
+  if (auto as_call = kKindCalls.apply(node)) return std::move(*as_call);
   switch (node.kind()) {
     // ---- literals and operators
     case NodeKind::Boolean:
@@ -150,18 +147,12 @@ Result<Expression> tsql_transform_expr(Expression node) {
       return tsql_rewrite_aggregate_call(std::move(node.as<AggregateFunction>()));
     case NodeKind::WindowFunction:
       return hoist_bit_cast_out_of_window(std::move(node.as<WindowFunction>()));
-    case NodeKind::Length:
-      return call("LEN", args_of(std::move(node.as<UnaryFunc>().this_)));
-    case NodeKind::Ln:
-      return call("LOG", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::Ceil:
       return call("CEILING", args_of(std::move(node.as<CeilFunc>().this_)));
     case NodeKind::Repeat: {
       RepeatFunc& r = node.as<RepeatFunc>();
       return call("REPLICATE", args_of(std::move(r.this_), std::move(r.times)));
     }
-    case NodeKind::Chr:
-      return call("CHAR", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::Nvl: {
       BinaryFunc& f = node.as<BinaryFunc>();
       return call("ISNULL", args_of(std::move(f.this_), std::move(f.expression)));
@@ -223,11 +214,9 @@ Result<Expression> tsql_transform_expr(Expression node) {
       return call("STRING_AGG", args_of(std::move(node.as<ArrayJoinFunc>().this_)));
     case NodeKind::Unnest:
       return call("OPENJSON", args_of(std::move(node.as<UnnestFunc>().this_)));
-    case NodeKind::Explode:
-      return call("OPENJSON", args_of(std::move(node.as<UnaryFunc>().this_)));
     case NodeKind::JsonQuery: {
       JsonExtractFunc& j = node.as<JsonExtractFunc>();
-      return json_query_or_value(std::move(j.this_), std::move(j.path));
+      return tsql_json_query_or_value(std::move(j.this_), std::move(j.path));
     }
     case NodeKind::JsonValue: {
       JsonExtractFunc& j = node.as<JsonExtractFunc>();
@@ -236,7 +225,7 @@ Result<Expression> tsql_transform_expr(Expression node) {
     case NodeKind::JSONExtract: {
       JSONExtract& j = node.as<JSONExtract>();
       if (!j.variant_extract) return node;
-      return json_query_or_value(std::move(j.this_), dollar_json_path(std::move(j.expression)));
+      return tsql_json_query_or_value(std::move(j.this_), tsql_dollar_json_path(std::move(j.expression)));
     }
 
     // ---- aggregates with a kind of their own
@@ -249,16 +238,6 @@ Result<Expression> tsql_transform_expr(Expression node) {
       return node;
     case NodeKind::AnyValue:
       return Expression(NodeKind::Max, std::move(clear_aggregate_order_by(node.as<AggFunc>())));
-    case NodeKind::Stddev:
-    case NodeKind::StddevSamp:
-      return call("STDEV", args_of(std::move(node.as<AggFunc>().this_)));
-    case NodeKind::StddevPop:
-      return call("STDEVP", args_of(std::move(node.as<AggFunc>().this_)));
-    case NodeKind::Variance:
-    case NodeKind::VarSamp:
-      return call("VAR", args_of(std::move(node.as<AggFunc>().this_)));
-    case NodeKind::VarPop:
-      return call("VARP", args_of(std::move(node.as<AggFunc>().this_)));
     case NodeKind::LogicalAnd:
     case NodeKind::LogicalOr: {
       AggFunc& a = node.as<AggFunc>();

@@ -16,6 +16,11 @@ namespace zsql {
 
 // CONVERT(type, value, 2).
 Expression tsql_convert_style_2(DataType type, Expression value);
+// ISNULL(JSON_QUERY(x, path), JSON_VALUE(x, path)): objects and arrays through JSON_QUERY, scalars
+// through JSON_VALUE.
+Expression tsql_json_query_or_value(Expression subject, Expression path);
+// A JSON path text in the "$" form: "a.b" -> "$.a.b", "[0]" -> "$[0]", "$.x" stays.
+Expression tsql_dollar_json_path(Expression path);
 // The text of a string literal, also through casts to a character type.
 std::optional<std::string_view> string_literal_text(const Expression& node);
 // CAST(GETDATE() AS type).

@@ -160,21 +160,6 @@ Expression hashbytes(std::string_view algorithm, Expression x) {
   return call("HASHBYTES", args_of(expr::string_literal(algorithm), std::move(x)));
 }
 
-Expression json_query_or_value(Expression subject, Expression path) {
-  Expression query = call("JSON_QUERY", args_of(subject.clone(), path.clone()));
-  Expression value = call("JSON_VALUE", args_of(std::move(subject), std::move(path)));
-  return call("ISNULL", args_of(std::move(query), std::move(value)));
-}
-
-Expression get_path_json_path(Expression path) {
-  const std::string* text = string_literal_value(path);
-  if (!text) return path;
-  if (!text->empty() && text->front() == '$') return path;
-  std::string out = (!text->empty() && text->front() == '[') ? "$" : "$.";
-  out += *text;
-  return expr::string_literal_from_string(std::move(out));
-}
-
 // ---- MAKE_TIME ------------------------------------------------------------------------------
 
 struct SecondsParts {
@@ -341,10 +326,10 @@ Result<Expression> tsql_transform_function(Function f) {
     }
     case Rule::JsonQuery:
       if (n != 1) return untouched(std::move(f));
-      return json_query_or_value(std::move(a[0]), expr::string_literal("$"));
+      return tsql_json_query_or_value(std::move(a[0]), expr::string_literal("$"));
     case Rule::GetPath:
       if (n != 2) return untouched(std::move(f));
-      return json_query_or_value(std::move(a[0]), get_path_json_path(std::move(a[1])));
+      return tsql_json_query_or_value(std::move(a[0]), tsql_dollar_json_path(std::move(a[1])));
     case Rule::BoolAndAgg:
     case Rule::BoolOrAgg:
       if (n != 1) return untouched(std::move(f));

@@ -5,6 +5,7 @@
 
 #include "dialects/node_predicates.hpp"
 #include "transpile/build_nodes_core.hpp"
+#include "transpile/dialect_shared.hpp"
 #include "transpile/dialect_tsql.hpp"
 #include "transpile/tsql_passes.hpp"
 
@@ -18,6 +19,21 @@ Expression tsql_convert_style_2(DataType type, Expression value) {
   args.push_back(std::move(value));
   args.push_back(number_literal_from_i64(2));
   return expr::function_call("CONVERT", std::move(args));
+}
+
+Expression tsql_json_query_or_value(Expression subject, Expression path) {
+  Expression query = expr::function_call("JSON_QUERY", rules::args_of(subject.clone(), path.clone()));
+  Expression value = expr::function_call("JSON_VALUE", rules::args_of(std::move(subject), std::move(path)));
+  return expr::function_call("ISNULL", rules::args_of(std::move(query), std::move(value)));
+}
+
+Expression tsql_dollar_json_path(Expression path) {
+  const std::string* text = string_literal_value(path);
+  if (!text) return path;
+  if (!text->empty() && text->front() == '$') return path;
+  std::string out = (!text->empty() && text->front() == '[') ? "$" : "$.";
+  out += *text;
+  return expr::string_literal_from_string(std::move(out));
 }
 
 std::optional<std::string_view> string_literal_text(const Expression& node) {
