@@ -159,8 +159,6 @@ Result<JsonValue> json_value_from_py(PyObject* object) {
     if (!c.convert(object, out)) return CoreError::generate(std::move(c.error));
   } catch (const stack_guard::SegmentUnavailable&) {
     return CoreError::internal(stack_guard::kNoSegmentMessage);
-  } catch (const std::bad_alloc&) {
-    return CoreError::internal("out of memory while converting a Python value");
   }
   return out;
 }

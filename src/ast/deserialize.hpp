@@ -1,7 +1,8 @@
 #pragma once
 // Reading syntax trees back from their JSON forms: the inverse of the writers in serialize.hpp.
 // Errors are Generate errors whose text says what was wrong (the reading error's message, with no
-// path added); running out of stack segments for a deep input is an Internal error.
+// path added); running out of stack segments for a deep input is an Internal error. Running out
+// of memory throws std::bad_alloc (the binding's MemoryError), with everything read so far released.
 //
 // A failed first read is followed by the repair of older dict shapes ({} and {"null": {}} as the
 // `null` node, the one-element array form of `is_null`, in node positions of the tree) and a

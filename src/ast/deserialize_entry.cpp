@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "ast/deserialize.hpp"
 #include "ast/deserialize_detail.hpp"

@@ -7,8 +7,9 @@ namespace zsql::detail {
 namespace {
 
 constexpr std::size_t kClassCount = kNodePoolLargest / kNodePoolGranule;
-// Bytes of free blocks one thread keeps at most.
-constexpr std::size_t kCachedBytesCap = std::size_t{2} << 20;
+// Bytes of free blocks one thread keeps at most: room for the nodes of a large statement (tens of
+// thousands of nodes), so that the next tree of that size is built from the lists, not malloc.
+constexpr std::size_t kCachedBytesCap = std::size_t{8} << 20;
 
 struct FreeBlock {
   FreeBlock* next;

@@ -1,7 +1,6 @@
 #include "function_registry/function_registry.hpp"
 
 #include <array>
-#include <mutex>
 
 #include <fmt/format.h>
 
@@ -312,15 +311,11 @@ Status insert_unique(Map& map, std::string_view key, V value, std::string_view w
   return ok_status();
 }
 
-struct RegistrySlot {
-  std::once_flag once;
-  std::optional<Result<FunctionRegistryTables>> tables;
-};
-
+// Built on first use; the initialisation of a function-local static is thread-safe, and once done
+// every later call costs one load and compare (lookups run for most names the parser reads).
 const Result<FunctionRegistryTables>& registry_slot() {
-  static RegistrySlot slot;
-  std::call_once(slot.once, [] { slot.tables.emplace(build_function_registry_tables(kBuiltinLists)); });
-  return *slot.tables;
+  static const Result<FunctionRegistryTables> tables = build_function_registry_tables(kBuiltinLists);
+  return tables;
 }
 
 const FunctionRegistryTables* registry_tables() {

@@ -111,7 +111,7 @@ void trace_pivot_input(LineageNode& node, WalkContext& ctx, std::size_t scope_in
     source.node = std::make_shared<const Expression>(in.clone());
     if (t.alias.has_value()) source.alias_name = t.alias->name;
     source.kind = SourceKind::Table;
-    node.downstream.push_back(source_column_leaf(t.alias.has_value() ? t.alias->name : t.name.name, ref.name, source));
+    node.downstream.push_back(source_column_leaf(ctx, t.alias.has_value() ? t.alias->name : t.name.name, ref.name, source));
     return;
   }
   if (in.is(K::Subquery)) {
@@ -127,8 +127,8 @@ void trace_pivot_input(LineageNode& node, WalkContext& ctx, std::size_t scope_in
     }
     LineageNode inner;
     inner.name = ref.name;
-    inner.expression = query.clone();
-    inner.source = query.clone();
+    inner.expression = ctx.copy(query);
+    inner.source = ctx.copy(query);
     resolve_column_source(inner, ctx, *child, ref.table->name, ref.name, node.name, visible, depth + 1);
     node.downstream.push_back(std::move(inner));
     return;

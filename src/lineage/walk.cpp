@@ -2,6 +2,7 @@
 // columns of tables.
 #include <algorithm>
 
+#include "ast/walk.hpp"
 #include "core/stack_guard.hpp"
 #include "lineage/lineage.hpp"
 #include "lineage/walk_internal.hpp"
@@ -73,6 +74,24 @@ bool same_query(const Expression& a, const Expression& b) {
 }  // namespace
 
 const Scope& WalkContext::scope(std::size_t index) const { return arena.entries[index].scope; }
+
+Expression WalkContext::copy(const Expression& node) {
+  // Counting costs no more than the copy itself.
+  DfsIter walk(node);
+  while (walk.next() != nullptr) ++copied_nodes;
+  if (copied_nodes > kLineageCopiedNodeLimit && !exhausted)
+    exhausted = CoreError::internal("lineage tree exceeds " + std::to_string(kLineageCopiedNodeLimit) + " nodes");
+  return node.clone();
+}
+
+bool WalkContext::take_step() {
+  if (exhausted) return false;
+  if (++steps > kLineageStepLimit) {
+    exhausted = CoreError::internal("lineage walk exceeds " + std::to_string(kLineageStepLimit) + " steps");
+    return false;
+  }
+  return true;
+}
 const ScopeArenaEntry& WalkContext::entry(std::size_t index) const { return arena.entries[index]; }
 
 const Expression& scope_query(const Scope& scope) { return strip_query_wrappers(*scope.node); }
@@ -124,21 +143,22 @@ LineageNode table_column_leaf(std::string_view table, std::string_view column) {
   return leaf;
 }
 
-LineageNode source_column_leaf(std::string_view qualifier, std::string_view column, const ScopeSource& source) {
+LineageNode source_column_leaf(WalkContext& ctx, std::string_view qualifier, std::string_view column,
+                               const ScopeSource& source) {
   std::string q = source.virtual_name.has_value() ? *source.virtual_name : std::string(qualifier);
   LineageNode leaf;
   leaf.name = q + "." + std::string(column);
   leaf.expression = column_expression(column, q);
   if (auto type = unnest_column_type(*source.node, column)) leaf.expression.payload<K::Column>().inferred_type = std::move(*type);
-  leaf.source = source.node->clone();
+  leaf.source = ctx.copy(*source.node);
   copy_source_fields(leaf, qualifier, source);
   return leaf;
 }
 
 std::vector<std::string> candidate_source_names(const Scope& scope) {
   std::vector<std::string> out;
-  const Expression* node = scope.node.get();
-  if (node->is(K::Cte)) node = &node->payload<K::Cte>().this_;
+  // Through parentheses too: a set-operation branch written (SELECT ...) is a scope of its own.
+  const Expression* node = &scope_query(scope);
   if (!node->is(K::Select)) return out;
   auto add = [&](std::optional<std::string> name) {
     if (!name || name->empty()) return;
@@ -231,6 +251,7 @@ std::optional<DataType> unnest_column_type(const Expression& node, std::string_v
 void resolve_column_source(LineageNode& node, WalkContext& ctx, std::size_t scope_index, std::string_view t,
                            std::string_view c, std::string_view label, const std::vector<std::size_t>& visible,
                            uint64_t depth) {
+  if (ctx.exhausted) return;
   stack_guard::run([&] {
     const Scope& scope = ctx.scope(scope_index);
     const ScopeArenaEntry& entry = ctx.entry(scope_index);
@@ -275,7 +296,7 @@ void resolve_column_source(LineageNode& node, WalkContext& ctx, std::size_t scop
       const ScopeSource* s = find_source(scope.sources, t);
       if (s == nullptr) s = find_source(scope.sources, e);
       if (s != nullptr && s->kind == SourceKind::Cte) {
-        node.downstream.push_back(source_column_leaf(e, c, *s));
+        node.downstream.push_back(source_column_leaf(ctx, e, c, *s));
         return;
       }
     }
@@ -298,7 +319,7 @@ void resolve_column_source(LineageNode& node, WalkContext& ctx, std::size_t scop
       node.downstream.push_back(table_column_leaf(t, c));
       return;
     }
-    LineageNode leaf = source_column_leaf(t, c, *source);
+    LineageNode leaf = source_column_leaf(ctx, t, c, *source);
     if (source->kind == SourceKind::Virtual) attach_virtual_inputs(leaf, ctx, scope_index, *source, t, depth + 1, visible);
     node.downstream.push_back(std::move(leaf));
   });
@@ -312,10 +333,7 @@ void attach_virtual_inputs(LineageNode& leaf, WalkContext& ctx, std::size_t scop
   if (depth > kLineageDepthLimit) return;
   for (const ScopeSource* open : ctx.open_virtual_sources)
     if (open == &source) return;
-  if (++ctx.steps > kLineageStepLimit) {
-    ctx.step_limit_hit = true;
-    return;
-  }
+  if (!ctx.take_step()) return;
   static const std::vector<NamedWindow> kNoWindows;
   std::vector<ColumnReference> refs = collect_column_references(*source.node, ctx.dialect, kNoWindows);
   std::vector<ColumnReference> distinct;
@@ -362,18 +380,20 @@ void resolve_unqualified_column(LineageNode& node, WalkContext& ctx, std::size_t
     resolve_column_source(node, ctx, scope_index, names.front(), c, label, visible, depth);
     return;
   }
+  if (ctx.exhausted) return;
   LineageNode leaf;
   leaf.name = std::string(c);
   leaf.expression = column_expression(c, std::nullopt);
-  leaf.source = node.source.clone();
+  leaf.source = ctx.copy(node.source);
   leaf.source_kind = SourceKind::Unknown;
   node.downstream.push_back(std::move(leaf));
 }
 
 namespace {
 
-void expand_star_children(LineageNode& node, const Scope& scope, const Star& star) {
+void expand_star_children(LineageNode& node, WalkContext& ctx, const Scope& scope, const Star& star) {
   for (const auto& [name, source] : scope.sources) {
+    if (ctx.exhausted) return;
     bool taken = !star.table.has_value();
     if (!taken) {
       const std::string& q = star.table->name;
@@ -387,14 +407,14 @@ void expand_star_children(LineageNode& node, const Scope& scope, const Star& sta
     Star copy{};
     if (star.table.has_value()) copy.table = *star.table;
     child.expression = Expression::make<K::Star>(std::move(copy));
-    child.source = source.node->clone();
+    child.source = ctx.copy(*source.node);
     copy_source_fields(child, name, source);
     node.downstream.push_back(std::move(child));
   }
 }
 
-Expression trim_select(const Expression& query, const Expression& chosen) {
-  Expression copy = query.clone();
+Expression trim_select(WalkContext& ctx, const Expression& query, const Expression& chosen) {
+  Expression copy = ctx.copy(query);
   if (copy.is(K::Select)) {
     std::vector<Expression> one;
     one.push_back(chosen.clone());
@@ -409,10 +429,7 @@ Result<LineageNode> walk_step(const ColumnTarget& target, WalkContext& ctx, std:
   if (depth > kLineageDepthLimit)
     return CoreError::internal("lineage recursion depth exceeded (>" + std::to_string(kLineageDepthLimit) +
                                ") \u2014 possible circular CTE reference for scope '" + std::string(label) + "'");
-  if (++ctx.steps > kLineageStepLimit) {
-    ctx.step_limit_hit = true;
-    return CoreError::internal("lineage walk exceeds " + std::to_string(kLineageStepLimit) + " steps");
-  }
+  if (!ctx.take_step()) return *ctx.exhausted;
   const Scope& scope = ctx.scope(scope_index);
   const ScopeArenaEntry& entry = ctx.entry(scope_index);
   std::vector<std::size_t> visible;
@@ -432,16 +449,17 @@ Result<LineageNode> walk_step(const ColumnTarget& target, WalkContext& ctx, std:
   LineageNode node;
   if (target.kind == ColumnTarget::Kind::Name) node.name = target.name;
   else node.name = output_name(chosen).value_or("?");
-  node.source = ctx.trim ? trim_select(query, chosen) : query.clone();
+  node.source = ctx.trim ? trim_select(ctx, query, chosen) : ctx.copy(query);
   set_node_origin(node, scope, source_name, reference_node_name);
 
   if (chosen.is(K::Star)) {
-    expand_star_children(node, scope, chosen.payload<K::Star>());
+    expand_star_children(node, ctx, scope, chosen.payload<K::Star>());
     node.expression = std::move(chosen);
     return node;
   }
 
   for (const Expression* nested : nested_queries(chosen)) {
+    if (ctx.exhausted) break;
     for (std::size_t child : entry.subquery_children) {
       if (!(*ctx.scope(child).node == *nested)) continue;
       auto result = lineage_walk(ordinal_target(0), ctx, child, node.name, "", "", visible, depth + 1);
@@ -452,6 +470,7 @@ Result<LineageNode> walk_step(const ColumnTarget& target, WalkContext& ctx, std:
 
   const std::string own_name = node.name;
   for (const ColumnReference& ref : select_column_references(chosen, query, ctx.dialect)) {
+    if (ctx.exhausted) break;
     if (ref.table.has_value()) {
       resolve_column_source(node, ctx, scope_index, ref.table->name, ref.name, own_name, visible, depth);
       continue;
@@ -533,8 +552,8 @@ Result<LineageNode> trace_set_operation(const ColumnTarget& target, WalkContext&
     branch_target = ordinal_target(*match->ordinal);
     node.name = target.name;
   }
-  node.expression = query.clone();
-  node.source = query.clone();
+  node.expression = ctx.copy(query);
+  node.source = ctx.copy(query);
   const Scope& scope = ctx.scope(scope_index);
   node.source_name = std::string(source_name);
   node.reference_node_name = std::string(reference_node_name);
@@ -657,8 +676,7 @@ Result<LineageNode> lineage_for_target(const ColumnTarget& target, const Express
   std::size_t root = flatten_scope_tree(arena, build_scope(query));
   WalkContext ctx{arena, dialect, trim};
   auto result = lineage_walk(target, ctx, root, "", "", "", {}, 0);
-  if (ctx.step_limit_hit)
-    return CoreError::internal("lineage walk exceeds " + std::to_string(kLineageStepLimit) + " steps");
+  if (ctx.exhausted) return *ctx.exhausted;
   return result;
 }
 

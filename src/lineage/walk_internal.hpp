@@ -10,22 +10,30 @@ namespace zsql::lineage_detail {
 
 // The deepest scope step that is walked; one step further fails.
 inline constexpr uint64_t kLineageDepthLimit = 64;
-// Scope steps per call. Lineage trees copy their scopes' queries, and a query whose CTEs each read
-// the one before twice doubles the tree with every CTE: the walk stops well before that exhausts
-// memory.
+// Scope steps per call, and nodes copied into the tree per call. Lineage nodes hold copies of their
+// scopes' queries: a query whose CTEs each read the one before twice doubles the tree with every
+// CTE, and every unresolved column of a wide SELECT copies the whole SELECT. The walk stops with an
+// error well before either exhausts memory.
 inline constexpr uint64_t kLineageStepLimit = 20000;
+inline constexpr uint64_t kLineageCopiedNodeLimit = 2000000;
 
 struct WalkContext {
   const ScopeArena& arena;
   std::optional<DialectType> dialect;
   bool trim = false;
   uint64_t steps = 0;
-  bool step_limit_hit = false;
+  uint64_t copied_nodes = 0;
+  // Set when a budget ran out: the walk winds down and the call fails with this error.
+  std::optional<CoreError> exhausted;
   // The virtual sources whose inputs are being traced, innermost last.
   std::vector<const ScopeSource*> open_virtual_sources;
 
   const Scope& scope(std::size_t index) const;
   const ScopeArenaEntry& entry(std::size_t index) const;
+  // A copy of a node for the tree, charged to the copy budget.
+  Expression copy(const Expression& node);
+  // Counts a scope step; false (with `exhausted` set) past the step budget.
+  bool take_step();
 };
 
 // The scope's node through Subquery, Cte and Paren wrappers.
@@ -47,7 +55,8 @@ void set_node_origin(LineageNode& node, const Scope& scope, std::string_view sou
                      std::string_view reference_node_name);
 void copy_source_fields(LineageNode& node, std::string_view name, const ScopeSource& source);
 LineageNode table_column_leaf(std::string_view table, std::string_view column);
-LineageNode source_column_leaf(std::string_view qualifier, std::string_view column, const ScopeSource& source);
+LineageNode source_column_leaf(WalkContext& ctx, std::string_view qualifier, std::string_view column,
+                               const ScopeSource& source);
 std::vector<std::string> candidate_source_names(const Scope& scope);
 
 // These append to `node` and never fail.

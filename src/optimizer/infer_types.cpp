@@ -512,11 +512,13 @@ std::optional<DataType> combine(std::optional<DataType> a, std::optional<DataTyp
   return a ? std::move(a) : std::move(b);
 }
 
+// The element type of an array type; points into `t`.
 const DataType* array_element(const std::optional<DataType>& t) {
   if (!t) return nullptr;
   if (const auto* a = t->get_if<DataType::Array>()) return a->element_type.get();
   return nullptr;
 }
+const DataType* array_element(std::optional<DataType>&& t) = delete;  // would point into a temporary
 
 // Inference over one tree. Annotation fills `memo_` with the type of every node it visits, so that
 // a parent's rule reads its children's types instead of computing them again: the whole tree is
@@ -804,7 +806,8 @@ class Inference {
       case CallRule::Fold: return fold(args);
       case CallRule::UnnestElement: {
         if (args.empty()) return std::nullopt;
-        if (const DataType* element = array_element(type_of(args.front()))) return clone(*element);
+        std::optional<DataType> t = type_of(args.front());
+        if (const DataType* element = array_element(t)) return clone(*element);
         return std::nullopt;
       }
     }

@@ -319,7 +319,8 @@ Result<Expression> Parser::parse_name_or_call() {
   // The most frequent forms: a column `name` or `table.name` written with name tokens, where the
   // token after the name turns it into none of the forms below (a call, a method call, an outer-join
   // mark, a lambda) and a lone name names no pseudocolumn. The payload is filled from the token
-  // texts directly, without passing the names through Identifiers first.
+  // texts directly, without passing the names through Identifiers first; the trailing comments of
+  // the last name token are copied only when it has any.
   if (is_name_token(peek_token().token_type)) {
     const Token& first = peek_token();
     const Token* next = peek_nth(1);
@@ -329,22 +330,18 @@ Result<Expression> Parser::parse_name_or_call() {
       const Token* field = peek_nth(2);
       const Token* after_field = peek_nth(3);
       if (field && is_name_token(field->token_type) && !(after_field && after_field->token_type == TokenType::LParen)) {
-        Column column;
-        column.name.name.assign(field->text_data, field->text_size);
-        column.name.quoted = field->token_type == TokenType::QuotedIdentifier;
+        Column column{.name = make_identifier(field->text_to_string(), field->token_type == TokenType::QuotedIdentifier)};
         column.table = make_identifier(first.text_to_string(), first_quoted);
         current += 3;
-        column.trailing_comments = previous_trailing_comments();
+        if (field->comment_block) column.trailing_comments = previous_trailing_comments();
         return parse_postfix_operators(Expression::make<NodeKind::Column>(std::move(column)));
       }
     } else if (after != TokenType::LParen && after != TokenType::Arrow &&
                !(!first_quoted && (dialect_is(DialectType::Oracle) || !has_dialect()) &&
                  pseudocolumn_kind_from_name(first.text()))) {
-      Column column;
-      column.name.name.assign(first.text_data, first.text_size);
-      column.name.quoted = first_quoted;
+      Column column{.name = make_identifier(first.text_to_string(), first_quoted)};
       advance();
-      column.trailing_comments = previous_trailing_comments();
+      if (first.comment_block) column.trailing_comments = previous_trailing_comments();
       return parse_postfix_operators(Expression::make<NodeKind::Column>(std::move(column)));
     }
   }

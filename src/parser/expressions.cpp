@@ -187,22 +187,23 @@ Expression Parser::rebalance_connector_chain(Expression expr, NodeKind connector
 
 // ---- expression entry ---------------------------------------------------------------------------
 
-Result<Expression> Parser::parse_expression() {
-  TRY_ASSIGN(Expression left, parse_or());
-  while (match_token(TokenType::ColonEq)) {
-    TRY_ASSIGN(Expression right, parse_or());
+// The expression level after its OR-level operand `left`: `:=` assignments, then (ClickHouse) the
+// ternary and APPLY suffixes.
+static Result<Expression> expression_suffixes(Parser& p, Expression left) {
+  while (p.match_token(TokenType::ColonEq)) {
+    TRY_ASSIGN(Expression right, p.parse_or());
     left = make_binary(NodeKind::PropertyEQ, std::move(left), std::move(right));
   }
-  if (!dialect_is(DialectType::ClickHouse)) return left;
+  if (!p.dialect_is(DialectType::ClickHouse)) return left;
 
   // The ClickHouse ternary: cond ? a [: b]; both branches are OR-level expressions.
-  if (check(TokenType::Parameter)) {
-    advance();
-    if (check(TokenType::Colon)) return error_at_current("Expected true expression after ? in ClickHouse ternary");
-    TRY_ASSIGN(Expression true_value, parse_or());
+  if (p.check(TokenType::Parameter)) {
+    p.advance();
+    if (p.check(TokenType::Colon)) return p.error_at_current("Expected true expression after ? in ClickHouse ternary");
+    TRY_ASSIGN(Expression true_value, p.parse_or());
     std::optional<Expression> false_value;
-    if (match_token(TokenType::Colon)) {
-      TRY_ASSIGN(Expression f, parse_or());
+    if (p.match_token(TokenType::Colon)) {
+      TRY_ASSIGN(Expression f, p.parse_or());
       false_value = std::move(f);
     } else {
       false_value = make_null();
@@ -214,15 +215,23 @@ Result<Expression> Parser::parse_expression() {
     left = Expression::make<NodeKind::IfFunc>(std::move(node));
   }
   // ClickHouse x APPLY(f) APPLY(g) ...
-  while (check(TokenType::Apply) && check_next(TokenType::LParen)) {
-    current += 2;
-    TRY_ASSIGN(Expression argument, parse_expression_guarded());
-    TRY(expect_token(TokenType::RParen));
+  while (p.check(TokenType::Apply) && p.check_next(TokenType::LParen)) {
+    p.current += 2;
+    TRY_ASSIGN(Expression argument, p.parse_expression_guarded());
+    TRY(p.expect_token(TokenType::RParen));
     Apply node;
     node.this_ = std::move(left);
     node.expression = std::move(argument);
     left = Expression::make<NodeKind::Apply>(std::move(node));
   }
+  return left;
+}
+
+Result<Expression> Parser::parse_expression() {
+  // The operand's result is passed on as it is (no move through a local) when no suffix follows.
+  Result<Expression> left = parse_or();
+  if (left.ok() && (check(TokenType::ColonEq) || dialect_is(DialectType::ClickHouse)))
+    left = expression_suffixes(*this, std::move(*left));
   return left;
 }
 
@@ -352,15 +361,19 @@ static Result<Expression> and_rest(Parser& p, Expression left) {
   return p.rebalance_connector_chain(std::move(left), NodeKind::And);
 }
 
+static Result<Expression> connector_levels(Parser& p, Expression left) {
+  TRY_ASSIGN(left, and_rest(p, std::move(left)));
+  TRY_ASSIGN(left, xor_rest(p, std::move(left)));
+  return or_rest(p, std::move(left));
+}
+
 Result<Expression> Parser::parse_or() {
-  TRY_ASSIGN(Expression left, parse_not());
-  if (!at_end()) {
+  // The operand's result is passed on as it is (no move through a local) when no connector follows.
+  Result<Expression> left = parse_not();
+  if (left.ok() && !at_end()) {
     const TokenType t = peek_token().token_type;
-    if (t == TokenType::And || t == TokenType::Xor || t == TokenType::Or || t == TokenType::DPipe) {
-      TRY_ASSIGN(left, and_rest(*this, std::move(left)));
-      TRY_ASSIGN(left, xor_rest(*this, std::move(left)));
-      return or_rest(*this, std::move(left));
-    }
+    if (t == TokenType::And || t == TokenType::Xor || t == TokenType::Or || t == TokenType::DPipe)
+      left = connector_levels(*this, std::move(*left));
   }
   return left;
 }

@@ -226,8 +226,10 @@ Result<Expression> Parser::parse_unary() {
   }
   // Recursion back into the expression grammar (parentheses, CASE, ...) passes through
   // parse_primary, which runs behind the stack guard.
-  TRY_ASSIGN(Expression operand, unary_operand(*this));
-  for (auto it = prefixes.rbegin(); it != prefixes.rend(); ++it) operand = make_prefix(**it, std::move(operand));
+  // The operand's result is passed on as it is (no move through a local) when no prefix applies.
+  Result<Expression> operand = unary_operand(*this);
+  if (operand.ok())
+    for (auto it = prefixes.rbegin(); it != prefixes.rend(); ++it) *operand = make_prefix(**it, std::move(*operand));
   return operand;
 }
 

@@ -150,6 +150,46 @@ TEST(DeserializeErrors, RecordRules) {
       outcome);
 }
 
+TEST(DeserializeErrors, StatementRecords) {
+  const std::string table = R"({"name": {"name": "t", "quoted": false}})";
+  run({
+          {R"({"insert": {"table": )" + table + R"(, "columns": [], "values": [], "partition": []}})",
+           "missing field `overwrite`"},
+          {R"({"insert": {"table": )" + table + R"(, "columns": [], "values": [], "partition": [[["p", false], null, 1]], )"
+           R"("overwrite": false}})",
+           "invalid length 3, expected fewer elements in array"},
+          {R"({"insert": {"table": )" + table + R"(, "columns": [], "values": [3], "partition": [], "overwrite": false}})",
+           "invalid type: integer `3`, expected a sequence"},
+          {R"({"insert": [)" + table + R"(, [], [], null]})", "invalid length 4, expected struct Insert with 27 elements"},
+          {R"({"delete": {"table": )" + table + "}}", "missing field `using`"},
+          {R"({"delete": [)" + table + "]}", "invalid length 3, expected struct Delete with 18 elements"},
+          {R"({"delete": {"table": )" + table + R"(, "using": [], "no_from": null}})",
+           "invalid type: null, expected a boolean"},
+          {R"({"join": [{"null": null}]})", "invalid length 1, expected struct Join with 13 elements"},
+          {R"({"join": {"this": {"null": null}, "using": [], "kind": "Sideways", "use_inner_keyword": false,)"
+           R"( "use_outer_keyword": false, "deferred_condition": false}})",
+           "unknown variant `Sideways`, expected one of `Inner`, `Left`, `Right`, `Full`, `Outer`, `Cross`, "
+           "`Natural`, `NaturalLeft`, `NaturalRight`, `NaturalFull`, `Semi`, `Anti`, `LeftSemi`, `LeftAnti`, "
+           "`RightSemi`, `RightAnti`, `CrossApply`, `OuterApply`, `AsOf`, `AsOfLeft`, `AsOfRight`, `Lateral`, "
+           "`LeftLateral`, `Straight`, `Implicit`, `Array`, `LeftArray`, `Paste`, `Positional`"},
+          {R"({"join": {"this": {"null": null}, "using": [], "kind": "Inner", "use_inner_keyword": false,)"
+           R"( "use_outer_keyword": false, "deferred_condition": false, "nesting_group": -1}})",
+           "invalid value: integer `-1`, expected usize"},
+          {R"({"create_type": {"name": )" + table + R"(, "definition": "Enum", "if_not_exists": false}})",
+           "invalid type: unit variant, expected newtype variant"},
+          {R"({"create_type": {"name": )" + table + R"(, "definition": "Domain", "if_not_exists": false}})",
+           "invalid type: unit variant, expected struct variant"},
+          {R"({"create_type": {"name": )" + table +
+               R"(, "definition": {"Range": [{"data_type": "int"}, null, null]}, "if_not_exists": false}})",
+           "invalid type: sequence, expected struct variant"},
+          {R"({"create_type": {"name": )" + table +
+               R"(, "definition": {"Base": {"input": "a", "output": "b", "internallength": 2147483648}},)"
+               R"( "if_not_exists": false}})",
+           "invalid value: integer `2147483648`, expected i32"},
+      },
+      outcome);
+}
+
 TEST(DeserializeErrors, Literals) {
   run({
           {R"({"literal": {"literal_type": "number", "value": "42"}})",

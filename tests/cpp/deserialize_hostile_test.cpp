@@ -3,6 +3,7 @@
 // crash; what reads back writes back).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "ast/deserialize.hpp"
 #include "ast/serialize.hpp"
 #include "core/json_value.hpp"
+#include "support/alloc_budget.hpp"
 #include "support/ast_kind_checks.hpp"
 
 using namespace zsql;
@@ -81,6 +83,34 @@ TEST(DeserializeHostile, DeepDataTypesAndTextRead) {
   junk += std::string(kDeep, '[') + std::string(kDeep, ']') + "}}";
   auto skipped = ast_from_json_text(junk);
   ASSERT_TRUE(skipped.ok()) << skipped.error().message;
+}
+
+// Running out of memory at any allocation of a read ends it with std::bad_alloc (the binding's
+// MemoryError), the partly read tree released; never a crash or a wrong answer.
+TEST(DeserializeHostile, OutOfMemoryAtAnyPointEndsTheRead) {
+  Expression select = test_support::make_populated<NodeKind::Select>();
+  const JsonValue value = node_json_value(select);
+  const std::string text = node_json_text(select);
+  bool completed = false;
+  std::size_t failures = 0;
+  for (long budget = 0; budget < 50000 && !completed; budget += 5) {
+    std::optional<Result<Expression>> node, from_text;
+    try {
+      test_support::AllocationBudget limit(budget);
+      node.emplace(ast_from_json_value(value));
+      from_text.emplace(ast_from_json_text(text));
+    } catch (const std::bad_alloc&) {
+      ++failures;
+      continue;
+    }
+    ASSERT_TRUE(node->ok()) << node->error().message;
+    ASSERT_TRUE(from_text->ok()) << from_text->error().message;
+    EXPECT_TRUE(**node == select);
+    EXPECT_TRUE(**from_text == select);
+    completed = true;
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GT(failures, 0u);
 }
 
 // ---- random mutations ----

@@ -132,6 +132,8 @@ TEST(LineageWalk, SetOperations) {
       {"SELECT a FROM t UNION SELECT b FROM u UNION SELECT c FROM v", "a", 0,
        "a:root(_0:root#union/0(a:root#union/0(t.a:table@t), b:root#union/1(u.b:table@u)), "
        "c:root#union/1(v.c:table@v))"},
+      {"(SELECT a FROM t) UNION (SELECT b FROM u)", "a", 0,
+       "a:root(a:root#union/0(t.a:table@t), b:root#union/1(u.b:table@u))"},
       {"WITH c AS (SELECT a FROM t UNION SELECT b FROM u) SELECT a FROM c", "a", 0,
        "a:root(a:unknown@c^a(a:root#union/0(t.a:table@t), b:root#union/1(u.b:table@u)))"},
       // The right branch fails, the left one stands.
@@ -529,6 +531,29 @@ TEST(LineageWalk, VirtualLeaves) {
   EXPECT_FALSE(virtual_leaf("SELECT v FROM t, UNNEST(t.arr) AS v", "v"));
   EXPECT_FALSE(virtual_leaf("SELECT a FROM t", "a"));
   EXPECT_FALSE(virtual_leaf("SELECT 1 AS a", "a"));
+}
+
+}  // namespace
+}  // namespace zsql
+
+namespace zsql {
+namespace {
+
+TEST(LineageWalk, WideUnresolvedSelectStops) {
+  // Every unresolved column copies the whole SELECT into its leaf.
+  std::string sql = "SELECT CONCAT(c0";
+  for (int i = 1; i < 3000; ++i) sql += ", c" + std::to_string(i);
+  sql += ") AS x FROM t, u";
+  auto r = trace(sql, name_target("x"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(error_text(r.error()), "Internal error: lineage tree exceeds 2000000 nodes");
+  // A narrower one is traced in full.
+  std::string narrow = "SELECT CONCAT(c0";
+  for (int i = 1; i < 300; ++i) narrow += ", c" + std::to_string(i);
+  narrow += ") AS x FROM t, u";
+  auto ok = trace(narrow, name_target("x"));
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(ok->downstream.size(), 300u);
 }
 
 }  // namespace

@@ -69,8 +69,12 @@ def test_ordinal_targets():
             return 1
 
     assert z.lineage_at(Index(), "SELECT a, b FROM t")["name"] == "b"
-    with pytest.raises(OverflowError):
-        z.lineage_at(-1, "SELECT a FROM t")
+    with pytest.raises(z.ColumnResolutionError) as info:
+        z.lineage_at(2**64 - 1, "SELECT a FROM t")
+    assert info.value.ordinal == 2**64 - 1
+    for bad in (-1, 2**64):
+        with pytest.raises(OverflowError):
+            z.lineage_at(bad, "SELECT a FROM t")
     with pytest.raises(TypeError):
         z.lineage_at("0", "SELECT a FROM t")
 

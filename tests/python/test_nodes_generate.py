@@ -140,21 +140,8 @@ def test_generate_does_not_change_its_input():
     assert node.to_dict() == before and node.sql() == "SELECT a FROM t"
 
 
-# The dict writer leaves out an empty `timeseries_columns` of a PRIMARY KEY constraint, which the
-# reader requires: reported to the owners of the two forms.
-DICT_READ_BACK_FAULTS = {"CREATE TABLE t (a INT NOT NULL, b VARCHAR(10) DEFAULT 'x', PRIMARY KEY (a))"}
-
-
 @needs_reader
-@pytest.mark.parametrize(
-    "sql",
-    [
-        pytest.param(sql, marks=pytest.mark.xfail(reason="dict writer and reader disagree", strict=False))
-        if sql in DICT_READ_BACK_FAULTS
-        else sql
-        for sql in INPUTS
-    ],
-)
+@pytest.mark.parametrize("sql", INPUTS)
 def test_generate_node_dicts(sql):
     node = parsed_or_skip(sql)
     assert z.generate(node.to_dict()) == z.generate(node)
