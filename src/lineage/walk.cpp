@@ -6,6 +6,7 @@
 #include "core/stack_guard.hpp"
 #include "lineage/lineage.hpp"
 #include "lineage/walk_internal.hpp"
+#include "optimizer/annotate_types.hpp"
 #include "optimizer/qualify_columns.hpp"
 
 namespace zsql {
@@ -663,6 +664,8 @@ Result<Expression> prepare_lineage_query(const Expression& statement, const Sche
         return CoreError::internal("Lineage qualification failed with schema: " + to_string(qualified.error()));
       query = std::move(qualified).value();
     }
+    // The typed output columns are not needed here; the types stay in the tree.
+    annotate_types_walk(query, schema, dialect);
     expand_stars_with_ctes(query, schema);
   } else if (has_with_clause(query)) {
     expand_stars_with_ctes(query, nullptr);

@@ -558,3 +558,28 @@ TEST(LineageWalk, WideUnresolvedSelectStops) {
 
 }  // namespace
 }  // namespace zsql
+
+namespace zsql {
+namespace {
+
+TEST(LineageWithSchema, UnnestLeavesCarryElementTypes) {
+  SchemaMap schema(std::nullopt);
+  SchemaColumns t;
+  t.emplace_back("id", DataType::Int{});
+  t.emplace_back("arr", DataType::Array{.element_type = DataType::Text{}, .dimension = std::nullopt});
+  schema.add_table("t", t);
+  Expression statement = parse_one("SELECT v FROM t, UNNEST(t.arr) AS v");
+  auto query = prepare_lineage_query(statement, &schema, std::nullopt, true);
+  ASSERT_TRUE(query.ok()) << query.error().message;
+  auto r = lineage_for_target(name_target("v"), *query, std::nullopt, false);
+  ASSERT_TRUE(r.ok()) << error_text(r.error());
+  ASSERT_EQ(r->downstream.size(), 1u);
+  const LineageNode& leaf = r->downstream[0];
+  EXPECT_EQ(render(leaf), "_0.v:virtual@_0(t.arr:table@t)");
+  const auto& type = leaf.expression.payload<NodeKind::Column>().inferred_type;
+  ASSERT_TRUE(type.has_value());
+  EXPECT_EQ(debug_text(*type), debug_text(DataType(DataType::Text{})));
+}
+
+}  // namespace
+}  // namespace zsql
