@@ -104,6 +104,9 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
       case 8:
         statement = eliminate_joins(std::move(statement));
         break;
+      case 10:
+        if (options.quote_identifiers) statement = quote_reserved_identifiers(std::move(statement), options.dialect);
+        break;
       case 11:
         // Types are stored in the statement itself; its output columns are not needed here.
         annotate_types_walk(statement, options.schema.get(), options.dialect);
@@ -115,8 +118,7 @@ Expression optimize_pipeline(Expression statement, const OptimizerOptions& optio
         statement = simplify_to_fixed_point(std::move(statement));
         break;
       default:
-        // 10 (reserved-word quoting, only on request) is not part of the optimizer yet; 1, 3, 4
-        // and 9 never change the statement.
+        // 1, 3, 4 and 9 never change the statement.
         break;
     }
   }

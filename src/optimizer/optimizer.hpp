@@ -1,8 +1,8 @@
 #pragma once
 // The optimizer: a fixed sequence of rules, each taking a whole statement and returning it
 // rewritten, chosen and bounded by the statement's size. Column qualification (rule 0) runs when a
-// schema is given; type annotation (rule 11) uses the schema when there is one. Reserved-word
-// quoting (rule 10) is not part of it yet: its id passes the statement through unchanged.
+// schema is given; reserved-word quoting (rule 10) runs only on request; type annotation (rule 11)
+// uses the schema when there is one.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -62,6 +62,10 @@ Expression merge_subqueries(Expression statement, bool merge_flag);
 // LEFT joins whose source no column of the query outside the join's own conditions refers to are
 // removed (decided on the statement's scopes; queries without unqualified columns only).
 Expression eliminate_joins(Expression statement);
+
+// Identifiers the dialect cannot take unquoted (leading digit, characters other than ASCII letters,
+// digits and "_", reserved words of the dialect) get their quoted flag; nothing is unquoted.
+Expression quote_reserved_identifiers(Expression statement, DialectType dialect);
 
 // One bottom-up pass of the boolean simplifier.
 Expression simplify_expression(Expression node);

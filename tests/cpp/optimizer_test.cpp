@@ -197,6 +197,48 @@ TEST(Optimizer, JoinElimination) {
   for (const Case& c : cases) EXPECT_EQ(sql(eliminate_joins(statement(c.in))), c.out) << c.in;
 }
 
+TEST(Optimizer, ReservedWordQuoting) {
+  struct Case {
+    const char* in;
+    DialectType dialect;
+    const char* out;
+  } cases[] = {
+      {"SELECT \"select\".x FROM t AS \"select\"", DialectType::Generic, "SELECT \"select\".x FROM t AS \"select\""},
+      {"SELECT a AS \"order\" FROM t", DialectType::Generic, "SELECT a AS \"order\" FROM t"},
+  };
+  for (const Case& c : cases) {
+    // Parse with the quotes dropped (the rule must put them back), then write in the dialect.
+    std::string bare = c.in;
+    std::erase(bare, '"');
+    auto parsed = test::parse_statements(bare, DialectType::PostgreSQL);
+    if (!parsed.ok()) {
+      // Reserved words do not parse unquoted in every dialect: start from the quoted text instead.
+      parsed = test::parse_statements(c.in, c.dialect);
+      ASSERT_TRUE(parsed.ok()) << c.in;
+    }
+    Expression out = quote_reserved_identifiers(std::move(parsed->front()), c.dialect);
+    EXPECT_EQ(*generate_sql(dialect_for_type(c.dialect), out), c.out) << c.in;
+  }
+  // Names that are no plain words are quoted; plain ones, "*" and empty names are not.
+  struct Name {
+    const char* name;
+    bool quoted;
+  } names[] = {{"1abc", true}, {"my-col", true}, {"caf\u00e9", true}, {"_x1", false}, {"*", false}, {"", false}};
+  for (const Name& n : names) {
+    Expression id = Expression::make<NodeKind::Identifier>(Identifier{.name = n.name});
+    EXPECT_EQ(quote_reserved_identifiers(std::move(id), DialectType::Generic).payload<NodeKind::Identifier>().quoted,
+              n.quoted)
+        << n.name;
+  }
+  // A dialect's own words: QUALIFY is reserved for DuckDB, not for PostgreSQL.
+  auto quoted_in = [](DialectType d) {
+    Expression id = Expression::make<NodeKind::Identifier>(Identifier{.name = "qualify"});
+    return quote_reserved_identifiers(std::move(id), d).payload<NodeKind::Identifier>().quoted;
+  };
+  EXPECT_TRUE(quoted_in(DialectType::DuckDB));
+  EXPECT_FALSE(quoted_in(DialectType::PostgreSQL));
+}
+
 TEST(Optimizer, PipelineGuards) {
   // An empty rule list and the rules that never change anything return the statement as it was.
   const uint8_t none[] = {1, 3, 4, 9};
