@@ -135,6 +135,22 @@ Result<Expression> prepare_lineage_query(const Expression& statement, const Sche
 Result<LineageNode> lineage_for_target(const ColumnTarget& target, const Expression& query,
                                        std::optional<DialectType> dialect, bool trim);
 
+// The scopes of one prepared query, built once for tracing several of its output columns: each
+// trace gives the same tree as lineage_for_target on that query. The query itself is not kept.
+// Without `copy_query_sources` the nodes of SELECT and set-operation steps carry no copy of their
+// query as `source` (a null node instead), which saves a copy of a wide query per traced column
+// for callers that read only the leaves.
+class LineageScopes {
+ public:
+  explicit LineageScopes(const Expression& query);
+  Result<LineageNode> trace(const ColumnTarget& target, std::optional<DialectType> dialect, bool trim,
+                            bool copy_query_sources = true) const;
+
+ private:
+  ScopeArena arena_;
+  std::size_t root_;
+};
+
 // The bare names of the tables that a lineage tree reads, added to `out`.
 void collect_source_tables(const LineageNode& node, std::set<std::string>& out);
 

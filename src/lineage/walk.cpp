@@ -450,7 +450,7 @@ Result<LineageNode> walk_step(const ColumnTarget& target, WalkContext& ctx, std:
   LineageNode node;
   if (target.kind == ColumnTarget::Kind::Name) node.name = target.name;
   else node.name = output_name(chosen).value_or("?");
-  node.source = ctx.trim ? trim_select(ctx, query, chosen) : ctx.copy(query);
+  if (ctx.copy_query_sources) node.source = ctx.trim ? trim_select(ctx, query, chosen) : ctx.copy(query);
   set_node_origin(node, scope, source_name, reference_node_name);
 
   if (chosen.is(K::Star)) {
@@ -554,7 +554,7 @@ Result<LineageNode> trace_set_operation(const ColumnTarget& target, WalkContext&
     node.name = target.name;
   }
   node.expression = ctx.copy(query);
-  node.source = ctx.copy(query);
+  if (ctx.copy_query_sources) node.source = ctx.copy(query);
   const Scope& scope = ctx.scope(scope_index);
   node.source_name = std::string(source_name);
   node.reference_node_name = std::string(reference_node_name);
@@ -675,10 +675,17 @@ Result<Expression> prepare_lineage_query(const Expression& statement, const Sche
 
 Result<LineageNode> lineage_for_target(const ColumnTarget& target, const Expression& query,
                                        std::optional<DialectType> dialect, bool trim) {
-  ScopeArena arena;
-  std::size_t root = flatten_scope_tree(arena, build_scope(query));
-  WalkContext ctx{arena, dialect, trim};
-  auto result = lineage_walk(target, ctx, root, "", "", "", {}, 0);
+  LineageScopes scopes(query);
+  return scopes.trace(target, dialect, trim);
+}
+
+LineageScopes::LineageScopes(const Expression& query) : root_(flatten_scope_tree(arena_, build_scope(query))) {}
+
+Result<LineageNode> LineageScopes::trace(const ColumnTarget& target, std::optional<DialectType> dialect, bool trim,
+                                         bool copy_query_sources) const {
+  WalkContext ctx{arena_, dialect, trim};
+  ctx.copy_query_sources = copy_query_sources;
+  auto result = lineage_walk(target, ctx, root_, "", "", "", {}, 0);
   if (ctx.exhausted) return *ctx.exhausted;
   return result;
 }

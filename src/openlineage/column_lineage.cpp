@@ -100,23 +100,30 @@ Expression query_with_statement_ctes(const Expression& query, const With& with) 
   return copy;
 }
 
-// The lineage of the non-star output fields, traced on one prepared copy of the statement.
+// The lineage of the non-star output fields, traced on one prepared copy of the statement whose
+// scopes are built once for all fields.
 class FieldTracer {
  public:
   FieldTracer(const Expression& statement, const SchemaMap* schema, DialectType dialect)
       : statement_(statement), schema_(schema), dialect_(dialect) {}
 
   Result<LineageNode> trace(std::string_view column) {
-    if (!prepared_) prepared_.emplace(prepare_lineage_query(statement_, schema_, dialect_, schema_ != nullptr));
-    if (!prepared_->ok()) return CoreError(prepared_->error());
-    return lineage_for_target(name_target(std::string(column)), prepared_->value(), dialect_, false);
+    if (!scopes_ && !failure_) {
+      auto prepared = prepare_lineage_query(statement_, schema_, dialect_, schema_ != nullptr);
+      if (prepared.ok()) scopes_.emplace(*prepared);
+      else failure_ = std::move(prepared).error();
+    }
+    if (failure_) return *failure_;
+    // Only the leaves are read: the steps need no copies of their queries.
+    return scopes_->trace(name_target(std::string(column)), dialect_, false, false);
   }
 
  private:
   const Expression& statement_;
   const SchemaMap* schema_;
   DialectType dialect_;
-  std::optional<Result<Expression>> prepared_;
+  std::optional<LineageScopes> scopes_;
+  std::optional<CoreError> failure_;
 };
 
 }  // namespace

@@ -707,6 +707,58 @@ class StatementMaker {
   std::mt19937 rng_;
 };
 
+bool same_tree(const LineageNode& a, const LineageNode& b) {
+  auto branch = [](const std::optional<SetBranch>& s) {
+    return s ? std::to_string(static_cast<int>(s->op)) + "/" + std::to_string(s->ordinal) + "/" + (s->all ? "all" : "")
+             : std::string("-");
+  };
+  if (a.name != b.name || !(a.expression == b.expression) || !(a.source == b.source) ||
+      a.source_name != b.source_name || a.source_kind != b.source_kind || a.source_alias != b.source_alias ||
+      branch(a.set_branch) != branch(b.set_branch) || a.reference_node_name != b.reference_node_name ||
+      a.downstream.size() != b.downstream.size())
+    return false;
+  for (std::size_t i = 0; i < a.downstream.size(); ++i)
+    if (!same_tree(a.downstream[i], b.downstream[i])) return false;
+  return true;
+}
+
+// The fields are traced on scopes built once, without copies of the queries in the steps; that must
+// give the trees of separate lineage calls, and the same leaves without the copies.
+TEST(OpenLineageRandom, SharedScopesTraceLikeSeparateCalls) {
+  StatementMaker maker(7);
+  int compared = 0;
+  for (int i = 0; i < 600; ++i) {
+    std::string sql = maker.statement();
+    auto parsed = parse_sql_text(dialect_for_type(DialectType::Generic), sql, guard::standard_limits_for(DialectType::Generic));
+    if (!parsed.ok() || parsed->size() != 1) continue;
+    auto query = prepare_lineage_query(parsed->front(), nullptr, std::nullopt, false);
+    if (!query.ok()) continue;
+    auto columns = query_output_columns(*query);
+    if (!columns.ok()) continue;
+    LineageScopes scopes(*query);
+    for (const OutputColumn& c : columns->columns) {
+      ColumnTarget target = c.kind == OutputColumn::Kind::Named ? name_target(c.name) : name_target("*");
+      auto single = lineage_for_target(target, *query, std::nullopt, false);
+      auto shared = scopes.trace(target, std::nullopt, false);
+      auto lean = scopes.trace(target, std::nullopt, false, false);
+      ASSERT_EQ(single.ok(), shared.ok()) << sql;
+      ASSERT_EQ(single.ok(), lean.ok()) << sql;
+      if (!single.ok()) {
+        EXPECT_EQ(to_string(single.error()), to_string(lean.error())) << sql;
+        continue;
+      }
+      EXPECT_TRUE(same_tree(*single, *shared)) << sql << " / " << c.name;
+      std::set<SourceColumn> from_single, from_lean;
+      collect_source_columns(*single, false, from_single);
+      collect_source_columns(*lean, false, from_lean);
+      EXPECT_EQ(from_single, from_lean) << sql << " / " << c.name;
+      EXPECT_EQ(has_virtual_leaf(*single), has_virtual_leaf(*lean)) << sql;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 300);
+}
+
 TEST(OpenLineageRandom, GeneratedStatementsNeverCrash) {
   const DialectType dialects[] = {DialectType::Generic, DialectType::PostgreSQL, DialectType::Snowflake,
                                   DialectType::BigQuery, DialectType::TSQL,      DialectType::ClickHouse};
