@@ -125,6 +125,9 @@ Result<Expression> choose_output_expression(const ColumnTarget& target, const Se
 // schema's tables, where those are known. Never fails.
 void expand_stars_with_ctes(Expression& statement, const SchemaProvider* schema);
 bool has_with_clause(const Expression& query);
+// Gives a query (parentheses looked through) a copy of `with` when it has no WITH clause of its
+// own: the WITH clause written before an INSERT or CREATE TABLE belongs to its query.
+void hoist_with(Expression& query, const With& with);
 // The query of a statement (through CREATE VIEW, PREPARE, INSERT ... SELECT, CREATE TABLE AS),
 // qualified and type-annotated against the schema when `qualify` is set.
 Result<Expression> prepare_lineage_query(const Expression& statement, const SchemaProvider* schema,

@@ -615,6 +615,8 @@ bool has_with_clause(const Expression& query) {
 namespace {
 
 // Gives the query the statement's WITH when it has none of its own.
+}  // namespace
+
 void hoist_with(Expression& query, const With& with) {
   Expression* q = &query;
   while (q->is(K::Paren)) q = &q->payload<K::Paren>().this_;
@@ -629,8 +631,6 @@ void hoist_with(Expression& query, const With& with) {
     default: break;
   }
 }
-
-}  // namespace
 
 Result<Expression> prepare_lineage_query(const Expression& statement, const SchemaProvider* schema,
                                          std::optional<DialectType> dialect, bool qualify) {

@@ -81,25 +81,6 @@ Result<StatementShape> describe_statement(const Expression& statement, const Ope
   }
 }
 
-// The query with a WITH clause written before its statement moved onto it (when it has none of its
-// own), so that the tables of those CTEs are read as inputs and the CTE names are not.
-Expression query_with_statement_ctes(const Expression& query, const With& with) {
-  Expression copy = query.clone();
-  Expression* q = &copy;
-  while (q->is(K::Paren)) q = &q->payload<K::Paren>().this_;
-  auto adopt = [&](auto& payload) {
-    if (!payload.with) payload.with = clone(with);
-  };
-  switch (q->kind()) {
-    case K::Select: adopt(q->payload<K::Select>()); break;
-    case K::Union: adopt(q->payload<K::Union>()); break;
-    case K::Intersect: adopt(q->payload<K::Intersect>()); break;
-    case K::Except: adopt(q->payload<K::Except>()); break;
-    default: break;
-  }
-  return copy;
-}
-
 // The lineage of the non-star output fields, traced on one prepared copy of the statement whose
 // scopes are built once for all fields.
 class FieldTracer {
@@ -148,12 +129,16 @@ Result<ColumnLineageResult> build_column_lineage_facets(std::string_view sql, co
   ColumnLineageResult result;
   Warnings& warnings = result.warnings;
 
+  // A WITH written before INSERT or CREATE TABLE belongs to the query: its CTE names are no inputs,
+  // and the tables its CTEs read are.
   std::vector<DatasetRef> inputs;
-  if (shape.statement_with != nullptr && !has_with_clause(*shape.query))
-    inputs = collect_input_datasets(query_with_statement_ctes(*shape.query, *shape.statement_with), options,
-                                    shape.output, warnings);
-  else
+  if (shape.statement_with != nullptr) {
+    Expression query = shape.query->clone();
+    hoist_with(query, *shape.statement_with);
+    inputs = collect_input_datasets(query, options, shape.output, warnings);
+  } else {
     inputs = collect_input_datasets(*shape.query, options, shape.output, warnings);
+  }
 
   TRY_ASSIGN(std::vector<OutputField> fields,
              collect_output_fields(*shape.query, schema_ptr, options.dialect, warnings));
