@@ -407,3 +407,71 @@ def test_threads_get_the_same_results():
         t.join()
     assert len(results) == 80
     assert all(compact(r) == compact(expected) for r in results)
+
+
+class Broken(collections.abc.Mapping):
+    """A mapping whose keys() fails."""
+
+    def __getitem__(self, key):
+        raise KeyError(key)
+
+    def __iter__(self):
+        return iter(())
+
+    def __len__(self):
+        return 1
+
+    def keys(self):
+        raise RuntimeError("no keys today")
+
+
+def test_failing_mapping_is_reported_as_invalid_options():
+    with pytest.raises(ValueError) as info:
+        z.openlineage_column_lineage("SELECT 1", Broken())
+    assert str(info.value) == "Invalid OpenLineage options object: RuntimeError: no keys today"
+    with pytest.raises(ValueError) as info:
+        z.openlineage_column_lineage("SELECT 1", {"producer": "p", "datasetMappings": Broken()})
+    assert str(info.value) == "Invalid OpenLineage options object: RuntimeError: no keys today"
+
+
+def test_random_options_and_statements():
+    """Random option values and statements give a result or one of the module's exceptions."""
+    import random
+
+    rng = random.Random(1218)
+    ref = {"namespace": "n", "name": "o"}
+    schema = {"tables": [{"name": "t", "columns": [{"name": "a", "type": "INT"}, {"name": "b"}]},
+                         {"name": "u", "schema": "s", "columns": [{"name": "b", "type": "TEXT"}]}]}
+    good = {
+        "dialect": ["", "Snowflake", "bigquery", "tsql", "postgres", "clickhouse"],
+        "producer": ["p", " p "],
+        "datasetNamespace": ["db", "", None],
+        "datasetMappings": [{}, {"t": ref}, {"s": {"namespace": "x", "name": "t"}}],
+        "outputDataset": [ref, None],
+        "schema": [schema, None, {"tables": []}],
+        "jobNamespace": ["ns"], "jobName": ["job"], "eventTime": ["now"], "runId": ["r"],
+        "eventType": ["START", "FAIL", {"OTHER": None}],
+    }
+    junk = [None, " ", "nosuch", 7, 1.5, [], ["x"], {}, {"COMPLETE": 1}, {"t": {"namespace": "n"}}, Broken(),
+            object(), b"bytes", {"name": 1, "namespace": "n"}]
+    statements = ["SELECT a FROM t", "INSERT INTO t SELECT * FROM s", "SELECT a INTO x FROM t UNION SELECT 1",
+                  "WITH c AS (SELECT a FROM t) SELECT c.a, SUM(b) AS s FROM c JOIN u ON TRUE GROUP BY 1",
+                  "UPDATE t SET a = 1", "SELECT (", "", "CREATE TABLE x AS SELECT t.* FROM t",
+                  "INSERT INTO t (a, b) SELECT a, b FROM s EXCEPT SELECT b, c FROM u",
+                  "SELECT * FROM t JOIN s.u AS v ON t.a = v.b WHERE t.b IN (SELECT b FROM u)"]
+    outcomes = {"ok": 0}
+    for _ in range(300):
+        options = {key: rng.choice(values) for key, values in good.items() if rng.random() < 0.9}
+        for _ in range(rng.randrange(0, 2)):
+            options[rng.choice(list(good) + ["other"])] = rng.choice(junk)
+        sql = rng.choice(statements)
+        for function in (z.openlineage_column_lineage, z.openlineage_job_event, z.openlineage_run_event):
+            try:
+                result = function(sql, options)
+            except (ValueError, z.ZalvorinError) as error:
+                outcomes[type(error).__name__] = outcomes.get(type(error).__name__, 0) + 1
+                continue
+            outcomes["ok"] += 1
+            assert isinstance(result, dict)
+            json.dumps(result)
+    assert outcomes["ok"] > 80, outcomes  # most calls get as far as a result
