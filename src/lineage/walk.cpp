@@ -683,8 +683,7 @@ LineageScopes::LineageScopes(const Expression& query) : root_(flatten_scope_tree
 
 Result<LineageNode> LineageScopes::trace(const ColumnTarget& target, std::optional<DialectType> dialect, bool trim,
                                          bool copy_query_sources) const {
-  WalkContext ctx{arena_, dialect, trim};
-  ctx.copy_query_sources = copy_query_sources;
+  WalkContext ctx{.arena = arena_, .dialect = dialect, .trim = trim, .copy_query_sources = copy_query_sources};
   auto result = lineage_walk(target, ctx, root_, "", "", "", {}, 0);
   if (ctx.exhausted) return *ctx.exhausted;
   return result;

@@ -24,9 +24,9 @@ struct WalkContext {
   uint64_t steps = 0;
   uint64_t copied_nodes = 0;
   // Set when a budget ran out: the walk winds down and the call fails with this error.
-  std::optional<CoreError> exhausted;
+  std::optional<CoreError> exhausted{};
   // The virtual sources whose inputs are being traced, innermost last.
-  std::vector<const ScopeSource*> open_virtual_sources;
+  std::vector<const ScopeSource*> open_virtual_sources{};
   // Off: the nodes of SELECT and set-operation steps get no copy of their query as `source`.
   bool copy_query_sources = true;
 
