@@ -287,7 +287,8 @@ PyObject* call_openlineage(const ArgSpec& spec, PyObject* const* args, Py_ssize_
 }  // namespace
 
 PyObject* py_openlineage_column_lineage(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
-  return call_openlineage(kColumnLineageSpec, args, nargs, kwnames, build_column_lineage_facets);
+  auto core = [](std::string_view sql, const OpenLineageOptions& o) { return build_column_lineage_facets(sql, o); };
+  return call_openlineage(kColumnLineageSpec, args, nargs, kwnames, core);
 }
 
 PyObject* py_openlineage_job_event(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {

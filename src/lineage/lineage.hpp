@@ -145,9 +145,15 @@ Result<LineageNode> lineage_for_target(const ColumnTarget& target, const Express
 // for callers that read only the leaves.
 class LineageScopes {
  public:
+  // The work of one trace: scope steps taken and nodes copied into its tree.
+  struct Cost {
+    uint64_t steps = 0;
+    uint64_t copied_nodes = 0;
+  };
+
   explicit LineageScopes(const Expression& query);
   Result<LineageNode> trace(const ColumnTarget& target, std::optional<DialectType> dialect, bool trim,
-                            bool copy_query_sources = true) const;
+                            bool copy_query_sources = true, Cost* cost = nullptr) const;
 
  private:
   ScopeArena arena_;

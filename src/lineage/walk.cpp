@@ -682,9 +682,10 @@ Result<LineageNode> lineage_for_target(const ColumnTarget& target, const Express
 LineageScopes::LineageScopes(const Expression& query) : root_(flatten_scope_tree(arena_, build_scope(query))) {}
 
 Result<LineageNode> LineageScopes::trace(const ColumnTarget& target, std::optional<DialectType> dialect, bool trim,
-                                         bool copy_query_sources) const {
+                                         bool copy_query_sources, Cost* cost) const {
   WalkContext ctx{.arena = arena_, .dialect = dialect, .trim = trim, .copy_query_sources = copy_query_sources};
   auto result = lineage_walk(target, ctx, root_, "", "", "", {}, 0);
+  if (cost != nullptr) *cost = Cost{.steps = ctx.steps, .copied_nodes = ctx.copied_nodes};
   if (ctx.exhausted) return *ctx.exhausted;
   return result;
 }

@@ -85,8 +85,9 @@ Result<StatementShape> describe_statement(const Expression& statement, const Ope
 // scopes are built once for all fields.
 class FieldTracer {
  public:
-  FieldTracer(const Expression& statement, const SchemaMap* schema, DialectType dialect)
-      : statement_(statement), schema_(schema), dialect_(dialect) {}
+  FieldTracer(const Expression& statement, const SchemaMap* schema, DialectType dialect,
+              const FieldLineageBudget& budget)
+      : statement_(statement), schema_(schema), dialect_(dialect), budget_(budget) {}
 
   Result<LineageNode> trace(std::string_view column) {
     if (!scopes_ && !failure_) {
@@ -95,14 +96,23 @@ class FieldTracer {
       else failure_ = std::move(prepared).error();
     }
     if (failure_) return *failure_;
+    if (spent_.steps > budget_.steps || spent_.copied_nodes > budget_.copied_nodes)
+      return CoreError::internal("lineage of the statement's output fields exceeds " + std::to_string(budget_.steps) +
+                                 " steps or " + std::to_string(budget_.copied_nodes) + " nodes");
     // Only the leaves are read: the steps need no copies of their queries.
-    return scopes_->trace(name_target(std::string(column)), dialect_, false, false);
+    LineageScopes::Cost cost;
+    auto result = scopes_->trace(name_target(std::string(column)), dialect_, false, false, &cost);
+    spent_.steps += cost.steps;
+    spent_.copied_nodes += cost.copied_nodes;
+    return result;
   }
 
  private:
   const Expression& statement_;
   const SchemaMap* schema_;
   DialectType dialect_;
+  FieldLineageBudget budget_;
+  LineageScopes::Cost spent_;
   std::optional<LineageScopes> scopes_;
   std::optional<CoreError> failure_;
 };
@@ -110,6 +120,11 @@ class FieldTracer {
 }  // namespace
 
 Result<ColumnLineageResult> build_column_lineage_facets(std::string_view sql, const OpenLineageOptions& options) {
+  return build_column_lineage_facets(sql, options, FieldLineageBudget{});
+}
+
+Result<ColumnLineageResult> build_column_lineage_facets(std::string_view sql, const OpenLineageOptions& options,
+                                                        const FieldLineageBudget& budget) {
   if (trim_unicode_whitespace(options.producer).empty()) return option_missing("producer");
   std::optional<SchemaMap> schema;
   if (options.schema) schema.emplace(build_schema_map(*options.schema, options.dialect));
@@ -145,7 +160,7 @@ Result<ColumnLineageResult> build_column_lineage_facets(std::string_view sql, co
   apply_target_columns(fields, shape.targets, warnings);
 
   FieldLineage lineage;
-  FieldTracer tracer(*statement, schema_ptr, options.dialect);
+  FieldTracer tracer(*statement, schema_ptr, options.dialect, budget);
   for (const OutputField& field : fields) {
     if (lineage.contains(field.name))
       warnings.push_back({"W_DUPLICATE_OUTPUT_FIELD",
@@ -184,7 +199,8 @@ Result<ColumnLineageResult> build_column_lineage_facets(std::string_view sql, co
                                     .schema_url = std::string(kColumnLineageFacetUrl),
                                     .fields = std::move(lineage)};
   for (DatasetRef& input : inputs)
-    result.inputs.push_back(Dataset{.namespace_ = std::move(input.namespace_), .name = std::move(input.name), .facets = {}});
+    result.inputs.push_back(
+        Dataset{.namespace_ = std::move(input.namespace_), .name = std::move(input.name), .facets = {}});
   result.outputs.push_back(std::move(output));
   return result;
 }

@@ -89,7 +89,8 @@ JsonValue dataset_json(const Dataset& dataset) {
 Status attach_dataset_facets(Dataset& output, const DatasetRef& output_ref, const OpenLineageOptions& options,
                              const FieldLineage& fields) {
   // Building these values cannot fail: every member is a text, a number or a nested value.
-  output.facets.insert_or_assign("columnLineage", column_lineage_json(options.producer, kColumnLineageFacetUrl, fields));
+  output.facets.insert_or_assign("columnLineage",
+                                 column_lineage_json(options.producer, kColumnLineageFacetUrl, fields));
   if (options.schema)
     if (const SchemaTable* table = find_output_table(*options.schema, output_ref.name))
       output.facets.insert_or_assign("schema", schema_facet_json(*table, options.producer));

@@ -119,6 +119,17 @@ inline constexpr std::string_view kEventSchemaUrl = "https://openlineage.io/spec
 // ---- entry points ----
 
 Result<ColumnLineageResult> build_column_lineage_facets(std::string_view sql, const OpenLineageOptions& options);
+
+// The work that the lineage of all output fields of one statement may take together, in scope
+// steps and copied nodes (each field's walk has its own, smaller limits as well). Fields met after
+// it is spent are not traced: each gets an unresolved-field warning. Ordinary statements stay far
+// below it; it bounds the time of statements whose many fields each walk to their own limit.
+struct FieldLineageBudget {
+  uint64_t steps = 1'000'000;
+  uint64_t copied_nodes = 50'000'000;
+};
+Result<ColumnLineageResult> build_column_lineage_facets(std::string_view sql, const OpenLineageOptions& options,
+                                                        const FieldLineageBudget& budget);
 Result<OpenLineageEventResult> build_job_event(std::string_view sql, const OpenLineageOptions& options);
 Result<OpenLineageEventResult> build_run_event(std::string_view sql, const OpenLineageOptions& options);
 

@@ -375,7 +375,8 @@ TEST(OpenLineageStatements, KindsOfStatements) {
        "k:\n  db/s.a DIRECT/IDENTITY[a]\nv:\n  db/s.b DIRECT/TRANSFORMATION[b + 1 AS bb]\n", "db/s", ""},
       {"SELECT a INTO db.copy FROM src", "a:\n  db/src.a DIRECT/IDENTITY[a]\n", "db/src", ""},
       {"PREPARE p AS SELECT a FROM t", "a:\n  db/t.a DIRECT/IDENTITY[a]\n", "db/t", ""},
-      {"SELECT a FROM t UNION SELECT a FROM u", "a:\n  db/t.a DIRECT/TRANSFORMATION[a]\n  db/u.a DIRECT/TRANSFORMATION[a]\n",
+      {"SELECT a FROM t UNION SELECT a FROM u",
+       "a:\n  db/t.a DIRECT/TRANSFORMATION[a]\n  db/u.a DIRECT/TRANSFORMATION[a]\n",
        "db/t db/u", ""},
       {"SELECT a FROM t EXCEPT SELECT a FROM u", "a:\n  db/t.a DIRECT/TRANSFORMATION[a]\n  db/u.a INDIRECT/FILTER[a]\n",
        "db/t db/u", ""},
@@ -419,6 +420,35 @@ TEST(OpenLineageStatements, UnresolvedTablesInsideAndOutsideFieldLineage) {
                    "datasetNamespace or explicit dataset mapping for table 'src'\n"
                    "W_EMPTY_FIELD_LINEAGE: No input fields were found for output field 'one'\n"},
                   o);
+}
+
+// Each field over a chain of CTEs that read the one before twice walks to its own step limit; the
+// statement's budget stops tracing after that budget is spent.
+TEST(OpenLineageStatements, FieldLineageBudgetOfAStatement) {
+  std::string sql = "WITH c0 AS (SELECT a FROM t)";
+  for (int i = 1; i < 20; ++i)
+    sql += ", c" + std::to_string(i) + " AS (SELECT x.a + y.a AS a FROM c" + std::to_string(i - 1) + " AS x JOIN c" +
+           std::to_string(i - 1) + " AS y ON TRUE)";
+  sql += " SELECT a AS f0, a AS f1, a AS f2, a AS f3, 1 AS f4 FROM c19";
+  auto r = build_column_lineage_facets(sql, options_with_namespace(), FieldLineageBudget{.steps = 30000});
+  ASSERT_TRUE(r.ok()) << to_string(r.error());
+  const std::string walk_limit = "Internal error: lineage walk exceeds 20000 steps";
+  const std::string budget =
+      "Internal error: lineage of the statement's output fields exceeds 30000 steps or 50000000 nodes";
+  std::vector<std::string> expected{walk_limit, walk_limit, budget, budget, budget};
+  ASSERT_EQ(r->warnings.size(), expected.size()) << text_of(r->warnings);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(r->warnings[i].code, "W_UNRESOLVED_OUTPUT_FIELD");
+    EXPECT_EQ(r->warnings[i].message,
+              "Could not resolve lineage for output field 'f" + std::to_string(i) + "': " + expected[i]);
+  }
+  EXPECT_EQ(r->facet.fields.size(), 5u);
+  // The default budget leaves ordinary statements alone.
+  auto ordinary = build_column_lineage_facets(sql, options_with_namespace());
+  ASSERT_TRUE(ordinary.ok());
+  ASSERT_EQ(ordinary->warnings.size(), 5u);
+  EXPECT_EQ(ordinary->warnings[3].message, "Could not resolve lineage for output field 'f3': " + walk_limit);
+  EXPECT_EQ(ordinary->warnings[4].message, "No input fields were found for output field 'f4'");
 }
 
 TEST(OpenLineageStatements, Errors) {
@@ -489,9 +519,9 @@ TEST(OpenLineageFacets, SchemaFacetMatchesTheOutputByExactName) {
   // The mapped name is the one matched.
   auto r = build_column_lineage_facets("INSERT INTO m SELECT id, CAST(NULL AS TEXT) AS note FROM src", o);
   ASSERT_TRUE(r.ok());
-  const JsonValue* schema_facet = r->outputs[0].facets.contains("schema") ? &r->outputs[0].facets.at("schema") : nullptr;
-  ASSERT_NE(schema_facet, nullptr);
-  EXPECT_EQ(to_json_text(*schema_facet),
+  auto schema_facet = r->outputs[0].facets.find("schema");
+  ASSERT_NE(schema_facet, r->outputs[0].facets.end());
+  EXPECT_EQ(to_json_text(schema_facet->second),
             "{\"_producer\":\"https://example.com/producer\",\"_schemaURL\":\"https://openlineage.io/spec/facets/1-2-0/"
             "SchemaDatasetFacet.json\",\"fields\":[{\"name\":\"id\",\"ordinal_position\":1,\"type\":\"BIGINT\"},"
             "{\"name\":\"note\",\"ordinal_position\":2}]}");
@@ -528,7 +558,8 @@ OpenLineageOptions event_options() {
 }
 
 constexpr std::string_view kEventSql =
-    "-- nightly\nINSERT INTO mart.daily (day, n) SELECT e.day, COUNT(*) FROM raw.events AS e WHERE e.ok GROUP BY e.day;";
+    "-- nightly\nINSERT INTO mart.daily (day, n) SELECT e.day, COUNT(*) FROM raw.events AS e WHERE e.ok "
+    "GROUP BY e.day;";
 
 constexpr std::string_view kEventInputsToProducer =
     "\"inputs\":[{\"name\":\"raw/events\",\"namespace\":\"s3://lake\"}],"
@@ -551,8 +582,9 @@ constexpr std::string_view kEventInputsToProducer =
 TEST(OpenLineageEvents, JobEventWholeText) {
   auto r = build_job_event(kEventSql, event_options());
   ASSERT_TRUE(r.ok()) << to_string(r.error());
-  EXPECT_EQ(to_json_text(r->event), "{\"eventTime\":\"2026-12-18T03:00:00.000Z\"," + std::string(kEventInputsToProducer) +
-                                        "\"schemaURL\":\"https://openlineage.io/spec/2-0-2/OpenLineage.json\"}");
+  EXPECT_EQ(to_json_text(r->event),
+            "{\"eventTime\":\"2026-12-18T03:00:00.000Z\"," + std::string(kEventInputsToProducer) +
+                "\"schemaURL\":\"https://openlineage.io/spec/2-0-2/OpenLineage.json\"}");
   EXPECT_EQ(text_of(r->warnings),
             "W_UNRESOLVED_OUTPUT_FIELD: Could not resolve lineage for output field 'n': Cannot resolve column '_1': "
             "not found\n");
@@ -729,7 +761,8 @@ TEST(OpenLineageRandom, SharedScopesTraceLikeSeparateCalls) {
   int compared = 0;
   for (int i = 0; i < 600; ++i) {
     std::string sql = maker.statement();
-    auto parsed = parse_sql_text(dialect_for_type(DialectType::Generic), sql, guard::standard_limits_for(DialectType::Generic));
+    auto parsed =
+        parse_sql_text(dialect_for_type(DialectType::Generic), sql, guard::standard_limits_for(DialectType::Generic));
     if (!parsed.ok() || parsed->size() != 1) continue;
     auto query = prepare_lineage_query(parsed->front(), nullptr, std::nullopt, false);
     if (!query.ok()) continue;
