@@ -46,6 +46,7 @@ PyObject* py_source_tables(PyObject* self, PyObject* const* args, Py_ssize_t nar
 PyObject* py_lineage_with_schema(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_lineage_at_with_schema(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_output_columns_with_schema(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
+PyObject* py_analyze_query(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_diff(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_annotate_types(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
 PyObject* py_qualify_tables(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames);
