@@ -401,21 +401,17 @@ TEST(AnalyzeQuery, StarProjectionsOfTheParsedQuery) {
       {"SELECT s.*, * FROM (SELECT 1 AS one, b.y FROM b) AS s", false, "0:s[one,y] 1:-[one,y]"},
       {"WITH c (p, q) AS (SELECT 1, 2), d AS (SELECT k FROM a) SELECT * FROM c, d", false, "0:-[p,q,k]"},
       {"SELECT * EXCEPT (x) FROM a", true, "0:-[k,x]", DialectType::BigQuery},
-      {"SELECT * FROM a UNION SELECT * FROM b", true, "0:-[k,x]"},
   };
   for (const Case& c : cases) {
     Expression e = parse_one(c.sql, c.dialect);
     Scope scope = build_scope(e);
-    const Expression* q = &e;
-    while (!q->is(NodeKind::Select)) q = &q->payload<NodeKind::Union>().left;
-    const Select& select = q->payload<NodeKind::Select>();
+    const Select& select = e.payload<NodeKind::Select>();
     std::vector<std::string> names;
     if (select.from.has_value())
       for (const Expression& item : select.from->expressions)
         if (auto n = from_item_reference_name(item)) names.push_back(*n);
     for (const Join& j : select.joins)
       if (auto n = from_item_reference_name(j.this_)) names.push_back(*n);
-    if (e.is(NodeKind::Union)) scope = build_scope(*q);
     auto stars = collect_star_projections(select.expressions, scope, names, c.with_schema ? &map : nullptr);
     EXPECT_EQ(render(stars), c.stars) << c.sql;
   }
@@ -429,6 +425,12 @@ TEST(AnalyzeQuery, StarProjectionsOfTheParsedQuery) {
   ASSERT_EQ(r.projections.size(), 4u);
   EXPECT_EQ(opt(r.projections[0].name), "k");
   EXPECT_FALSE(r.projections[0].is_star);
+  // The stars of a set operation's first SELECT are looked up in the statement's own scope, which
+  // holds only the CTEs of its WITH clause.
+  r = analyze("WITH c AS (SELECT 1 AS one) SELECT * FROM a UNION SELECT * FROM c", ab);
+  EXPECT_EQ(render(r.star_projections), "0:-[]");
+  r = analyze("WITH c AS (SELECT 1 AS one) SELECT * FROM c UNION SELECT * FROM a", ab);
+  EXPECT_EQ(render(r.star_projections), "0:-[one]");
 }
 
 TEST(AnalyzeQuery, SetOperations) {
