@@ -154,21 +154,15 @@ TransformFunction build_transform_function(TransformCall call, const Scope& scop
   return out;
 }
 
-// The output name of a projection (annotations looked through).
+// The output name of a projection (annotations looked through): that of a lineage output, or the
+// first identifier of a multi-alias.
 std::optional<std::string> projection_name(const Expression& projection) {
   const Expression* e = &projection;
   while (e->is(K::Annotated)) e = &e->payload<K::Annotated>().this_;
-  switch (e->kind()) {
-    case K::Identifier: return e->payload<K::Identifier>().name;
-    case K::Column: return e->payload<K::Column>().name.name;
-    case K::Alias: return e->payload<K::Alias>().alias.name;
-    case K::Star: return std::string("*");
-    case K::Aliases:
-      for (const Expression& x : e->payload<K::Aliases>().expressions)
-        if (x.is(K::Identifier)) return x.payload<K::Identifier>().name;
-      return std::nullopt;
-    default: return std::nullopt;
-  }
+  if (!e->is(K::Aliases)) return output_name(*e);
+  for (const Expression& x : e->payload<K::Aliases>().expressions)
+    if (x.is(K::Identifier)) return x.payload<K::Identifier>().name;
+  return std::nullopt;
 }
 
 TransformKind transform_kind_of(const Expression& core) {
