@@ -139,8 +139,10 @@ def test_wrapped_queries_are_analysed():
 
 def test_absent_none_and_empty_options_are_equal():
     sql = "SELECT a, COUNT(*) FROM t GROUP BY a"
-    assert z.analyze_query(sql) == z.analyze_query(sql, None) == z.analyze_query(sql, {}) == \
+    r = z.analyze_query(sql)
+    assert r == z.analyze_query(sql, None) == z.analyze_query(sql, {}) == \
         z.analyze_query(sql, options={}, dialect="generic")
+    assert r["ctes"] == r["cteFacts"] == r["setOperations"] == r["starProjections"] == []
 
 
 @dataclasses.dataclass
@@ -265,3 +267,30 @@ def test_threads_analyse_concurrently():
     for t in threads:
         t.join()
     assert results == [True] * 80
+
+
+def test_deep_queries_on_a_small_thread_stack():
+    table = {"tables": [{"name": "t", "columns": [{"name": "a", "type": "INT"}]}]}
+    queries = [
+        "SELECT " + "(" * 250 + "a" + ")" * 250 + " FROM t",
+        "SELECT * FROM " + "(SELECT * FROM " * 120 + "t" + ") AS s" * 120,
+        "SELECT a FROM t WHERE " + "a IN (SELECT a FROM t WHERE " * 60 + "1 = 1" + ")" * 60,
+        "WITH c0 AS (SELECT a FROM t), " + ", ".join(f"c{i} AS (SELECT * FROM c{i - 1})" for i in range(1, 200)) +
+        " SELECT * FROM c199",
+        "SELECT " + "NOT " * 400 + "a FROM t",
+    ]
+    outcomes = []
+
+    def work():
+        for sql in queries:
+            for options in (None, {"schema": table}):
+                outcomes.append(z.analyze_query(sql, options)["shape"])
+
+    previous = threading.stack_size(256 * 1024)
+    try:
+        t = threading.Thread(target=work)
+        t.start()
+        t.join()
+    finally:
+        threading.stack_size(previous)
+    assert outcomes == ["select"] * 10
