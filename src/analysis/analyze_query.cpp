@@ -253,7 +253,13 @@ Result<AnalyzeQueryResult> analyze_query_impl(std::string_view sql, const Analyz
   }
 
   {
+    // The sources of the first SELECT: for a set operation, those of its leftmost branch (the
+    // statement's own scope holds only the CTEs of its WITH clause, which the branch sees too).
     Scope parsed_scope = build_scope(parsed);
+    while (!parsed_scope.union_scopes.empty()) {
+      Scope left = std::move(parsed_scope.union_scopes.front());
+      parsed_scope = std::move(left);
+    }
     std::vector<std::string> from_names;
     if (const Select* select = analysis_detail::first_select(parsed)) {
       if (select->from.has_value())

@@ -425,12 +425,12 @@ TEST(AnalyzeQuery, StarProjectionsOfTheParsedQuery) {
   ASSERT_EQ(r.projections.size(), 4u);
   EXPECT_EQ(opt(r.projections[0].name), "k");
   EXPECT_FALSE(r.projections[0].is_star);
-  // The stars of a set operation's first SELECT are looked up in the statement's own scope, which
-  // holds only the CTEs of its WITH clause.
+  // The stars of a set operation's first SELECT are looked up among that SELECT's sources, the
+  // CTEs of the statement's WITH clause included.
   r = analyze("WITH c AS (SELECT 1 AS one) SELECT * FROM a UNION SELECT * FROM c", ab);
-  EXPECT_EQ(render(r.star_projections), "0:-[]");
-  r = analyze("WITH c AS (SELECT 1 AS one) SELECT * FROM c UNION SELECT * FROM a", ab);
-  EXPECT_EQ(render(r.star_projections), "0:-[one]");
+  EXPECT_EQ(render(r.star_projections), "0:-[k,x]");
+  r = analyze("WITH c AS (SELECT 1 AS one) (SELECT c.*, a.* FROM c, a UNION SELECT 1, 2) EXCEPT SELECT * FROM b", ab);
+  EXPECT_EQ(render(r.star_projections), "0:c[one] 1:a[k,x]");
 }
 
 TEST(AnalyzeQuery, SetOperations) {

@@ -102,6 +102,9 @@ def test_schema_qualifies_types_and_nullability():
                        ("k", "INT", "unknown"), ("y", "DATE", "non_null")]
     assert got[8] == ("one", "INT", "non_null")
     assert [rel["columns"] for rel in r["relations"]] == [["k", "x", "n"], ["k", "y"]]
+    # The star of a set operation's first branch stands for that branch's sources.
+    r = z.analyze_query("SELECT * FROM a UNION ALL SELECT * FROM b", {"schema": SCHEMA})
+    assert r["starProjections"] == [{"index": 0, "table": None, "expandedColumns": ["k", "x", "n"]}]
     r = z.analyze_query("SELECT t.id FROM db.orders AS t LEFT JOIN a ON a.k = t.id", {"schema": SCHEMA})
     (p,) = r["projections"]
     assert (p["typeHint"], p["nullability"]) == ("BIGINT", "non_null")
