@@ -3,6 +3,7 @@
 // operations, and a seeded run over mutated TPC-H queries that must never crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
