@@ -114,7 +114,7 @@ PyMethodDef module_functions[] = {
     ZSQL_FASTCALL(openlineage_column_lineage, "openlineage_column_lineage(sql, options)"),
     ZSQL_FASTCALL(openlineage_job_event, "openlineage_job_event(sql, options)"),
     ZSQL_FASTCALL(openlineage_run_event, "openlineage_run_event(sql, options)"),
-    // ZSQL_FASTCALL(analyze_query, "analyze_query(sql, options=None, dialect=\"generic\")"),
+    ZSQL_FASTCALL(analyze_query, "analyze_query(sql, options=None, dialect=\"generic\")"),
     ZSQL_FASTCALL(diff, "diff(sql1, sql2, dialect=\"generic\")"),
     ZSQL_FASTCALL(tokenize, "tokenize(sql, dialect=\"generic\")"),
     ZSQL_FASTCALL_DOC(annotate_types, "annotate_types(sql, schema=None, dialect=\"generic\")", ZSQL_ANNOTATE_TYPES_DOC),

@@ -18,6 +18,8 @@
 namespace zsql::py {
 namespace {
 
+using namespace records;
+
 // ---- the options dictionary ----
 
 bool read_dataset_ref(PyObject* object, DatasetRef& out, ReadError& err) {

@@ -1,13 +1,15 @@
 #pragma once
-// Reading records from Python values: the schema dictionary and the option dictionaries. A record
-// is a dict, any other collections.abc Mapping, or a dataclass instance; keys must be str, unknown
-// keys are skipped, a repeated known key and a missing required one fail. Failures are described in
-// the converter's words ("missing field `tables`", "unexpected type: ...") and raise nothing: the
-// caller puts its own prefix before the description. Everything here needs the interpreter lock.
+// Reading records from Python values: the shared rules of the schema dictionary and of the option
+// dictionaries. A record is a dict, any other collections.abc Mapping, or a dataclass instance;
+// keys must be str, unknown keys are skipped, a repeated key fails with "duplicate field `{}`" and
+// a missing required one with "missing field `{}`". A list is any Sequence (a str too), else a set
+// or frozenset. Every failure is a message (the converter's description); nothing is raised.
+// Needs the interpreter lock: the readers run the caller's keys(), values() and item access.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,28 +17,102 @@
 
 #include "pyref.hpp"
 
-namespace zsql::py {
+namespace zsql::py::records {
 
-// A failure of the read: the description, set once.
+// A failure of the read: the message, set once.
 struct ReadError {
   std::string message;
 };
 
-// The qualified name of a type ("list", "OrderedDict", ...).
-std::string type_qualname(PyObject* type);
+// The qualified name of an object's type ("list", "OrderedDict", ...).
+inline std::string type_qualname(PyObject* type) {
+  PyRef name(PyType_GetQualName(reinterpret_cast<PyTypeObject*>(type)));
+  if (!name) {
+    PyErr_Clear();
+    return reinterpret_cast<PyTypeObject*>(type)->tp_name;
+  }
+  Py_ssize_t size = 0;
+  const char* text = PyUnicode_AsUTF8AndSize(name.get(), &size);
+  if (text == nullptr) {
+    PyErr_Clear();
+    return reinterpret_cast<PyTypeObject*>(type)->tp_name;
+  }
+  return std::string(text, static_cast<std::size_t>(size));
+}
+
 // The pending exception as "TypeName: str(exception)"; clears it.
-std::string take_exception_text();
-// "unexpected type: 'int' object is not an instance of 'str'" (or "'None' is not an instance of ...").
-std::string unexpected_type(PyObject* value, std::string_view expected);
+inline std::string take_exception_text() {
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* traceback = nullptr;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyErr_NormalizeException(&type, &value, &traceback);
+  PyRef t(type), v(value), tb(traceback);
+  if (!t) return "unknown error";
+  std::string text = type_qualname(t.get()) + ": ";
+  PyRef str(v ? PyObject_Str(v.get()) : nullptr);
+  const char* utf8 = nullptr;
+  Py_ssize_t size = 0;
+  if (str) utf8 = PyUnicode_AsUTF8AndSize(str.get(), &size);
+  if (utf8 == nullptr) {
+    PyErr_Clear();
+    return text + "<exception str() failed>";
+  }
+  return text + std::string(utf8, static_cast<std::size_t>(size));
+}
+
+inline std::string unexpected_type(PyObject* value, std::string_view expected) {
+  if (value == Py_None) return "unexpected type: 'None' is not an instance of '" + std::string(expected) + "'";
+  return "unexpected type: '" + type_qualname(reinterpret_cast<PyObject*>(Py_TYPE(value))) +
+         "' object is not an instance of '" + std::string(expected) + "'";
+}
+
 // isinstance(value, collections.abc.<name>); an exception of the check is reported as unraisable
 // and counts as false.
-bool is_abc_instance(PyObject* value, const char* name);
+inline bool is_abc_instance(PyObject* value, const char* name) {
+  PyRef module(PyImport_ImportModule("collections.abc"));
+  if (!module) {
+    PyErr_WriteUnraisable(value);
+    return false;
+  }
+  PyRef abc(PyObject_GetAttrString(module.get(), name));
+  if (!abc) {
+    PyErr_WriteUnraisable(value);
+    return false;
+  }
+  int r = PyObject_IsInstance(value, abc.get());
+  if (r < 0) {
+    PyErr_WriteUnraisable(value);
+    return false;
+  }
+  return r == 1;
+}
 
-bool read_text(PyObject* value, std::string& out, ReadError& err);
-bool read_bool(PyObject* value, bool& out, ReadError& err);
-bool read_text_list(PyObject* value, std::vector<std::string>& out, ReadError& err);
+inline bool read_text(PyObject* value, std::string& out, ReadError& err) {
+  if (!PyUnicode_Check(value)) {
+    err.message = unexpected_type(value, "str");
+    return false;
+  }
+  Py_ssize_t size = 0;
+  const char* text = PyUnicode_AsUTF8AndSize(value, &size);
+  if (text == nullptr) {
+    err.message = take_exception_text();
+    return false;
+  }
+  out.assign(text, static_cast<std::size_t>(size));
+  return true;
+}
 
-// None gives nothing; anything else is read by `read`.
+inline bool read_bool(PyObject* value, bool& out, ReadError& err) {
+  int r = PyObject_IsTrue(value);
+  if (r < 0) {
+    err.message = take_exception_text();
+    return false;
+  }
+  out = r == 1;
+  return true;
+}
+
 template <class T, class F>
 bool read_optional(PyObject* value, std::optional<T>& out, ReadError& err, F&& read) {
   if (value == Py_None) {
@@ -94,11 +170,15 @@ bool read_list(PyObject* value, std::vector<T>& out, ReadError& err, F&& read_it
   return false;
 }
 
+inline bool read_text_list(PyObject* value, std::vector<std::string>& out, ReadError& err) {
+  return read_list(value, out, err, read_text);
+}
+
 // Visits the entries of a record-like object in its own order: a dataclass instance gives the
 // names of its fields, each value looked up in the instance's __dict__; a dict or Mapping gives
-// its keys() and values(). `on_entry(key, value_of)` gets each key (not yet checked) and a
-// function that fetches its value (nullptr with `err` set on failure). Anything else fails with
-// "unexpected type: ... 'Mapping'".
+// its keys() and values(). `on_entry(key, value_of)` gets each key (not checked yet) and a function
+// that fetches its value (nullptr with `err` set on failure); it returns false to stop. Anything
+// else fails with "unexpected type: ... 'Mapping'".
 template <class F>
 bool for_each_entry(PyObject* object, ReadError& err, F&& on_entry) {
   PyRef dataclass_fields(PyObject_GetAttrString(object, "__dataclass_fields__"));
@@ -221,4 +301,4 @@ bool read_record(PyObject* object, const std::array<FieldSpec, N>& fields, ReadE
   return true;
 }
 
-}  // namespace zsql::py
+}  // namespace zsql::py::records

@@ -12,6 +12,8 @@ namespace zsql::py {
 
 namespace {
 
+using namespace records;
+
 bool read_column_ref(PyObject* object, SchemaColumnRef& out, ReadError& err) {
   static constexpr std::array<FieldSpec, 3> kFields{{{"table", true}, {"column", true}, {"schema", false}}};
   return read_record(object, kFields, err, [&](std::size_t i, PyObject* v) {
