@@ -97,16 +97,6 @@ bool read_dialect(PyObject* value, DialectType& out, ReadError& err) {
   return true;
 }
 
-bool read_schema(PyObject* value, ValidationSchema& out, ReadError& err) {
-  auto schema = schema_from_py(value);
-  if (!schema.ok()) {
-    err.message = schema.error();
-    return false;
-  }
-  out = std::move(schema).value();
-  return true;
-}
-
 bool read_options(PyObject* object, OpenLineageOptions& out, ReadError& err) {
   static constexpr std::array<FieldSpec, 11> kFields{{{"dialect", false},
                                                       {"producer", false},
@@ -126,7 +116,7 @@ bool read_options(PyObject* object, OpenLineageOptions& out, ReadError& err) {
       case 2: return read_optional(v, out.dataset_namespace, err, read_text);
       case 3: return read_dataset_mappings(v, out.dataset_mappings, err);
       case 4: return read_optional(v, out.output_dataset, err, read_dataset_ref);
-      case 5: return read_optional(v, out.schema, err, read_schema);
+      case 5: return read_optional(v, out.schema, err, read_validation_schema);
       case 6: return read_optional(v, out.job_namespace, err, read_text);
       case 7: return read_optional(v, out.job_name, err, read_text);
       case 8: return read_optional(v, out.event_time, err, read_text);

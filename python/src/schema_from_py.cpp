@@ -106,6 +106,11 @@ ValueOr<ValidationSchema, std::string> schema_from_py(PyObject* object) {
   return schema;
 }
 
+bool read_validation_schema(PyObject* object, ValidationSchema& out, records::ReadError& err) {
+  out = ValidationSchema{};
+  return read_schema(object, out, err);
+}
+
 std::string invalid_schema_message(const std::string& reader_message) {
   return "Invalid schema object (expected ValidationSchema shape): " + reader_message;
 }

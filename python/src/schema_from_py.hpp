@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "record_reader.hpp"
 #include "schema/schema.hpp"
 
 namespace zsql::py {
@@ -14,6 +15,9 @@ namespace zsql::py {
 // The record, or the reader's message ("missing field `tables`", "unexpected type: ...", ...).
 // Raises nothing; needs the interpreter lock (it runs the caller's keys(), values(), item access).
 ValueOr<ValidationSchema, std::string> schema_from_py(PyObject* object);
+
+// The same as a record reader, for a schema dictionary nested in an options dictionary.
+bool read_validation_schema(PyObject* object, ValidationSchema& out, records::ReadError& err);
 
 // The message of the ValueError that the schema-taking functions raise for a rejected schema.
 std::string invalid_schema_message(const std::string& reader_message);
