@@ -86,25 +86,11 @@ bool read_dialect_option(PyObject* value, DialectType& out, ReadError& err) {
   return canonical_dialect(name, out, err);
 }
 
-bool read_schema_option(PyObject* value, std::optional<ValidationSchema>& out, ReadError& err) {
-  if (value == Py_None) {
-    out.reset();
-    return true;
-  }
-  auto schema = schema_from_py(value);
-  if (!schema.ok()) {
-    err.message = schema.error();
-    return false;
-  }
-  out = std::move(schema).value();
-  return true;
-}
-
 bool read_options(PyObject* object, AnalyzeQueryOptions& out, ReadError& err) {
   static constexpr std::array<FieldSpec, 2> kFields{{{"dialect", false}, {"schema", false}}};
   return read_record(object, kFields, err, [&](std::size_t i, PyObject* v) {
     if (i == 0) return read_dialect_option(v, out.dialect, err);
-    return read_schema_option(v, out.schema, err);
+    return read_optional(v, out.schema, err, read_validation_schema);
   });
 }
 

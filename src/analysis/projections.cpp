@@ -183,10 +183,12 @@ TransformKind transform_kind_of(const Expression& core) {
 
 // The sources of output `index`: the leaves of its lineage through `prepared` (the query prepared
 // for lineage, when that succeeded), else the columns of its core resolved against the scope.
-std::vector<SourceRef> projection_upstream(const Result<Expression>& prepared, uint64_t index, const Expression& core,
+std::vector<SourceRef> projection_upstream(const LineageScopes* prepared, uint64_t index, const Expression& core,
                                            const Scope& scope, DialectType dialect) {
-  if (prepared.ok()) {
-    auto tree = lineage_for_target(ordinal_target(index), prepared.value(), analysis_detail::walk_dialect(dialect), false);
+  if (prepared != nullptr) {
+    // Only the leaves are read, so the steps need not carry copies of the queries they pass.
+    auto tree = prepared->trace(ordinal_target(index), analysis_detail::walk_dialect(dialect), false,
+                                /*copy_queries=*/false);
     if (tree.ok()) {
       std::vector<SourceRef> refs = dedup_source_refs(lineage_leaf_sources(*tree));
       if (!refs.empty()) return refs;
@@ -218,9 +220,12 @@ std::vector<ProjectionInfo> analyze_projections(const Expression& query, const S
   const Select* select = analysis_detail::first_select(query);
   if (select == nullptr) return out;
   out.reserve(select->expressions.size());
-  // The preparation depends on the query alone, so one serves every projection's trace.
+  // The preparation and the scopes depend on the query alone, so one set serves every projection's
+  // trace.
   const Result<Expression> prepared =
       prepare_lineage_query(query, nullptr, analysis_detail::walk_dialect(dialect), false);
+  std::optional<LineageScopes> scopes;
+  if (prepared.ok()) scopes.emplace(prepared.value());
   for (std::size_t i = 0; i < select->expressions.size(); ++i) {
     const Expression& projection = select->expressions[i];
     const Expression& core = unwrap_projection(projection);
@@ -238,7 +243,7 @@ std::vector<ProjectionInfo> analyze_projections(const Expression& query, const S
     if (type == nullptr) type = expr::inferred_type(core);
     if (type != nullptr) info.type_hint = data_type_sql(*type, dialect);
     info.nullability = expression_nullability(core, scope, context);
-    info.upstream = projection_upstream(prepared, i, core, scope, dialect);
+    info.upstream = projection_upstream(scopes ? &*scopes : nullptr, i, core, scope, dialect);
     out.push_back(std::move(info));
   }
   return out;

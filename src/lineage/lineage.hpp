@@ -140,9 +140,9 @@ Result<LineageNode> lineage_for_target(const ColumnTarget& target, const Express
 
 // The scopes of one prepared query, built once for tracing several of its output columns: each
 // trace gives the same tree as lineage_for_target on that query. The query itself is not kept.
-// Without `copy_query_sources` the nodes of SELECT and set-operation steps carry no copy of their
-// query as `source` (a null node instead), which saves a copy of a wide query per traced column
-// for callers that read only the leaves.
+// Without `copy_queries` the nodes of SELECT and set-operation steps carry no copy of their
+// query as `source`, nor a set-operation step as `expression` (null nodes instead), which saves
+// a copy of a wide or deeply nested query per traced column for callers that read only the leaves.
 class LineageScopes {
  public:
   // The work of one trace: scope steps taken and nodes copied into its tree.
@@ -153,7 +153,7 @@ class LineageScopes {
 
   explicit LineageScopes(const Expression& query);
   Result<LineageNode> trace(const ColumnTarget& target, std::optional<DialectType> dialect, bool trim,
-                            bool copy_query_sources = true, Cost* cost = nullptr) const;
+                            bool copy_queries = true, Cost* cost = nullptr) const;
 
  private:
   ScopeArena arena_;

@@ -450,7 +450,7 @@ Result<LineageNode> walk_step(const ColumnTarget& target, WalkContext& ctx, std:
   LineageNode node;
   if (target.kind == ColumnTarget::Kind::Name) node.name = target.name;
   else node.name = output_name(chosen).value_or("?");
-  if (ctx.copy_query_sources) node.source = ctx.trim ? trim_select(ctx, query, chosen) : ctx.copy(query);
+  if (ctx.copy_queries) node.source = ctx.trim ? trim_select(ctx, query, chosen) : ctx.copy(query);
   set_node_origin(node, scope, source_name, reference_node_name);
 
   if (chosen.is(K::Star)) {
@@ -553,8 +553,10 @@ Result<LineageNode> trace_set_operation(const ColumnTarget& target, WalkContext&
     branch_target = ordinal_target(*match->ordinal);
     node.name = target.name;
   }
-  node.expression = ctx.copy(query);
-  if (ctx.copy_query_sources) node.source = ctx.copy(query);
+  if (ctx.copy_queries) {
+    node.expression = ctx.copy(query);
+    node.source = ctx.copy(query);
+  }
   const Scope& scope = ctx.scope(scope_index);
   node.source_name = std::string(source_name);
   node.reference_node_name = std::string(reference_node_name);
@@ -682,8 +684,8 @@ Result<LineageNode> lineage_for_target(const ColumnTarget& target, const Express
 LineageScopes::LineageScopes(const Expression& query) : root_(flatten_scope_tree(arena_, build_scope(query))) {}
 
 Result<LineageNode> LineageScopes::trace(const ColumnTarget& target, std::optional<DialectType> dialect, bool trim,
-                                         bool copy_query_sources, Cost* cost) const {
-  WalkContext ctx{.arena = arena_, .dialect = dialect, .trim = trim, .copy_query_sources = copy_query_sources};
+                                         bool copy_queries, Cost* cost) const {
+  WalkContext ctx{.arena = arena_, .dialect = dialect, .trim = trim, .copy_queries = copy_queries};
   auto result = lineage_walk(target, ctx, root_, "", "", "", {}, 0);
   if (cost != nullptr) *cost = Cost{.steps = ctx.steps, .copied_nodes = ctx.copied_nodes};
   if (ctx.exhausted) return *ctx.exhausted;

@@ -28,7 +28,7 @@ struct WalkContext {
   // The virtual sources whose inputs are being traced, innermost last.
   std::vector<const ScopeSource*> open_virtual_sources{};
   // Off: the nodes of SELECT and set-operation steps get no copy of their query as `source`.
-  bool copy_query_sources = true;
+  bool copy_queries = true;
 
   const Scope& scope(std::size_t index) const;
   const ScopeArenaEntry& entry(std::size_t index) const;
