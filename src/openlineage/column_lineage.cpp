@@ -89,7 +89,7 @@ class FieldTracer {
               const FieldLineageBudget& budget)
       : statement_(statement), schema_(schema), dialect_(dialect), budget_(budget) {}
 
-  Result<LineageNode> trace(std::string_view column) {
+  Result<LineageNode> trace(const ColumnTarget& target) {
     if (!scopes_ && !failure_) {
       auto prepared = prepare_lineage_query(statement_, schema_, dialect_, schema_ != nullptr);
       if (prepared.ok()) scopes_.emplace(*prepared);
@@ -101,7 +101,7 @@ class FieldTracer {
                                  " steps or " + std::to_string(budget_.copied_nodes) + " nodes");
     // Only the leaves are read: the steps need no copies of their queries.
     LineageScopes::Cost cost;
-    auto result = scopes_->trace(name_target(std::string(column)), dialect_, false, false, &cost);
+    auto result = scopes_->trace(target, dialect_, false, false, &cost);
     spent_.steps += cost.steps;
     spent_.copied_nodes += cost.copied_nodes;
     return result;
@@ -170,7 +170,7 @@ Result<ColumnLineageResult> build_column_lineage_facets(std::string_view sql, co
       std::vector<SourceColumn> source{{.table = *field.source_table, .column = field.lineage_name, .indirect = false}};
       TRY_ASSIGN(input_fields, build_input_fields(source, "IDENTITY", "SELECT " + field.lineage_name, options));
     } else {
-      auto root = tracer.trace(field.lineage_name);
+      auto root = tracer.trace(field.position ? ordinal_target(*field.position) : name_target(field.lineage_name));
       if (!root.ok()) {
         warnings.push_back({"W_UNRESOLVED_OUTPUT_FIELD", "Could not resolve lineage for output field '" + field.name +
                                                              "': " + to_string(root.error())});

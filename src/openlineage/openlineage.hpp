@@ -151,6 +151,9 @@ struct OutputField {
   std::string name;                      // the name in the facet
   std::string lineage_name;              // the name lineage is traced under
   std::optional<std::string> source_table;  // the table a star column was expanded from
+  // An unnamed item with no star before it in the SELECT: its 0-based position, under which its
+  // lineage is traced instead (no output column carries its generated name).
+  std::optional<uint64_t> position;
 };
 
 // A table of a FROM clause or join: the name the query refers to it by, and its dotted name.

@@ -44,17 +44,15 @@ std::optional<std::optional<std::string>> star_qualifier(const Expression& item)
   return std::nullopt;
 }
 
-std::string item_name(const Expression& item, std::size_t position) {
+// The name an item is known by; none for an expression without one.
+std::optional<std::string> item_name(const Expression& item) {
   const Expression* e = strip_annotations(&item);
   switch (e->kind()) {
     case K::Alias: return e->payload<K::Alias>().alias.name;
     case K::Column: return e->payload<K::Column>().name.name;
     case K::Identifier: return e->payload<K::Identifier>().name;
-    default: break;
+    default: return std::nullopt;
   }
-  std::string name(1, '_');
-  name += std::to_string(position);
-  return name;
 }
 
 void expand_star(const Select& select, const std::optional<std::string>& qualifier, const SchemaProvider& schema,
@@ -73,7 +71,7 @@ void expand_star(const Select& select, const std::optional<std::string>& qualifi
     }
     for (const std::string& column : columns.value())
       fields.push_back(OutputField{.expression = std::nullopt, .name = column, .lineage_name = column,
-                                   .source_table = source.table});
+                                   .source_table = source.table, .position = std::nullopt});
   }
 }
 
@@ -93,9 +91,11 @@ Result<std::vector<OutputField>> collect_output_fields(const Expression& query, 
                                                        DialectType dialect, Warnings& warnings) {
   TRY_ASSIGN(const Select* select, leftmost_select(query, dialect));
   std::vector<OutputField> fields;
+  bool star_seen = false;
   for (std::size_t i = 0; i < select->expressions.size(); ++i) {
     const Expression& item = select->expressions[i];
     if (auto qualifier = star_qualifier(item)) {
+      star_seen = true;
       if (schema == nullptr) {
         warnings.push_back({"W_STAR_WITHOUT_SCHEMA",
                             "SELECT * cannot be expanded into OpenLineage column lineage without schema metadata"});
@@ -104,9 +104,16 @@ Result<std::vector<OutputField>> collect_output_fields(const Expression& query, 
       expand_star(*select, *qualifier, *schema, fields, warnings);
       continue;
     }
-    std::string name = item_name(item, i);
-    fields.push_back(OutputField{.expression = item.clone(), .name = name, .lineage_name = name,
-                                 .source_table = std::nullopt});
+    std::optional<std::string> name = item_name(item);
+    std::optional<uint64_t> position;
+    if (!name) {
+      name = "_" + std::to_string(i);
+      // Stars may expand to any number of columns in the traced query, so a position is only
+      // known to point at this item when no star comes before it.
+      if (!star_seen) position = i;
+    }
+    fields.push_back(OutputField{.expression = item.clone(), .name = *name, .lineage_name = *name,
+                                 .source_table = std::nullopt, .position = position});
   }
   return fields;
 }

@@ -356,11 +356,11 @@ TEST(OpenLineageStatements, MultiJoinInsertSelect) {
        "total:\n"
        "  warehouse/fx.rates.rate DIRECT/AGGREGATION[SUM(o.amount * r.rate) AS total]\n"
        "  warehouse/sales.orders.amount DIRECT/AGGREGATION[SUM(o.amount * r.rate) AS total]\n"
-       "vip:\n",
+       "vip:\n"
+       "  postgres://crm/public.customers.tier DIRECT/TRANSFORMATION[c.tier = 'gold']\n",
        "warehouse/sales.orders postgres://crm/public.customers warehouse/fx.rates warehouse/geo.regions",
-       // an unnamed projection is traced under its positional name, which names no output column
-       "W_UNRESOLVED_OUTPUT_FIELD: Could not resolve lineage for output field 'vip': Cannot resolve column '_5': "
-       "not found\n"},
+       // the unnamed projection is traced by its position
+       ""},
       o);
 }
 
@@ -585,9 +585,7 @@ TEST(OpenLineageEvents, JobEventWholeText) {
   EXPECT_EQ(to_json_text(r->event),
             "{\"eventTime\":\"2026-12-18T03:00:00.000Z\"," + std::string(kEventInputsToProducer) +
                 "\"schemaURL\":\"https://openlineage.io/spec/2-0-2/OpenLineage.json\"}");
-  EXPECT_EQ(text_of(r->warnings),
-            "W_UNRESOLVED_OUTPUT_FIELD: Could not resolve lineage for output field 'n': Cannot resolve column '_1': "
-            "not found\n");
+  EXPECT_EQ(text_of(r->warnings), "W_EMPTY_FIELD_LINEAGE: No input fields were found for output field 'n'\n");
 }
 
 TEST(OpenLineageEvents, RunEventWholeText) {

@@ -191,9 +191,11 @@ def test_dataset_names(sql, options, inputs, output):
       ("W_OUTPUT_COLUMN_COUNT_MISMATCH", "Target column count (2) does not match projected column count (0)")]),
     ("SELECT * FROM src JOIN nope ON TRUE", {"schema": {"tables": [{"name": "src", "columns": [{"name": "a"}]}]}},
      [("W_STAR_SCHEMA_LOOKUP_FAILED", "Could not expand SELECT * for table 'nope': Table not found: nope")]),
-    ("SELECT a + 1 FROM src", {},
+    ("SELECT a + 1 FROM src", {}, []),
+    # after a star the position of an unnamed item in the traced query is not known
+    ("SELECT *, a + 1 FROM src", {"schema": {"tables": [{"name": "src", "columns": [{"name": "a"}]}]}},
      [("W_UNRESOLVED_OUTPUT_FIELD",
-       "Could not resolve lineage for output field '_0': Cannot resolve column '_0': not found")]),
+       "Could not resolve lineage for output field '_1': Cannot resolve column '_1': not found")]),
     ("INSERT INTO tgt SELECT 1 AS one FROM src", {"datasetNamespace": None, "datasetMappings": {
         "tgt": {"namespace": "n", "name": "tgt"}}},
      [("W_UNRESOLVED_DATASET", "Could not map input table 'src': Parse error at line 0, column 0: Missing "
