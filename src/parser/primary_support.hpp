@@ -88,6 +88,10 @@ DataType number_suffix_type(std::string_view name);
 
 // ---- primary forms (literals.cpp) ----
 Result<Expression> parse_literal_token(Parser& p);
+// A list item that is one number or string token, without comments, directly followed by `,` or
+// `)` (the bulk of IN lists and VALUES rows): the literal node, consumed, exactly as the expression
+// levels would read it. Nothing (nothing consumed) for any other item.
+std::optional<Expression> parse_lone_literal_item(Parser& p);
 MaybeExpr parse_charset_introducer(Parser& p);
 Result<Expression> parse_date_time_keyword(Parser& p);
 Result<Expression> parse_zoned_timestamp(Parser& p);
