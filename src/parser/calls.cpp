@@ -330,19 +330,25 @@ Result<Expression> Parser::parse_name_or_call() {
       const Token* field = peek_nth(2);
       const Token* after_field = peek_nth(3);
       if (field && is_name_token(field->token_type) && !(after_field && after_field->token_type == TokenType::LParen)) {
-        Column column{.name = make_identifier(field->text_to_string(), field->token_type == TokenType::QuotedIdentifier)};
-        column.table = make_identifier(first.text_to_string(), first_quoted);
+        Expression node = Expression::build<NodeKind::Column>([&](Column& column) {
+          column.name.name = field->text();
+          column.name.quoted = field->token_type == TokenType::QuotedIdentifier;
+          column.table = Identifier{.name = std::string(first.text()), .quoted = first_quoted};
+        });
         current += 3;
-        if (field->comment_block) column.trailing_comments = previous_trailing_comments();
-        return parse_postfix_operators(Expression::make<NodeKind::Column>(std::move(column)));
+        if (field->comment_block) node.payload<NodeKind::Column>().trailing_comments = previous_trailing_comments();
+        return parse_postfix_operators(std::move(node));
       }
     } else if (after != TokenType::LParen && after != TokenType::Arrow &&
                !(!first_quoted && (dialect_is(DialectType::Oracle) || !has_dialect()) &&
                  pseudocolumn_kind_from_name(first.text()))) {
-      Column column{.name = make_identifier(first.text_to_string(), first_quoted)};
+      Expression node = Expression::build<NodeKind::Column>([&](Column& column) {
+        column.name.name = first.text();
+        column.name.quoted = first_quoted;
+      });
       advance();
-      if (first.comment_block) column.trailing_comments = previous_trailing_comments();
-      return parse_postfix_operators(Expression::make<NodeKind::Column>(std::move(column)));
+      if (first.comment_block) node.payload<NodeKind::Column>().trailing_comments = previous_trailing_comments();
+      return parse_postfix_operators(std::move(node));
     }
   }
   const std::size_t name_index = current;

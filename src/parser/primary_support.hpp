@@ -62,8 +62,12 @@ inline Expression make_column(std::string name, std::vector<std::string> trailin
 }
 
 inline Expression make_literal(Literal literal) { return Expression::make<NodeKind::Literal>(std::move(literal)); }
-inline Expression make_string_literal(std::string text) { return make_literal(Literal(Literal::String{std::move(text)})); }
-inline Expression make_number_literal(std::string text) { return make_literal(Literal(Literal::Number{std::move(text)})); }
+inline Expression make_string_literal(std::string text) {
+  return Expression::emplace<NodeKind::Literal>(Literal::String{std::move(text)});
+}
+inline Expression make_number_literal(std::string text) {
+  return Expression::emplace<NodeKind::Literal>(Literal::Number{std::move(text)});
+}
 
 inline Expression make_cast(Expression operand, DataType to, NodeKind kind = NodeKind::Cast) {
   Cast c;
