@@ -301,14 +301,14 @@ Result<Expression> Parser::parse_name_or_call() {
     const Token* next = peek_nth(1);
     const std::string_view text = current_text();
     char buffer[kMaxNiladicNameSize];
-    const bool short_name = text.size() <= sizeof buffer;
+    const bool candidate = text.size() <= sizeof buffer &&
+                           (!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot));
     std::string_view upper;
-    if (short_name) {
+    if (candidate) {
       for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = ascii_upper_char(text[i]);
       upper = std::string_view(buffer, text.size());
     }
-    if (short_name && (!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot)) &&
-        function_registry_contains(upper) &&
+    if (candidate && function_registry_contains(upper) &&
         !(dialect_is(DialectType::ClickHouse) && upper == "CURRENT_TIMESTAMP")) {
       Function f = function_new("", {});
       f.name = advance_text();

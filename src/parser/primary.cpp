@@ -413,7 +413,7 @@ Result<Expression> Parser::parse_primary_dispatch() {
   }
 
   // 8. ARRAY<...>, STRUCT<...>, MAP<...> and MAP {...}.
-  if (try_constructors) {
+  if (try_constructors && (check_next(TokenType::Lt) || check_next(TokenType::LBrace))) {
     TRY_ASSIGN(std::optional<Expression> node, parse_collection_constructor(*this));
     if (node) return std::move(*node);
   }
