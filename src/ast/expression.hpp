@@ -70,6 +70,36 @@ class Expression {
   static Expression make() noexcept {
     return Expression(Raw{}, K, nullptr);
   }
+  // A node of kind K whose payload is constructed in place from `args` (no finished payload is
+  // moved into the node).
+  template <NodeKind K, class... Args>
+    requires(!kIsFieldlessPayload<payload_type_t<K>>)
+  static Expression emplace(Args&&... args) {
+    return Expression(Raw{}, K, detail::new_payload<payload_type_t<K>>(std::forward<Args>(args)...));
+  }
+  // A node of kind K whose payload starts default-constructed in place and is completed by
+  // `fill(payload&)`.
+  template <NodeKind K, class Fill>
+    requires(!kIsFieldlessPayload<payload_type_t<K>>)
+  static Expression build(Fill&& fill) {
+    using P = payload_type_t<K>;
+    P* payload = detail::new_payload<P>();
+    Expression node(Raw{}, K, payload);
+    std::forward<Fill>(fill)(*payload);
+    return node;
+  }
+  // The same for a kind known at run time whose payload type is P (checked as by the constructor
+  // below).
+  template <class P, class Fill>
+    requires(kPayloadIndexOf<P> != kNotAPayload && !kIsFieldlessPayload<P>)
+  static Expression build(NodeKind kind, Fill&& fill) {
+    if (static_cast<std::size_t>(kind) >= kKindCount || zsql::payload_index(kind) != kPayloadIndexOf<P>)
+      detail::payload_mismatch(kind, kPayloadIndexOf<P>);
+    P* payload = detail::new_payload<P>();
+    Expression node(Raw{}, kind, payload);
+    std::forward<Fill>(fill)(*payload);
+    return node;
+  }
   // A node from a kind known at run time and its payload; a payload of the wrong type for the
   // kind is a programming error and aborts.
   template <class P>

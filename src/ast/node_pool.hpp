@@ -31,8 +31,52 @@ inline constexpr std::size_t kNodePoolLargest = 512;
 void node_pool_trim() noexcept;
 
 #if ZSQL_NODE_POOL
-void* node_pool_allocate(std::size_t size);
-void node_pool_release(void* block, std::size_t size) noexcept;
+inline constexpr std::size_t kNodePoolClassCount = kNodePoolLargest / kNodePoolGranule;
+// Bytes of free blocks one thread keeps at most: room for the nodes of a large statement (tens of
+// thousands of nodes), so that the next tree of that size is built from the lists, not malloc.
+inline constexpr std::size_t kNodePoolCachedBytesCap = std::size_t{8} << 20;
+
+struct NodePoolBlock {
+  NodePoolBlock* next;
+};
+// One thread's free lists. Plain data, constant-initialised, so that the hot paths below read it
+// directly. `cached` counts the bytes on the lists; it starts (and ends, once the thread's lists
+// are given back at its exit) above the cap, which sends every release to the out-of-line path
+// until the thread has registered that clean-up.
+struct NodePoolLists {
+  NodePoolBlock* heads[kNodePoolClassCount];
+  std::size_t cached;
+};
+inline constexpr std::size_t kNodePoolClosed = ~std::size_t{0} >> 1;
+extern thread_local constinit NodePoolLists t_node_pool __attribute__((tls_model("initial-exec")));
+
+void* node_pool_allocate_slow(std::size_t size);
+void node_pool_release_slow(void* block, std::size_t size) noexcept;
+
+inline void* node_pool_allocate(std::size_t size) {
+  const std::size_t c = (size - 1) / kNodePoolGranule;
+  NodePoolLists& lists = t_node_pool;
+  if (NodePoolBlock* b = lists.heads[c]) [[likely]] {
+    lists.heads[c] = b->next;
+    lists.cached -= (c + 1) * kNodePoolGranule;
+    return b;
+  }
+  return node_pool_allocate_slow(size);
+}
+
+inline void node_pool_release(void* block, std::size_t size) noexcept {
+  const std::size_t c = (size - 1) / kNodePoolGranule;
+  NodePoolLists& lists = t_node_pool;
+  const std::size_t bytes = (c + 1) * kNodePoolGranule;
+  if (lists.cached + bytes > kNodePoolCachedBytesCap) [[unlikely]] {
+    node_pool_release_slow(block, size);
+    return;
+  }
+  NodePoolBlock* b = static_cast<NodePoolBlock*>(block);
+  b->next = lists.heads[c];
+  lists.heads[c] = b;
+  lists.cached += bytes;
+}
 #endif
 
 // Builds a payload of type Q in pooled storage.

@@ -301,14 +301,14 @@ Result<Expression> Parser::parse_name_or_call() {
     const Token* next = peek_nth(1);
     const std::string_view text = current_text();
     char buffer[kMaxNiladicNameSize];
-    const bool short_name = text.size() <= sizeof buffer;
+    const bool candidate = text.size() <= sizeof buffer &&
+                           (!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot));
     std::string_view upper;
-    if (short_name) {
+    if (candidate) {
       for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = ascii_upper_char(text[i]);
       upper = std::string_view(buffer, text.size());
     }
-    if (short_name && (!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot)) &&
-        function_registry_contains(upper) &&
+    if (candidate && function_registry_contains(upper) &&
         !(dialect_is(DialectType::ClickHouse) && upper == "CURRENT_TIMESTAMP")) {
       Function f = function_new("", {});
       f.name = advance_text();
@@ -330,19 +330,25 @@ Result<Expression> Parser::parse_name_or_call() {
       const Token* field = peek_nth(2);
       const Token* after_field = peek_nth(3);
       if (field && is_name_token(field->token_type) && !(after_field && after_field->token_type == TokenType::LParen)) {
-        Column column{.name = make_identifier(field->text_to_string(), field->token_type == TokenType::QuotedIdentifier)};
-        column.table = make_identifier(first.text_to_string(), first_quoted);
+        Expression node = Expression::build<NodeKind::Column>([&](Column& column) {
+          column.name.name = field->text();
+          column.name.quoted = field->token_type == TokenType::QuotedIdentifier;
+          column.table = Identifier{.name = std::string(first.text()), .quoted = first_quoted};
+        });
         current += 3;
-        if (field->comment_block) column.trailing_comments = previous_trailing_comments();
-        return parse_postfix_operators(Expression::make<NodeKind::Column>(std::move(column)));
+        if (field->comment_block) node.payload<NodeKind::Column>().trailing_comments = previous_trailing_comments();
+        return parse_postfix_operators(std::move(node));
       }
     } else if (after != TokenType::LParen && after != TokenType::Arrow &&
                !(!first_quoted && (dialect_is(DialectType::Oracle) || !has_dialect()) &&
                  pseudocolumn_kind_from_name(first.text()))) {
-      Column column{.name = make_identifier(first.text_to_string(), first_quoted)};
+      Expression node = Expression::build<NodeKind::Column>([&](Column& column) {
+        column.name.name = first.text();
+        column.name.quoted = first_quoted;
+      });
       advance();
-      if (first.comment_block) column.trailing_comments = previous_trailing_comments();
-      return parse_postfix_operators(Expression::make<NodeKind::Column>(std::move(column)));
+      if (first.comment_block) node.payload<NodeKind::Column>().trailing_comments = previous_trailing_comments();
+      return parse_postfix_operators(std::move(node));
     }
   }
   const std::size_t name_index = current;

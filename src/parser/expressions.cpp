@@ -75,10 +75,10 @@ bool equals_ignore_ascii_case(std::string_view a, std::string_view b) {
 }
 
 Expression make_binary(NodeKind kind, Expression left, Expression right) {
-  BinaryOp op;
-  op.left = std::move(left);
-  op.right = std::move(right);
-  return Expression(kind, std::move(op));
+  return Expression::build<BinaryOp>(kind, [&](BinaryOp& op) {
+    op.left = std::move(left);
+    op.right = std::move(right);
+  });
 }
 
 void append_comments(std::vector<std::string>& out, std::span<const std::string_view> comments) {
@@ -303,12 +303,12 @@ static Result<Expression> join_connector(Parser& p, Expression left, NodeKind co
     p.pending_comments.clear();
     right = Expression::make<NodeKind::Annotated>(std::move(a));
   }
-  BinaryOp op;
-  op.left = std::move(left);
-  op.right = std::move(right);
-  op.left_comments = std::move(comments.left);
-  op.operator_comments = std::move(comments.op);
-  return Expression(connector, std::move(op));
+  return Expression::build<BinaryOp>(connector, [&](BinaryOp& op) {
+    op.left = std::move(left);
+    op.right = std::move(right);
+    op.left_comments = std::move(comments.left);
+    op.operator_comments = std::move(comments.op);
+  });
 }
 
 // The operands of a connector level never are bare connectors of the same kind (a nested chain
@@ -557,15 +557,17 @@ static Result<bool> additive_step(Parser& p, Expression& left, bool pipe_is_conc
   }
   std::span<const std::string_view> before =
       p.current > 0 ? p.token_list[p.current - 1].trailing_comments() : std::span<const std::string_view>{};
-  BinaryOp op;
-  op.left_comments = copy_comments(before);
-  op.operator_comments = copy_comments(p.peek_token().trailing_comments());
+  std::vector<std::string> left_comments = copy_comments(before);
+  std::vector<std::string> operator_comments = copy_comments(p.peek_token().trailing_comments());
   p.advance();
   TRY_ASSIGN(Expression right, read_operand());
-  op.trailing_comments = copy_comments(p.previous_token().trailing_comments());
-  op.left = std::move(left);
-  op.right = std::move(right);
-  left = Expression(kind, std::move(op));
+  left = Expression::build<BinaryOp>(kind, [&](BinaryOp& op) {
+    op.left_comments = std::move(left_comments);
+    op.operator_comments = std::move(operator_comments);
+    op.trailing_comments = copy_comments(p.previous_token().trailing_comments());
+    op.left = std::move(left);
+    op.right = std::move(right);
+  });
   return true;
 }
 

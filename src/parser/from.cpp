@@ -33,12 +33,12 @@ bool ends_from_list_after_comma(TokenType t) {
 
 Expression table_node(Identifier name, std::optional<Identifier> schema = std::nullopt,
                       std::optional<Identifier> catalog = std::nullopt, std::vector<std::string> trailing = {}) {
-  TableRef table;
-  table.name = std::move(name);
-  table.schema = std::move(schema);
-  table.catalog = std::move(catalog);
-  table.trailing_comments = std::move(trailing);
-  return expression_from_table_ref(std::move(table));
+  return Expression::build<NodeKind::Table>([&](TableRef& table) {
+    table.name = std::move(name);
+    table.schema = std::move(schema);
+    table.catalog = std::move(catalog);
+    table.trailing_comments = std::move(trailing);
+  });
 }
 
 }  // namespace

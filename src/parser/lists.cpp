@@ -2,6 +2,7 @@
 // assignments, and the ORDER [BY] clause of the special places that use it.
 #include "core/stack_guard.hpp"
 #include "parser/parser.hpp"
+#include "parser/primary_support.hpp"
 
 namespace zsql {
 
@@ -104,8 +105,12 @@ Result<std::vector<Expression>> Parser::parse_expression_list(std::size_t initia
         named = true;
       }
       if (!named) {
-        TRY_ASSIGN(Expression expr, parse_expression_guarded());
-        item = std::move(expr);
+        if (std::optional<Expression> literal = primary_support::parse_lone_literal_item(*this)) {
+          item = std::move(*literal);
+        } else {
+          TRY_ASSIGN(Expression expr, parse_expression_guarded());
+          item = std::move(expr);
+        }
       }
     }
 

@@ -193,6 +193,27 @@ DataType number_suffix_type(std::string_view name) {
   return DataType(DataType::Custom{std::string(name)});
 }
 
+std::optional<Expression> parse_lone_literal_item(Parser& p) {
+  const std::size_t i = p.current;
+  if (i + 1 >= p.token_list.size()) return std::nullopt;
+  const Token& token = p.token_list[i];
+  const Token& next = p.token_list[i + 1];
+  if (next.token_type != TokenType::Comma && next.token_type != TokenType::RParen) return std::nullopt;
+  if (token.comment_block != nullptr || next.comment_block != nullptr) return std::nullopt;
+  if (token.token_type == TokenType::String) {
+    p.current = i + 1;
+    return make_string_literal(token.text_to_string());
+  }
+  if (token.token_type == TokenType::Number) {
+    // The number forms that become something else (a MySQL 0x name, a `::` cast) take the long way.
+    const std::string_view text = token.text();
+    if (mysql_hex_name(p, text) || text.find("::") != std::string_view::npos) return std::nullopt;
+    p.current = i + 1;
+    return make_number_literal(std::string(text));
+  }
+  return std::nullopt;
+}
+
 Result<Expression> parse_literal_token(Parser& p) {
   const Token& token = p.peek_token();
   const TokenType t = token.token_type;

@@ -6,6 +6,7 @@
 
 #include "parser/parser.hpp"
 #include "parser/postfix_internal.hpp"
+#include "parser/primary_support.hpp"
 
 namespace zsql {
 
@@ -392,6 +393,8 @@ Result<std::vector<Expression>> Parser::parse_values_row() {
     Expression item;
     if (match_token(TokenType::Default)) {
       item = Expression::make<NodeKind::Var>(Var{.this_ = "DEFAULT"});
+    } else if (std::optional<Expression> literal = primary_support::parse_lone_literal_item(*this)) {
+      item = std::move(*literal);
     } else {
       TRY_ASSIGN(item, parse_expression_guarded());
       if (is_literal_like(item)) {

@@ -35,6 +35,7 @@
 // an area that is not built yet has a stub in src/parser/pending/<area>.cpp that returns the Internal
 // error "<method name> is not available yet".
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -62,6 +63,25 @@ using MaybeExpr = Maybe<Expression>;
 
 // The `dialect` value of a parser that reads without a dialect.
 inline constexpr DialectType kParserNoDialect = static_cast<DialectType>(kNoDialect);
+
+// Token kinds at which some postfix operator may start (in some dialect).
+extern const std::array<bool, kTokenTypeCount> kPostfixOperatorStarts;
+// Whether a token of this kind can start one of the tail forms of parse_postfix_tail (outer-join mark, model
+// attribute, colon path, `::` cast or SingleStore JSON operator, Teradata FORMAT phrase).
+inline bool starts_postfix_tail(TokenType t) {
+  switch (t) {
+    case TokenType::LParen:
+    case TokenType::Exclamation:
+    case TokenType::Colon:
+    case TokenType::DColon:
+    case TokenType::DColonDollar:
+    case TokenType::DColonPercent:
+    case TokenType::DColonQMark:
+      return true;
+    default:
+      return false;
+  }
+}
 
 class Parser {
  public:
@@ -406,10 +426,22 @@ class Parser {
   // ---- the postfix operator chain ----
   // Field access, method calls, qualified stars, casts, COLLATE, brackets, JSON arrows, ... applied
   // in a loop to `expr`. (Some callers know this as `parse_primary_postfix`.)
-  Result<Expression> parse_postfix_operators(Expression expr);
+  // Most operands are followed by a token that starts no postfix operator: they are returned as
+  // they are without a call.
+  Result<Expression> parse_postfix_operators(Expression expr) {
+    if (at_end() || !kPostfixOperatorStarts[static_cast<std::size_t>(token_list[current].token_type)]) return expr;
+    return continue_postfix_operators(std::move(expr));
+  }
+  // The operator loop, at a token that may start an operator.
+  Result<Expression> continue_postfix_operators(Expression expr);
   // The tail after every primary: (+), model attributes, colon JSON paths, :: casts, Teradata FORMAT.
   // (Some callers know this as `parse_postfix_chain`.)
-  Result<Expression> parse_postfix_tail(Expression expr);
+  Result<Expression> parse_postfix_tail(Expression expr) {
+    if (at_end() || !starts_postfix_tail(token_list[current].token_type)) return expr;
+    return continue_postfix_tail(std::move(expr));
+  }
+  // The tail forms, at a token that may start one.
+  Result<Expression> continue_postfix_tail(Expression expr);
   // expr:key.key[0] as one `JSONExtract`; `expr` unchanged when no colon path follows.
   // (Some callers know this as `parse_parameter_path`.)
   Result<Expression> parse_colon_json_path(Expression expr);

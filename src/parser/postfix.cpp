@@ -69,18 +69,6 @@ bool is_arrow_operator(TokenType t) {
   return t == TokenType::Arrow || t == TokenType::DArrow || t == TokenType::HashArrow || t == TokenType::DHashArrow;
 }
 
-// The token kinds at which some postfix operator of the chain may start (in some dialect): at any
-// other token the chain returns its operand at once, which is the common case.
-constexpr std::array<bool, kTokenTypeCount> kPostfixOperatorStarts = [] {
-  std::array<bool, kTokenTypeCount> table{};
-  auto mark = [&](TokenType t) { table[static_cast<std::size_t>(t)] = true; };
-  for (TokenType t : {TokenType::LBracket, TokenType::Dot, TokenType::DotColon, TokenType::Collate, TokenType::LParen,
-                      TokenType::Arrow, TokenType::DArrow, TokenType::HashArrow, TokenType::DHashArrow})
-    mark(t);
-  for (const auto& op : kSingleStoreJsonOperators) mark(op.token);
-  for (const auto& op : kCastOperators) mark(op.token);
-  return table;
-}();
 
 // The name of an `Identifier` node or of a `Column` (optionally only one without a table).
 const Identifier* bare_name(const Expression& e, bool allow_table) {
@@ -370,8 +358,20 @@ Expression Parser::parse_qualified_call(Identifier qualifier, std::string method
   return method_call(column_node(std::move(qualifier)), make_identifier(std::move(method)), std::move(args));
 }
 
-Result<Expression> Parser::parse_postfix_operators(Expression expr) {
-  if (at_end() || !kPostfixOperatorStarts[static_cast<std::size_t>(peek_token().token_type)]) return expr;
+// The token kinds at which some postfix operator of the chain may start (in some dialect): at any
+// other token the chain returns its operand at once, which is the common case.
+const std::array<bool, kTokenTypeCount> kPostfixOperatorStarts = [] {
+  std::array<bool, kTokenTypeCount> table{};
+  auto mark = [&](TokenType t) { table[static_cast<std::size_t>(t)] = true; };
+  for (TokenType t : {TokenType::LBracket, TokenType::Dot, TokenType::DotColon, TokenType::Collate, TokenType::LParen,
+                      TokenType::Arrow, TokenType::DArrow, TokenType::HashArrow, TokenType::DHashArrow})
+    mark(t);
+  for (const auto& op : kSingleStoreJsonOperators) mark(op.token);
+  for (const auto& op : kCastOperators) mark(op.token);
+  return table;
+}();
+
+Result<Expression> Parser::continue_postfix_operators(Expression expr) {
   const bool singlestore = dialect_in(kSingleStore);
   for (;;) {
     if (dialect_is(DialectType::ClickHouse) && check(TokenType::LBracket) && check_next(TokenType::RBracket)) {

@@ -129,22 +129,6 @@ Result<Expression> dynamic_subscript(Parser& p, Expression expr, std::string pat
   return result;
 }
 
-// Whether a token of this kind can start one of the tail forms below (outer-join mark, model
-// attribute, colon path, `::` cast or SingleStore JSON operator, Teradata FORMAT phrase).
-bool starts_postfix_tail(TokenType t) {
-  switch (t) {
-    case TokenType::LParen:
-    case TokenType::Exclamation:
-    case TokenType::Colon:
-    case TokenType::DColon:
-    case TokenType::DColonDollar:
-    case TokenType::DColonPercent:
-    case TokenType::DColonQMark:
-      return true;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -244,9 +228,7 @@ Result<Expression> Parser::parse_colon_json_path(Expression expr) {
   return expr;
 }
 
-Result<Expression> Parser::parse_postfix_tail(Expression expr) {
-  // Most operands are followed by a token that starts no tail form: they are returned as they are.
-  if (at_end() || !starts_postfix_tail(peek_token().token_type)) return expr;
+Result<Expression> Parser::continue_postfix_tail(Expression expr) {
   // Oracle outer-join mark.
   if (check(TokenType::LParen) && check_next(TokenType::Plus)) {
     const Token* close = peek_nth(2);

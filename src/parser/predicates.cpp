@@ -390,11 +390,11 @@ class PredicateForms {
 
  private:
   static Expression comparison_node(NodeKind kind, Expression left, Expression right, std::vector<std::string> trailing) {
-    BinaryOp op;
-    op.left = std::move(left);
-    op.right = std::move(right);
-    op.trailing_comments = std::move(trailing);
-    return Expression(kind, std::move(op));
+    return Expression::build<BinaryOp>(kind, [&](BinaryOp& op) {
+      op.left = std::move(left);
+      op.right = std::move(right);
+      op.trailing_comments = std::move(trailing);
+    });
   }
   Expression comparison_node(NodeKind kind, Expression left, Expression right) {
     return comparison_node(kind, std::move(left), std::move(right), p_.previous_trailing_comments());

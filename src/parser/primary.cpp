@@ -215,7 +215,20 @@ Result<Expression> unary_operand(Parser& p) {
 Result<Expression> Parser::parse_unary() {
   // Prefix operators bind tighter than every binary operator: - - x is Neg(Neg(x)) and -x::INT is
   // Neg(Cast(x)). They are collected first and applied from the inside out, so a long run of them
-  // needs no recursion.
+  // needs no recursion. Most operands have none: they go straight to the operand.
+  if (!at_end()) {
+    switch (token_list[current].token_type) {
+      case TokenType::Plus:
+      case TokenType::Dash:
+      case TokenType::Not:
+      case TokenType::PipeSlash:
+      case TokenType::DPipeSlash:
+      case TokenType::Tilde:
+        break;
+      default:
+        return unary_operand(*this);
+    }
+  }
   std::vector<const PrefixOperator*> prefixes;
   for (;;) {
     if (match_token(TokenType::Plus)) continue;
@@ -413,7 +426,7 @@ Result<Expression> Parser::parse_primary_dispatch() {
   }
 
   // 8. ARRAY<...>, STRUCT<...>, MAP<...> and MAP {...}.
-  if (try_constructors) {
+  if (try_constructors && (check_next(TokenType::Lt) || check_next(TokenType::LBrace))) {
     TRY_ASSIGN(std::optional<Expression> node, parse_collection_constructor(*this));
     if (node) return std::move(*node);
   }

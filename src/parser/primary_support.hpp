@@ -62,8 +62,12 @@ inline Expression make_column(std::string name, std::vector<std::string> trailin
 }
 
 inline Expression make_literal(Literal literal) { return Expression::make<NodeKind::Literal>(std::move(literal)); }
-inline Expression make_string_literal(std::string text) { return make_literal(Literal(Literal::String{std::move(text)})); }
-inline Expression make_number_literal(std::string text) { return make_literal(Literal(Literal::Number{std::move(text)})); }
+inline Expression make_string_literal(std::string text) {
+  return Expression::emplace<NodeKind::Literal>(Literal::String{std::move(text)});
+}
+inline Expression make_number_literal(std::string text) {
+  return Expression::emplace<NodeKind::Literal>(Literal::Number{std::move(text)});
+}
 
 inline Expression make_cast(Expression operand, DataType to, NodeKind kind = NodeKind::Cast) {
   Cast c;
@@ -88,6 +92,10 @@ DataType number_suffix_type(std::string_view name);
 
 // ---- primary forms (literals.cpp) ----
 Result<Expression> parse_literal_token(Parser& p);
+// A list item that is one number or string token, without comments, directly followed by `,` or
+// `)` (the bulk of IN lists and VALUES rows): the literal node, consumed, exactly as the expression
+// levels would read it. Nothing (nothing consumed) for any other item.
+std::optional<Expression> parse_lone_literal_item(Parser& p);
 MaybeExpr parse_charset_introducer(Parser& p);
 Result<Expression> parse_date_time_keyword(Parser& p);
 Result<Expression> parse_zoned_timestamp(Parser& p);

@@ -325,7 +325,8 @@ Result<Expression> expression_item(Parser& p, bool& ends_list) {
 
   if (p.check(TokenType::As)) {
     const Token as_token = p.advance_token();
-    Alias a;
+    Expression node = Expression::build<NodeKind::Alias>([](Alias&) {});
+    Alias& a = node.payload<NodeKind::Alias>();
     a.alias_explicit_as = true;
     if (p.dialect_is(DialectType::ClickHouse)) a.alias_keyword = as_token.text_to_string();
     if (p.match_token(TokenType::LParen)) {
@@ -349,7 +350,7 @@ Result<Expression> expression_item(Parser& p, bool& ends_list) {
     }
     a.this_ = std::move(item);
     a.pre_alias_comments = std::move(item_trailing);
-    return Expression::make<NodeKind::Alias>(std::move(a));
+    return node;
   }
 
   if (p.check(TokenType::Colon) && !p.check_next(TokenType::Colon)) {

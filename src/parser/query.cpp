@@ -375,7 +375,8 @@ Result<Expression> Parser::parse_select_core() {
 
 Result<Expression> Parser::parse_select_body() {
   TRY_ASSIGN(SelectModifiers head, parse_select_modifiers());
-  Select sel;
+  Expression node = Expression::build<NodeKind::Select>([](Select&) {});
+  Select& sel = node.payload<NodeKind::Select>();
   sel.expressions = std::move(head.expressions);
   sel.top = std::move(head.top);
   sel.into = std::move(head.into);
@@ -589,7 +590,7 @@ Result<Expression> Parser::parse_select_body() {
     sel.settings = std::move(trailer.settings);
     sel.format = std::move(trailer.format);
   }
-  return Expression::make<NodeKind::Select>(std::move(sel));
+  return node;
 }
 
 }  // namespace zsql

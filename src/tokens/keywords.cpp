@@ -71,15 +71,57 @@ static_assert(std::size(kDefaultKeywords) == 240);
 }  // namespace
 
 void KeywordMap::insert(std::string_view word, TokenType type) {
-  for (auto& entry : entries_) {
-    if (entry.first == word) {
-      entry.second = type;
-      rebuild();
-      return;
+  // A word already present keeps its place in the entry list and gets the new kind.
+  if (auto slot = find_slot(word)) {
+    slots_[*slot].type = type;
+    for (auto& entry : entries_)
+      if (entry.first == word) entry.second = type;
+    return;
+  }
+  // Words without a slot (see add_slot) are found in the entry list only.
+  if (word.empty() || word.size() > UINT16_MAX || slots_.size() < entries_.size()) {
+    for (auto& entry : entries_) {
+      if (entry.first == word) {
+        entry.second = type;
+        return;
+      }
     }
   }
   entries_.emplace_back(std::string(word), type);
-  rebuild();
+  // New words go into the index directly while it stays at most a quarter full.
+  if (index_.empty() || entries_.size() * 4 > index_.size()) {
+    rebuild();
+    return;
+  }
+  add_slot(entries_.back().first, type);
+}
+
+std::optional<std::size_t> KeywordMap::find_slot(std::string_view word) const {
+  if (index_.empty() || word.empty() || word.size() > max_length_) return std::nullopt;
+  uint64_t w[2] = {0, 0};
+  std::memcpy(w, word.data(), std::min<std::size_t>(word.size(), 16));
+  const uint32_t mask = static_cast<uint32_t>(index_.size() - 1);
+  for (uint32_t i = hash(w[0], w[1], word.size()) & mask;; i = (i + 1) & mask) {
+    const uint16_t slot = index_[i];
+    if (slot == 0) return std::nullopt;
+    const Slot& s = slots_[slot - 1];
+    if (s.length == word.size() && std::string_view(pool_.data() + s.offset, s.length) == word) return slot - 1;
+  }
+}
+
+void KeywordMap::add_slot(std::string_view word, TokenType type) {
+  // Words that could never match a lookup (empty or too long for a slot) are kept only in
+  // the entry list.
+  if (word.empty() || word.size() > UINT16_MAX || slots_.size() >= UINT16_MAX - 1) return;
+  uint64_t w[2] = {0, 0};
+  std::memcpy(w, word.data(), std::min<std::size_t>(word.size(), 16));
+  const uint32_t mask = static_cast<uint32_t>(index_.size() - 1);
+  uint32_t i = hash(w[0], w[1], word.size()) & mask;
+  while (index_[i] != 0) i = (i + 1) & mask;
+  slots_.push_back(Slot{w[0], w[1], static_cast<uint32_t>(pool_.size()), static_cast<uint16_t>(word.size()), type});
+  index_[i] = static_cast<uint16_t>(slots_.size());
+  pool_ += word;
+  max_length_ = std::max(max_length_, word.size());
 }
 
 bool KeywordMap::erase(std::string_view word) {
@@ -103,20 +145,7 @@ void KeywordMap::rebuild() {
   std::size_t capacity = 256;
   while (capacity < entries_.size() * 4) capacity *= 2;
   index_.assign(capacity, 0);
-  uint32_t mask = static_cast<uint32_t>(capacity - 1);
-  for (const auto& [word, type] : entries_) {
-    // Words that could never match a lookup (empty or too long for a slot) are kept only in
-    // the entry list.
-    if (word.empty() || word.size() > UINT16_MAX || slots_.size() >= UINT16_MAX - 1) continue;
-    uint64_t w[2] = {0, 0};
-    std::memcpy(w, word.data(), std::min<std::size_t>(word.size(), 16));
-    uint32_t i = hash(w[0], w[1], word.size()) & mask;
-    while (index_[i] != 0) i = (i + 1) & mask;
-    slots_.push_back(Slot{w[0], w[1], static_cast<uint32_t>(pool_.size()), static_cast<uint16_t>(word.size()), type});
-    index_[i] = static_cast<uint16_t>(slots_.size());
-    pool_ += word;
-    max_length_ = std::max(max_length_, word.size());
-  }
+  for (const auto& [word, type] : entries_) add_slot(word, type);
 }
 
 std::span<const std::pair<std::string_view, TokenType>> default_keyword_entries() { return kDefaultKeywords; }

@@ -71,6 +71,10 @@ class KeywordMap {
     TokenType type = TokenType::Var;
   };
   void rebuild();
+  // The slot holding exactly `word`, if any.
+  std::optional<std::size_t> find_slot(std::string_view word) const;
+  // Enters `word` into the index (which has room for it).
+  void add_slot(std::string_view word, TokenType type);
 
   std::vector<std::pair<std::string, TokenType>> entries_;
   // Open-addressing index (entry number + 1, 0 for empty) over the dense slots.

@@ -172,6 +172,8 @@ class Scanner {
     quote_triple_single_ = cfg_.quotes.contains("'''");
     double_is_identifier_ = cfg_.identifiers.contains(U'"');
     slash_comments_ = cfg_.comments.contains("//");
+    hash_comments_ = cfg_.hash_comments;
+    raw_data_ = cfg_.insert_format_raw_data;
     // Characters that can only start a word (or a number), whatever follows them: the letters and
     // `_` that are neither identifier quotes nor one-character tokens. Only those 53 characters
     // are looked at (this runs once per tokenize call, which matters for short statements).
@@ -395,6 +397,8 @@ class Scanner {
   bool quote_triple_single_ = false;
   bool double_is_identifier_ = false;
   bool slash_comments_ = false;
+  bool hash_comments_ = false;
+  bool raw_data_ = false;
   std::size_t last_single_quote_ = kNoPosition;  // computed on first need
   bool last_single_quote_known_ = false;
   std::array<bool, 128> word_start_{};
@@ -449,14 +453,14 @@ bool Scanner<U>::run() {
       newline_ = true;
       continue;
     }
-    if (c == '#' && cfg_.hash_comments) {
+    if (c == '#' && hash_comments_) {
       hash_comment(1);
       continue;
     }
     if (c == '/') {
       uint32_t c1 = at(pos_ + 1);
       if (c1 == '/') {
-        if (cfg_.hash_comments) {
+        if (hash_comments_) {
           hash_comment(2);
           continue;
         }
@@ -473,7 +477,7 @@ bool Scanner<U>::run() {
     token_start_ = pos_;
     if (!scan_token()) return false;
     newline_ = false;
-    if (cfg_.insert_format_raw_data) raw_data_rule();
+    if (raw_data_) [[unlikely]] raw_data_rule();
   }
   finish();
   return true;

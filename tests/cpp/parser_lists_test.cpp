@@ -56,6 +56,29 @@ ListResult read_list(std::string_view sql, D d) {
   return out;
 }
 
+// Number and string items of a list (IN lists, call arguments, VALUES rows) read as the same nodes
+// as the item read alone as an expression, in every dialect, whatever the form of the literal.
+TEST(ParserLists, LiteralItemsReadAsAlone) {
+  const char* const items[] = {"1",    "1.5e3", "'a'",      "'it''s'", "0x1F", "0xZZ", "1::FLOAT", "1_000",
+                               "0",    "1e",    "''",       "'b c'", "00",   "1.",   "x'AB'",    "-2"};
+  for (int d = 0; d < kDialectCount; ++d) {
+    const auto dialect = static_cast<D>(d);
+    for (const char* item : items) {
+      const std::string alone = expression_debug(item, dialect);
+      if (alone.starts_with("error")) continue;
+      const std::string list = std::string(item) + ", " + item + ")";
+      for (bool values_row : {false, true}) {
+        Parser p = make_parser(list, dialect);
+        auto r = values_row ? p.parse_values_row() : p.parse_expression_list(0);
+        ASSERT_TRUE(r.ok()) << item << " in " << d << ": " << r.error().message;
+        ASSERT_EQ(r->size(), 2u) << item << " in " << d;
+        for (const Expression& e : *r) EXPECT_EQ(debug_text(e), alone) << item << " in " << d;
+        EXPECT_EQ(p.current_text(), ")") << item << " in " << d;
+      }
+    }
+  }
+}
+
 TEST(ParserLists, ExpressionLists) {
   struct Case {
     const char* sql;

@@ -1,6 +1,8 @@
 // Per-dialect tokenizer behaviour, the keyword table and the reserved-word sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -47,6 +49,55 @@ TEST(KeywordTable, ChangingACopyLeavesTheDefaultAlone) {
   EXPECT_FALSE(default_string_quotes().contains("'''"));
   EXPECT_EQ(toks("SELECT FOO"), (Toks{{T::Select, "SELECT"}, {T::Var, "FOO"}}));
   EXPECT_EQ(toks("SELECT FOO", c), (Toks{{T::Var, "SELECT"}, {T::Command, "FOO"}}));
+}
+
+// A map grown word by word (through several index sizes), with kinds replaced and words erased on
+// the way, answers every lookup as a plain ordered map of the same operations does, and keeps its
+// entries in first-insertion order.
+TEST(KeywordTable, GrowsReplacesAndErasesLikeAPlainMap) {
+  KeywordMap map;
+  std::map<std::string, TokenType> model;
+  std::vector<std::string> order;
+  const TokenType kinds[] = {T::Select, T::From, T::Command, T::Xor, T::Except};
+  auto word = [](int i) {
+    std::string w = "W" + std::to_string(i * 7919 % 100003);
+    if (i % 5 == 0) w += std::string(static_cast<std::size_t>(i % 23), 'X');  // some beyond 16 bytes
+    return w;
+  };
+  for (int i = 0; i < 1500; ++i) {
+    const std::string w = word(i);
+    const TokenType kind = kinds[i % 5];
+    if (!model.count(w)) order.push_back(w);
+    model[w] = kind;
+    map.insert(w, kind);
+    if (i % 97 == 0) {  // re-insert an earlier word with another kind
+      const std::string again = word(i / 2);
+      model[again] = T::Var;
+      map.insert(again, T::Var);
+    }
+    if (i % 211 == 0) {  // erase an earlier word
+      const std::string gone = word(i / 3);
+      model.erase(gone);
+      order.erase(std::find(order.begin(), order.end(), gone));
+      EXPECT_TRUE(map.erase(gone));
+      EXPECT_FALSE(map.erase(gone));
+    }
+  }
+  ASSERT_EQ(map.size(), model.size());
+  for (const auto& [w, kind] : model) EXPECT_EQ(map.find(w), kind) << w;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string miss = word(i) + "Q";
+    EXPECT_EQ(map.find(miss), std::nullopt) << miss;
+  }
+  EXPECT_EQ(map.find(""), std::nullopt);
+  ASSERT_EQ(map.entries().size(), order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    EXPECT_EQ(map.entries()[k].first, order[k]);
+    EXPECT_EQ(map.entries()[k].second, model[order[k]]);
+  }
+  std::size_t longest = 0;
+  for (const auto& [w, kind] : model) longest = std::max(longest, w.size());
+  EXPECT_EQ(map.max_length(), longest);
 }
 
 TEST(DialectSettings, SharedOncePerDialect) {
