@@ -44,16 +44,14 @@ Status rewrite_ordered_tolerant(Ordered& item, StepRef step) {
 Status rewrite_child_tolerant(Expression& slot, StepRef step) {
   if (step.is_infallible()) return rewrite_child(slot, step);
   Expression fallback = slot.clone();
-  Result<Expression> done = transform_bottom_up(slot.take(), step);
-  slot = done.ok() ? std::move(done).value() : std::move(fallback);
+  if (!transform_in_place(slot, step).ok()) slot = std::move(fallback);
   return ok_status();
 }
 
 Status rewrite_child(Expression& slot, StepRef step) {
-  Result<Expression> done = transform_bottom_up(slot.take(), step);
-  if (!done.ok()) return std::move(done).error();
-  slot = std::move(done).value();
-  return ok_status();
+  Status done = transform_in_place(slot, step);
+  if (!done.ok()) slot = Expression();
+  return done;
 }
 
 // ---- Strict lists and records of plain children ----
