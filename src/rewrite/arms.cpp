@@ -256,6 +256,7 @@ bool has_child_arm(NodeKind kind) noexcept { return kArms[static_cast<std::size_
 
 Status transform_node_children_in_place(Expression& node, StepRef step) {
   if (Arm run = kArms[static_cast<std::size_t>(node.kind())]) TRY(run(node, step));
+  if (!step.wants(node.kind()) && !kind_audit::enabled()) return ok_status();
   Result<Expression> done = step(node.take());
   if (!done.ok()) return std::move(done).error();
   node = std::move(done).value();

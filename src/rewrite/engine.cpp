@@ -120,6 +120,7 @@ bool is_childless(NodeKind kind) noexcept { return kChildless[static_cast<std::s
 
 // The step applied to the node in `slot`, whose result takes its place.
 Status apply_step(Expression& slot, StepRef step) {
+  if (!step.wants(slot.kind()) && !kind_audit::enabled()) return ok_status();
   Result<Expression> done = step(slot.take());
   if (!done.ok()) return std::move(done).error();
   slot = std::move(done).value();

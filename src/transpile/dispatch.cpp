@@ -11,20 +11,27 @@ namespace zsql {
 namespace {
 
 using D = DialectType;
+using K = NodeKind;
 using Prepare = PreparationRewrite;
 
-template <auto Step>
+// Trigger kinds of the preparation rewrites (statement rewrites that look at the statement itself
+// take its kind).
+constexpr KindSet kAny = KindSet::every();
+constexpr KindSet kSelectKind{K::Select};
+constexpr KindSet kLikeKinds{K::Like, K::ILike, K::Or, K::Paren};
+
+template <auto Step, const KindSet& Kinds>
 Result<Expression> engine(Expression tree) {
-  return transform_bottom_up(std::move(tree), StepRef(Step));
+  return transform_bottom_up(std::move(tree), StepRef(Step).only(Kinds));
 }
-template <auto Step>
+template <auto Step, const KindSet& Kinds>
 Result<Expression> engine_infallible(Expression tree) {
-  return transform_bottom_up(std::move(tree), StepRef::infallible(Step));
+  return transform_bottom_up(std::move(tree), StepRef::infallible(Step).only(Kinds));
 }
 template <D Dialect>
 Result<Expression> expand_group_by_distinct_for(Expression tree) {
   auto step = [](Expression node) { return expand_group_by_distinct(std::move(node), Dialect); };
-  return transform_bottom_up(std::move(tree), StepRef(step));
+  return transform_bottom_up(std::move(tree), StepRef(step).only(kSelectKind));
 }
 template <D Dialect>
 Result<Expression> explode_to_position_unnest_for(Expression tree) {
@@ -32,43 +39,47 @@ Result<Expression> explode_to_position_unnest_for(Expression tree) {
 }
 Result<Expression> distinct_on_unchanged(Expression tree) {
   auto step = [](Expression node) { return distinct_on_to_row_number(std::move(node), NullOrderingMode::Unchanged); };
-  return transform_bottom_up(std::move(tree), StepRef(step));
+  return transform_bottom_up(std::move(tree), StepRef(step).only(kSelectKind));
 }
 
 // The preparation sequences, run left to right before a dialect's per-node transform.
-constexpr Prepare kPostgres[] = {qualify_to_filtered_subquery, semi_anti_join_to_exists,
-                                 engine<generate_series_closure>, postgres_function_set_equals};
-constexpr Prepare kMySql[] = {qualify_to_filtered_subquery, full_join_to_union, semi_anti_join_to_exists,
-                              generate_date_array_sources};
-constexpr Prepare kBigQuery[] = {semi_anti_join_to_exists, cte_columns_to_aliases,
-                                 explode_to_position_unnest_for<D::BigQuery>};
-constexpr Prepare kSnowflake[] = {semi_anti_join_to_exists, inline_named_windows,
-                                  snowflake_flatten_projection_rewrite};
-constexpr Prepare kDuckDb[] = {posexplode_to_generate_subscripts, expand_like_quantifiers};
-constexpr Prepare kQualifyOnly[] = {qualify_to_filtered_subquery};
-constexpr Prepare kHive[] = {qualify_to_filtered_subquery, hoist_nested_ctes};
-constexpr Prepare kSpark[] = {qualify_to_filtered_subquery, name_anonymous_derived_tables,
-                              unwrap_parenthesized_values, hoist_nested_ctes};
-constexpr Prepare kTrino[] = {qualify_to_filtered_subquery, explode_to_position_unnest_for<D::Trino>};
-constexpr Prepare kPresto[] = {qualify_to_filtered_subquery, inline_named_windows,
-                               explode_to_position_unnest_for<D::Presto>};
-constexpr Prepare kRedshift[] = {qualify_to_filtered_subquery, inline_named_windows, generate_date_array_sources};
-constexpr Prepare kTsql[] = {qualify_to_filtered_subquery,
-                             semi_anti_join_to_exists,
-                             engine_infallible<rewrite_grouping_sets>,
-                             expand_group_by_distinct_for<D::TSQL>,
-                             conditions_to_predicates,
-                             generate_date_array_sources,
-                             engine_infallible<clear_cte_materialized>,
-                             hoist_nested_ctes,
-                             tsql_alias_derived_table_columns};
-constexpr Prepare kClickHouse[] = {union_order_limit_to_subquery};
-constexpr Prepare kDatabricks[] = {name_anonymous_derived_tables, unwrap_parenthesized_values, hoist_nested_ctes};
-constexpr Prepare kStarRocks[] = {qualify_to_filtered_subquery, expand_delete_between, distinct_on_unchanged,
-                                  generate_date_array_sources};
-constexpr Prepare kFabric[] = {engine_infallible<rewrite_grouping_sets>, expand_group_by_distinct_for<D::Fabric>,
-                               conditions_to_predicates, engine_infallible<clear_cte_materialized>,
-                               hoist_nested_ctes};
+constexpr Prepare kQualify{qualify_to_filtered_subquery, kSelectKind};
+constexpr Prepare kSemiAnti{semi_anti_join_to_exists, kSelectKind};
+constexpr Prepare kHoistCtes{hoist_nested_ctes, kAny};
+constexpr Prepare kDateArraySources{generate_date_array_sources, kAny};
+constexpr Prepare kNamedWindows{inline_named_windows, kAny};
+constexpr Prepare kGroupingSets{engine_infallible<rewrite_grouping_sets, kSelectKind>, kSelectKind};
+constexpr Prepare kClearMaterialized{engine_infallible<clear_cte_materialized, kAny>, kAny};
+
+constexpr Prepare kPostgres[] = {kQualify, kSemiAnti, {engine<generate_series_closure, kSelectKind>, kSelectKind},
+                                 {postgres_function_set_equals, {K::CreateFunction}}};
+constexpr Prepare kMySql[] = {kQualify, {full_join_to_union, kAny}, kSemiAnti, kDateArraySources};
+constexpr Prepare kBigQuery[] = {kSemiAnti, {cte_columns_to_aliases, kAny}, {explode_to_position_unnest_for<D::BigQuery>, kAny}};
+constexpr Prepare kSnowflake[] = {kSemiAnti, kNamedWindows, {snowflake_flatten_projection_rewrite, kAny}};
+constexpr Prepare kDuckDb[] = {{posexplode_to_generate_subscripts, kAny}, {expand_like_quantifiers, kLikeKinds}};
+constexpr Prepare kQualifyOnly[] = {kQualify};
+constexpr Prepare kHive[] = {kQualify, kHoistCtes};
+constexpr Prepare kSpark[] = {kQualify, {name_anonymous_derived_tables, kAny}, {unwrap_parenthesized_values, kAny},
+                              kHoistCtes};
+constexpr Prepare kTrino[] = {kQualify, {explode_to_position_unnest_for<D::Trino>, kAny}};
+constexpr Prepare kPresto[] = {kQualify, kNamedWindows, {explode_to_position_unnest_for<D::Presto>, kAny}};
+constexpr Prepare kRedshift[] = {kQualify, kNamedWindows, kDateArraySources};
+constexpr Prepare kTsql[] = {kQualify,
+                             kSemiAnti,
+                             kGroupingSets,
+                             {expand_group_by_distinct_for<D::TSQL>, kSelectKind},
+                             {conditions_to_predicates, kAny},
+                             kDateArraySources,
+                             kClearMaterialized,
+                             kHoistCtes,
+                             {tsql_alias_derived_table_columns, kAny}};
+constexpr Prepare kClickHouse[] = {{union_order_limit_to_subquery, kAny}};
+constexpr Prepare kDatabricks[] = {{name_anonymous_derived_tables, kAny}, {unwrap_parenthesized_values, kAny},
+                                   kHoistCtes};
+constexpr Prepare kStarRocks[] = {kQualify, {expand_delete_between, kAny}, {distinct_on_unchanged, kSelectKind},
+                                  kDateArraySources};
+constexpr Prepare kFabric[] = {kGroupingSets, {expand_group_by_distinct_for<D::Fabric>, kSelectKind},
+                               {conditions_to_predicates, kAny}, kClearMaterialized, kHoistCtes};
 
 constexpr std::array<std::span<const Prepare>, kDialectCount> kPreparation = [] {
   std::array<std::span<const Prepare>, kDialectCount> t{};
@@ -95,6 +106,11 @@ constexpr std::array<std::span<const Prepare>, kDialectCount> kPreparation = [] 
 
 }  // namespace
 
+const KindSet& dialect_transform_triggers(DialectType dialect) {
+  static constexpr KindSet kEvery = KindSet::every();
+  return kEvery;
+}
+
 std::span<const PreparationRewrite> dialect_preparation(DialectType dialect) {
   auto i = static_cast<size_t>(dialect);
   return i < kPreparation.size() ? kPreparation[i] : std::span<const Prepare>{};
@@ -111,23 +127,32 @@ Result<Expression> postgres_function_set_equals(Expression statement) {
 }
 
 Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression statement,
-                                              const GuardOptions& limits) {
+                                              const GuardOptions& limits, TreeKinds& kinds) {
   TRY(ast_guard(statement, limits));
   if (dialect.custom_transform) {
+    kinds.forget();
     TRY_ASSIGN(statement, (*dialect.custom_transform)(std::move(statement)));
   } else {
-    for (Prepare prepare : dialect_preparation(dialect.dialect_type)) {
-      TRY_ASSIGN(statement, prepare(std::move(statement)));
+    for (const Prepare& prepare : dialect_preparation(dialect.dialect_type)) {
+      TRY(run_if_triggered(statement, kinds, prepare.triggers, "preparation", [&](Expression& tree) -> Status {
+        TRY_ASSIGN(tree, prepare.run(std::move(tree)));
+        return ok_status();
+      }));
     }
   }
   if (dialect.custom_node_transform) {
+    kinds.forget();
     const CustomNodeTransform& transform = *dialect.custom_node_transform;
     auto step = [&transform](Expression node) { return transform(std::move(node)); };
     return transform_bottom_up(std::move(statement), StepRef(step));
   }
   // The generic dialect has no per-node transform: a walk with the identity would change nothing.
   if (dialect.transform == nullptr) return statement;
-  return transform_bottom_up(std::move(statement), StepRef(dialect.transform));
+  const KindSet& triggers = dialect_transform_triggers(dialect.dialect_type);
+  TRY(run_if_triggered(statement, kinds, triggers, "dialect transform", [&](Expression& tree) {
+    return transform_in_place(tree, StepRef(dialect.transform).only(triggers));
+  }));
+  return statement;
 }
 
 }  // namespace zsql

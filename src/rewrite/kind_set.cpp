@@ -1,0 +1,79 @@
+#include "rewrite/kind_set.hpp"
+
+#include <atomic>
+#include <mutex>
+#include <type_traits>
+
+#include "ast/slots_dispatch.hpp"
+#include "rewrite/step.hpp"
+
+namespace zsql {
+
+namespace {
+
+// Notes the kind of every node below the one it visits, and the kinds under which the engine's
+// field templates hand records to the step (rewrite/templates.cpp, rewrite/arms.cpp).
+struct KindSink {
+  KindSet& kinds;
+  std::vector<const Expression*>& stack;
+
+  void operator()(const Expression& child) { stack.push_back(&child); }
+
+  template <class R>
+  void enter(const R&) {
+    if constexpr (std::is_same_v<R, From>) kinds.add(NodeKind::From);
+    else if constexpr (std::is_same_v<R, Join>) kinds.add(NodeKind::Join);
+    else if constexpr (std::is_same_v<R, TableRef>) kinds.add(NodeKind::Table);
+    else if constexpr (std::is_same_v<R, Ordered>) kinds.add(NodeKind::Ordered);
+    else if constexpr (std::is_same_v<R, DataType>) kinds.add(NodeKind::DataType);
+    else if constexpr (std::is_same_v<R, HistoricalData>) kinds.add(NodeKind::HistoricalData);
+    else if constexpr (std::is_same_v<R, Changes>) kinds.add(NodeKind::Changes);
+  }
+};
+
+std::atomic<bool> g_audit{false};
+std::mutex g_reports_mutex;
+std::vector<std::string> g_reports;
+
+}  // namespace
+
+KindSet kinds_in(const Expression& tree) {
+  KindSet kinds;
+  std::vector<const Expression*> stack{&tree};
+  KindSink sink{kinds, stack};
+  while (!stack.empty()) {
+    const Expression& node = *stack.back();
+    stack.pop_back();
+    kinds.add(node.kind());
+    slots::detail::for_each_child_of(node, sink);
+  }
+  return kinds;
+}
+
+namespace kind_audit {
+
+void enable(bool on) { g_audit.store(on, std::memory_order_relaxed); }
+bool enabled() { return g_audit.load(std::memory_order_relaxed); }
+
+void report(std::string what) {
+  std::lock_guard<std::mutex> lock(g_reports_mutex);
+  g_reports.push_back(std::move(what));
+}
+
+std::vector<std::string> take_reports() {
+  std::lock_guard<std::mutex> lock(g_reports_mutex);
+  return std::exchange(g_reports, {});
+}
+
+}  // namespace kind_audit
+
+void StepRef::audit_pass_over(const Expression& node) const {
+  Result<Expression> done = call_(target_, node.clone());
+  if (!done.ok()) {
+    kind_audit::report("step failed on a node of kind " + std::string(node.kind_name()) + " that it declares untouched");
+  } else if (!(done.value() == node)) {
+    kind_audit::report("step changed a node of kind " + std::string(node.kind_name()) + " that it declares untouched");
+  }
+}
+
+}  // namespace zsql

@@ -1,0 +1,100 @@
+#pragma once
+// Sets of node kinds, and what they let a rewrite skip.
+//
+// A rewrite step declares the kinds of the nodes it may change (its trigger kinds): handed a node
+// of any other kind, it gives the node back as it came and cannot fail. Two savings follow:
+//   - the engine does not call the step for a node of another kind (StepRef::only);
+//   - a whole pass is skipped when the tree holds none of its trigger kinds (TreeKinds).
+// The kinds of a tree are those of its nodes plus those under which the engine hands records of
+// the tree to a step as nodes (From, Join, Table, Ordered, DataType, HistoricalData, Changes): a
+// step sees exactly nodes of these kinds.
+//
+// The declarations are data next to the steps and are checked: with the audit on, every node a
+// filter passes over and every pass that is skipped also runs on a copy, and any difference is
+// reported (the tests run whole corpora this way).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "ast/ast.hpp"
+
+namespace zsql {
+
+class KindSet {
+ public:
+  constexpr KindSet() = default;
+  constexpr KindSet(std::initializer_list<NodeKind> kinds) {
+    for (NodeKind k : kinds) add(k);
+  }
+  // Every kind: a rewrite that declares no trigger kinds.
+  static constexpr KindSet every() {
+    KindSet s;
+    for (auto& w : s.words_) w = ~std::uint64_t{0};
+    return s;
+  }
+
+  constexpr KindSet& add(NodeKind k) {
+    words_[index(k) / 64] |= bit(k);
+    return *this;
+  }
+  constexpr bool contains(NodeKind k) const { return (words_[index(k) / 64] & bit(k)) != 0; }
+  constexpr bool intersects(const KindSet& other) const {
+    for (std::size_t i = 0; i < kWords; ++i)
+      if (words_[i] & other.words_[i]) return true;
+    return false;
+  }
+  constexpr KindSet& operator|=(const KindSet& other) {
+    for (std::size_t i = 0; i < kWords; ++i) words_[i] |= other.words_[i];
+    return *this;
+  }
+  friend constexpr KindSet operator|(KindSet a, const KindSet& b) { return a |= b; }
+  constexpr bool is_every() const {
+    for (auto w : words_)
+      if (w != ~std::uint64_t{0}) return false;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kWords = (kKindCount + 63) / 64;
+  static constexpr std::size_t index(NodeKind k) { return static_cast<std::size_t>(k); }
+  static constexpr std::uint64_t bit(NodeKind k) { return std::uint64_t{1} << (index(k) % 64); }
+  std::array<std::uint64_t, kWords> words_{};
+};
+
+// The kinds a step may be handed while the engine rewrites `tree` (one walk of the whole tree).
+KindSet kinds_in(const Expression& tree);
+
+// The kinds of a tree that a sequence of passes rewrites: taken at the first question, forgotten
+// whenever a pass has run over the tree.
+class TreeKinds {
+ public:
+  // Whether a pass with these trigger kinds may change `tree`.
+  bool may_change(const Expression& tree, const KindSet& triggers) {
+    if (triggers.is_every()) return true;
+    if (!known_) {
+      kinds_ = kinds_in(tree);
+      known_ = true;
+    }
+    return kinds_.intersects(triggers);
+  }
+  void forget() { known_ = false; }
+
+ private:
+  KindSet kinds_;
+  bool known_ = false;
+};
+
+// The check of the trigger-kind declarations (off unless a test turns it on; one flag per process).
+namespace kind_audit {
+void enable(bool on);
+bool enabled();
+// Records a node or tree that a skipped step or pass would have changed.
+void report(std::string what);
+// The reports so far, which are then cleared.
+std::vector<std::string> take_reports();
+}  // namespace kind_audit
+
+}  // namespace zsql
