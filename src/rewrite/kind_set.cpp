@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <type_traits>
 
 #include "ast/slots_dispatch.hpp"
 #include "rewrite/step.hpp"
@@ -11,23 +10,16 @@ namespace zsql {
 
 namespace {
 
-// Notes the kind of every node below the one it visits, and the kinds under which the engine's
-// field templates hand records to the step (rewrite/templates.cpp, rewrite/arms.cpp).
+// Notes the kind of every node below the one it visits, and the kinds under which records are
+// handed to a step.
 struct KindSink {
   KindSet& kinds;
   std::vector<const Expression*>& stack;
 
   void operator()(const Expression& child) { stack.push_back(&child); }
-
   template <class R>
   void enter(const R&) {
-    if constexpr (std::is_same_v<R, From>) kinds.add(NodeKind::From);
-    else if constexpr (std::is_same_v<R, Join>) kinds.add(NodeKind::Join);
-    else if constexpr (std::is_same_v<R, TableRef>) kinds.add(NodeKind::Table);
-    else if constexpr (std::is_same_v<R, Ordered>) kinds.add(NodeKind::Ordered);
-    else if constexpr (std::is_same_v<R, DataType>) kinds.add(NodeKind::DataType);
-    else if constexpr (std::is_same_v<R, HistoricalData>) kinds.add(NodeKind::HistoricalData);
-    else if constexpr (std::is_same_v<R, Changes>) kinds.add(NodeKind::Changes);
+    add_handed_over_kind<R>(kinds);
   }
 };
 

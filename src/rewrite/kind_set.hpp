@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "ast/ast.hpp"
@@ -67,6 +68,20 @@ class KindSet {
 // The kinds a step may be handed while the engine rewrites `tree` (one walk of the whole tree).
 KindSet kinds_in(const Expression& tree);
 
+// For a walk over child slots that enters records (ast/slots_walk.hpp): adds the kind under which
+// the engine's field templates hand a record of type R to a step, if any (rewrite/templates.cpp,
+// rewrite/arms.cpp).
+template <class R>
+constexpr void add_handed_over_kind(KindSet& kinds) {
+  if constexpr (std::is_same_v<R, From>) kinds.add(NodeKind::From);
+  else if constexpr (std::is_same_v<R, Join>) kinds.add(NodeKind::Join);
+  else if constexpr (std::is_same_v<R, TableRef>) kinds.add(NodeKind::Table);
+  else if constexpr (std::is_same_v<R, Ordered>) kinds.add(NodeKind::Ordered);
+  else if constexpr (std::is_same_v<R, DataType>) kinds.add(NodeKind::DataType);
+  else if constexpr (std::is_same_v<R, HistoricalData>) kinds.add(NodeKind::HistoricalData);
+  else if constexpr (std::is_same_v<R, Changes>) kinds.add(NodeKind::Changes);
+}
+
 // The kinds of a tree that a sequence of passes rewrites: taken at the first question, forgotten
 // whenever a pass has run over the tree.
 class TreeKinds {
@@ -81,6 +96,11 @@ class TreeKinds {
     return kinds_.intersects(triggers);
   }
   void forget() { known_ = false; }
+  // The kinds of the tree as it stands, taken by another walk.
+  void remember(const KindSet& kinds) {
+    kinds_ = kinds;
+    known_ = true;
+  }
 
  private:
   KindSet kinds_;

@@ -345,4 +345,17 @@ Result<Expression> bigquery_transform_expr(Expression node) {
   }
 }
 
+// The kinds bigquery_transform_expr may change: its cases and its call rows; any other node comes
+// back as it went in.
+const KindSet& bigquery_transform_kinds() {
+  using K = NodeKind;
+  static constexpr KindSet kKinds = KindSet{
+    K::AggregateFunction, K::ApproxTopK, K::ArgMax, K::ArgMin, K::ArrayContains, K::Cast, K::CreateFunction,
+    K::DataType, K::DateDiff, K::DateFromParts, K::Explode, K::ExplodeOuter, K::Function, K::GenerateSeries,
+    K::GroupConcat, K::ILike, K::IfFunc, K::IfNull, K::IntDiv, K::JSONExtract, K::JsonObject, K::MethodCall,
+    K::ModFunc, K::Nvl, K::Random, K::RegexpLike, K::Round, K::SafeCast, K::SafeDivide, K::Select, K::Split,
+    K::Table, K::Timestamp, K::TimestampDiff, K::TryCast, K::UnixToTime, K::Uuid} | kKindCalls.kinds();
+  return kKinds;
+}
+
 }  // namespace zsql

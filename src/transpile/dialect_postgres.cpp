@@ -475,4 +475,19 @@ Result<Expression> postgres_transform_expr(Expression node) {
   }
 }
 
+// The kinds postgres_transform_expr may change: its cases and its call rows; any other node comes
+// back as it went in.
+const KindSet& postgres_transform_kinds() {
+  using K = NodeKind;
+  static constexpr KindSet kKinds = KindSet{
+    K::AggregateFunction, K::ArrayConcat, K::ArrayPrepend, K::Coalesce, K::CountIf, K::CurrentDate,
+    K::CurrentTimestamp, K::CurrentUser, K::DataType, K::DateAdd, K::DateDiff, K::DateSub, K::Eq, K::Explode,
+    K::ExplodeOuter, K::ExplodingGenerateSeries, K::Function, K::GroupConcat, K::Gt, K::Gte, K::IfNull, K::In,
+    K::IntDiv, K::JSONExtract, K::JSONPathRoot, K::Join, K::JsonArrayAgg, K::JsonExtract, K::JsonExtractScalar,
+    K::JsonObjectAgg, K::LastDay, K::Literal, K::LogicalAnd, K::LogicalOr, K::Lt, K::Lte, K::MakeTimestamp,
+    K::Neq, K::Not, K::Nvl, K::Position, K::Rand, K::SafeCast, K::TimeFromParts, K::TimeToUnix,
+    K::TimestampTrunc, K::ToDate, K::ToTimestamp, K::Trim, K::TryCast, K::UnixToTime, K::Uuid, K::Xor} | kKindCalls.kinds();
+  return kKinds;
+}
+
 }  // namespace zsql

@@ -294,4 +294,21 @@ Result<Expression> tsql_transform_expr(Expression node) {
   }
 }
 
+// The kinds tsql_transform_expr may change: its cases and its call rows; any other node comes
+// back as it went in.
+const KindSet& tsql_transform_kinds() {
+  using K = NodeKind;
+  static constexpr KindSet kKinds = KindSet{
+    K::AggregateFunction, K::All, K::Any, K::AnyValue, K::ApproxCountDistinct, K::ArrayToString,
+    K::AutoIncrementColumnConstraint, K::Avg, K::Boolean, K::Ceil, K::Coalesce, K::Concat, K::CreateTable,
+    K::CreateView, K::Cte, K::CurrentDate, K::CurrentTime, K::CurrentTimestamp, K::DataType, K::DateAdd,
+    K::DateDiff, K::DecodeCase, K::DropView, K::Except, K::Function, K::GroupConcat, K::ILike, K::IfFunc,
+    K::In, K::Intersect, K::IsFalse, K::IsTrue, K::JSONExtract, K::Join, K::JsonQuery, K::JsonValue,
+    K::LastDay, K::ListAgg, K::Localtimestamp, K::LogicalAnd, K::LogicalOr, K::MD5Digest, K::MakeDate, K::Max,
+    K::Min, K::Nvl, K::Overlay, K::Random, K::Repeat, K::SHA, K::SHA1Digest, K::SafeCast, K::Select,
+    K::StartsWith, K::Subquery, K::Sum, K::ToNumber, K::TryCast, K::Union, K::Unnest, K::Uuid,
+    K::WindowFunction} | kKindCalls.kinds();
+  return kKinds;
+}
+
 }  // namespace zsql

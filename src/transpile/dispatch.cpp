@@ -106,9 +106,22 @@ constexpr std::array<std::span<const Prepare>, kDialectCount> kPreparation = [] 
 
 }  // namespace
 
-const KindSet& dialect_transform_triggers(DialectType dialect) {
-  static constexpr KindSet kEvery = KindSet::every();
-  return kEvery;
+// The trigger kinds of the per-node transforms that declare them; any other transform may change
+// every kind.
+struct TransformKinds {
+  DialectTransform transform;
+  const KindSet& (*kinds)();
+};
+constexpr TransformKinds kTransformKinds[] = {
+    {postgres_transform_expr, postgres_transform_kinds}, {tsql_transform_expr, tsql_transform_kinds},
+    {snowflake_transform_expr, snowflake_transform_kinds}, {bigquery_transform_expr, bigquery_transform_kinds},
+    {duckdb_transform_expr, duckdb_transform_kinds},
+};
+
+const KindSet& transform_triggers(DialectTransform transform) {
+  for (const TransformKinds& t : kTransformKinds)
+    if (t.transform == transform) return t.kinds();
+  return kAny;
 }
 
 std::span<const PreparationRewrite> dialect_preparation(DialectType dialect) {
@@ -128,7 +141,7 @@ Result<Expression> postgres_function_set_equals(Expression statement) {
 
 Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression statement,
                                               const GuardOptions& limits, TreeKinds& kinds) {
-  TRY(ast_guard(statement, limits));
+  TRY(ast_guard(statement, limits, &kinds));
   if (dialect.custom_transform) {
     kinds.forget();
     TRY_ASSIGN(statement, (*dialect.custom_transform)(std::move(statement)));
@@ -148,7 +161,7 @@ Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression
   }
   // The generic dialect has no per-node transform: a walk with the identity would change nothing.
   if (dialect.transform == nullptr) return statement;
-  const KindSet& triggers = dialect_transform_triggers(dialect.dialect_type);
+  const KindSet& triggers = transform_triggers(dialect.transform);
   TRY(run_if_triggered(statement, kinds, triggers, "dialect transform", [&](Expression& tree) {
     return transform_in_place(tree, StepRef(dialect.transform).only(triggers));
   }));

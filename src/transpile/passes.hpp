@@ -14,6 +14,7 @@
 #include "ast/ast.hpp"
 #include "core/result.hpp"
 #include "dialects/dialect.hpp"
+#include "rewrite/kind_set.hpp"
 #include "dialects/dialect_type.hpp"
 
 namespace zsql {
@@ -136,6 +137,13 @@ Result<Expression> tsql_transform_expr(Expression node);
 Result<Expression> fabric_transform_expr(Expression node);
 Result<Expression> snowflake_transform_expr(Expression node);
 // ==== end dialects-own ====
+
+// The kinds each of these per-node transforms may change (its trigger kinds).
+const KindSet& postgres_transform_kinds();
+const KindSet& tsql_transform_kinds();
+const KindSet& snowflake_transform_kinds();
+const KindSet& bigquery_transform_kinds();
+const KindSet& duckdb_transform_kinds();
 
 // ==== dialects-other ====
 // Per-node transforms of every other dialect (Dune uses Trino's).
