@@ -9,12 +9,14 @@
 #include <utility>
 
 #include "ast/slots.hpp"
-#include "ast/slots_walk.hpp"
+#include "rewrite/childless.hpp"
 #include "core/stack_guard.hpp"
 
 namespace zsql {
 
 namespace {
+
+using rewrite_detail::is_childless;
 
 // Kinds the main loop always takes apart itself, whatever they hold.
 constexpr NodeKind kAlwaysDecomposable[] = {
@@ -107,16 +109,6 @@ class BuffersLease {
   LoopBuffers* buffers_ = nullptr;
   std::unique_ptr<LoopBuffers> own_;
 };
-
-// Kinds whose record has no child slot at all (names, literals, keywords): every path of the
-// engine gives such a node straight to the step.
-template <std::size_t... I>
-constexpr std::array<bool, kKindCount> make_childless_table(std::index_sequence<I...>) {
-  return {{!slots::detail::may_hold_nodes_v<payload_type_t<static_cast<NodeKind>(I)>>...}};
-}
-constexpr std::array<bool, kKindCount> kChildless = make_childless_table(std::make_index_sequence<kKindCount>{});
-
-bool is_childless(NodeKind kind) noexcept { return kChildless[static_cast<std::size_t>(kind)]; }
 
 // The step applied to the node in `slot`, whose result takes its place.
 Status apply_step(Expression& slot, StepRef step) {

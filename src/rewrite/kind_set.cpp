@@ -1,6 +1,5 @@
 #include "rewrite/kind_set.hpp"
 
-#include <atomic>
 #include <mutex>
 
 #include "ast/slots_dispatch.hpp"
@@ -23,7 +22,6 @@ struct KindSink {
   }
 };
 
-std::atomic<bool> g_audit{false};
 std::mutex g_reports_mutex;
 std::vector<std::string> g_reports;
 
@@ -43,9 +41,6 @@ KindSet kinds_in(const Expression& tree) {
 }
 
 namespace kind_audit {
-
-void enable(bool on) { g_audit.store(on, std::memory_order_relaxed); }
-bool enabled() { return g_audit.load(std::memory_order_relaxed); }
 
 void report(std::string what) {
   std::lock_guard<std::mutex> lock(g_reports_mutex);

@@ -13,6 +13,7 @@
 // filter passes over and every pass that is skipped also runs on a copy, and any difference is
 // reported (the tests run whole corpora this way).
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -82,13 +83,19 @@ constexpr void add_handed_over_kind(KindSet& kinds) {
   else if constexpr (std::is_same_v<R, Changes>) kinds.add(NodeKind::Changes);
 }
 
+// Where a pass looks for its trigger kinds: anywhere in the tree, or at the root alone (a statement
+// rewrite that gives back any statement of another kind untouched).
+enum class TriggerScope : std::uint8_t { Tree, Root };
+
 // The kinds of a tree that a sequence of passes rewrites: taken at the first question, forgotten
 // whenever a pass has run over the tree.
 class TreeKinds {
  public:
   // Whether a pass with these trigger kinds may change `tree`.
-  bool may_change(const Expression& tree, const KindSet& triggers) {
-    if (triggers.is_every()) return true;
+  bool may_change(const Expression& tree, const KindSet& triggers, TriggerScope scope = TriggerScope::Tree) {
+    // The root settles it at once for the many passes that look at the statement itself.
+    if (triggers.contains(tree.kind()) || triggers.is_every()) return true;
+    if (scope == TriggerScope::Root) return false;
     if (!known_) {
       kinds_ = kinds_in(tree);
       known_ = true;
@@ -109,8 +116,11 @@ class TreeKinds {
 
 // The check of the trigger-kind declarations (off unless a test turns it on; one flag per process).
 namespace kind_audit {
-void enable(bool on);
-bool enabled();
+namespace detail {
+inline std::atomic<bool> on{false};
+}
+inline void enable(bool on) { detail::on.store(on, std::memory_order_relaxed); }
+inline bool enabled() { return detail::on.load(std::memory_order_relaxed); }
 // Records a node or tree that a skipped step or pass would have changed.
 void report(std::string what);
 // The reports so far, which are then cleared.

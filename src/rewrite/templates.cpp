@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/stack_guard.hpp"
+#include "rewrite/childless.hpp"
 #include "rewrite/engine.hpp"
 #include "rewrite/field_ops.hpp"
 
@@ -49,6 +50,9 @@ Status rewrite_child_tolerant(Expression& slot, StepRef step) {
 }
 
 Status rewrite_child(Expression& slot, StepRef step) {
+  // A leaf the step is not to see stays as it is.
+  if (rewrite_detail::is_childless(slot.kind()) && !step.wants(slot.kind()) && !kind_audit::enabled())
+    return ok_status();
   Status done = transform_in_place(slot, step);
   if (!done.ok()) slot = Expression();
   return done;

@@ -43,8 +43,9 @@ Result<Expression> distinct_on_unchanged(Expression tree) {
 }
 
 // The preparation sequences, run left to right before a dialect's per-node transform.
-constexpr Prepare kQualify{qualify_to_filtered_subquery, kSelectKind};
-constexpr Prepare kSemiAnti{semi_anti_join_to_exists, kSelectKind};
+constexpr TriggerScope kRoot = TriggerScope::Root;
+constexpr Prepare kQualify{qualify_to_filtered_subquery, kSelectKind, kRoot};
+constexpr Prepare kSemiAnti{semi_anti_join_to_exists, kSelectKind, kRoot};
 constexpr Prepare kHoistCtes{hoist_nested_ctes, kAny};
 constexpr Prepare kDateArraySources{generate_date_array_sources, kAny};
 constexpr Prepare kNamedWindows{inline_named_windows, kAny};
@@ -52,11 +53,12 @@ constexpr Prepare kGroupingSets{engine_infallible<rewrite_grouping_sets, kSelect
 constexpr Prepare kClearMaterialized{engine_infallible<clear_cte_materialized, kAny>, kAny};
 
 constexpr Prepare kPostgres[] = {kQualify, kSemiAnti, {engine<generate_series_closure, kSelectKind>, kSelectKind},
-                                 {postgres_function_set_equals, {K::CreateFunction}}};
+                                 {postgres_function_set_equals, {K::CreateFunction}, kRoot}};
 constexpr Prepare kMySql[] = {kQualify, {full_join_to_union, kAny}, kSemiAnti, kDateArraySources};
 constexpr Prepare kBigQuery[] = {kSemiAnti, {cte_columns_to_aliases, kAny}, {explode_to_position_unnest_for<D::BigQuery>, kAny}};
 constexpr Prepare kSnowflake[] = {kSemiAnti, kNamedWindows, {snowflake_flatten_projection_rewrite, kAny}};
-constexpr Prepare kDuckDb[] = {{posexplode_to_generate_subscripts, kAny}, {expand_like_quantifiers, kLikeKinds}};
+constexpr Prepare kDuckDb[] = {{posexplode_to_generate_subscripts, kSelectKind, kRoot},
+                               {expand_like_quantifiers, kLikeKinds}};
 constexpr Prepare kQualifyOnly[] = {kQualify};
 constexpr Prepare kHive[] = {kQualify, kHoistCtes};
 constexpr Prepare kSpark[] = {kQualify, {name_anonymous_derived_tables, kAny}, {unwrap_parenthesized_values, kAny},
@@ -147,7 +149,8 @@ Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression
     TRY_ASSIGN(statement, (*dialect.custom_transform)(std::move(statement)));
   } else {
     for (const Prepare& prepare : dialect_preparation(dialect.dialect_type)) {
-      TRY(run_if_triggered(statement, kinds, prepare.triggers, "preparation", [&](Expression& tree) -> Status {
+      TRY(run_if_triggered(statement, kinds, prepare.triggers, prepare.scope, "preparation",
+                           [&](Expression& tree) -> Status {
         TRY_ASSIGN(tree, prepare.run(std::move(tree)));
         return ok_status();
       }));
@@ -162,7 +165,7 @@ Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression
   // The generic dialect has no per-node transform: a walk with the identity would change nothing.
   if (dialect.transform == nullptr) return statement;
   const KindSet& triggers = transform_triggers(dialect.transform);
-  TRY(run_if_triggered(statement, kinds, triggers, "dialect transform", [&](Expression& tree) {
+  TRY(run_if_triggered(statement, kinds, triggers, TriggerScope::Tree, "dialect transform", [&](Expression& tree) {
     return transform_in_place(tree, StepRef(dialect.transform).only(triggers));
   }));
   return statement;

@@ -224,7 +224,8 @@ Result<std::string> transpile_statement(const TranspileContext& context, Express
   PassState state{std::move(statement), {}, {}};
   if (context.read_type() == D::DuckDB) {
     static constexpr KindSet kDataType{K::DataType};
-    TRY(run_if_triggered(state.tree, state.kinds, kDataType, "duckdb_char_types_to_text", [](Expression& tree) {
+    TRY(run_if_triggered(state.tree, state.kinds, kDataType, TriggerScope::Tree, "duckdb_char_types_to_text",
+                         [](Expression& tree) {
       return transform_in_place(tree, StepRef::infallible(duckdb_char_types_to_text).only(kDataType));
     }));
   }

@@ -98,6 +98,7 @@ Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression
 struct PreparationRewrite {
   Result<Expression> (*run)(Expression);
   KindSet triggers = KindSet::every();
+  TriggerScope scope = TriggerScope::Tree;
 };
 std::span<const PreparationRewrite> dialect_preparation(DialectType dialect);
 
@@ -105,9 +106,9 @@ std::span<const PreparationRewrite> dialect_preparation(DialectType dialect);
 // follows the tree. With the kind audit on, a skipped pass runs on a copy, which must come back
 // equal.
 template <class Pass>
-Status run_if_triggered(Expression& tree, TreeKinds& kinds, const KindSet& triggers, std::string_view name,
-                        Pass&& pass) {
-  if (!kinds.may_change(tree, triggers)) {
+Status run_if_triggered(Expression& tree, TreeKinds& kinds, const KindSet& triggers, TriggerScope scope,
+                        std::string_view name, Pass&& pass) {
+  if (!kinds.may_change(tree, triggers, scope)) {
     if (kind_audit::enabled()) {
       Expression copy = tree.clone();
       Status st = pass(copy);
