@@ -24,7 +24,6 @@ enum class ChainKind : uint8_t { None, And, Or };
 //   void push_children(const Node&, std::vector<Entry>&, size_t depth)
 //                                                  appends (child, depth + 1) per child, in
 //                                                  declaration order (the guard child visitor)
-//   void note(const Node&)                         optional: told of every node counted
 template <typename Node, typename Tree>
 AstMeasure ast_size_and_depth(std::span<const Node> roots, bool check_nodes, uint64_t node_limit, bool check_depth,
                               uint64_t depth_limit, const Tree& tree) {
@@ -38,7 +37,6 @@ AstMeasure ast_size_and_depth(std::span<const Node> roots, bool check_nodes, uin
     const Node* node = stack.back().node;
     uint64_t d = stack.back().depth;
     stack.pop_back();
-    if constexpr (requires { tree.note(*node); }) tree.note(*node);
     ++m.nodes;
     if (d > m.deepest) m.deepest = d;
     if ((check_nodes && m.nodes > node_limit) || (check_depth && m.deepest > depth_limit)) return m;

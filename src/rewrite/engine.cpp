@@ -16,7 +16,6 @@ namespace zsql {
 
 namespace {
 
-using rewrite_detail::is_childless;
 
 // Kinds the main loop always takes apart itself, whatever they hold.
 constexpr NodeKind kAlwaysDecomposable[] = {

@@ -51,7 +51,7 @@ Status rewrite_child_tolerant(Expression& slot, StepRef step) {
 
 Status rewrite_child(Expression& slot, StepRef step) {
   // A leaf the step is not to see stays as it is.
-  if (rewrite_detail::is_childless(slot.kind()) && !step.wants(slot.kind()) && !kind_audit::enabled())
+  if (is_childless(slot.kind()) && !step.wants(slot.kind()) && !kind_audit::enabled())
     return ok_status();
   Status done = transform_in_place(slot, step);
   if (!done.ok()) slot = Expression();
