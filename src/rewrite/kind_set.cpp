@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "ast/slots_dispatch.hpp"
+#include "rewrite/childless.hpp"
 #include "rewrite/step.hpp"
 
 namespace zsql {
@@ -15,7 +16,10 @@ struct KindSink {
   KindSet& kinds;
   std::vector<const Expression*>& stack;
 
-  void operator()(const Expression& child) { stack.push_back(&child); }
+  void operator()(const Expression& child) {
+    if (is_childless(child.kind())) kinds.add(child.kind());  // nothing below it
+    else stack.push_back(&child);
+  }
   template <class R>
   void enter(const R&) {
     add_handed_over_kind<R>(kinds);
