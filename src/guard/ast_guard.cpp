@@ -52,7 +52,7 @@ struct CountingSink {
   }
   template <class R>
   void enter(const R&) {
-    if (kinds) add_handed_over_kind<R>(*kinds);
+    if (kinds) add_record_kind<R>(*kinds);
   }
 };
 

@@ -22,7 +22,7 @@ struct KindSink {
   }
   template <class R>
   void enter(const R&) {
-    add_handed_over_kind<R>(kinds);
+    add_record_kind<R>(kinds);
   }
 };
 

@@ -69,19 +69,43 @@ class KindSet {
 // The kinds a step may be handed while the engine rewrites `tree` (one walk of the whole tree).
 KindSet kinds_in(const Expression& tree);
 
-// For a walk over child slots that enters records (ast/slots_walk.hpp): adds the kind under which
-// the engine's field templates hand a record of type R to a step, if any (rewrite/templates.cpp,
-// rewrite/arms.cpp).
-template <class R>
-constexpr void add_handed_over_kind(KindSet& kinds) {
-  if constexpr (std::is_same_v<R, From>) kinds.add(NodeKind::From);
-  else if constexpr (std::is_same_v<R, Join>) kinds.add(NodeKind::Join);
-  else if constexpr (std::is_same_v<R, TableRef>) kinds.add(NodeKind::Table);
-  else if constexpr (std::is_same_v<R, Ordered>) kinds.add(NodeKind::Ordered);
-  else if constexpr (std::is_same_v<R, DataType>) kinds.add(NodeKind::DataType);
-  else if constexpr (std::is_same_v<R, HistoricalData>) kinds.add(NodeKind::HistoricalData);
-  else if constexpr (std::is_same_v<R, Changes>) kinds.add(NodeKind::Changes);
+namespace kind_set_detail {
+// For each payload record, the one kind it serves, or kKindCount when it serves several or none.
+constexpr std::array<std::uint16_t, kPayloadCount> make_sole_kinds() {
+  std::array<std::uint16_t, kPayloadCount> sole{};
+  std::array<std::uint16_t, kPayloadCount> count{};
+  for (std::size_t k = 0; k < kKindCount; ++k) {
+    std::uint16_t p = payload_index(static_cast<NodeKind>(k));
+    ++count[p];
+    sole[p] = static_cast<std::uint16_t>(k);
+  }
+  for (std::size_t p = 0; p < kPayloadCount; ++p)
+    if (count[p] != 1) sole[p] = static_cast<std::uint16_t>(kKindCount);
+  return sole;
 }
+inline constexpr std::array<std::uint16_t, kPayloadCount> kSoleKinds = make_sole_kinds();
+}  // namespace kind_set_detail
+
+// For a walk over child slots that enters records (ast/slots_walk.hpp): a record of type R that
+// is the payload of exactly one kind counts as that kind. This covers the records the engine's
+// field templates hand to a step as nodes (From, Join, Table, Ordered, DataType, HistoricalData,
+// Changes: rewrite/templates.cpp, rewrite/arms.cpp) and tells which clauses a tree holds (With,
+// Cte, GroupBy, Where, ...) for passes that need one of them.
+template <class R>
+constexpr void add_record_kind(KindSet& kinds) {
+  if constexpr (kPayloadIndexOf<R> != kNotAPayload) {
+    constexpr std::uint16_t kind = kind_set_detail::kSoleKinds[kPayloadIndexOf<R>];
+    if constexpr (kind < kKindCount) kinds.add(static_cast<NodeKind>(kind));
+  }
+}
+static_assert(kind_set_detail::kSoleKinds[kPayloadIndexOf<From>] == static_cast<std::uint16_t>(NodeKind::From));
+static_assert(kind_set_detail::kSoleKinds[kPayloadIndexOf<Join>] == static_cast<std::uint16_t>(NodeKind::Join));
+static_assert(kind_set_detail::kSoleKinds[kPayloadIndexOf<TableRef>] == static_cast<std::uint16_t>(NodeKind::Table));
+static_assert(kind_set_detail::kSoleKinds[kPayloadIndexOf<Ordered>] == static_cast<std::uint16_t>(NodeKind::Ordered));
+static_assert(kind_set_detail::kSoleKinds[kPayloadIndexOf<DataType>] == static_cast<std::uint16_t>(NodeKind::DataType));
+static_assert(kind_set_detail::kSoleKinds[kPayloadIndexOf<HistoricalData>] ==
+              static_cast<std::uint16_t>(NodeKind::HistoricalData));
+static_assert(kind_set_detail::kSoleKinds[kPayloadIndexOf<Changes>] == static_cast<std::uint16_t>(NodeKind::Changes));
 
 // Where a pass looks for its trigger kinds: anywhere in the tree, or at the root alone (a statement
 // rewrite that gives back any statement of another kind untouched).
@@ -91,16 +115,16 @@ enum class TriggerScope : std::uint8_t { Tree, Root };
 // whenever a pass has run over the tree.
 class TreeKinds {
  public:
-  // Whether a pass with these trigger kinds may change `tree`.
-  bool may_change(const Expression& tree, const KindSet& triggers, TriggerScope scope = TriggerScope::Tree) {
+  // Whether a pass with these trigger kinds may change `tree`. A pass may also name kinds it needs:
+  // it changes nothing unless the tree holds one of them as well (a clause its trigger nodes must
+  // carry, say).
+  bool may_change(const Expression& tree, const KindSet& triggers, TriggerScope scope = TriggerScope::Tree,
+                  const KindSet& needs = KindSet::every()) {
     // The root settles it at once for the many passes that look at the statement itself.
-    if (triggers.contains(tree.kind()) || triggers.is_every()) return true;
-    if (scope == TriggerScope::Root) return false;
-    if (!known_) {
-      kinds_ = kinds_in(tree);
-      known_ = true;
+    if (!triggers.contains(tree.kind()) && !triggers.is_every()) {
+      if (scope == TriggerScope::Root || !of(tree).intersects(triggers)) return false;
     }
-    return kinds_.intersects(triggers);
+    return needs.is_every() || needs.contains(tree.kind()) || of(tree).intersects(needs);
   }
   void forget() { known_ = false; }
   // The kinds of the tree as it stands, taken by another walk.
@@ -110,6 +134,14 @@ class TreeKinds {
   }
 
  private:
+  const KindSet& of(const Expression& tree) {
+    if (!known_) {
+      kinds_ = kinds_in(tree);
+      known_ = true;
+    }
+    return kinds_;
+  }
+
   KindSet kinds_;
   bool known_ = false;
 };

@@ -49,10 +49,15 @@ constexpr Prepare kSemiAnti{semi_anti_join_to_exists, kSelectKind, kRoot};
 constexpr Prepare kHoistCtes{hoist_nested_ctes, kAny};
 constexpr Prepare kDateArraySources{generate_date_array_sources, kAny};
 constexpr Prepare kNamedWindows{inline_named_windows, kAny};
-constexpr Prepare kGroupingSets{engine_infallible<rewrite_grouping_sets, kSelectKind>, kSelectKind};
-constexpr Prepare kClearMaterialized{engine_infallible<clear_cte_materialized, kAny>, kAny};
+constexpr KindSet kGroupByKind{K::GroupBy};
+constexpr KindSet kCteKind{K::Cte};
+constexpr Prepare kGroupingSets{engine_infallible<rewrite_grouping_sets, kSelectKind>, kSelectKind, TriggerScope::Tree,
+                                kGroupByKind};
+constexpr Prepare kClearMaterialized{engine_infallible<clear_cte_materialized, kAny>, kAny, TriggerScope::Tree, kCteKind};
 
-constexpr Prepare kPostgres[] = {kQualify, kSemiAnti, {engine<generate_series_closure, kSelectKind>, kSelectKind},
+constexpr Prepare kPostgres[] = {kQualify, kSemiAnti,
+                                 {engine<generate_series_closure, kSelectKind>, kSelectKind, TriggerScope::Tree,
+                                  {K::GenerateSeries}},
                                  {postgres_function_set_equals, {K::CreateFunction}, kRoot}};
 constexpr Prepare kMySql[] = {kQualify, {full_join_to_union, kAny}, kSemiAnti, kDateArraySources};
 constexpr Prepare kBigQuery[] = {kSemiAnti, {cte_columns_to_aliases, kAny}, {explode_to_position_unnest_for<D::BigQuery>, kAny}};
@@ -69,7 +74,7 @@ constexpr Prepare kRedshift[] = {kQualify, kNamedWindows, kDateArraySources};
 constexpr Prepare kTsql[] = {kQualify,
                              kSemiAnti,
                              kGroupingSets,
-                             {expand_group_by_distinct_for<D::TSQL>, kSelectKind},
+                             {expand_group_by_distinct_for<D::TSQL>, kSelectKind, TriggerScope::Tree, kGroupByKind},
                              {conditions_to_predicates, kAny},
                              kDateArraySources,
                              kClearMaterialized,
@@ -80,7 +85,8 @@ constexpr Prepare kDatabricks[] = {{name_anonymous_derived_tables, kAny}, {unwra
                                    kHoistCtes};
 constexpr Prepare kStarRocks[] = {kQualify, {expand_delete_between, kAny}, {distinct_on_unchanged, kSelectKind},
                                   kDateArraySources};
-constexpr Prepare kFabric[] = {kGroupingSets, {expand_group_by_distinct_for<D::Fabric>, kSelectKind},
+constexpr Prepare kFabric[] = {kGroupingSets,
+                               {expand_group_by_distinct_for<D::Fabric>, kSelectKind, TriggerScope::Tree, kGroupByKind},
                                {conditions_to_predicates, kAny}, kClearMaterialized, kHoistCtes};
 
 constexpr std::array<std::span<const Prepare>, kDialectCount> kPreparation = [] {
@@ -149,7 +155,7 @@ Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression
     TRY_ASSIGN(statement, (*dialect.custom_transform)(std::move(statement)));
   } else {
     for (const Prepare& prepare : dialect_preparation(dialect.dialect_type)) {
-      TRY(run_if_triggered(statement, kinds, prepare.triggers, prepare.scope, "preparation",
+      TRY(run_if_triggered(statement, kinds, prepare.triggers, prepare.scope, prepare.needs, "preparation",
                            [&](Expression& tree) -> Status {
         TRY_ASSIGN(tree, prepare.run(std::move(tree)));
         return ok_status();
@@ -165,7 +171,8 @@ Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression
   // The generic dialect has no per-node transform: a walk with the identity would change nothing.
   if (dialect.transform == nullptr) return statement;
   const KindSet& triggers = transform_triggers(dialect.transform);
-  TRY(run_if_triggered(statement, kinds, triggers, TriggerScope::Tree, "dialect transform", [&](Expression& tree) {
+  TRY(run_if_triggered(statement, kinds, triggers, TriggerScope::Tree, kAny, "dialect transform",
+                       [&](Expression& tree) {
     return transform_in_place(tree, StepRef(dialect.transform).only(triggers));
   }));
   return statement;

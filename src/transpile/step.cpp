@@ -184,7 +184,7 @@ constexpr std::array<PassRow, 42> kPassTable{{
     {30, "clear_table_only", S, postgres_to_tsql, engine_infallible<clear_table_only>, {K::Table}},
     {31, "dispatch_dialect_transform(write)", S, always, write_transform, kAny},
     {32, "aggregate_filter_to_case", S, tsql_w, engine_infallible<aggregate_filter_to_case>, kAny},
-    {33, "grouped_percentile_rewrite", S, pg_to_tsql, engine<grouped_percentile_rewrite>, kSelect},
+    {33, "grouped_percentile_rewrite", S, pg_to_tsql, engine<grouped_percentile_rewrite>, kSelect, {K::GroupBy}},
     {34, "trim_to_ltrim_rtrim", S, pg_to_tsql, engine_infallible<trim_to_ltrim_rtrim>, {K::Trim}},
     {35, "json_array_elements_rewrite", S, pg_to_tsql, call<json_array_elements_rewrite>, kAny},
     {36, "duckdb_range_select_rewrite", S, duckdb_w, call<duckdb_range_select_rewrite>, kAny},
@@ -224,14 +224,14 @@ Result<std::string> transpile_statement(const TranspileContext& context, Express
   PassState state{std::move(statement), {}, {}};
   if (context.read_type() == D::DuckDB) {
     static constexpr KindSet kDataType{K::DataType};
-    TRY(run_if_triggered(state.tree, state.kinds, kDataType, TriggerScope::Tree, "duckdb_char_types_to_text",
+    TRY(run_if_triggered(state.tree, state.kinds, kDataType, TriggerScope::Tree, kAny, "duckdb_char_types_to_text",
                          [](Expression& tree) {
       return transform_in_place(tree, StepRef::infallible(duckdb_char_types_to_text).only(kDataType));
     }));
   }
   if (context.strict()) TRY(semantic_loss_checks(state.tree, context.read_type(), context.write_type, context.options));
   TRY(run_pass_rows(context, kPassTable, state, [&](const PassRow& row, PassState& s) -> Status {
-    if (!s.kinds.may_change(s.tree, row.triggers)) {
+    if (!s.kinds.may_change(s.tree, row.triggers, TriggerScope::Tree, row.needs)) {
       if (kind_audit::enabled()) {
         PassState copy{s.tree.clone(), s.text, {}};
         Status st = row.run(context, copy, row.triggers);

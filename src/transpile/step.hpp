@@ -61,6 +61,8 @@ struct PassRow {
   // Runs the pass; a per-node pass hands the trigger kinds to the engine as its step's filter.
   Status (*run)(const TranspileContext&, PassState&, const KindSet& triggers);
   KindSet triggers = KindSet::every();
+  // What the tree must also hold for the pass to change anything (see TreeKinds::may_change).
+  KindSet needs = KindSet::every();
 };
 
 // The 42 rows, in the order they run.
@@ -99,6 +101,7 @@ struct PreparationRewrite {
   Result<Expression> (*run)(Expression);
   KindSet triggers = KindSet::every();
   TriggerScope scope = TriggerScope::Tree;
+  KindSet needs = KindSet::every();
 };
 std::span<const PreparationRewrite> dialect_preparation(DialectType dialect);
 
@@ -107,8 +110,8 @@ std::span<const PreparationRewrite> dialect_preparation(DialectType dialect);
 // equal.
 template <class Pass>
 Status run_if_triggered(Expression& tree, TreeKinds& kinds, const KindSet& triggers, TriggerScope scope,
-                        std::string_view name, Pass&& pass) {
-  if (!kinds.may_change(tree, triggers, scope)) {
+                        const KindSet& needs, std::string_view name, Pass&& pass) {
+  if (!kinds.may_change(tree, triggers, scope, needs)) {
     if (kind_audit::enabled()) {
       Expression copy = tree.clone();
       Status st = pass(copy);

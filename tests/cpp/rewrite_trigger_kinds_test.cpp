@@ -72,6 +72,8 @@ TEST(KindSet, TreeKindsIncludeRecordsTheEngineHandsOver) {
       {"SELECT CAST(a AS ARRAY<INT>)", {K::Select, K::Cast, K::DataType, K::Column}, {K::From, K::Join, K::Ordered}},
       {"SELECT 1", {K::Select, K::Literal}, {K::Column, K::From}},
       {"UPDATE t SET a = 1", {K::Update, K::Table, K::Literal}, {K::Select}},
+      // Clauses held as records count as their kinds too.
+      {"WITH c AS (SELECT 1) SELECT a FROM c GROUP BY a", {K::With, K::Cte, K::GroupBy}, {K::Having, K::Qualify}},
   };
   for (const Case& c : cases) {
     Expression tree = parse_one(c.sql, D::BigQuery);
@@ -92,6 +94,21 @@ TEST(KindSet, TreeKindsAreTakenOnceUntilForgotten) {
   kinds.forget();
   EXPECT_FALSE(kinds.may_change(tree, {K::Column}));
   EXPECT_TRUE(kinds.may_change(tree, {K::Literal}));
+}
+
+// A pass that also needs a kind runs only where the tree holds it; a root-scoped pass looks at the
+// root alone.
+TEST(KindSet, NeedsAndRootScope) {
+  Expression grouped = parse_one("SELECT a FROM t GROUP BY a");
+  Expression plain = parse_one("SELECT a FROM (SELECT 1 AS a) AS s");
+  TreeKinds g, p;
+  const KindSet select{K::Select};
+  const KindSet group_by{K::GroupBy};
+  EXPECT_TRUE(g.may_change(grouped, select, TriggerScope::Tree, group_by));
+  EXPECT_FALSE(p.may_change(plain, select, TriggerScope::Tree, group_by));
+  EXPECT_TRUE(p.may_change(plain, {K::Subquery}));
+  EXPECT_FALSE(p.may_change(plain, {K::Subquery}, TriggerScope::Root));
+  EXPECT_TRUE(p.may_change(plain, select, TriggerScope::Root));
 }
 
 // The engine calls a filtered step only for nodes of its kinds, in the usual order, and still
