@@ -44,8 +44,8 @@ Result<Expression> distinct_on_unchanged(Expression tree) {
 
 // The preparation sequences, run left to right before a dialect's per-node transform.
 constexpr TriggerScope kRoot = TriggerScope::Root;
-constexpr Prepare kQualify{qualify_to_filtered_subquery, kSelectKind, kRoot};
-constexpr Prepare kSemiAnti{semi_anti_join_to_exists, kSelectKind, kRoot};
+constexpr Prepare kQualify{qualify_to_filtered_subquery, kSelectKind, kRoot, {K::Qualify}};
+constexpr Prepare kSemiAnti{semi_anti_join_to_exists, kSelectKind, kRoot, {K::Join}};
 constexpr Prepare kHoistCtes{hoist_nested_ctes, kAny};
 constexpr Prepare kDateArraySources{generate_date_array_sources, kAny};
 constexpr Prepare kNamedWindows{inline_named_windows, kAny};
@@ -62,7 +62,7 @@ constexpr Prepare kPostgres[] = {kQualify, kSemiAnti,
 constexpr Prepare kMySql[] = {kQualify, {full_join_to_union, kAny}, kSemiAnti, kDateArraySources};
 constexpr Prepare kBigQuery[] = {kSemiAnti, {cte_columns_to_aliases, kAny}, {explode_to_position_unnest_for<D::BigQuery>, kAny}};
 constexpr Prepare kSnowflake[] = {kSemiAnti, kNamedWindows, {snowflake_flatten_projection_rewrite, kAny}};
-constexpr Prepare kDuckDb[] = {{posexplode_to_generate_subscripts, kSelectKind, kRoot},
+constexpr Prepare kDuckDb[] = {{posexplode_to_generate_subscripts, kSelectKind, kRoot, {K::Function}},
                                {expand_like_quantifiers, kLikeKinds}};
 constexpr Prepare kQualifyOnly[] = {kQualify};
 constexpr Prepare kHive[] = {kQualify, kHoistCtes};

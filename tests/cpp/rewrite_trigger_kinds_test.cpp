@@ -74,6 +74,7 @@ TEST(KindSet, TreeKindsIncludeRecordsTheEngineHandsOver) {
       {"UPDATE t SET a = 1", {K::Update, K::Table, K::Literal}, {K::Select}},
       // Clauses held as records count as their kinds too.
       {"WITH c AS (SELECT 1) SELECT a FROM c GROUP BY a", {K::With, K::Cte, K::GroupBy}, {K::Having, K::Qualify}},
+      {"SELECT a FROM t QUALIFY a > 1", {K::Qualify, K::From}, {K::GroupBy, K::Join}},
   };
   for (const Case& c : cases) {
     Expression tree = parse_one(c.sql, D::BigQuery);
