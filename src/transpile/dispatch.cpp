@@ -46,9 +46,9 @@ Result<Expression> distinct_on_unchanged(Expression tree) {
 constexpr TriggerScope kRoot = TriggerScope::Root;
 constexpr Prepare kQualify{qualify_to_filtered_subquery, kSelectKind, kRoot, {K::Qualify}};
 constexpr Prepare kSemiAnti{semi_anti_join_to_exists, kSelectKind, kRoot, {K::Join}};
-constexpr Prepare kHoistCtes{hoist_nested_ctes, kAny};
-constexpr Prepare kDateArraySources{generate_date_array_sources, kAny};
-constexpr Prepare kNamedWindows{inline_named_windows, kAny};
+constexpr Prepare kHoistCtes{hoist_nested_ctes, kSelectKind, kRoot, {K::Cte}};
+constexpr Prepare kDateArraySources{generate_date_array_sources, kSelectKind, kRoot};
+constexpr Prepare kNamedWindows{inline_named_windows, kSelectKind, kRoot};
 constexpr KindSet kGroupByKind{K::GroupBy};
 constexpr KindSet kCteKind{K::Cte};
 constexpr Prepare kGroupingSets{engine_infallible<rewrite_grouping_sets, kSelectKind>, kSelectKind, TriggerScope::Tree,
@@ -60,16 +60,17 @@ constexpr Prepare kPostgres[] = {kQualify, kSemiAnti,
                                   {K::GenerateSeries}},
                                  {postgres_function_set_equals, {K::CreateFunction}, kRoot}};
 constexpr Prepare kMySql[] = {kQualify, {full_join_to_union, kAny}, kSemiAnti, kDateArraySources};
-constexpr Prepare kBigQuery[] = {kSemiAnti, {cte_columns_to_aliases, kAny}, {explode_to_position_unnest_for<D::BigQuery>, kAny}};
-constexpr Prepare kSnowflake[] = {kSemiAnti, kNamedWindows, {snowflake_flatten_projection_rewrite, kAny}};
+constexpr Prepare kBigQuery[] = {kSemiAnti, {cte_columns_to_aliases, kSelectKind, kRoot, {K::Cte}},
+                                 {explode_to_position_unnest_for<D::BigQuery>, kSelectKind, kRoot}};
+constexpr Prepare kSnowflake[] = {kSemiAnti, kNamedWindows, {snowflake_flatten_projection_rewrite, kSelectKind, kRoot}};
 constexpr Prepare kDuckDb[] = {{posexplode_to_generate_subscripts, kSelectKind, kRoot, {K::Function}},
                                {expand_like_quantifiers, kLikeKinds}};
 constexpr Prepare kQualifyOnly[] = {kQualify};
 constexpr Prepare kHive[] = {kQualify, kHoistCtes};
 constexpr Prepare kSpark[] = {kQualify, {name_anonymous_derived_tables, kAny}, {unwrap_parenthesized_values, kAny},
                               kHoistCtes};
-constexpr Prepare kTrino[] = {kQualify, {explode_to_position_unnest_for<D::Trino>, kAny}};
-constexpr Prepare kPresto[] = {kQualify, kNamedWindows, {explode_to_position_unnest_for<D::Presto>, kAny}};
+constexpr Prepare kTrino[] = {kQualify, {explode_to_position_unnest_for<D::Trino>, kSelectKind, kRoot}};
+constexpr Prepare kPresto[] = {kQualify, kNamedWindows, {explode_to_position_unnest_for<D::Presto>, kSelectKind, kRoot}};
 constexpr Prepare kRedshift[] = {kQualify, kNamedWindows, kDateArraySources};
 constexpr Prepare kTsql[] = {kQualify,
                              kSemiAnti,
