@@ -11,6 +11,7 @@
 #include "ast/slots.hpp"
 #include "rewrite/childless.hpp"
 #include "core/stack_guard.hpp"
+#include "rewrite/field_ops.hpp"
 
 namespace zsql {
 
@@ -113,7 +114,8 @@ class BuffersLease {
 Status apply_step(Expression& slot, StepRef step) {
   if (!step.wants(slot.kind()) && !kind_audit::enabled()) return ok_status();
   Result<Expression> done = step(slot.take());
-  if (!done.ok()) return std::move(done).error();
+  if (!done.ok()) [[unlikely]]
+    return std::move(done).error();
   slot = std::move(done).value();
   return ok_status();
 }
@@ -183,6 +185,14 @@ bool is_stack_decomposable(const Expression& node) noexcept {
 Status transform_in_place(Expression& node, StepRef step) {
   if (is_childless(node.kind())) return apply_step(node, step);
   return stack_guard::run([&]() -> Status { return rewrite_in_place(node, step); });
+}
+
+// Here rather than with the other templates, so that a leaf child costs one call.
+Status rewrite_child(Expression& slot, StepRef step) {
+  Status done = transform_in_place(slot, step);
+  if (!done.ok()) [[unlikely]]
+    slot = Expression();
+  return done;
 }
 
 Result<Expression> transform_bottom_up(Expression node, StepRef step) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/stack_guard.hpp"
-#include "rewrite/childless.hpp"
 #include "rewrite/engine.hpp"
 #include "rewrite/field_ops.hpp"
 
@@ -49,14 +48,6 @@ Status rewrite_child_tolerant(Expression& slot, StepRef step) {
   return ok_status();
 }
 
-Status rewrite_child(Expression& slot, StepRef step) {
-  // A leaf the step is not to see stays as it is.
-  if (is_childless(slot.kind()) && !step.wants(slot.kind()) && !kind_audit::enabled())
-    return ok_status();
-  Status done = transform_in_place(slot, step);
-  if (!done.ok()) slot = Expression();
-  return done;
-}
 
 // ---- Strict lists and records of plain children ----
 
