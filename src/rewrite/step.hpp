@@ -51,6 +51,9 @@ class StepRef {
   }
   // Whether the step is to be called for a node of this kind.
   bool wants(NodeKind kind) const noexcept { return kinds_ == nullptr || kinds_->contains(kind); }
+  // Whether a node of this kind would come back untouched without the step being called, so that a
+  // caller may keep it where it is (never while the kind audit runs, which calls the step anyway).
+  bool passes_over(NodeKind kind) const noexcept { return !wants(kind) && !kind_audit::enabled(); }
 
   Result<Expression> operator()(Expression node) const {
     if (!wants(node.kind())) {
