@@ -318,4 +318,14 @@ Result<Expression> clickhouse_transform_expr(Expression node) {
   }
 }
 
+// The kinds clickhouse_transform_expr may change: its cases and its call rows; any other node
+// comes back as it went in.
+const KindSet& clickhouse_transform_kinds() {
+  using K = NodeKind;
+  static constexpr KindSet kKinds = KindSet{
+    K::AggregateFunction, K::EndsWith, K::Function, K::IfFunc, K::In, K::Insert, K::Is, K::IsNull, K::MapFunc,
+    K::Not, K::Or, K::Rand, K::Random, K::SafeCast, K::StartsWith, K::TryCast, K::Unnest} | kKindCalls.kinds();
+  return kKinds;
+}
+
 }  // namespace zsql

@@ -54,4 +54,13 @@ Result<Expression> drill_transform_expr(Expression node) {
   }
 }
 
+// The kinds drill_transform_expr may change: its cases; any other node
+// comes back as it went in.
+const KindSet& drill_transform_kinds() {
+  using K = NodeKind;
+  static constexpr KindSet kKinds = KindSet{
+    K::ArrayContains, K::CurrentTimestamp, K::Function, K::Power, K::SafeCast, K::TryCast};
+  return kKinds;
+}
+
 }  // namespace zsql

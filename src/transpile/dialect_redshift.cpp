@@ -165,4 +165,14 @@ Result<Expression> redshift_transform_expr(Expression node) {
   }
 }
 
+// The kinds redshift_transform_expr may change: its cases; any other node
+// comes back as it went in.
+const KindSet& redshift_transform_kinds() {
+  using K = NodeKind;
+  static constexpr KindSet kKinds = KindSet{
+    K::AggregateFunction, K::Convert, K::CountIf, K::DateAdd, K::Function, K::IfNull, K::Nvl, K::Rand,
+    K::SafeCast, K::Select};
+  return kKinds;
+}
+
 }  // namespace zsql

@@ -154,4 +154,14 @@ Result<Expression> singlestore_transform_expr(Expression node) {
   }
 }
 
+// The kinds singlestore_transform_expr may change: its cases; any other node
+// comes back as it went in.
+const KindSet& singlestore_transform_kinds() {
+  using K = NodeKind;
+  static constexpr KindSet kKinds = KindSet{
+    K::AggregateFunction, K::Cast, K::Collation, K::CountIf, K::Function, K::Hour, K::Minute, K::Nvl,
+    K::SafeCast, K::Second, K::Show, K::TryCast};
+  return kKinds;
+}
+
 }  // namespace zsql

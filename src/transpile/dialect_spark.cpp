@@ -290,4 +290,14 @@ Result<Expression> spark_transform_expr(Expression node) {
   }
 }
 
+// The kinds spark_transform_expr may change: its cases; any other node
+// comes back as it went in.
+const KindSet& spark_transform_kinds() {
+  using K = NodeKind;
+  static constexpr KindSet kKinds = KindSet{
+    K::AggregateFunction, K::Cast, K::Concat, K::Function, K::IfNull, K::JSONExtract, K::Nvl, K::Parameter,
+    K::Random, K::SafeCast, K::Trim, K::TryCast, K::Unnest};
+  return kKinds;
+}
+
 }  // namespace zsql

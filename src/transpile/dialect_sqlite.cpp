@@ -376,4 +376,16 @@ Result<Expression> sqlite_transform_expr(Expression node) {
   }
 }
 
+// The kinds sqlite_transform_expr may change: its cases; any other node
+// comes back as it went in.
+const KindSet& sqlite_transform_kinds() {
+  using K = NodeKind;
+  static constexpr KindSet kKinds = KindSet{
+    K::AggregateFunction, K::AnyValue, K::CountIf, K::CreateTable, K::DateTrunc, K::Div, K::Extract,
+    K::Function, K::Greatest, K::ILike, K::IfFunc, K::IfNull, K::IntDiv, K::Least, K::ListAgg, K::Literal,
+    K::Nvl, K::Pragma, K::Rand, K::Random, K::SafeCast, K::StrPosition, K::StringAgg, K::Substring, K::Trim,
+    K::TryCast};
+  return kKinds;
+}
+
 }  // namespace zsql

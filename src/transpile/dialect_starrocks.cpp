@@ -110,4 +110,14 @@ Result<Expression> starrocks_transform_expr(Expression node) {
   }
 }
 
+// The kinds starrocks_transform_expr may change: its cases; any other node
+// comes back as it went in.
+const KindSet& starrocks_transform_kinds() {
+  using K = NodeKind;
+  static constexpr KindSet kKinds = KindSet{
+    K::AggregateFunction, K::Cast, K::CountIf, K::Function, K::IfNull, K::JsonExtract, K::JsonExtractScalar,
+    K::Lateral, K::Nvl, K::SafeCast, K::TryCast};
+  return kKinds;
+}
+
 }  // namespace zsql

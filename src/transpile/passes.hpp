@@ -144,6 +144,21 @@ const KindSet& tsql_transform_kinds();
 const KindSet& snowflake_transform_kinds();
 const KindSet& bigquery_transform_kinds();
 const KindSet& duckdb_transform_kinds();
+const KindSet& mysql_transform_kinds();
+const KindSet& hive_transform_kinds();
+const KindSet& spark_transform_kinds();
+const KindSet& redshift_transform_kinds();
+const KindSet& oracle_transform_kinds();
+const KindSet& clickhouse_transform_kinds();
+const KindSet& databricks_transform_kinds();
+const KindSet& teradata_transform_kinds();
+const KindSet& starrocks_transform_kinds();
+const KindSet& singlestore_transform_kinds();
+const KindSet& druid_transform_kinds();
+const KindSet& tableau_transform_kinds();
+const KindSet& drill_transform_kinds();
+const KindSet& sqlite_transform_kinds();
+const KindSet& exasol_transform_kinds();
 
 // ==== dialects-other ====
 // Per-node transforms of every other dialect (Dune uses Trino's).
