@@ -347,15 +347,14 @@ Result<Expression> bigquery_transform_expr(Expression node) {
 
 // The kinds bigquery_transform_expr may change: its cases and its call rows; any other node comes
 // back as it went in.
-const KindSet& bigquery_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::ApproxTopK, K::ArgMax, K::ArgMin, K::ArrayContains, K::Cast, K::CreateFunction,
-    K::DataType, K::DateDiff, K::DateFromParts, K::Explode, K::ExplodeOuter, K::Function, K::GenerateSeries,
-    K::GroupConcat, K::ILike, K::IfFunc, K::IfNull, K::IntDiv, K::JSONExtract, K::JsonObject, K::MethodCall,
-    K::ModFunc, K::Nvl, K::Random, K::RegexpLike, K::Round, K::SafeCast, K::SafeDivide, K::Select, K::Split,
-    K::Table, K::Timestamp, K::TimestampDiff, K::TryCast, K::UnixToTime, K::Uuid} | kKindCalls.kinds();
-  return kKinds;
-}
+constexpr KindSet kBigqueryTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::ApproxTopK, NodeKind::ArgMax, NodeKind::ArgMin,
+    NodeKind::ArrayContains, NodeKind::Cast, NodeKind::CreateFunction, NodeKind::DataType, NodeKind::DateDiff,
+    NodeKind::DateFromParts, NodeKind::Explode, NodeKind::ExplodeOuter, NodeKind::Function,
+    NodeKind::GenerateSeries, NodeKind::GroupConcat, NodeKind::ILike, NodeKind::IfFunc, NodeKind::IfNull,
+    NodeKind::IntDiv, NodeKind::JSONExtract, NodeKind::JsonObject, NodeKind::MethodCall, NodeKind::ModFunc,
+    NodeKind::Nvl, NodeKind::Random, NodeKind::RegexpLike, NodeKind::Round, NodeKind::SafeCast,
+    NodeKind::SafeDivide, NodeKind::Select, NodeKind::Split, NodeKind::Table, NodeKind::Timestamp,
+    NodeKind::TimestampDiff, NodeKind::TryCast, NodeKind::UnixToTime, NodeKind::Uuid} | kKindCalls.kinds();
 
 }  // namespace zsql

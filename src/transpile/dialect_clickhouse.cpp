@@ -320,12 +320,10 @@ Result<Expression> clickhouse_transform_expr(Expression node) {
 
 // The kinds clickhouse_transform_expr may change: its cases and its call rows; any other node
 // comes back as it went in.
-const KindSet& clickhouse_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::EndsWith, K::Function, K::IfFunc, K::In, K::Insert, K::Is, K::IsNull, K::MapFunc,
-    K::Not, K::Or, K::Rand, K::Random, K::SafeCast, K::StartsWith, K::TryCast, K::Unnest} | kKindCalls.kinds();
-  return kKinds;
-}
+constexpr KindSet kClickhouseTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::EndsWith, NodeKind::Function, NodeKind::IfFunc, NodeKind::In,
+    NodeKind::Insert, NodeKind::Is, NodeKind::IsNull, NodeKind::MapFunc, NodeKind::Not, NodeKind::Or,
+    NodeKind::Rand, NodeKind::Random, NodeKind::SafeCast, NodeKind::StartsWith, NodeKind::TryCast,
+    NodeKind::Unnest} | kKindCalls.kinds();
 
 }  // namespace zsql

@@ -258,12 +258,9 @@ Result<Expression> databricks_transform_expr(Expression node) {
 
 // The kinds databricks_transform_expr may change: its cases; any other node
 // comes back as it went in.
-const KindSet& databricks_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::Cast, K::Concat, K::DateAdd, K::DateSub, K::Function, K::IfNull, K::Nvl,
-    K::Random, K::SafeCast, K::Unnest};
-  return kKinds;
-}
+constexpr KindSet kDatabricksTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Cast, NodeKind::Concat, NodeKind::DateAdd, NodeKind::DateSub,
+    NodeKind::Function, NodeKind::IfNull, NodeKind::Nvl, NodeKind::Random, NodeKind::SafeCast,
+    NodeKind::Unnest};
 
 }  // namespace zsql

@@ -56,11 +56,8 @@ Result<Expression> drill_transform_expr(Expression node) {
 
 // The kinds drill_transform_expr may change: its cases; any other node
 // comes back as it went in.
-const KindSet& drill_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::ArrayContains, K::CurrentTimestamp, K::Function, K::Power, K::SafeCast, K::TryCast};
-  return kKinds;
-}
+constexpr KindSet kDrillTransformKinds = KindSet{
+    NodeKind::ArrayContains, NodeKind::CurrentTimestamp, NodeKind::Function, NodeKind::Power,
+    NodeKind::SafeCast, NodeKind::TryCast};
 
 }  // namespace zsql

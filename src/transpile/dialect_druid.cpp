@@ -22,11 +22,7 @@ Result<Expression> druid_transform_expr(Expression node) {
 
 // The kinds druid_transform_expr may change: its cases; any other node
 // comes back as it went in.
-const KindSet& druid_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::CurrentTimestamp, K::Function, K::Mod};
-  return kKinds;
-}
+constexpr KindSet kDruidTransformKinds = KindSet{
+    NodeKind::CurrentTimestamp, NodeKind::Function, NodeKind::Mod};
 
 }  // namespace zsql

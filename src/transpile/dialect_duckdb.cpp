@@ -430,19 +430,19 @@ Result<Expression> duckdb_transform_expr(Expression node) {
 
 // The kinds duckdb_transform_expr may change: its cases and its call rows; any other node comes
 // back as it went in.
-const KindSet& duckdb_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::Add, K::AddMonths, K::AggregateFunction, K::And, K::ArrayFunc, K::ArrayUniqueAgg, K::Cast, K::Ceil,
-    K::Coalesce, K::Column, K::CommentColumnConstraint, K::Concat, K::CreateFunction, K::CurrentTime,
-    K::DataType, K::DateAdd, K::DateSub, K::Dayname, K::Div, K::Eq, K::Explode, K::Floor, K::Function,
-    K::GenerateSeries, K::GroupConcat, K::Gt, K::Gte, K::IfFunc, K::IfNull, K::In, K::Interval, K::JSONExtract,
-    K::JsonExtract, K::JsonExtractScalar, K::LastDay, K::Literal, K::LogicalAnd, K::LogicalOr, K::Lt, K::Lte,
-    K::Mod, K::Monthname, K::Mul, K::Neq, K::NextDay, K::Not, K::Nvl, K::Nvl2, K::Or, K::Rand, K::RegexpLike,
-    K::ReturnStmt, K::SafeCast, K::Select, K::Split, K::StringAgg, K::Sub, K::TableArgument, K::WindowFunction,
-    K::WithinGroup} | kinds_of_rows(kKindCalls);
-  return kKinds;
-}
+constexpr KindSet kDuckdbTransformKinds = KindSet{
+    NodeKind::Add, NodeKind::AddMonths, NodeKind::AggregateFunction, NodeKind::And, NodeKind::ArrayFunc,
+    NodeKind::ArrayUniqueAgg, NodeKind::Cast, NodeKind::Ceil, NodeKind::Coalesce, NodeKind::Column,
+    NodeKind::CommentColumnConstraint, NodeKind::Concat, NodeKind::CreateFunction, NodeKind::CurrentTime,
+    NodeKind::DataType, NodeKind::DateAdd, NodeKind::DateSub, NodeKind::Dayname, NodeKind::Div, NodeKind::Eq,
+    NodeKind::Explode, NodeKind::Floor, NodeKind::Function, NodeKind::GenerateSeries, NodeKind::GroupConcat,
+    NodeKind::Gt, NodeKind::Gte, NodeKind::IfFunc, NodeKind::IfNull, NodeKind::In, NodeKind::Interval,
+    NodeKind::JSONExtract, NodeKind::JsonExtract, NodeKind::JsonExtractScalar, NodeKind::LastDay,
+    NodeKind::Literal, NodeKind::LogicalAnd, NodeKind::LogicalOr, NodeKind::Lt, NodeKind::Lte, NodeKind::Mod,
+    NodeKind::Monthname, NodeKind::Mul, NodeKind::Neq, NodeKind::NextDay, NodeKind::Not, NodeKind::Nvl,
+    NodeKind::Nvl2, NodeKind::Or, NodeKind::Rand, NodeKind::RegexpLike, NodeKind::ReturnStmt,
+    NodeKind::SafeCast, NodeKind::Select, NodeKind::Split, NodeKind::StringAgg, NodeKind::Sub,
+    NodeKind::TableArgument, NodeKind::WindowFunction, NodeKind::WithinGroup} | kinds_of_rows(kKindCalls);
 
 // ---- Data types -------------------------------------------------------------------------------
 

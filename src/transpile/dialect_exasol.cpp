@@ -290,13 +290,10 @@ Result<Expression> exasol_transform_expr(Expression node) {
 
 // The kinds exasol_transform_expr may change: its cases and its call rows; any other node
 // comes back as it went in.
-const KindSet& exasol_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::BitwiseAnd, K::BitwiseLeftShift, K::BitwiseNot, K::BitwiseOr,
-    K::BitwiseRightShift, K::BitwiseXor, K::Column, K::Function, K::GroupConcat, K::IfNull, K::Mod, K::Nvl,
-    K::Select, K::Systimestamp} | kKindCalls.kinds();
-  return kKinds;
-}
+constexpr KindSet kExasolTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::BitwiseAnd, NodeKind::BitwiseLeftShift, NodeKind::BitwiseNot,
+    NodeKind::BitwiseOr, NodeKind::BitwiseRightShift, NodeKind::BitwiseXor, NodeKind::Column,
+    NodeKind::Function, NodeKind::GroupConcat, NodeKind::IfNull, NodeKind::Mod, NodeKind::Nvl,
+    NodeKind::Select, NodeKind::Systimestamp} | kKindCalls.kinds();
 
 }  // namespace zsql

@@ -107,12 +107,8 @@ Result<Expression> hive_transform_expr(Expression node) {
 
 // The kinds hive_transform_expr may change: its cases; any other node
 // comes back as it went in.
-const KindSet& hive_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::Concat, K::Function, K::ILike, K::IfNull, K::Nvl, K::Random, K::SafeCast,
-    K::Unnest};
-  return kKinds;
-}
+constexpr KindSet kHiveTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Concat, NodeKind::Function, NodeKind::ILike, NodeKind::IfNull,
+    NodeKind::Nvl, NodeKind::Random, NodeKind::SafeCast, NodeKind::Unnest};
 
 }  // namespace zsql

@@ -425,14 +425,13 @@ Result<Expression> mysql_transform_expr(Expression node) {
 
 // The kinds mysql_transform_expr may change: its cases and its call rows; any other node
 // comes back as it went in.
-const KindSet& mysql_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::Add, K::AggregateFunction, K::ArrayOverlaps, K::AtTimeZone, K::Cast, K::DataType, K::DateDiff, K::Eq,
-    K::Function, K::Gt, K::Gte, K::ILike, K::In, K::JSONExtract, K::Lt, K::Lte, K::MemberOf, K::ModFunc,
-    K::Neq, K::Not, K::NullSafeNeq, K::Nvl, K::Random, K::SafeCast, K::SessionUser, K::Show, K::StrPosition,
-    K::StringAgg, K::Stuff, K::Sub, K::Substring, K::TimeFromParts, K::TimestampDiff, K::TryCast, K::Unnest} | kKindCalls.kinds();
-  return kKinds;
-}
+constexpr KindSet kMysqlTransformKinds = KindSet{
+    NodeKind::Add, NodeKind::AggregateFunction, NodeKind::ArrayOverlaps, NodeKind::AtTimeZone, NodeKind::Cast,
+    NodeKind::DataType, NodeKind::DateDiff, NodeKind::Eq, NodeKind::Function, NodeKind::Gt, NodeKind::Gte,
+    NodeKind::ILike, NodeKind::In, NodeKind::JSONExtract, NodeKind::Lt, NodeKind::Lte, NodeKind::MemberOf,
+    NodeKind::ModFunc, NodeKind::Neq, NodeKind::Not, NodeKind::NullSafeNeq, NodeKind::Nvl, NodeKind::Random,
+    NodeKind::SafeCast, NodeKind::SessionUser, NodeKind::Show, NodeKind::StrPosition, NodeKind::StringAgg,
+    NodeKind::Stuff, NodeKind::Sub, NodeKind::Substring, NodeKind::TimeFromParts, NodeKind::TimestampDiff,
+    NodeKind::TryCast, NodeKind::Unnest} | kKindCalls.kinds();
 
 }  // namespace zsql

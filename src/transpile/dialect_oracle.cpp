@@ -156,12 +156,8 @@ Result<Expression> oracle_transform_expr(Expression node) {
 
 // The kinds oracle_transform_expr may change: its cases and its call rows; any other node
 // comes back as it went in.
-const KindSet& oracle_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::Coalesce, K::Function, K::ILike, K::IfNull, K::Rand, K::Random, K::SafeCast,
-    K::TryCast, K::Unnest} | kKindCalls.kinds();
-  return kKinds;
-}
+constexpr KindSet kOracleTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Coalesce, NodeKind::Function, NodeKind::ILike, NodeKind::IfNull,
+    NodeKind::Rand, NodeKind::Random, NodeKind::SafeCast, NodeKind::TryCast, NodeKind::Unnest} | kKindCalls.kinds();
 
 }  // namespace zsql

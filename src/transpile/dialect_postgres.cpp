@@ -477,17 +477,18 @@ Result<Expression> postgres_transform_expr(Expression node) {
 
 // The kinds postgres_transform_expr may change: its cases and its call rows; any other node comes
 // back as it went in.
-const KindSet& postgres_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::ArrayConcat, K::ArrayPrepend, K::Coalesce, K::CountIf, K::CurrentDate,
-    K::CurrentTimestamp, K::CurrentUser, K::DataType, K::DateAdd, K::DateDiff, K::DateSub, K::Eq, K::Explode,
-    K::ExplodeOuter, K::ExplodingGenerateSeries, K::Function, K::GroupConcat, K::Gt, K::Gte, K::IfNull, K::In,
-    K::IntDiv, K::JSONExtract, K::JSONPathRoot, K::Join, K::JsonArrayAgg, K::JsonExtract, K::JsonExtractScalar,
-    K::JsonObjectAgg, K::LastDay, K::Literal, K::LogicalAnd, K::LogicalOr, K::Lt, K::Lte, K::MakeTimestamp,
-    K::Neq, K::Not, K::Nvl, K::Position, K::Rand, K::SafeCast, K::TimeFromParts, K::TimeToUnix,
-    K::TimestampTrunc, K::ToDate, K::ToTimestamp, K::Trim, K::TryCast, K::UnixToTime, K::Uuid, K::Xor} | kKindCalls.kinds();
-  return kKinds;
-}
+constexpr KindSet kPostgresTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::ArrayConcat, NodeKind::ArrayPrepend, NodeKind::Coalesce,
+    NodeKind::CountIf, NodeKind::CurrentDate, NodeKind::CurrentTimestamp, NodeKind::CurrentUser,
+    NodeKind::DataType, NodeKind::DateAdd, NodeKind::DateDiff, NodeKind::DateSub, NodeKind::Eq,
+    NodeKind::Explode, NodeKind::ExplodeOuter, NodeKind::ExplodingGenerateSeries, NodeKind::Function,
+    NodeKind::GroupConcat, NodeKind::Gt, NodeKind::Gte, NodeKind::IfNull, NodeKind::In, NodeKind::IntDiv,
+    NodeKind::JSONExtract, NodeKind::JSONPathRoot, NodeKind::Join, NodeKind::JsonArrayAgg,
+    NodeKind::JsonExtract, NodeKind::JsonExtractScalar, NodeKind::JsonObjectAgg, NodeKind::LastDay,
+    NodeKind::Literal, NodeKind::LogicalAnd, NodeKind::LogicalOr, NodeKind::Lt, NodeKind::Lte,
+    NodeKind::MakeTimestamp, NodeKind::Neq, NodeKind::Not, NodeKind::Nvl, NodeKind::Position, NodeKind::Rand,
+    NodeKind::SafeCast, NodeKind::TimeFromParts, NodeKind::TimeToUnix, NodeKind::TimestampTrunc,
+    NodeKind::ToDate, NodeKind::ToTimestamp, NodeKind::Trim, NodeKind::TryCast, NodeKind::UnixToTime,
+    NodeKind::Uuid, NodeKind::Xor} | kKindCalls.kinds();
 
 }  // namespace zsql

@@ -167,12 +167,8 @@ Result<Expression> redshift_transform_expr(Expression node) {
 
 // The kinds redshift_transform_expr may change: its cases; any other node
 // comes back as it went in.
-const KindSet& redshift_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::Convert, K::CountIf, K::DateAdd, K::Function, K::IfNull, K::Nvl, K::Rand,
-    K::SafeCast, K::Select};
-  return kKinds;
-}
+constexpr KindSet kRedshiftTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Convert, NodeKind::CountIf, NodeKind::DateAdd, NodeKind::Function,
+    NodeKind::IfNull, NodeKind::Nvl, NodeKind::Rand, NodeKind::SafeCast, NodeKind::Select};
 
 }  // namespace zsql

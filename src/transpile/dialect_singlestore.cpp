@@ -156,12 +156,9 @@ Result<Expression> singlestore_transform_expr(Expression node) {
 
 // The kinds singlestore_transform_expr may change: its cases; any other node
 // comes back as it went in.
-const KindSet& singlestore_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::Cast, K::Collation, K::CountIf, K::Function, K::Hour, K::Minute, K::Nvl,
-    K::SafeCast, K::Second, K::Show, K::TryCast};
-  return kKinds;
-}
+constexpr KindSet kSinglestoreTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Cast, NodeKind::Collation, NodeKind::CountIf, NodeKind::Function,
+    NodeKind::Hour, NodeKind::Minute, NodeKind::Nvl, NodeKind::SafeCast, NodeKind::Second, NodeKind::Show,
+    NodeKind::TryCast};
 
 }  // namespace zsql

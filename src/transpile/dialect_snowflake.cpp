@@ -507,18 +507,18 @@ Result<Expression> snowflake_transform_expr(Expression node) {
 
 // The kinds snowflake_transform_expr may change: its cases and its call rows; any other node comes
 // back as it went in.
-const KindSet& snowflake_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::AlterTable, K::ArrayConcat, K::ArrayFunc, K::ArrayIntersect, K::Cast, K::Coalesce,
-    K::CreateTable, K::DataType, K::DateAdd, K::DateDiff, K::DateSub, K::Extract, K::Function, K::GroupConcat,
-    K::IfFunc, K::IfNull, K::In, K::Interval, K::JSONFormat, K::JSONPathRoot, K::JsonExtractScalar,
-    K::JsonObject, K::Lateral, K::Literal, K::Map, K::MapFunc, K::NamedArgument, K::Nvl, K::Paren, K::SafeCast,
-    K::Select, K::StringAgg, K::StringToArray, K::Struct, K::Stuff, K::Subscript, K::Sum, K::Table,
-    K::TimestampAdd, K::TimestampDiff, K::TryCast, K::UnixToTime, K::Unnest, K::VarMap, K::VarSamp, K::Window,
-    K::WindowFunction, K::Xor} | kinds_of_rows(kKindCalls);
-  return kKinds;
-}
+constexpr KindSet kSnowflakeTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::AlterTable, NodeKind::ArrayConcat, NodeKind::ArrayFunc,
+    NodeKind::ArrayIntersect, NodeKind::Cast, NodeKind::Coalesce, NodeKind::CreateTable, NodeKind::DataType,
+    NodeKind::DateAdd, NodeKind::DateDiff, NodeKind::DateSub, NodeKind::Extract, NodeKind::Function,
+    NodeKind::GroupConcat, NodeKind::IfFunc, NodeKind::IfNull, NodeKind::In, NodeKind::Interval,
+    NodeKind::JSONFormat, NodeKind::JSONPathRoot, NodeKind::JsonExtractScalar, NodeKind::JsonObject,
+    NodeKind::Lateral, NodeKind::Literal, NodeKind::Map, NodeKind::MapFunc, NodeKind::NamedArgument,
+    NodeKind::Nvl, NodeKind::Paren, NodeKind::SafeCast, NodeKind::Select, NodeKind::StringAgg,
+    NodeKind::StringToArray, NodeKind::Struct, NodeKind::Stuff, NodeKind::Subscript, NodeKind::Sum,
+    NodeKind::Table, NodeKind::TimestampAdd, NodeKind::TimestampDiff, NodeKind::TryCast, NodeKind::UnixToTime,
+    NodeKind::Unnest, NodeKind::VarMap, NodeKind::VarSamp, NodeKind::Window, NodeKind::WindowFunction,
+    NodeKind::Xor} | kinds_of_rows(kKindCalls);
 
 // ---- Intervals ----------------------------------------------------------------------------------
 

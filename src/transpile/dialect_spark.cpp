@@ -292,12 +292,9 @@ Result<Expression> spark_transform_expr(Expression node) {
 
 // The kinds spark_transform_expr may change: its cases; any other node
 // comes back as it went in.
-const KindSet& spark_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::Cast, K::Concat, K::Function, K::IfNull, K::JSONExtract, K::Nvl, K::Parameter,
-    K::Random, K::SafeCast, K::Trim, K::TryCast, K::Unnest};
-  return kKinds;
-}
+constexpr KindSet kSparkTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Cast, NodeKind::Concat, NodeKind::Function, NodeKind::IfNull,
+    NodeKind::JSONExtract, NodeKind::Nvl, NodeKind::Parameter, NodeKind::Random, NodeKind::SafeCast,
+    NodeKind::Trim, NodeKind::TryCast, NodeKind::Unnest};
 
 }  // namespace zsql

@@ -378,14 +378,11 @@ Result<Expression> sqlite_transform_expr(Expression node) {
 
 // The kinds sqlite_transform_expr may change: its cases; any other node
 // comes back as it went in.
-const KindSet& sqlite_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::AnyValue, K::CountIf, K::CreateTable, K::DateTrunc, K::Div, K::Extract,
-    K::Function, K::Greatest, K::ILike, K::IfFunc, K::IfNull, K::IntDiv, K::Least, K::ListAgg, K::Literal,
-    K::Nvl, K::Pragma, K::Rand, K::Random, K::SafeCast, K::StrPosition, K::StringAgg, K::Substring, K::Trim,
-    K::TryCast};
-  return kKinds;
-}
+constexpr KindSet kSqliteTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::AnyValue, NodeKind::CountIf, NodeKind::CreateTable,
+    NodeKind::DateTrunc, NodeKind::Div, NodeKind::Extract, NodeKind::Function, NodeKind::Greatest,
+    NodeKind::ILike, NodeKind::IfFunc, NodeKind::IfNull, NodeKind::IntDiv, NodeKind::Least, NodeKind::ListAgg,
+    NodeKind::Literal, NodeKind::Nvl, NodeKind::Pragma, NodeKind::Rand, NodeKind::Random, NodeKind::SafeCast,
+    NodeKind::StrPosition, NodeKind::StringAgg, NodeKind::Substring, NodeKind::Trim, NodeKind::TryCast};
 
 }  // namespace zsql

@@ -112,12 +112,9 @@ Result<Expression> starrocks_transform_expr(Expression node) {
 
 // The kinds starrocks_transform_expr may change: its cases; any other node
 // comes back as it went in.
-const KindSet& starrocks_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::Cast, K::CountIf, K::Function, K::IfNull, K::JsonExtract, K::JsonExtractScalar,
-    K::Lateral, K::Nvl, K::SafeCast, K::TryCast};
-  return kKinds;
-}
+constexpr KindSet kStarrocksTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Cast, NodeKind::CountIf, NodeKind::Function, NodeKind::IfNull,
+    NodeKind::JsonExtract, NodeKind::JsonExtractScalar, NodeKind::Lateral, NodeKind::Nvl, NodeKind::SafeCast,
+    NodeKind::TryCast};
 
 }  // namespace zsql

@@ -57,11 +57,7 @@ Result<Expression> tableau_transform_expr(Expression node) {
 
 // The kinds tableau_transform_expr may change: its cases; any other node
 // comes back as it went in.
-const KindSet& tableau_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::Coalesce, K::Function, K::IfNull, K::Nvl};
-  return kKinds;
-}
+constexpr KindSet kTableauTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Coalesce, NodeKind::Function, NodeKind::IfNull, NodeKind::Nvl};
 
 }  // namespace zsql

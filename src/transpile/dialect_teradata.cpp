@@ -110,12 +110,8 @@ Result<Expression> teradata_transform_expr(Expression node) {
 
 // The kinds teradata_transform_expr may change: its cases; any other node
 // comes back as it went in.
-const KindSet& teradata_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::Cast, K::Coalesce, K::CountIf, K::Function, K::IfNull, K::Nvl, K::Rand,
-    K::SafeCast, K::TryCast};
-  return kKinds;
-}
+constexpr KindSet kTeradataTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Cast, NodeKind::Coalesce, NodeKind::CountIf, NodeKind::Function,
+    NodeKind::IfNull, NodeKind::Nvl, NodeKind::Rand, NodeKind::SafeCast, NodeKind::TryCast};
 
 }  // namespace zsql

@@ -296,19 +296,19 @@ Result<Expression> tsql_transform_expr(Expression node) {
 
 // The kinds tsql_transform_expr may change: its cases and its call rows; any other node comes
 // back as it went in.
-const KindSet& tsql_transform_kinds() {
-  using K = NodeKind;
-  static constexpr KindSet kKinds = KindSet{
-    K::AggregateFunction, K::All, K::Any, K::AnyValue, K::ApproxCountDistinct, K::ArrayToString,
-    K::AutoIncrementColumnConstraint, K::Avg, K::Boolean, K::Ceil, K::Coalesce, K::Concat, K::CreateTable,
-    K::CreateView, K::Cte, K::CurrentDate, K::CurrentTime, K::CurrentTimestamp, K::DataType, K::DateAdd,
-    K::DateDiff, K::DecodeCase, K::DropView, K::Except, K::Function, K::GroupConcat, K::ILike, K::IfFunc,
-    K::In, K::Intersect, K::IsFalse, K::IsTrue, K::JSONExtract, K::Join, K::JsonQuery, K::JsonValue,
-    K::LastDay, K::ListAgg, K::Localtimestamp, K::LogicalAnd, K::LogicalOr, K::MD5Digest, K::MakeDate, K::Max,
-    K::Min, K::Nvl, K::Overlay, K::Random, K::Repeat, K::SHA, K::SHA1Digest, K::SafeCast, K::Select,
-    K::StartsWith, K::Subquery, K::Sum, K::ToNumber, K::TryCast, K::Union, K::Unnest, K::Uuid,
-    K::WindowFunction} | kKindCalls.kinds();
-  return kKinds;
-}
+constexpr KindSet kTsqlTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::All, NodeKind::Any, NodeKind::AnyValue,
+    NodeKind::ApproxCountDistinct, NodeKind::ArrayToString, NodeKind::AutoIncrementColumnConstraint,
+    NodeKind::Avg, NodeKind::Boolean, NodeKind::Ceil, NodeKind::Coalesce, NodeKind::Concat,
+    NodeKind::CreateTable, NodeKind::CreateView, NodeKind::Cte, NodeKind::CurrentDate, NodeKind::CurrentTime,
+    NodeKind::CurrentTimestamp, NodeKind::DataType, NodeKind::DateAdd, NodeKind::DateDiff,
+    NodeKind::DecodeCase, NodeKind::DropView, NodeKind::Except, NodeKind::Function, NodeKind::GroupConcat,
+    NodeKind::ILike, NodeKind::IfFunc, NodeKind::In, NodeKind::Intersect, NodeKind::IsFalse, NodeKind::IsTrue,
+    NodeKind::JSONExtract, NodeKind::Join, NodeKind::JsonQuery, NodeKind::JsonValue, NodeKind::LastDay,
+    NodeKind::ListAgg, NodeKind::Localtimestamp, NodeKind::LogicalAnd, NodeKind::LogicalOr,
+    NodeKind::MD5Digest, NodeKind::MakeDate, NodeKind::Max, NodeKind::Min, NodeKind::Nvl, NodeKind::Overlay,
+    NodeKind::Random, NodeKind::Repeat, NodeKind::SHA, NodeKind::SHA1Digest, NodeKind::SafeCast,
+    NodeKind::Select, NodeKind::StartsWith, NodeKind::Subquery, NodeKind::Sum, NodeKind::ToNumber,
+    NodeKind::TryCast, NodeKind::Union, NodeKind::Unnest, NodeKind::Uuid, NodeKind::WindowFunction} | kKindCalls.kinds();
 
 }  // namespace zsql

@@ -119,32 +119,32 @@ constexpr std::array<std::span<const Prepare>, kDialectCount> kPreparation = [] 
 // every kind.
 struct TransformKinds {
   DialectTransform transform;
-  const KindSet& (*kinds)();
+  const KindSet* kinds;
 };
 constexpr TransformKinds kTransformKinds[] = {
-    {postgres_transform_expr, postgres_transform_kinds}, {tsql_transform_expr, tsql_transform_kinds},
-    {snowflake_transform_expr, snowflake_transform_kinds}, {bigquery_transform_expr, bigquery_transform_kinds},
-    {duckdb_transform_expr, duckdb_transform_kinds},
-    {mysql_transform_expr, mysql_transform_kinds},
-    {hive_transform_expr, hive_transform_kinds},
-    {spark_transform_expr, spark_transform_kinds},
-    {redshift_transform_expr, redshift_transform_kinds},
-    {oracle_transform_expr, oracle_transform_kinds},
-    {clickhouse_transform_expr, clickhouse_transform_kinds},
-    {databricks_transform_expr, databricks_transform_kinds},
-    {teradata_transform_expr, teradata_transform_kinds},
-    {starrocks_transform_expr, starrocks_transform_kinds},
-    {singlestore_transform_expr, singlestore_transform_kinds},
-    {druid_transform_expr, druid_transform_kinds},
-    {tableau_transform_expr, tableau_transform_kinds},
-    {drill_transform_expr, drill_transform_kinds},
-    {sqlite_transform_expr, sqlite_transform_kinds},
-    {exasol_transform_expr, exasol_transform_kinds},
+    {postgres_transform_expr, &kPostgresTransformKinds}, {tsql_transform_expr, &kTsqlTransformKinds},
+    {snowflake_transform_expr, &kSnowflakeTransformKinds}, {bigquery_transform_expr, &kBigqueryTransformKinds},
+    {duckdb_transform_expr, &kDuckdbTransformKinds},
+    {mysql_transform_expr, &kMysqlTransformKinds},
+    {hive_transform_expr, &kHiveTransformKinds},
+    {spark_transform_expr, &kSparkTransformKinds},
+    {redshift_transform_expr, &kRedshiftTransformKinds},
+    {oracle_transform_expr, &kOracleTransformKinds},
+    {clickhouse_transform_expr, &kClickhouseTransformKinds},
+    {databricks_transform_expr, &kDatabricksTransformKinds},
+    {teradata_transform_expr, &kTeradataTransformKinds},
+    {starrocks_transform_expr, &kStarrocksTransformKinds},
+    {singlestore_transform_expr, &kSinglestoreTransformKinds},
+    {druid_transform_expr, &kDruidTransformKinds},
+    {tableau_transform_expr, &kTableauTransformKinds},
+    {drill_transform_expr, &kDrillTransformKinds},
+    {sqlite_transform_expr, &kSqliteTransformKinds},
+    {exasol_transform_expr, &kExasolTransformKinds},
 };
 
 const KindSet& transform_triggers(DialectTransform transform) {
   for (const TransformKinds& t : kTransformKinds)
-    if (t.transform == transform) return t.kinds();
+    if (t.transform == transform) return *t.kinds;
   return kAny;
 }
 

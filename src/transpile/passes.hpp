@@ -139,26 +139,26 @@ Result<Expression> snowflake_transform_expr(Expression node);
 // ==== end dialects-own ====
 
 // The kinds each of these per-node transforms may change (its trigger kinds).
-const KindSet& postgres_transform_kinds();
-const KindSet& tsql_transform_kinds();
-const KindSet& snowflake_transform_kinds();
-const KindSet& bigquery_transform_kinds();
-const KindSet& duckdb_transform_kinds();
-const KindSet& mysql_transform_kinds();
-const KindSet& hive_transform_kinds();
-const KindSet& spark_transform_kinds();
-const KindSet& redshift_transform_kinds();
-const KindSet& oracle_transform_kinds();
-const KindSet& clickhouse_transform_kinds();
-const KindSet& databricks_transform_kinds();
-const KindSet& teradata_transform_kinds();
-const KindSet& starrocks_transform_kinds();
-const KindSet& singlestore_transform_kinds();
-const KindSet& druid_transform_kinds();
-const KindSet& tableau_transform_kinds();
-const KindSet& drill_transform_kinds();
-const KindSet& sqlite_transform_kinds();
-const KindSet& exasol_transform_kinds();
+extern const KindSet kPostgresTransformKinds;
+extern const KindSet kTsqlTransformKinds;
+extern const KindSet kSnowflakeTransformKinds;
+extern const KindSet kBigqueryTransformKinds;
+extern const KindSet kDuckdbTransformKinds;
+extern const KindSet kMysqlTransformKinds;
+extern const KindSet kHiveTransformKinds;
+extern const KindSet kSparkTransformKinds;
+extern const KindSet kRedshiftTransformKinds;
+extern const KindSet kOracleTransformKinds;
+extern const KindSet kClickhouseTransformKinds;
+extern const KindSet kDatabricksTransformKinds;
+extern const KindSet kTeradataTransformKinds;
+extern const KindSet kStarrocksTransformKinds;
+extern const KindSet kSinglestoreTransformKinds;
+extern const KindSet kDruidTransformKinds;
+extern const KindSet kTableauTransformKinds;
+extern const KindSet kDrillTransformKinds;
+extern const KindSet kSqliteTransformKinds;
+extern const KindSet kExasolTransformKinds;
 
 // ==== dialects-other ====
 // Per-node transforms of every other dialect (Dune uses Trino's).

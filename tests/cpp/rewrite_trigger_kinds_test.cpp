@@ -2,8 +2,6 @@
 // transpile passes held against the real passes over corpora of statements and dialect pairs.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,10 +11,7 @@
 #include "parser_test_util.hpp"
 #include "rewrite/engine.hpp"
 #include "rewrite/kind_set.hpp"
-
-#ifndef ZALVORIN_TEST_DATA_DIR
-#define ZALVORIN_TEST_DATA_DIR "tests/data"
-#endif
+#include "support/sql_corpus.hpp"
 
 namespace zsql {
 namespace {
@@ -166,28 +161,7 @@ std::vector<std::string> corpus() {
       "SELECT [STRUCT(1 AS a), STRUCT(2)], x FROM UNNEST([1, 2]) AS x, t, UNNEST(t.arr) AS y",
       "SELECT a FROM t LATERAL VIEW POSEXPLODE(arr) p AS i, v",
   };
-  const std::string data = ZALVORIN_TEST_DATA_DIR;
-  for (const char* name : {"/roundtrip/queries.txt", "/roundtrip/ddl.txt"}) {
-    std::ifstream in(data + name);
-    for (std::string line; std::getline(in, line);) {
-      if (line.empty() || line[0] == '#') continue;
-      if (line[0] == '[') {
-        auto close = line.find(']');
-        if (close != std::string::npos) line = line.substr(close + 1);
-      }
-      auto arrow = line.find(" ==> ");
-      if (arrow != std::string::npos) line = line.substr(0, arrow);
-      out.push_back(line);
-    }
-  }
-  for (int q = 1; q <= 22; ++q) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/../../bench/data/tpch/q%02d.sql", q);
-    std::ifstream in(data + path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!ss.str().empty()) out.push_back(ss.str());
-  }
+  for (std::string& statement : test_support::roundtrip_and_tpch_statements()) out.push_back(std::move(statement));
   return out;
 }
 
