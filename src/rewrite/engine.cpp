@@ -9,14 +9,13 @@
 #include <utility>
 
 #include "ast/slots.hpp"
-#include "rewrite/childless.hpp"
 #include "core/stack_guard.hpp"
+#include "rewrite/childless.hpp"
 #include "rewrite/field_ops.hpp"
 
 namespace zsql {
 
 namespace {
-
 
 // Kinds the main loop always takes apart itself, whatever they hold.
 constexpr NodeKind kAlwaysDecomposable[] = {

@@ -5,9 +5,10 @@
 // of any other kind, it gives the node back as it came and cannot fail. Two savings follow:
 //   - the engine does not call the step for a node of another kind (StepRef::only);
 //   - a whole pass is skipped when the tree holds none of its trigger kinds (TreeKinds).
-// The kinds of a tree are those of its nodes plus those under which the engine hands records of
-// the tree to a step as nodes (From, Join, Table, Ordered, DataType, HistoricalData, Changes): a
-// step sees exactly nodes of these kinds.
+// The kinds of a tree are those of its nodes plus those of the records it holds that serve a single
+// kind: among them the records the engine hands to a step as nodes (From, Join, Table, Ordered,
+// DataType, HistoricalData, Changes), so a step never sees a kind the tree lacks, and clauses such
+// as With, Cte or GroupBy, which a pass may name as what it needs.
 //
 // The declarations are data next to the steps and are checked: with the audit on, every node a
 // filter passes over and every pass that is skipped also runs on a copy, and any difference is

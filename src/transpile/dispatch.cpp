@@ -14,11 +14,14 @@ using D = DialectType;
 using K = NodeKind;
 using Prepare = PreparationRewrite;
 
-// Trigger kinds of the preparation rewrites (statement rewrites that look at the statement itself
-// take its kind).
+// Trigger kinds of the preparation rewrites. A statement rewrite that looks at a SELECT statement
+// alone takes the root scope and names the clause it needs (see TreeKinds::may_change).
 constexpr KindSet kAny = KindSet::every();
 constexpr KindSet kSelectKind{K::Select};
+constexpr KindSet kGroupByKind{K::GroupBy};
+constexpr KindSet kCteKind{K::Cte};
 constexpr KindSet kLikeKinds{K::Like, K::ILike, K::Or, K::Paren};
+constexpr TriggerScope kRoot = TriggerScope::Root;
 
 template <auto Step, const KindSet& Kinds>
 Result<Expression> engine(Expression tree) {
@@ -43,14 +46,11 @@ Result<Expression> distinct_on_unchanged(Expression tree) {
 }
 
 // The preparation sequences, run left to right before a dialect's per-node transform.
-constexpr TriggerScope kRoot = TriggerScope::Root;
 constexpr Prepare kQualify{qualify_to_filtered_subquery, kSelectKind, kRoot, {K::Qualify}};
 constexpr Prepare kSemiAnti{semi_anti_join_to_exists, kSelectKind, kRoot, {K::Join}};
 constexpr Prepare kHoistCtes{hoist_nested_ctes, kSelectKind, kRoot, {K::Cte}};
 constexpr Prepare kDateArraySources{generate_date_array_sources, kSelectKind, kRoot};
 constexpr Prepare kNamedWindows{inline_named_windows, kSelectKind, kRoot};
-constexpr KindSet kGroupByKind{K::GroupBy};
-constexpr KindSet kCteKind{K::Cte};
 constexpr Prepare kGroupingSets{engine_infallible<rewrite_grouping_sets, kSelectKind>, kSelectKind, TriggerScope::Tree,
                                 kGroupByKind};
 constexpr Prepare kClearMaterialized{engine_infallible<clear_cte_materialized, kAny>, kAny, TriggerScope::Tree, kCteKind};
@@ -113,8 +113,6 @@ constexpr std::array<std::span<const Prepare>, kDialectCount> kPreparation = [] 
   return t;
 }();
 
-}  // namespace
-
 // The trigger kinds of the per-node transforms that declare them; any other transform may change
 // every kind.
 struct TransformKinds {
@@ -124,8 +122,7 @@ struct TransformKinds {
 constexpr TransformKinds kTransformKinds[] = {
     {postgres_transform_expr, &kPostgresTransformKinds}, {tsql_transform_expr, &kTsqlTransformKinds},
     {snowflake_transform_expr, &kSnowflakeTransformKinds}, {bigquery_transform_expr, &kBigqueryTransformKinds},
-    {duckdb_transform_expr, &kDuckdbTransformKinds},
-    {mysql_transform_expr, &kMysqlTransformKinds},
+    {duckdb_transform_expr, &kDuckdbTransformKinds}, {mysql_transform_expr, &kMysqlTransformKinds},
     {hive_transform_expr, &kHiveTransformKinds},
     {spark_transform_expr, &kSparkTransformKinds},
     {redshift_transform_expr, &kRedshiftTransformKinds},
@@ -147,6 +144,8 @@ const KindSet& transform_triggers(DialectTransform transform) {
     if (t.transform == transform) return *t.kinds;
   return kAny;
 }
+
+}  // namespace
 
 std::span<const PreparationRewrite> dialect_preparation(DialectType dialect) {
   auto i = static_cast<size_t>(dialect);
