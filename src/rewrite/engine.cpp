@@ -111,8 +111,12 @@ class BuffersLease {
 
 // The step applied to the node in `slot`, whose result takes its place.
 Status apply_step(Expression& slot, StepRef step) {
-  if (!step.wants(slot.kind()) && !kind_audit::enabled()) return ok_status();
-  Result<Expression> done = step(slot.take());
+  if (!step.wants(slot.kind())) {
+    if (!kind_audit::enabled()) return ok_status();
+    TRY_ASSIGN(slot, step(slot.take()));
+    return ok_status();
+  }
+  Result<Expression> done = step.call_wanted(slot.take());
   if (!done.ok()) [[unlikely]]
     return std::move(done).error();
   slot = std::move(done).value();

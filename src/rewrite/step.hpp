@@ -62,6 +62,8 @@ class StepRef {
     }
     return call_(target_, std::move(node));
   }
+  // The step itself, for a node of a kind it wants (the caller has asked wants()).
+  Result<Expression> call_wanted(Expression node) const { return call_(target_, std::move(node)); }
 
  private:
   union Target {
