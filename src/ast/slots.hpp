@@ -11,6 +11,7 @@
 //   visit_children_optimizer  appends (child, depth + 1, 0) to a stack of OptimizerEntry
 //   visit_children_list       appends a reference to each child
 //   visit_children_queue      appends each child at the back of a NodeQueue
+//   visit_child_slots         appends a pointer to each child slot (the child may be replaced there)
 //   take_children             moves each child to the end of a sequence, leaving a `null` node
 //   put_back_children         stores children from the front of a sequence into the same slots
 //
@@ -104,6 +105,10 @@ void visit_children_guard(const Expression& node, std::vector<GuardEntry>& stack
 void visit_children_optimizer(const Expression& node, std::vector<OptimizerEntry>& stack, std::size_t depth);
 void visit_children_list(const Expression& node, std::vector<const Expression*>& children);
 void visit_children_queue(const Expression& node, NodeQueue& queue);
+
+// Appends the address of every child slot of `node`, in slot order, to `slots`. The addresses stay
+// valid while nothing is added to or removed from the node's own fields.
+void visit_child_slots(Expression& node, std::vector<Expression*>& slots);
 
 // Moves every child out of `node`, in slot order, to the end of `children`.
 void take_children(Expression& node, std::vector<Expression>& children);

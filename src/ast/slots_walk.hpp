@@ -19,7 +19,8 @@
 //
 // `for_each_child(value, f)` calls `f(Expression&)` (or `f(const Expression&)` for a const
 // value) once per slot, in slot order. Every child-slot operation is this traversal with a
-// different `f`.
+// different `f`. A sink that has `f.enter(value)` is also told of every record and enumeration
+// value (that may hold nodes) before its slots, the node's own payload first.
 #include <cstddef>
 #include <optional>
 #include <tuple>
@@ -107,8 +108,10 @@ void walk(T& value, F& f) {
   } else if constexpr (std::is_same_v<U, Expression>) {
     f(value);
   } else if constexpr (RecordMeta<U>::kDefined) {
+    if constexpr (requires { f.enter(value); }) f.enter(value);
     walk_record(value, f);
   } else if constexpr (EnumMeta<U>::kDefined) {
+    if constexpr (requires { f.enter(value); }) f.enter(value);
     value.visit([&f](auto& variant) { walk_record(variant, f); });
   } else if constexpr (is_optional_v<U>) {
     if (value.has_value()) walk(*value, f);

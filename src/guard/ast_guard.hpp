@@ -4,6 +4,7 @@
 
 #include "ast/ast.hpp"
 #include "guard/guard.hpp"
+#include "rewrite/kind_set.hpp"
 
 namespace zsql {
 
@@ -17,7 +18,8 @@ guard::AstMeasure ast_size_and_depth(std::span<const Expression> trees, bool che
 // line 0, column 0.
 Status parser_ast_guard(std::span<const Expression> statements, const GuardOptions& limits);
 
-// The guard before a dialect transform or a generation: a Generate limit error.
-Status ast_guard(const Expression& tree, const GuardOptions& limits);
+// The guard before a dialect transform or a generation: a Generate limit error. When the guard
+// walks the whole tree, `kinds` (if given) learns the tree's kinds on the way.
+Status ast_guard(const Expression& tree, const GuardOptions& limits, TreeKinds* kinds = nullptr);
 
 }  // namespace zsql

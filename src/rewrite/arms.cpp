@@ -254,13 +254,19 @@ constexpr std::array<Arm, kKindCount> kArms = make_arm_table();
 
 bool has_child_arm(NodeKind kind) noexcept { return kArms[static_cast<std::size_t>(kind)] != nullptr; }
 
+Status transform_node_children_in_place(Expression& node, StepRef step) {
+  if (Arm run = kArms[static_cast<std::size_t>(node.kind())]) TRY(run(node, step));
+  if (!step.wants(node.kind()) && !kind_audit::enabled()) return ok_status();
+  Result<Expression> done = step(node.take());
+  if (!done.ok()) return std::move(done).error();
+  node = std::move(done).value();
+  return ok_status();
+}
+
 Result<Expression> transform_node_children(Expression node, StepRef step) {
-  if (Arm run = kArms[static_cast<std::size_t>(node.kind())]) {
-    // On an error the node, with whatever its payload still holds, is released on return.
-    Status st = run(node, step);
-    if (!st.ok()) return std::move(st).error();
-  }
-  return step(std::move(node));
+  // On an error the node, with whatever its payload still holds, is released on return.
+  TRY(transform_node_children_in_place(node, step));
+  return node;
 }
 
 }  // namespace zsql

@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "ast/slots.hpp"
 #include "core/stack_guard.hpp"
+#include "rewrite/childless.hpp"
+#include "rewrite/field_ops.hpp"
 
 namespace zsql {
 
@@ -55,22 +58,22 @@ bool set_operation_decomposable(const SetOp& p) noexcept {
   return !p.with.has_value() && !p.order_by.has_value();
 }
 
-// One entry of the work stack: a node still to visit, or a node whose `count` children were
-// taken out (their slots hold `null` placeholders) and wait on the result stack.
+// One entry of the work stack: a slot whose node is still to visit, or (exit) a slot whose node
+// has had all its children rewritten in place and now goes to the step itself. A slot is a place
+// in the tree (the root, or a child slot of a node further down the stack): the children of a node
+// are rewritten where they stand, so no node moves until the step receives it.
 struct Frame {
-  Expression node;
-  std::size_t count = 0;
-  bool exit = false;
+  Expression* slot;
+  bool exit;
 };
 
-// The three stacks of one run of the main loop. Runs nest (a node the loop does not take apart
+// The stacks of one run of the main loop. Runs nest (a node the loop does not take apart
 // rewrites its fields through nested runs), so each nesting level of a thread keeps its own set
 // and reuses its capacity from one run to the next instead of allocating anew. Levels past a
 // small bound (very deep nesting) get a private set for the run.
 struct LoopBuffers {
   std::vector<Frame> work;
-  std::vector<Expression> results;
-  std::vector<Expression> children;
+  std::vector<Expression*> slots;
 };
 
 constexpr std::size_t kPooledLevels = 64;
@@ -92,10 +95,9 @@ class BuffersLease {
     ++t_level;
   }
   ~BuffersLease() {
-    // Whatever a failed run left behind is released here; the capacity stays for the next run.
+    // A failed run leaves entries behind; the capacity stays for the next run.
     buffers_->work.clear();
-    buffers_->results.clear();
-    buffers_->children.clear();
+    buffers_->slots.clear();
     --t_level;
   }
   BuffersLease(const BuffersLease&) = delete;
@@ -106,6 +108,56 @@ class BuffersLease {
   LoopBuffers* buffers_ = nullptr;
   std::unique_ptr<LoopBuffers> own_;
 };
+
+// The step applied to the node in `slot`, whose result takes its place.
+Status apply_step(Expression& slot, StepRef step) {
+  if (!step.wants(slot.kind())) {
+    if (!kind_audit::enabled()) return ok_status();
+    TRY_ASSIGN(slot, step(slot.take()));
+    return ok_status();
+  }
+  Result<Expression> done = step.call_wanted(slot.take());
+  if (!done.ok()) [[unlikely]]
+    return std::move(done).error();
+  slot = std::move(done).value();
+  return ok_status();
+}
+
+// The main loop over the node in `root`, rewritten in place.
+Status rewrite_in_place(Expression& root, StepRef step) {
+  // A root the loop does not take apart needs no stacks at all.
+  if (!is_stack_decomposable(root)) return transform_node_children_in_place(root, step);
+
+  BuffersLease lease;
+  std::vector<Frame>& work = (*lease).work;
+  std::vector<Expression*>& slots = (*lease).slots;
+  work.push_back(Frame{&root, false});
+
+  while (!work.empty()) {
+    const Frame frame = work.back();
+    work.pop_back();
+    Expression& node = *frame.slot;
+
+    if (frame.exit || is_childless(node.kind())) {
+      TRY(apply_step(node, step));
+      continue;
+    }
+    if (!is_stack_decomposable(node)) {
+      TRY(transform_node_children_in_place(node, step));
+      continue;
+    }
+    visit_child_slots(node, slots);
+    if (slots.empty()) {
+      TRY(apply_step(node, step));
+      continue;
+    }
+    // The children are taken in slot order: the first one ends on top of the stack.
+    work.push_back(Frame{&node, true});
+    for (std::size_t i = slots.size(); i-- > 0;) work.push_back(Frame{slots[i], false});
+    slots.clear();
+  }
+  return ok_status();
+}
 
 }  // namespace
 
@@ -133,66 +185,27 @@ bool is_stack_decomposable(const Expression& node) noexcept {
   return false;
 }
 
+Status transform_in_place(Expression& node, StepRef step) {
+  if (is_childless(node.kind())) return apply_step(node, step);
+  return stack_guard::run([&]() -> Status { return rewrite_in_place(node, step); });
+}
+
+// Here rather than with the other templates, so that a leaf child costs one call.
+Status rewrite_child(Expression& slot, StepRef step) {
+  Status done = transform_in_place(slot, step);
+  if (!done.ok()) [[unlikely]]
+    slot = Expression();
+  return done;
+}
+
 Result<Expression> transform_bottom_up(Expression node, StepRef step) {
-  return stack_guard::run(
-      [&]() -> Result<Expression> { return transform_work_stack_loop(std::move(node), step); });
+  TRY(transform_in_place(node, step));
+  return node;
 }
 
 Result<Expression> transform_work_stack_loop(Expression root, StepRef step) {
-  // A root the loop does not take apart needs no stacks at all.
-  if (!is_stack_decomposable(root)) return transform_node_children(std::move(root), step);
-
-  // Every node lives in exactly one place: a frame, `children`, `results` or a call's argument.
-  // On an error return the lease releases whatever is left in the three stacks.
-  BuffersLease lease;
-  std::vector<Frame>& work = (*lease).work;
-  std::vector<Expression>& results = (*lease).results;
-  std::vector<Expression>& children = (*lease).children;
-  work.push_back(Frame{std::move(root), 0, false});
-
-  while (!work.empty()) {
-    Frame frame = std::move(work.back());
-    work.pop_back();
-
-    if (!frame.exit) {
-      if (!is_stack_decomposable(frame.node)) {
-        Result<Expression> done = transform_node_children(std::move(frame.node), step);
-        if (!done.ok()) return std::move(done).error();
-        results.push_back(std::move(done).value());
-        continue;
-      }
-      take_children(frame.node, children);
-      const std::size_t n = children.size();
-      if (n == 0) {
-        // A node without children: its Exit frame would have nothing to put back.
-        Result<Expression> done = step(std::move(frame.node));
-        if (!done.ok()) return std::move(done).error();
-        results.push_back(std::move(done).value());
-        continue;
-      }
-      work.push_back(Frame{std::move(frame.node), n, true});
-      for (std::size_t i = n; i-- > 0;) work.push_back(Frame{std::move(children[i]), 0, false});
-      children.clear();
-      continue;
-    }
-
-    // Exit: the top `count` results are the rewritten children, in field order.
-    if (results.size() < frame.count) return CoreError::internal(std::string(kResultStackUnderflow));
-    const std::size_t base = results.size() - frame.count;
-    std::size_t consumed = 0;
-    Status restored =
-        put_back_children(frame.node, std::span<Expression>(results.data() + base, frame.count), consumed);
-    if (!restored.ok()) return std::move(restored).error();
-    if (consumed != frame.count) return CoreError::internal(std::string(kChildRestorationMismatch));
-    results.resize(base);  // the moved-from entries hold `null` nodes
-    Result<Expression> done = step(std::move(frame.node));
-    if (!done.ok()) return std::move(done).error();
-    results.push_back(std::move(done).value());
-  }
-
-  if (results.size() != 1) return CoreError::internal(std::string(kUnexpectedResultStackSize));
-  Expression out = std::move(results.back());
-  return out;
+  TRY(rewrite_in_place(root, step));
+  return root;
 }
 
 }  // namespace zsql

@@ -11,9 +11,10 @@
 // the step as it came, with nothing below it visited. Each nested run passes through the stack
 // guard, so deep nesting continues on new stack segments instead of exhausting the thread's stack.
 //
+// The main loop rewrites children where they stand in their parent (a node reaches the step only
+// once all its children are final), so a tree is never taken apart and put back together.
+//
 // Errors of the engine's own making:
-//   Internal "transform result stack underflow" / "transform child restoration mismatch" /
-//            "unexpected transform result stack size"   (broken child-slot invariants)
 //   Parse (line, column, start, end all 0) when a wrapped record comes back as another kind:
 //            "FROM transformation returned non-FROM expression", "Join transformation returned
 //            non-join expression", "TableRef transformation returned non-table expression",
@@ -29,9 +30,6 @@
 
 namespace zsql {
 
-inline constexpr std::string_view kResultStackUnderflow = "transform result stack underflow";
-inline constexpr std::string_view kChildRestorationMismatch = "transform child restoration mismatch";
-inline constexpr std::string_view kUnexpectedResultStackSize = "unexpected transform result stack size";
 inline constexpr std::string_view kNonFromResult = "FROM transformation returned non-FROM expression";
 inline constexpr std::string_view kNonJoinResult = "Join transformation returned non-join expression";
 inline constexpr std::string_view kNonTableResult = "TableRef transformation returned non-table expression";
@@ -40,6 +38,9 @@ inline constexpr std::string_view kNonOrderedResult = "Ordered transformation re
 // Entry: runs the main loop on the current stack while more than 1 MiB is left, else on a new
 // 8 MiB segment. The same inputs give the same result on either path.
 Result<Expression> transform_bottom_up(Expression node, StepRef step);
+// The same over the node held in `node`, which receives the rewritten tree. On an error the slot
+// holds what was left of the tree when the error arose.
+Status transform_in_place(Expression& node, StepRef step);
 
 // The main loop with its explicit work and result stacks.
 Result<Expression> transform_work_stack_loop(Expression root, StepRef step);
@@ -50,6 +51,7 @@ bool is_stack_decomposable(const Expression& node) noexcept;
 
 // The per-node rewrite of a node the main loop does not take apart.
 Result<Expression> transform_node_children(Expression node, StepRef step);
+Status transform_node_children_in_place(Expression& node, StepRef step);
 
 // Whether transform_node_children descends into nodes of this kind.
 bool has_child_arm(NodeKind kind) noexcept;

@@ -9,6 +9,7 @@
 
 #include "ast/ast.hpp"
 #include "core/result.hpp"
+#include "rewrite/kind_set.hpp"
 
 namespace zsql {
 
@@ -40,7 +41,29 @@ class StepRef {
   }
   bool is_infallible() const noexcept { return infallible_; }
 
-  Result<Expression> operator()(Expression node) const { return call_(target_, std::move(node)); }
+  // The same step, told that it changes only nodes of `kinds` (its trigger kinds, see
+  // rewrite/kind_set.hpp): a node of another kind is given back without calling it. The set must
+  // outlive the step.
+  StepRef only(const KindSet& kinds) const noexcept {
+    StepRef r = *this;
+    r.kinds_ = kinds.is_every() ? nullptr : &kinds;
+    return r;
+  }
+  // Whether the step is to be called for a node of this kind.
+  bool wants(NodeKind kind) const noexcept { return kinds_ == nullptr || kinds_->contains(kind); }
+  // Whether a node of this kind would come back untouched without the step being called, so that a
+  // caller may keep it where it is (never while the kind audit runs, which calls the step anyway).
+  bool passes_over(NodeKind kind) const noexcept { return !wants(kind) && !kind_audit::enabled(); }
+
+  Result<Expression> operator()(Expression node) const {
+    if (!wants(node.kind())) {
+      if (kind_audit::enabled()) audit_pass_over(node);
+      return node;
+    }
+    return call_(target_, std::move(node));
+  }
+  // The step itself, for a node of a kind it wants (the caller has asked wants()).
+  Result<Expression> call_wanted(Expression node) const { return call_(target_, std::move(node)); }
 
  private:
   union Target {
@@ -55,8 +78,13 @@ class StepRef {
     return (*static_cast<F*>(t.obj))(std::move(node));
   }
 
+  // With the audit on: the step called on a copy of a node it was not to be called for; a change
+  // or an error is reported.
+  void audit_pass_over(const Expression& node) const;
+
   Target target_;
   Call call_;
+  const KindSet* kinds_ = nullptr;
   bool infallible_ = false;
 };
 

@@ -33,6 +33,7 @@ Status round_trip(payload_type_t<K>& record, std::string_view message, Run&& run
 // replaces the item, anything else leaves it as it stands. An infallible step gets the item itself.
 Status rewrite_ordered_tolerant(Ordered& item, StepRef step) {
   TRY(rewrite_child_tolerant(item.this_, step));
+  if (step.passes_over(NodeKind::Ordered)) return ok_status();
   if (step.is_infallible()) return round_trip<NodeKind::Ordered>(item, kNonOrderedResult, step);
   Result<Expression> done = step(Expression::make<NodeKind::Ordered>(clone(item)));
   if (done.ok() && done.value().is(NodeKind::Ordered)) item = std::move(done.value().payload<NodeKind::Ordered>());
@@ -44,17 +45,10 @@ Status rewrite_ordered_tolerant(Ordered& item, StepRef step) {
 Status rewrite_child_tolerant(Expression& slot, StepRef step) {
   if (step.is_infallible()) return rewrite_child(slot, step);
   Expression fallback = slot.clone();
-  Result<Expression> done = transform_bottom_up(slot.take(), step);
-  slot = done.ok() ? std::move(done).value() : std::move(fallback);
+  if (!transform_in_place(slot, step).ok()) slot = std::move(fallback);
   return ok_status();
 }
 
-Status rewrite_child(Expression& slot, StepRef step) {
-  Result<Expression> done = transform_bottom_up(slot.take(), step);
-  if (!done.ok()) return std::move(done).error();
-  slot = std::move(done).value();
-  return ok_status();
-}
 
 // ---- Strict lists and records of plain children ----
 
@@ -121,7 +115,7 @@ Result<Join> transform_join_field(Join join, StepRef step) {
   if (join.on.has_value()) TRY(rewrite_child(*join.on, step));
   if (join.match_condition.has_value()) TRY(rewrite_child(*join.match_condition, step));
   for (Expression& pivot : join.pivots) TRY(rewrite_child(pivot, step));
-  TRY(round_trip<NodeKind::Join>(join, kNonJoinResult, step));
+  if (!step.passes_over(NodeKind::Join)) TRY(round_trip<NodeKind::Join>(join, kNonJoinResult, step));
   return join;
 }
 
@@ -129,7 +123,7 @@ Result<std::vector<Join>> transform_join_list(std::vector<Join> list, StepRef st
   for (Join& join : list) {
     TRY(rewrite_child(join.this_, step));
     if (join.on.has_value()) TRY(rewrite_child(*join.on, step));
-    TRY(round_trip<NodeKind::Join>(join, kNonJoinResult, step));
+    if (!step.passes_over(NodeKind::Join)) TRY(round_trip<NodeKind::Join>(join, kNonJoinResult, step));
   }
   return list;
 }
@@ -144,7 +138,7 @@ Result<std::vector<Join>> transform_join_list_by_field(std::vector<Join> list, S
 Result<std::vector<Ordered>> transform_ordered_list(std::vector<Ordered> list, StepRef step) {
   for (Ordered& item : list) {
     TRY(rewrite_child(item.this_, step));
-    TRY(round_trip<NodeKind::Ordered>(item, kNonOrderedResult, step));
+    if (!step.passes_over(NodeKind::Ordered)) TRY(round_trip<NodeKind::Ordered>(item, kNonOrderedResult, step));
   }
   return list;
 }
@@ -159,6 +153,7 @@ Status rewrite_type_in_place(DataType& slot, StepRef step) {
 }  // namespace
 
 Result<DataType> transform_data_type_field(DataType type, StepRef step) {
+  if (step.passes_over(NodeKind::DataType)) return type;  // nor any type nested in it
   // One native level per level of type nesting: the guard moves a deep type onto new segments.
   return stack_guard::run([&]() -> Result<DataType> {
     TRY_ASSIGN(Expression node, step(Expression::make<NodeKind::DataType>(std::move(type))));

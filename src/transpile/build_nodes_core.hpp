@@ -11,6 +11,7 @@
 
 #include "ast/accessors.hpp"
 #include "ast/ast.hpp"
+#include "rewrite/kind_set.hpp"
 
 namespace zsql {
 
@@ -38,6 +39,13 @@ constexpr std::array<int16_t, kKindCount> rows_by_kind(const std::array<Row, N>&
   index.fill(-1);
   for (std::size_t i = 0; i < N; ++i) index[static_cast<std::size_t>(rows[i].kind)] = static_cast<int16_t>(i);
   return index;
+}
+// The kinds the rows name.
+template <class Row, std::size_t N>
+constexpr KindSet kinds_of_rows(const std::array<Row, N>& rows) {
+  KindSet kinds;
+  for (const Row& row : rows) kinds.add(row.kind);
+  return kinds;
 }
 
 // Tables of rows keyed by a text field (`Key`, a pointer to a string_view member), kept sorted by

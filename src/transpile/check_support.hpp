@@ -1,24 +1,23 @@
 #pragma once
 // Small helpers shared by the checks and passes of the cross-dialect step.
-#include <bitset>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "ast/ast.hpp"
+#include "rewrite/kind_set.hpp"
 
 namespace zsql {
 
 using OptExpr = std::optional<Expression>;
-using KindSet = std::bitset<kKindCount>;
 
 // A set of node kinds from their serialized names; built once by its user. A name that is not a
 // kind is a defect of the table, caught by the tests that use the set.
 inline KindSet kind_set(std::initializer_list<std::string_view> names) {
   KindSet set;
   for (std::string_view name : names)
-    if (auto kind = kind_from_name(name)) set.set(static_cast<size_t>(*kind));
+    if (auto kind = kind_from_name(name)) set.add(*kind);
   return set;
 }
 

@@ -61,7 +61,7 @@ bool is_unquoted_function(const Expression& node, std::string_view name) {
 }
 
 bool is_snowflake_clock(const Expression& node) {
-  if (snowflake_clock_kinds().test(static_cast<size_t>(node.kind()))) return true;
+  if (snowflake_clock_kinds().contains(node.kind())) return true;
   if (!node.is(NodeKind::Function)) return false;
   const Function& f = node.as<Function>();
   if (f.quoted) return false;
@@ -118,8 +118,8 @@ bool has_outer_join(const Expression& node) {
 }
 
 bool adds_empty_input_message(const Expression& node, DialectType read) {
-  if (!clickhouse_aggregate_kinds().test(static_cast<size_t>(node.kind()))) return false;
-  if (clickhouse_counting_kinds().test(static_cast<size_t>(node.kind()))) return false;
+  if (!clickhouse_aggregate_kinds().contains(node.kind())) return false;
+  if (clickhouse_counting_kinds().contains(node.kind())) return false;
   if (node.is(NodeKind::Median) && read == D::Snowflake) return false;
   if (node.is(NodeKind::AggregateFunction)) {
     const std::string& name = node.as<AggregateFunction>().name;

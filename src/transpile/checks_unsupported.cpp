@@ -797,7 +797,7 @@ bool is_aggregate_node(const Expression& node) {
        "approx_top_k", "approx_top_k_accumulate", "approx_top_k_combine", "approx_top_k_estimate", "approx_top_sum",
        "approx_quantiles", "anonymous_agg_func", "combined_agg_func", "combined_parameterized_agg", "hash_agg",
        "a_i_agg", "object_agg"});
-  return set.test(static_cast<size_t>(node.kind()));
+  return set.contains(node.kind());
 }
 
 std::optional<std::string> static_string_value(const Expression& node) {

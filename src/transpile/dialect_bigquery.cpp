@@ -345,4 +345,16 @@ Result<Expression> bigquery_transform_expr(Expression node) {
   }
 }
 
+// The kinds bigquery_transform_expr may change: its cases and its call rows; any other node comes
+// back as it went in.
+constexpr KindSet kBigqueryTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::ApproxTopK, NodeKind::ArgMax, NodeKind::ArgMin,
+    NodeKind::ArrayContains, NodeKind::Cast, NodeKind::CreateFunction, NodeKind::DataType, NodeKind::DateDiff,
+    NodeKind::DateFromParts, NodeKind::Explode, NodeKind::ExplodeOuter, NodeKind::Function,
+    NodeKind::GenerateSeries, NodeKind::GroupConcat, NodeKind::ILike, NodeKind::IfFunc, NodeKind::IfNull,
+    NodeKind::IntDiv, NodeKind::JSONExtract, NodeKind::JsonObject, NodeKind::MethodCall, NodeKind::ModFunc,
+    NodeKind::Nvl, NodeKind::Random, NodeKind::RegexpLike, NodeKind::Round, NodeKind::SafeCast,
+    NodeKind::SafeDivide, NodeKind::Select, NodeKind::Split, NodeKind::Table, NodeKind::Timestamp,
+    NodeKind::TimestampDiff, NodeKind::TryCast, NodeKind::UnixToTime, NodeKind::Uuid} | kKindCalls.kinds();
+
 }  // namespace zsql

@@ -318,4 +318,12 @@ Result<Expression> clickhouse_transform_expr(Expression node) {
   }
 }
 
+// The kinds clickhouse_transform_expr may change: its cases and its call rows; any other node
+// comes back as it went in.
+constexpr KindSet kClickhouseTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::EndsWith, NodeKind::Function, NodeKind::IfFunc, NodeKind::In,
+    NodeKind::Insert, NodeKind::Is, NodeKind::IsNull, NodeKind::MapFunc, NodeKind::Not, NodeKind::Or,
+    NodeKind::Rand, NodeKind::Random, NodeKind::SafeCast, NodeKind::StartsWith, NodeKind::TryCast,
+    NodeKind::Unnest} | kKindCalls.kinds();
+
 }  // namespace zsql

@@ -256,4 +256,11 @@ Result<Expression> databricks_transform_expr(Expression node) {
   }
 }
 
+// The kinds databricks_transform_expr may change: its cases; any other node
+// comes back as it went in.
+constexpr KindSet kDatabricksTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Cast, NodeKind::Concat, NodeKind::DateAdd, NodeKind::DateSub,
+    NodeKind::Function, NodeKind::IfNull, NodeKind::Nvl, NodeKind::Random, NodeKind::SafeCast,
+    NodeKind::Unnest};
+
 }  // namespace zsql

@@ -54,4 +54,10 @@ Result<Expression> drill_transform_expr(Expression node) {
   }
 }
 
+// The kinds drill_transform_expr may change: its cases; any other node
+// comes back as it went in.
+constexpr KindSet kDrillTransformKinds = KindSet{
+    NodeKind::ArrayContains, NodeKind::CurrentTimestamp, NodeKind::Function, NodeKind::Power,
+    NodeKind::SafeCast, NodeKind::TryCast};
+
 }  // namespace zsql

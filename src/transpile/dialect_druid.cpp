@@ -20,4 +20,9 @@ Result<Expression> druid_transform_expr(Expression node) {
   }
 }
 
+// The kinds druid_transform_expr may change: its cases; any other node
+// comes back as it went in.
+constexpr KindSet kDruidTransformKinds = KindSet{
+    NodeKind::CurrentTimestamp, NodeKind::Function, NodeKind::Mod};
+
 }  // namespace zsql

@@ -428,6 +428,22 @@ Result<Expression> duckdb_transform_expr(Expression node) {
   return node;
 }
 
+// The kinds duckdb_transform_expr may change: its cases and its call rows; any other node comes
+// back as it went in.
+constexpr KindSet kDuckdbTransformKinds = KindSet{
+    NodeKind::Add, NodeKind::AddMonths, NodeKind::AggregateFunction, NodeKind::And, NodeKind::ArrayFunc,
+    NodeKind::ArrayUniqueAgg, NodeKind::Cast, NodeKind::Ceil, NodeKind::Coalesce, NodeKind::Column,
+    NodeKind::CommentColumnConstraint, NodeKind::Concat, NodeKind::CreateFunction, NodeKind::CurrentTime,
+    NodeKind::DataType, NodeKind::DateAdd, NodeKind::DateSub, NodeKind::Dayname, NodeKind::Div, NodeKind::Eq,
+    NodeKind::Explode, NodeKind::Floor, NodeKind::Function, NodeKind::GenerateSeries, NodeKind::GroupConcat,
+    NodeKind::Gt, NodeKind::Gte, NodeKind::IfFunc, NodeKind::IfNull, NodeKind::In, NodeKind::Interval,
+    NodeKind::JSONExtract, NodeKind::JsonExtract, NodeKind::JsonExtractScalar, NodeKind::LastDay,
+    NodeKind::Literal, NodeKind::LogicalAnd, NodeKind::LogicalOr, NodeKind::Lt, NodeKind::Lte, NodeKind::Mod,
+    NodeKind::Monthname, NodeKind::Mul, NodeKind::Neq, NodeKind::NextDay, NodeKind::Not, NodeKind::Nvl,
+    NodeKind::Nvl2, NodeKind::Or, NodeKind::Rand, NodeKind::RegexpLike, NodeKind::ReturnStmt,
+    NodeKind::SafeCast, NodeKind::Select, NodeKind::Split, NodeKind::StringAgg, NodeKind::Sub,
+    NodeKind::TableArgument, NodeKind::WindowFunction, NodeKind::WithinGroup} | kinds_of_rows(kKindCalls);
+
 // ---- Data types -------------------------------------------------------------------------------
 
 namespace {

@@ -288,4 +288,12 @@ Result<Expression> exasol_transform_expr(Expression node) {
   }
 }
 
+// The kinds exasol_transform_expr may change: its cases and its call rows; any other node
+// comes back as it went in.
+constexpr KindSet kExasolTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::BitwiseAnd, NodeKind::BitwiseLeftShift, NodeKind::BitwiseNot,
+    NodeKind::BitwiseOr, NodeKind::BitwiseRightShift, NodeKind::BitwiseXor, NodeKind::Column,
+    NodeKind::Function, NodeKind::GroupConcat, NodeKind::IfNull, NodeKind::Mod, NodeKind::Nvl,
+    NodeKind::Select, NodeKind::Systimestamp} | kKindCalls.kinds();
+
 }  // namespace zsql

@@ -105,4 +105,10 @@ Result<Expression> hive_transform_expr(Expression node) {
   }
 }
 
+// The kinds hive_transform_expr may change: its cases; any other node
+// comes back as it went in.
+constexpr KindSet kHiveTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Concat, NodeKind::Function, NodeKind::ILike, NodeKind::IfNull,
+    NodeKind::Nvl, NodeKind::Random, NodeKind::SafeCast, NodeKind::Unnest};
+
 }  // namespace zsql

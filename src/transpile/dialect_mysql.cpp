@@ -423,4 +423,15 @@ Result<Expression> mysql_transform_expr(Expression node) {
   }
 }
 
+// The kinds mysql_transform_expr may change: its cases and its call rows; any other node
+// comes back as it went in.
+constexpr KindSet kMysqlTransformKinds = KindSet{
+    NodeKind::Add, NodeKind::AggregateFunction, NodeKind::ArrayOverlaps, NodeKind::AtTimeZone, NodeKind::Cast,
+    NodeKind::DataType, NodeKind::DateDiff, NodeKind::Eq, NodeKind::Function, NodeKind::Gt, NodeKind::Gte,
+    NodeKind::ILike, NodeKind::In, NodeKind::JSONExtract, NodeKind::Lt, NodeKind::Lte, NodeKind::MemberOf,
+    NodeKind::ModFunc, NodeKind::Neq, NodeKind::Not, NodeKind::NullSafeNeq, NodeKind::Nvl, NodeKind::Random,
+    NodeKind::SafeCast, NodeKind::SessionUser, NodeKind::Show, NodeKind::StrPosition, NodeKind::StringAgg,
+    NodeKind::Stuff, NodeKind::Sub, NodeKind::Substring, NodeKind::TimeFromParts, NodeKind::TimestampDiff,
+    NodeKind::TryCast, NodeKind::Unnest} | kKindCalls.kinds();
+
 }  // namespace zsql

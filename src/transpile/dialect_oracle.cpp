@@ -154,4 +154,10 @@ Result<Expression> oracle_transform_expr(Expression node) {
   }
 }
 
+// The kinds oracle_transform_expr may change: its cases and its call rows; any other node
+// comes back as it went in.
+constexpr KindSet kOracleTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Coalesce, NodeKind::Function, NodeKind::ILike, NodeKind::IfNull,
+    NodeKind::Rand, NodeKind::Random, NodeKind::SafeCast, NodeKind::TryCast, NodeKind::Unnest} | kKindCalls.kinds();
+
 }  // namespace zsql

@@ -475,4 +475,20 @@ Result<Expression> postgres_transform_expr(Expression node) {
   }
 }
 
+// The kinds postgres_transform_expr may change: its cases and its call rows; any other node comes
+// back as it went in.
+constexpr KindSet kPostgresTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::ArrayConcat, NodeKind::ArrayPrepend, NodeKind::Coalesce,
+    NodeKind::CountIf, NodeKind::CurrentDate, NodeKind::CurrentTimestamp, NodeKind::CurrentUser,
+    NodeKind::DataType, NodeKind::DateAdd, NodeKind::DateDiff, NodeKind::DateSub, NodeKind::Eq,
+    NodeKind::Explode, NodeKind::ExplodeOuter, NodeKind::ExplodingGenerateSeries, NodeKind::Function,
+    NodeKind::GroupConcat, NodeKind::Gt, NodeKind::Gte, NodeKind::IfNull, NodeKind::In, NodeKind::IntDiv,
+    NodeKind::JSONExtract, NodeKind::JSONPathRoot, NodeKind::Join, NodeKind::JsonArrayAgg,
+    NodeKind::JsonExtract, NodeKind::JsonExtractScalar, NodeKind::JsonObjectAgg, NodeKind::LastDay,
+    NodeKind::Literal, NodeKind::LogicalAnd, NodeKind::LogicalOr, NodeKind::Lt, NodeKind::Lte,
+    NodeKind::MakeTimestamp, NodeKind::Neq, NodeKind::Not, NodeKind::Nvl, NodeKind::Position, NodeKind::Rand,
+    NodeKind::SafeCast, NodeKind::TimeFromParts, NodeKind::TimeToUnix, NodeKind::TimestampTrunc,
+    NodeKind::ToDate, NodeKind::ToTimestamp, NodeKind::Trim, NodeKind::TryCast, NodeKind::UnixToTime,
+    NodeKind::Uuid, NodeKind::Xor} | kKindCalls.kinds();
+
 }  // namespace zsql

@@ -165,4 +165,10 @@ Result<Expression> redshift_transform_expr(Expression node) {
   }
 }
 
+// The kinds redshift_transform_expr may change: its cases; any other node
+// comes back as it went in.
+constexpr KindSet kRedshiftTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Convert, NodeKind::CountIf, NodeKind::DateAdd, NodeKind::Function,
+    NodeKind::IfNull, NodeKind::Nvl, NodeKind::Rand, NodeKind::SafeCast, NodeKind::Select};
+
 }  // namespace zsql

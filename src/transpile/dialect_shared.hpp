@@ -55,6 +55,8 @@ class KindToCalls {
     if (row < 0) return std::nullopt;
     return call_of_operand(rows_[static_cast<std::size_t>(row)].name, take_this(node));
   }
+  // The kinds that have a row.
+  constexpr KindSet kinds() const { return kinds_of_rows(rows_); }
 
  private:
   std::array<KindToCall, N> rows_;

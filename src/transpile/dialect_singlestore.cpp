@@ -154,4 +154,11 @@ Result<Expression> singlestore_transform_expr(Expression node) {
   }
 }
 
+// The kinds singlestore_transform_expr may change: its cases; any other node
+// comes back as it went in.
+constexpr KindSet kSinglestoreTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Cast, NodeKind::Collation, NodeKind::CountIf, NodeKind::Function,
+    NodeKind::Hour, NodeKind::Minute, NodeKind::Nvl, NodeKind::SafeCast, NodeKind::Second, NodeKind::Show,
+    NodeKind::TryCast};
+
 }  // namespace zsql

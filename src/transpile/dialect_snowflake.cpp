@@ -505,6 +505,21 @@ Result<Expression> snowflake_transform_expr(Expression node) {
   return node;
 }
 
+// The kinds snowflake_transform_expr may change: its cases and its call rows; any other node comes
+// back as it went in.
+constexpr KindSet kSnowflakeTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::AlterTable, NodeKind::ArrayConcat, NodeKind::ArrayFunc,
+    NodeKind::ArrayIntersect, NodeKind::Cast, NodeKind::Coalesce, NodeKind::CreateTable, NodeKind::DataType,
+    NodeKind::DateAdd, NodeKind::DateDiff, NodeKind::DateSub, NodeKind::Extract, NodeKind::Function,
+    NodeKind::GroupConcat, NodeKind::IfFunc, NodeKind::IfNull, NodeKind::In, NodeKind::Interval,
+    NodeKind::JSONFormat, NodeKind::JSONPathRoot, NodeKind::JsonExtractScalar, NodeKind::JsonObject,
+    NodeKind::Lateral, NodeKind::Literal, NodeKind::Map, NodeKind::MapFunc, NodeKind::NamedArgument,
+    NodeKind::Nvl, NodeKind::Paren, NodeKind::SafeCast, NodeKind::Select, NodeKind::StringAgg,
+    NodeKind::StringToArray, NodeKind::Struct, NodeKind::Stuff, NodeKind::Subscript, NodeKind::Sum,
+    NodeKind::Table, NodeKind::TimestampAdd, NodeKind::TimestampDiff, NodeKind::TryCast, NodeKind::UnixToTime,
+    NodeKind::Unnest, NodeKind::VarMap, NodeKind::VarSamp, NodeKind::Window, NodeKind::WindowFunction,
+    NodeKind::Xor} | kinds_of_rows(kKindCalls);
+
 // ---- Intervals ----------------------------------------------------------------------------------
 
 namespace {

@@ -290,4 +290,11 @@ Result<Expression> spark_transform_expr(Expression node) {
   }
 }
 
+// The kinds spark_transform_expr may change: its cases; any other node
+// comes back as it went in.
+constexpr KindSet kSparkTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Cast, NodeKind::Concat, NodeKind::Function, NodeKind::IfNull,
+    NodeKind::JSONExtract, NodeKind::Nvl, NodeKind::Parameter, NodeKind::Random, NodeKind::SafeCast,
+    NodeKind::Trim, NodeKind::TryCast, NodeKind::Unnest};
+
 }  // namespace zsql

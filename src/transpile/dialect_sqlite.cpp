@@ -376,4 +376,13 @@ Result<Expression> sqlite_transform_expr(Expression node) {
   }
 }
 
+// The kinds sqlite_transform_expr may change: its cases; any other node
+// comes back as it went in.
+constexpr KindSet kSqliteTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::AnyValue, NodeKind::CountIf, NodeKind::CreateTable,
+    NodeKind::DateTrunc, NodeKind::Div, NodeKind::Extract, NodeKind::Function, NodeKind::Greatest,
+    NodeKind::ILike, NodeKind::IfFunc, NodeKind::IfNull, NodeKind::IntDiv, NodeKind::Least, NodeKind::ListAgg,
+    NodeKind::Literal, NodeKind::Nvl, NodeKind::Pragma, NodeKind::Rand, NodeKind::Random, NodeKind::SafeCast,
+    NodeKind::StrPosition, NodeKind::StringAgg, NodeKind::Substring, NodeKind::Trim, NodeKind::TryCast};
+
 }  // namespace zsql

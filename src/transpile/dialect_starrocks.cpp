@@ -110,4 +110,11 @@ Result<Expression> starrocks_transform_expr(Expression node) {
   }
 }
 
+// The kinds starrocks_transform_expr may change: its cases; any other node
+// comes back as it went in.
+constexpr KindSet kStarrocksTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Cast, NodeKind::CountIf, NodeKind::Function, NodeKind::IfNull,
+    NodeKind::JsonExtract, NodeKind::JsonExtractScalar, NodeKind::Lateral, NodeKind::Nvl, NodeKind::SafeCast,
+    NodeKind::TryCast};
+
 }  // namespace zsql

@@ -55,4 +55,9 @@ Result<Expression> tableau_transform_expr(Expression node) {
   }
 }
 
+// The kinds tableau_transform_expr may change: its cases; any other node
+// comes back as it went in.
+constexpr KindSet kTableauTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Coalesce, NodeKind::Function, NodeKind::IfNull, NodeKind::Nvl};
+
 }  // namespace zsql

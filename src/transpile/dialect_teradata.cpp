@@ -108,4 +108,10 @@ Result<Expression> teradata_transform_expr(Expression node) {
   }
 }
 
+// The kinds teradata_transform_expr may change: its cases; any other node
+// comes back as it went in.
+constexpr KindSet kTeradataTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::Cast, NodeKind::Coalesce, NodeKind::CountIf, NodeKind::Function,
+    NodeKind::IfNull, NodeKind::Nvl, NodeKind::Rand, NodeKind::SafeCast, NodeKind::TryCast};
+
 }  // namespace zsql

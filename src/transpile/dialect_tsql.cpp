@@ -294,4 +294,21 @@ Result<Expression> tsql_transform_expr(Expression node) {
   }
 }
 
+// The kinds tsql_transform_expr may change: its cases and its call rows; any other node comes
+// back as it went in.
+constexpr KindSet kTsqlTransformKinds = KindSet{
+    NodeKind::AggregateFunction, NodeKind::All, NodeKind::Any, NodeKind::AnyValue,
+    NodeKind::ApproxCountDistinct, NodeKind::ArrayToString, NodeKind::AutoIncrementColumnConstraint,
+    NodeKind::Avg, NodeKind::Boolean, NodeKind::Ceil, NodeKind::Coalesce, NodeKind::Concat,
+    NodeKind::CreateTable, NodeKind::CreateView, NodeKind::Cte, NodeKind::CurrentDate, NodeKind::CurrentTime,
+    NodeKind::CurrentTimestamp, NodeKind::DataType, NodeKind::DateAdd, NodeKind::DateDiff,
+    NodeKind::DecodeCase, NodeKind::DropView, NodeKind::Except, NodeKind::Function, NodeKind::GroupConcat,
+    NodeKind::ILike, NodeKind::IfFunc, NodeKind::In, NodeKind::Intersect, NodeKind::IsFalse, NodeKind::IsTrue,
+    NodeKind::JSONExtract, NodeKind::Join, NodeKind::JsonQuery, NodeKind::JsonValue, NodeKind::LastDay,
+    NodeKind::ListAgg, NodeKind::Localtimestamp, NodeKind::LogicalAnd, NodeKind::LogicalOr,
+    NodeKind::MD5Digest, NodeKind::MakeDate, NodeKind::Max, NodeKind::Min, NodeKind::Nvl, NodeKind::Overlay,
+    NodeKind::Random, NodeKind::Repeat, NodeKind::SHA, NodeKind::SHA1Digest, NodeKind::SafeCast,
+    NodeKind::Select, NodeKind::StartsWith, NodeKind::Subquery, NodeKind::Sum, NodeKind::ToNumber,
+    NodeKind::TryCast, NodeKind::Union, NodeKind::Unnest, NodeKind::Uuid, NodeKind::WindowFunction} | kKindCalls.kinds();
+
 }  // namespace zsql

@@ -11,20 +11,30 @@ namespace zsql {
 namespace {
 
 using D = DialectType;
+using K = NodeKind;
 using Prepare = PreparationRewrite;
 
-template <auto Step>
+// Trigger kinds of the preparation rewrites. A statement rewrite that looks at a SELECT statement
+// alone takes the root scope and names the clause it needs (see TreeKinds::may_change).
+constexpr KindSet kAny = KindSet::every();
+constexpr KindSet kSelectKind{K::Select};
+constexpr KindSet kGroupByKind{K::GroupBy};
+constexpr KindSet kCteKind{K::Cte};
+constexpr KindSet kLikeKinds{K::Like, K::ILike, K::Or, K::Paren};
+constexpr TriggerScope kRoot = TriggerScope::Root;
+
+template <auto Step, const KindSet& Kinds>
 Result<Expression> engine(Expression tree) {
-  return transform_bottom_up(std::move(tree), StepRef(Step));
+  return transform_bottom_up(std::move(tree), StepRef(Step).only(Kinds));
 }
-template <auto Step>
+template <auto Step, const KindSet& Kinds>
 Result<Expression> engine_infallible(Expression tree) {
-  return transform_bottom_up(std::move(tree), StepRef::infallible(Step));
+  return transform_bottom_up(std::move(tree), StepRef::infallible(Step).only(Kinds));
 }
 template <D Dialect>
 Result<Expression> expand_group_by_distinct_for(Expression tree) {
   auto step = [](Expression node) { return expand_group_by_distinct(std::move(node), Dialect); };
-  return transform_bottom_up(std::move(tree), StepRef(step));
+  return transform_bottom_up(std::move(tree), StepRef(step).only(kSelectKind));
 }
 template <D Dialect>
 Result<Expression> explode_to_position_unnest_for(Expression tree) {
@@ -32,43 +42,53 @@ Result<Expression> explode_to_position_unnest_for(Expression tree) {
 }
 Result<Expression> distinct_on_unchanged(Expression tree) {
   auto step = [](Expression node) { return distinct_on_to_row_number(std::move(node), NullOrderingMode::Unchanged); };
-  return transform_bottom_up(std::move(tree), StepRef(step));
+  return transform_bottom_up(std::move(tree), StepRef(step).only(kSelectKind));
 }
 
 // The preparation sequences, run left to right before a dialect's per-node transform.
-constexpr Prepare kPostgres[] = {qualify_to_filtered_subquery, semi_anti_join_to_exists,
-                                 engine<generate_series_closure>, postgres_function_set_equals};
-constexpr Prepare kMySql[] = {qualify_to_filtered_subquery, full_join_to_union, semi_anti_join_to_exists,
-                              generate_date_array_sources};
-constexpr Prepare kBigQuery[] = {semi_anti_join_to_exists, cte_columns_to_aliases,
-                                 explode_to_position_unnest_for<D::BigQuery>};
-constexpr Prepare kSnowflake[] = {semi_anti_join_to_exists, inline_named_windows,
-                                  snowflake_flatten_projection_rewrite};
-constexpr Prepare kDuckDb[] = {posexplode_to_generate_subscripts, expand_like_quantifiers};
-constexpr Prepare kQualifyOnly[] = {qualify_to_filtered_subquery};
-constexpr Prepare kHive[] = {qualify_to_filtered_subquery, hoist_nested_ctes};
-constexpr Prepare kSpark[] = {qualify_to_filtered_subquery, name_anonymous_derived_tables,
-                              unwrap_parenthesized_values, hoist_nested_ctes};
-constexpr Prepare kTrino[] = {qualify_to_filtered_subquery, explode_to_position_unnest_for<D::Trino>};
-constexpr Prepare kPresto[] = {qualify_to_filtered_subquery, inline_named_windows,
-                               explode_to_position_unnest_for<D::Presto>};
-constexpr Prepare kRedshift[] = {qualify_to_filtered_subquery, inline_named_windows, generate_date_array_sources};
-constexpr Prepare kTsql[] = {qualify_to_filtered_subquery,
-                             semi_anti_join_to_exists,
-                             engine_infallible<rewrite_grouping_sets>,
-                             expand_group_by_distinct_for<D::TSQL>,
-                             conditions_to_predicates,
-                             generate_date_array_sources,
-                             engine_infallible<clear_cte_materialized>,
-                             hoist_nested_ctes,
-                             tsql_alias_derived_table_columns};
-constexpr Prepare kClickHouse[] = {union_order_limit_to_subquery};
-constexpr Prepare kDatabricks[] = {name_anonymous_derived_tables, unwrap_parenthesized_values, hoist_nested_ctes};
-constexpr Prepare kStarRocks[] = {qualify_to_filtered_subquery, expand_delete_between, distinct_on_unchanged,
-                                  generate_date_array_sources};
-constexpr Prepare kFabric[] = {engine_infallible<rewrite_grouping_sets>, expand_group_by_distinct_for<D::Fabric>,
-                               conditions_to_predicates, engine_infallible<clear_cte_materialized>,
-                               hoist_nested_ctes};
+constexpr Prepare kQualify{qualify_to_filtered_subquery, kSelectKind, kRoot, {K::Qualify}};
+constexpr Prepare kSemiAnti{semi_anti_join_to_exists, kSelectKind, kRoot, {K::Join}};
+constexpr Prepare kHoistCtes{hoist_nested_ctes, kSelectKind, kRoot, {K::Cte}};
+constexpr Prepare kDateArraySources{generate_date_array_sources, kSelectKind, kRoot};
+constexpr Prepare kNamedWindows{inline_named_windows, kSelectKind, kRoot};
+constexpr Prepare kGroupingSets{engine_infallible<rewrite_grouping_sets, kSelectKind>, kSelectKind, TriggerScope::Tree,
+                                kGroupByKind};
+constexpr Prepare kClearMaterialized{engine_infallible<clear_cte_materialized, kAny>, kAny, TriggerScope::Tree, kCteKind};
+
+constexpr Prepare kPostgres[] = {kQualify, kSemiAnti,
+                                 {engine<generate_series_closure, kSelectKind>, kSelectKind, TriggerScope::Tree,
+                                  {K::GenerateSeries}},
+                                 {postgres_function_set_equals, {K::CreateFunction}, kRoot}};
+constexpr Prepare kMySql[] = {kQualify, {full_join_to_union, kAny}, kSemiAnti, kDateArraySources};
+constexpr Prepare kBigQuery[] = {kSemiAnti, {cte_columns_to_aliases, kSelectKind, kRoot, {K::Cte}},
+                                 {explode_to_position_unnest_for<D::BigQuery>, kSelectKind, kRoot}};
+constexpr Prepare kSnowflake[] = {kSemiAnti, kNamedWindows, {snowflake_flatten_projection_rewrite, kSelectKind, kRoot}};
+constexpr Prepare kDuckDb[] = {{posexplode_to_generate_subscripts, kSelectKind, kRoot, {K::Function}},
+                               {expand_like_quantifiers, kLikeKinds}};
+constexpr Prepare kQualifyOnly[] = {kQualify};
+constexpr Prepare kHive[] = {kQualify, kHoistCtes};
+constexpr Prepare kSpark[] = {kQualify, {name_anonymous_derived_tables, kAny}, {unwrap_parenthesized_values, kAny},
+                              kHoistCtes};
+constexpr Prepare kTrino[] = {kQualify, {explode_to_position_unnest_for<D::Trino>, kSelectKind, kRoot}};
+constexpr Prepare kPresto[] = {kQualify, kNamedWindows, {explode_to_position_unnest_for<D::Presto>, kSelectKind, kRoot}};
+constexpr Prepare kRedshift[] = {kQualify, kNamedWindows, kDateArraySources};
+constexpr Prepare kTsql[] = {kQualify,
+                             kSemiAnti,
+                             kGroupingSets,
+                             {expand_group_by_distinct_for<D::TSQL>, kSelectKind, TriggerScope::Tree, kGroupByKind},
+                             {conditions_to_predicates, kAny},
+                             kDateArraySources,
+                             kClearMaterialized,
+                             kHoistCtes,
+                             {tsql_alias_derived_table_columns, kAny}};
+constexpr Prepare kClickHouse[] = {{union_order_limit_to_subquery, kAny}};
+constexpr Prepare kDatabricks[] = {{name_anonymous_derived_tables, kAny}, {unwrap_parenthesized_values, kAny},
+                                   kHoistCtes};
+constexpr Prepare kStarRocks[] = {kQualify, {expand_delete_between, kAny}, {distinct_on_unchanged, kSelectKind},
+                                  kDateArraySources};
+constexpr Prepare kFabric[] = {kGroupingSets,
+                               {expand_group_by_distinct_for<D::Fabric>, kSelectKind, TriggerScope::Tree, kGroupByKind},
+                               {conditions_to_predicates, kAny}, kClearMaterialized, kHoistCtes};
 
 constexpr std::array<std::span<const Prepare>, kDialectCount> kPreparation = [] {
   std::array<std::span<const Prepare>, kDialectCount> t{};
@@ -93,6 +113,38 @@ constexpr std::array<std::span<const Prepare>, kDialectCount> kPreparation = [] 
   return t;
 }();
 
+// The trigger kinds of the per-node transforms that declare them; any other transform may change
+// every kind.
+struct TransformKinds {
+  DialectTransform transform;
+  const KindSet* kinds;
+};
+constexpr TransformKinds kTransformKinds[] = {
+    {postgres_transform_expr, &kPostgresTransformKinds}, {tsql_transform_expr, &kTsqlTransformKinds},
+    {snowflake_transform_expr, &kSnowflakeTransformKinds}, {bigquery_transform_expr, &kBigqueryTransformKinds},
+    {duckdb_transform_expr, &kDuckdbTransformKinds}, {mysql_transform_expr, &kMysqlTransformKinds},
+    {hive_transform_expr, &kHiveTransformKinds},
+    {spark_transform_expr, &kSparkTransformKinds},
+    {redshift_transform_expr, &kRedshiftTransformKinds},
+    {oracle_transform_expr, &kOracleTransformKinds},
+    {clickhouse_transform_expr, &kClickhouseTransformKinds},
+    {databricks_transform_expr, &kDatabricksTransformKinds},
+    {teradata_transform_expr, &kTeradataTransformKinds},
+    {starrocks_transform_expr, &kStarrocksTransformKinds},
+    {singlestore_transform_expr, &kSinglestoreTransformKinds},
+    {druid_transform_expr, &kDruidTransformKinds},
+    {tableau_transform_expr, &kTableauTransformKinds},
+    {drill_transform_expr, &kDrillTransformKinds},
+    {sqlite_transform_expr, &kSqliteTransformKinds},
+    {exasol_transform_expr, &kExasolTransformKinds},
+};
+
+const KindSet& transform_triggers(DialectTransform transform) {
+  for (const TransformKinds& t : kTransformKinds)
+    if (t.transform == transform) return *t.kinds;
+  return kAny;
+}
+
 }  // namespace
 
 std::span<const PreparationRewrite> dialect_preparation(DialectType dialect) {
@@ -111,23 +163,34 @@ Result<Expression> postgres_function_set_equals(Expression statement) {
 }
 
 Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression statement,
-                                              const GuardOptions& limits) {
-  TRY(ast_guard(statement, limits));
+                                              const GuardOptions& limits, TreeKinds& kinds) {
+  TRY(ast_guard(statement, limits, &kinds));
   if (dialect.custom_transform) {
+    kinds.forget();
     TRY_ASSIGN(statement, (*dialect.custom_transform)(std::move(statement)));
   } else {
-    for (Prepare prepare : dialect_preparation(dialect.dialect_type)) {
-      TRY_ASSIGN(statement, prepare(std::move(statement)));
+    for (const Prepare& prepare : dialect_preparation(dialect.dialect_type)) {
+      TRY(run_if_triggered(statement, kinds, prepare.triggers, prepare.scope, prepare.needs, "preparation",
+                           [&](Expression& tree) -> Status {
+        TRY_ASSIGN(tree, prepare.run(std::move(tree)));
+        return ok_status();
+      }));
     }
   }
   if (dialect.custom_node_transform) {
+    kinds.forget();
     const CustomNodeTransform& transform = *dialect.custom_node_transform;
     auto step = [&transform](Expression node) { return transform(std::move(node)); };
     return transform_bottom_up(std::move(statement), StepRef(step));
   }
   // The generic dialect has no per-node transform: a walk with the identity would change nothing.
   if (dialect.transform == nullptr) return statement;
-  return transform_bottom_up(std::move(statement), StepRef(dialect.transform));
+  const KindSet& triggers = transform_triggers(dialect.transform);
+  TRY(run_if_triggered(statement, kinds, triggers, TriggerScope::Tree, kAny, "dialect transform",
+                       [&](Expression& tree) {
+    return transform_in_place(tree, StepRef(dialect.transform).only(triggers));
+  }));
+  return statement;
 }
 
 }  // namespace zsql

@@ -1054,11 +1054,40 @@ Result<Expression> normalize_node(Expression node, const NormalizationContext& c
 
 }  // namespace norm
 
+namespace {
+
+// The kinds normalize_node may change, whatever the dialects: those its five phases look at (the read
+// dialect's rules, the pairs' rules, the hand-offs, the kind switch, the interval stage and its late
+// rewrites). Any other node comes back as it went in.
+using K = NodeKind;
+constexpr KindSet kNormalizedKinds{
+    K::Add, K::AddMonths, K::AggregateFunction, K::Alias, K::AlterTable, K::Any, K::AnyValue,
+    K::ApproxCountDistinct, K::ApproxDistinct, K::ApproxQuantile, K::Array, K::ArrayAgg, K::ArrayConcatAgg,
+    K::ArrayContains, K::ArrayDistinct, K::ArrayExcept, K::ArrayFunc, K::ArrayLength, K::ArrayPosition,
+    K::ArrayRemove, K::ArrayReverse, K::ArraySize, K::AtTimeZone, K::Avg, K::Between, K::BitwiseAndAgg,
+    K::BitwiseOrAgg, K::BitwiseXorAgg, K::Cardinality, K::Cast, K::Cbrt, K::Coalesce, K::Column,
+    K::CombinedParameterizedAgg, K::Concat, K::Count, K::CountIf, K::CreateDatabase, K::CreateTable,
+    K::CurrentTime, K::CurrentTimestamp, K::CurrentTimestampLTZ, K::CurrentUser, K::DataType, K::DateTrunc,
+    K::Day, K::DayOfWeek, K::Decode, K::DecodeCase, K::Delete, K::Div, K::DropDatabase, K::DropTable,
+    K::ElementAt, K::Epoch, K::EpochMs, K::Except, K::Extract, K::Filter, K::First, K::Function, K::GroupConcat,
+    K::ILike, K::IfFunc, K::In, K::Intersect, K::Interval, K::IsFalse, K::IsNull, K::IsTrue, K::JSONArray,
+    K::JSONArrayAgg, K::JSONObject, K::JSONObjectAgg, K::JsonArray, K::JsonExtract, K::JsonExtractPath,
+    K::JsonExtractScalar, K::JsonKeys, K::JsonObject, K::JsonQuery, K::JsonValue, K::Last, K::LastDay,
+    K::Length, K::Literal, K::Localtime, K::Localtimestamp, K::Log, K::Lower, K::MapFromArrays, K::MapFunc,
+    K::Max, K::Median, K::MethodCall, K::Min, K::Mode, K::Month, K::MonthsBetween, K::Nvl, K::Nvl2, K::Ordered,
+    K::Parameter, K::ParseJson, K::RegexpILike, K::RegexpLike, K::Round, K::SafeCast, K::SafeDivide, K::Select,
+    K::SetStatement, K::SimilarTo, K::Stddev, K::StddevPop, K::StddevSamp, K::StrPosition, K::StrToDate,
+    K::StringAgg, K::Struct, K::Sub, K::Subquery, K::Subscript, K::Sum, K::Table, K::TableSample, K::TimeToStr,
+    K::TimestampTrunc, K::ToJson, K::ToNumber, K::Transaction, K::Trim, K::TryCast, K::Union, K::Upper,
+    K::VarPop, K::VarSamp, K::Variance, K::WeekOfYear, K::WindowFunction, K::WithinGroup, K::Xor, K::Year};
+
+}  // namespace
+
 Result<Expression> normalize_cross_dialect(Expression statement, DialectType read, DialectType write, bool strict) {
   const NormalizationContext context{.strict = strict, .read = read, .write = write};
   TRY_ASSIGN(Expression passed, norm::normalize_statements_pass(std::move(statement), context));
   auto step = [&context](Expression node) { return norm::normalize_node(std::move(node), context); };
-  return transform_bottom_up(std::move(passed), StepRef(step));
+  return transform_bottom_up(std::move(passed), StepRef(step).only(kNormalizedKinds));
 }
 
 }  // namespace zsql

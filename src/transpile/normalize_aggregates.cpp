@@ -176,7 +176,7 @@ constexpr KindRule kAggregateRules[] = {
 }  // namespace
 
 std::optional<uint8_t> aggregates_trigger(const Expression& node, const NormalizationContext& c) {
-  return first_kind_rule(kAggregateRules, node, c);
+  return first_kind_rule<kAggregateRules>(node, c);
 }
 
 std::optional<uint8_t> aggregates_aggregate_function_trigger(const AggregateFunction& f, std::string_view n,

@@ -136,7 +136,7 @@ constexpr KindRule kCollectionRules[] = {
 }  // namespace
 
 std::optional<uint8_t> collections_trigger(const Expression& node, const NormalizationContext& c) {
-  return first_kind_rule(kCollectionRules, node, c);
+  return first_kind_rule<kCollectionRules>(node, c);
 }
 
 std::optional<uint8_t> collections_function_trigger(const Function& f, std::string_view n,

@@ -455,11 +455,11 @@ constexpr KindRule kStatementRules[] = {
 }  // namespace
 
 std::optional<uint8_t> scalar_kind_trigger(const Expression& node, const NormalizationContext& c) {
-  return first_kind_rule(kScalarRules, node, c);
+  return first_kind_rule<kScalarRules>(node, c);
 }
 
 std::optional<uint8_t> statement_kind_trigger(const Expression& node, const NormalizationContext& c) {
-  return first_kind_rule(kStatementRules, node, c);
+  return first_kind_rule<kStatementRules>(node, c);
 }
 
 bool has_json_returning_type(const Expression& node) {

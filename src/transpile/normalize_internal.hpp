@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 // The pieces of the cross-dialect normalization that live in separate files: the families with
 // their triggers, the interval stage and the statement pass.
 //
@@ -48,13 +49,30 @@ constexpr DialectSet all_but(DialectSet excluded) {
     if (!excluded.contains(static_cast<DialectType>(i))) out.add(static_cast<DialectType>(i));
   return out;
 }
-// The first rule of the table that holds for the node.
+// The rows of a rule table by kind: the first row of each kind and, for each row, the next row of
+// the same kind (-1: none), so that a lookup reads only the rows of the node's kind.
 template <size_t N>
-std::optional<uint8_t> first_kind_rule(const KindRule (&rules)[N], const Expression& node,
-                                       const NormalizationContext& context) {
-  const NodeKind kind = node.kind();
-  for (const KindRule& r : rules) {
-    if (r.kind != kind || !r.read.contains(context.read) || !r.write.contains(context.write)) continue;
+struct KindRuleIndex {
+  std::array<int16_t, kKindCount> first{};
+  std::array<int16_t, N> next{};
+  constexpr explicit KindRuleIndex(const KindRule (&rules)[N]) {
+    first.fill(-1);
+    next.fill(-1);
+    for (size_t i = N; i-- > 0;) {
+      auto k = static_cast<size_t>(rules[i].kind);
+      next[i] = first[k];
+      first[k] = static_cast<int16_t>(i);
+    }
+  }
+};
+
+// The first rule of the table that holds for the node.
+template <const auto& Rules>
+std::optional<uint8_t> first_kind_rule(const Expression& node, const NormalizationContext& context) {
+  static constexpr KindRuleIndex<std::size(Rules)> kIndex(Rules);
+  for (int16_t i = kIndex.first[static_cast<size_t>(node.kind())]; i >= 0; i = kIndex.next[static_cast<size_t>(i)]) {
+    const KindRule& r = Rules[static_cast<size_t>(i)];
+    if (!r.read.contains(context.read) || !r.write.contains(context.write)) continue;
     if (r.when != nullptr && !r.when(node, context)) continue;
     if (r.action == kStop) return std::nullopt;
     return r.action;

@@ -550,7 +550,7 @@ constexpr KindRule kJsonRules[] = {
 }  // namespace
 
 std::optional<uint8_t> json_trigger(const Expression& node, const NormalizationContext& c) {
-  return first_kind_rule(kJsonRules, node, c);
+  return first_kind_rule<kJsonRules>(node, c);
 }
 
 std::optional<uint8_t> json_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {

@@ -192,7 +192,7 @@ constexpr KindRule kOperatorRules[] = {
 }  // namespace
 
 std::optional<uint8_t> operators_trigger(const Expression& node, const NormalizationContext& c) {
-  return first_kind_rule(kOperatorRules, node, c);
+  return first_kind_rule<kOperatorRules>(node, c);
 }
 
 std::optional<uint8_t> operators_function_trigger(const Function& f, std::string_view n,

@@ -104,7 +104,7 @@ constexpr KindRule kTemporalRules[] = {
 }  // namespace
 
 std::optional<uint8_t> temporal_trigger(const Expression& node, const NormalizationContext& c) {
-  return first_kind_rule(kTemporalRules, node, c);
+  return first_kind_rule<kTemporalRules>(node, c);
 }
 
 std::optional<uint8_t> temporal_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {

@@ -231,15 +231,15 @@ constexpr KindRule kTypeRules[] = {
 }  // namespace
 
 std::optional<uint8_t> types_cast_trigger_early(const Expression& node, const NormalizationContext& c) {
-  return first_kind_rule(kCastRulesEarly, node, c);
+  return first_kind_rule<kCastRulesEarly>(node, c);
 }
 
 std::optional<uint8_t> types_cast_trigger_late(const Expression& node, const NormalizationContext& c) {
-  return first_kind_rule(kCastRulesLate, node, c);
+  return first_kind_rule<kCastRulesLate>(node, c);
 }
 
 std::optional<uint8_t> types_trigger(const Expression& node, const NormalizationContext& c) {
-  return first_kind_rule(kTypeRules, node, c);
+  return first_kind_rule<kTypeRules>(node, c);
 }
 
 std::optional<uint8_t> types_function_trigger(const Function& f, std::string_view n, const NormalizationContext& c) {

@@ -14,6 +14,7 @@
 #include "ast/ast.hpp"
 #include "core/result.hpp"
 #include "dialects/dialect.hpp"
+#include "rewrite/kind_set.hpp"
 #include "dialects/dialect_type.hpp"
 
 namespace zsql {
@@ -136,6 +137,28 @@ Result<Expression> tsql_transform_expr(Expression node);
 Result<Expression> fabric_transform_expr(Expression node);
 Result<Expression> snowflake_transform_expr(Expression node);
 // ==== end dialects-own ====
+
+// The kinds each of these per-node transforms may change (its trigger kinds).
+extern const KindSet kPostgresTransformKinds;
+extern const KindSet kTsqlTransformKinds;
+extern const KindSet kSnowflakeTransformKinds;
+extern const KindSet kBigqueryTransformKinds;
+extern const KindSet kDuckdbTransformKinds;
+extern const KindSet kMysqlTransformKinds;
+extern const KindSet kHiveTransformKinds;
+extern const KindSet kSparkTransformKinds;
+extern const KindSet kRedshiftTransformKinds;
+extern const KindSet kOracleTransformKinds;
+extern const KindSet kClickhouseTransformKinds;
+extern const KindSet kDatabricksTransformKinds;
+extern const KindSet kTeradataTransformKinds;
+extern const KindSet kStarrocksTransformKinds;
+extern const KindSet kSinglestoreTransformKinds;
+extern const KindSet kDruidTransformKinds;
+extern const KindSet kTableauTransformKinds;
+extern const KindSet kDrillTransformKinds;
+extern const KindSet kSqliteTransformKinds;
+extern const KindSet kExasolTransformKinds;
 
 // ==== dialects-other ====
 // Per-node transforms of every other dialect (Dune uses Trino's).

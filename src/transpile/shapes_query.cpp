@@ -341,9 +341,12 @@ Result<Expression> like_all_expansion_cleanup(Expression node) {
 }  // namespace
 
 Result<Expression> expand_like_quantifiers(Expression statement) {
-  TRY_ASSIGN(Expression expanded,
-             transform_bottom_up(std::move(statement), StepRef::infallible(&like_all_expansion)));
-  return transform_bottom_up(std::move(expanded), StepRef::infallible(&like_all_expansion_cleanup));
+  // The kinds each walk's step changes.
+  static constexpr KindSet kExpansionKinds{NodeKind::Like, NodeKind::ILike, NodeKind::And, NodeKind::Or, NodeKind::Not};
+  static constexpr KindSet kCleanupKinds{NodeKind::Paren};
+  TRY_ASSIGN(Expression expanded, transform_bottom_up(std::move(statement),
+                                                      StepRef::infallible(&like_all_expansion).only(kExpansionKinds)));
+  return transform_bottom_up(std::move(expanded), StepRef::infallible(&like_all_expansion_cleanup).only(kCleanupKinds));
 }
 
 }  // namespace zsql

@@ -5,6 +5,7 @@
 
 #include "lib/generate_stage.hpp"
 #include "rewrite/engine.hpp"
+#include "rewrite/kind_set.hpp"
 #include "transpile/checks.hpp"
 
 namespace zsql {
@@ -24,66 +25,68 @@ bool postgres_to_tsql(const Ctx& c) { return R(c) == D::PostgreSQL && tsql_w(c);
 
 // An engine pass over the whole statement with `step`.
 template <auto Step>
-Status engine(const Ctx&, PassState& s) {
-  TRY_ASSIGN(s.tree, transform_bottom_up(std::move(s.tree), StepRef(Step)));
+Status engine(const Ctx&, PassState& s, const KindSet& triggers) {
+  TRY(transform_in_place(s.tree, StepRef(Step).only(triggers)));
   return ok_status();
 }
 // The same with a step that cannot fail and keeps the kind of every node it is given: the
 // engine's tolerant fields then need no defensive copies.
 template <auto Step>
-Status engine_infallible(const Ctx&, PassState& s) {
-  TRY_ASSIGN(s.tree, transform_bottom_up(std::move(s.tree), StepRef::infallible(Step)));
+Status engine_infallible(const Ctx&, PassState& s, const KindSet& triggers) {
+  TRY(transform_in_place(s.tree, StepRef::infallible(Step).only(triggers)));
   return ok_status();
 }
 // An engine pass whose step reads the write dialect.
 template <auto Step>
-Status engine_given_write(const Ctx& c, PassState& s) {
+Status engine_given_write(const Ctx& c, PassState& s, const KindSet& triggers) {
   DialectType write = W(c);
   auto step = [write](Expression node) { return Step(std::move(node), write); };
-  TRY_ASSIGN(s.tree, transform_bottom_up(std::move(s.tree), StepRef(step)));
+  TRY(transform_in_place(s.tree, StepRef(step).only(triggers)));
   return ok_status();
 }
 template <auto Step>
-Status engine_given_write_infallible(const Ctx& c, PassState& s) {
+Status engine_given_write_infallible(const Ctx& c, PassState& s, const KindSet& triggers) {
   DialectType write = W(c);
   auto step = [write](Expression node) { return Step(std::move(node), write); };
-  TRY_ASSIGN(s.tree, transform_bottom_up(std::move(s.tree), StepRef::infallible(step)));
+  TRY(transform_in_place(s.tree, StepRef::infallible(step).only(triggers)));
   return ok_status();
 }
 // A statement rewrite.
 template <auto Rewrite>
-Status call(const Ctx&, PassState& s) {
+Status call(const Ctx&, PassState& s, const KindSet&) {
   TRY_ASSIGN(s.tree, Rewrite(std::move(s.tree)));
   return ok_status();
 }
 
-Status read_transform(const Ctx& c, PassState& s) {
-  TRY_ASSIGN(s.tree, dispatch_dialect_transform(c.read, std::move(s.tree), c.options.limits));
+Status read_transform(const Ctx& c, PassState& s, const KindSet&) {
+  TRY_ASSIGN(s.tree, dispatch_dialect_transform(c.read, std::move(s.tree), c.options.limits, s.kinds));
   return ok_status();
 }
-Status write_transform(const Ctx& c, PassState& s) {
-  TRY_ASSIGN(s.tree, dispatch_dialect_transform(c.write, std::move(s.tree), c.options.limits));
+Status write_transform(const Ctx& c, PassState& s, const KindSet&) {
+  TRY_ASSIGN(s.tree, dispatch_dialect_transform(c.write, std::move(s.tree), c.options.limits, s.kinds));
   return ok_status();
 }
-Status normalize(const Ctx& c, PassState& s) {
+Status normalize(const Ctx& c, PassState& s, const KindSet&) {
   TRY_ASSIGN(s.tree, normalize_cross_dialect(std::move(s.tree), R(c), W(c), c.strict()));
   return ok_status();
 }
-Status distinct_on(const Ctx& c, PassState& s) {
+Status distinct_on(const Ctx& c, PassState& s, const KindSet& triggers) {
   NullOrderingMode mode = distinct_on_null_ordering(R(c), W(c));
   auto step = [mode](Expression node) { return distinct_on_to_row_number(std::move(node), mode); };
-  TRY_ASSIGN(s.tree, transform_bottom_up(std::move(s.tree), StepRef(step)));
+  TRY(transform_in_place(s.tree, StepRef(step).only(triggers)));
   return ok_status();
 }
-Status interval_cast_check(const Ctx& c, PassState& s) { return tsql_interval_cast_check(s.tree, W(c), c.options); }
-Status unsupported_check(const Ctx& c, PassState& s) {
+Status interval_cast_check(const Ctx& c, PassState& s, const KindSet&) {
+  return tsql_interval_cast_check(s.tree, W(c), c.options);
+}
+Status unsupported_check(const Ctx& c, PassState& s, const KindSet&) {
   return detect_unsupported_features(s.tree, R(c), W(c), c.options);
 }
-Status generate(const Ctx& c, PassState& s) {
+Status generate(const Ctx& c, PassState& s, const KindSet&) {
   TRY_ASSIGN(s.text, pipeline::generate_with_options(c.write, s.tree, R(c), c.options));
   return ok_status();
 }
-Status pretty_patch(const Ctx&, PassState& s) {
+Status pretty_patch(const Ctx&, PassState& s, const KindSet&) {
   s.text = snowflake_pretty_patch(std::move(s.text));
   return ok_status();
 }
@@ -128,52 +131,69 @@ constexpr PassOwner N = PassOwner::Normalize;
 //   rewrite_grouping_sets        = flatten_group_by_grouping_sets (a dispatch step of T-SQL and Fabric)
 // Rows 2 to 7 (phase 4) depend on the read dialect; with both dialects in the T-SQL family, or both
 // Snowflake, none of them runs.
+// Trigger kinds that several rows share.
+using K = NodeKind;
+constexpr KindSet kAny = KindSet::every();
+constexpr KindSet kFunction{K::Function};
+constexpr KindSet kSelect{K::Select};
+constexpr KindSet kCasts{K::Cast, K::TryCast, K::SafeCast};
+
 constexpr std::array<PassRow, 42> kPassTable{{
-    {1, "dispatch_dialect_transform(read)", S, read_differs, read_transform},
-    {2, "tsql_isnull_json_rewrite", S, tsql_read_leaving, engine_infallible<tsql_isnull_json_rewrite>},
+    {1, "dispatch_dialect_transform(read)", S, read_differs, read_transform, kAny},
+    {2, "tsql_isnull_json_rewrite", S, tsql_read_leaving, engine_infallible<tsql_isnull_json_rewrite>, kFunction},
     {3, "snowflake_current_time_to_localtime", H, snowflake_leaving,
-     engine_given_write<snowflake_current_time_to_localtime>},
-    {4, "snowflake_repeat_count_cast", H, snowflake_to_duckdb, engine<snowflake_repeat_count_cast>},
-    {5, "bigquery_array_function_rewrite", H, bigquery_leaving, engine<bigquery_array_function_rewrite>},
-    {6, "snowflake_seeded_random_args", H, snowflake_to_duckdb, engine<snowflake_seeded_random_args>},
-    {7, "snowflake_random_args", H, snowflake_to_duckdb, engine<snowflake_random_args>},
-    {8, "normalize_cross_dialect", N, always, normalize},
-    {9, "date_bin_to_date_bucket", S, tsql_w, engine_infallible<date_bin_to_date_bucket>},
-    {10, "postgres_function_style_cast", S, pg_leaving, engine_given_write_infallible<postgres_function_style_cast>},
-    {11, "sqlite_column_defaults_rewrite", H, sqlite_leaving, engine<sqlite_column_defaults_rewrite>},
-    {12, "postgres_types_for_sqlite", H, postgres_to_sqlite, engine<postgres_types_for_sqlite>},
-    {13, "postgres_types_for_fabric", S, postgres_to_fabric, engine_infallible<postgres_types_for_fabric>},
-    {14, "bigquery_arrays_for_duckdb", H, bigquery_to_duckdb, engine<bigquery_arrays_for_duckdb>},
-    {15, "bigquery_unnest_rewrite", H, bigquery_unnest_targets, engine<bigquery_unnest_rewrite>},
+     engine_given_write<snowflake_current_time_to_localtime>, {K::Function, K::Localtime}},
+    {4, "snowflake_repeat_count_cast", H, snowflake_to_duckdb, engine<snowflake_repeat_count_cast>, kFunction},
+    {5, "bigquery_array_function_rewrite", H, bigquery_leaving, engine<bigquery_array_function_rewrite>,
+     {K::Array, K::ArrayFunc}},
+    {6, "snowflake_seeded_random_args", H, snowflake_to_duckdb, engine<snowflake_seeded_random_args>, kFunction},
+    {7, "snowflake_random_args", H, snowflake_to_duckdb, engine<snowflake_random_args>,
+     {K::Function, K::Random, K::Rand}},
+    {8, "normalize_cross_dialect", N, always, normalize, kAny},
+    {9, "date_bin_to_date_bucket", S, tsql_w, engine_infallible<date_bin_to_date_bucket>,
+     {K::Select, K::Function, K::DateBin}},
+    {10, "postgres_function_style_cast", S, pg_leaving, engine_given_write_infallible<postgres_function_style_cast>,
+     kFunction},
+    {11, "sqlite_column_defaults_rewrite", H, sqlite_leaving, engine<sqlite_column_defaults_rewrite>,
+     {K::CreateTable, K::ColumnDef}},
+    {12, "postgres_types_for_sqlite", H, postgres_to_sqlite, engine<postgres_types_for_sqlite>,
+     {K::DataType, K::CreateTable}},
+    {13, "postgres_types_for_fabric", S, postgres_to_fabric, engine_infallible<postgres_types_for_fabric>,
+     {K::DataType, K::ColumnDef, K::CreateTable}},
+    {14, "bigquery_arrays_for_duckdb", H, bigquery_to_duckdb, engine<bigquery_arrays_for_duckdb>, kSelect},
+    {15, "bigquery_unnest_rewrite", H, bigquery_unnest_targets, engine<bigquery_unnest_rewrite>, kSelect},
     {16, "bigquery_comma_unnest_to_cross_join", H, bigquery_comma_unnest,
-     engine<bigquery_comma_unnest_to_cross_join>},
-    {17, "bigquery_unnest_for_redshift", H, bigquery_to_redshift, engine<bigquery_unnest_for_redshift>},
-    {18, "unnest_alias_for_presto", H, unnest_alias_presto, engine<unnest_alias_for_presto>},
-    {19, "distinct_on_to_row_number", H, distinct_on_target, distinct_on},
+     engine<bigquery_comma_unnest_to_cross_join>, kSelect},
+    {17, "bigquery_unnest_for_redshift", H, bigquery_to_redshift, engine<bigquery_unnest_for_redshift>, kSelect},
+    {18, "unnest_alias_for_presto", H, unnest_alias_presto, engine<unnest_alias_for_presto>, kSelect},
+    {19, "distinct_on_to_row_number", H, distinct_on_target, distinct_on, kSelect},
     {20, "generate_date_array_to_array_generate_range", H, snowflake_w,
-     engine<generate_date_array_to_array_generate_range>},
-    {21, "unnest_to_lateral_view_explode", H, explode_target, engine<unnest_to_lateral_view_explode>},
-    {22, "union_order_limit_to_subquery", H, union_limit_target, call<union_order_limit_to_subquery>},
-    {23, "boolean_operator_functions_rewrite", S, pg_to_tsql, engine_infallible<boolean_operator_functions_rewrite>},
-    {24, "bytea_hex_cast_to_binary", S, postgres_to_tsql, engine_infallible<bytea_hex_cast_to_binary>},
-    {25, "tsql_string_function_fixes", S, pg_to_tsql, engine_infallible<tsql_string_function_fixes>},
-    {26, "count_to_count_big", S, into_tsql, engine_infallible<count_to_count_big>},
-    {27, "row_value_comparison_rewrite", S, postgres_to_tsql, engine_infallible<row_value_comparison_rewrite>},
-    {28, "tsql_boolean_predicates", S, into_tsql, call<tsql_boolean_predicates>},
-    {29, "postgres_format_to_concat", S, pg_to_tsql, engine_given_write<postgres_format_to_concat>},
-    {30, "clear_table_only", S, postgres_to_tsql, engine_infallible<clear_table_only>},
-    {31, "dispatch_dialect_transform(write)", S, always, write_transform},
-    {32, "aggregate_filter_to_case", S, tsql_w, engine_infallible<aggregate_filter_to_case>},
-    {33, "grouped_percentile_rewrite", S, pg_to_tsql, engine<grouped_percentile_rewrite>},
-    {34, "trim_to_ltrim_rtrim", S, pg_to_tsql, engine_infallible<trim_to_ltrim_rtrim>},
-    {35, "json_array_elements_rewrite", S, pg_to_tsql, call<json_array_elements_rewrite>},
-    {36, "duckdb_range_select_rewrite", S, duckdb_w, call<duckdb_range_select_rewrite>},
-    {37, "tsql_interval_cast_check", S, tsql_w, interval_cast_check},
-    {38, "cast_interval_to_varchar_max", S, tsql_w, engine_infallible<cast_interval_to_varchar_max>},
-    {39, "tsql_query_fixes", S, tsql_w, call<tsql_query_fixes>},
-    {40, "detect_unsupported_features", S, always, unsupported_check},
-    {41, "generate_sql_with_options", S, always, generate},
-    {42, "snowflake_pretty_patch", S, pretty_snowflake, pretty_patch},
+     engine<generate_date_array_to_array_generate_range>, {K::Select, K::ArraySize}},
+    {21, "unnest_to_lateral_view_explode", H, explode_target, engine<unnest_to_lateral_view_explode>, kSelect},
+    {22, "union_order_limit_to_subquery", H, union_limit_target, call<union_order_limit_to_subquery>, kAny},
+    {23, "boolean_operator_functions_rewrite", S, pg_to_tsql, engine_infallible<boolean_operator_functions_rewrite>,
+     kAny},
+    {24, "bytea_hex_cast_to_binary", S, postgres_to_tsql, engine_infallible<bytea_hex_cast_to_binary>, {K::Cast}},
+    {25, "tsql_string_function_fixes", S, pg_to_tsql, engine_infallible<tsql_string_function_fixes>,
+     {K::Substring, K::Trim, K::Translate, K::Like, K::ILike, K::Function}},
+    {26, "count_to_count_big", S, into_tsql, engine_infallible<count_to_count_big>, {K::Count}},
+    {27, "row_value_comparison_rewrite", S, postgres_to_tsql, engine_infallible<row_value_comparison_rewrite>,
+     {K::Eq}},
+    {28, "tsql_boolean_predicates", S, into_tsql, call<tsql_boolean_predicates>, kAny},
+    {29, "postgres_format_to_concat", S, pg_to_tsql, engine_given_write<postgres_format_to_concat>, kFunction},
+    {30, "clear_table_only", S, postgres_to_tsql, engine_infallible<clear_table_only>, {K::Table}},
+    {31, "dispatch_dialect_transform(write)", S, always, write_transform, kAny},
+    {32, "aggregate_filter_to_case", S, tsql_w, engine_infallible<aggregate_filter_to_case>, kAny},
+    {33, "grouped_percentile_rewrite", S, pg_to_tsql, engine<grouped_percentile_rewrite>, kSelect, {K::GroupBy}},
+    {34, "trim_to_ltrim_rtrim", S, pg_to_tsql, engine_infallible<trim_to_ltrim_rtrim>, {K::Trim}},
+    {35, "json_array_elements_rewrite", S, pg_to_tsql, call<json_array_elements_rewrite>, kAny},
+    {36, "duckdb_range_select_rewrite", S, duckdb_w, call<duckdb_range_select_rewrite>, kAny},
+    {37, "tsql_interval_cast_check", S, tsql_w, interval_cast_check, kAny},
+    {38, "cast_interval_to_varchar_max", S, tsql_w, engine_infallible<cast_interval_to_varchar_max>, kCasts},
+    {39, "tsql_query_fixes", S, tsql_w, call<tsql_query_fixes>, kAny},
+    {40, "detect_unsupported_features", S, always, unsupported_check, kAny},
+    {41, "generate_sql_with_options", S, always, generate, kAny},
+    {42, "snowflake_pretty_patch", S, pretty_snowflake, pretty_patch, kAny},
 }};
 
 }  // namespace
@@ -201,13 +221,28 @@ Result<Expression> clear_table_only(Expression node) {
 }
 
 Result<std::string> transpile_statement(const TranspileContext& context, Expression statement) {
-  PassState state{std::move(statement), {}};
+  PassState state{std::move(statement), {}, {}};
   if (context.read_type() == D::DuckDB) {
-    TRY_ASSIGN(state.tree, transform_bottom_up(std::move(state.tree), StepRef::infallible(duckdb_char_types_to_text)));
+    static constexpr KindSet kDataType{K::DataType};
+    TRY(run_if_triggered(state.tree, state.kinds, kDataType, TriggerScope::Tree, kAny, "duckdb_char_types_to_text",
+                         [](Expression& tree) {
+      return transform_in_place(tree, StepRef::infallible(duckdb_char_types_to_text).only(kDataType));
+    }));
   }
   if (context.strict()) TRY(semantic_loss_checks(state.tree, context.read_type(), context.write_type, context.options));
-  TRY(run_pass_rows(context, kPassTable, state,
-                    [&](const PassRow& row, PassState& s) { return row.run(context, s); }));
+  TRY(run_pass_rows(context, kPassTable, state, [&](const PassRow& row, PassState& s) -> Status {
+    if (!s.kinds.may_change(s.tree, row.triggers, TriggerScope::Tree, row.needs)) {
+      if (kind_audit::enabled()) {
+        PassState copy{s.tree.clone(), s.text, {}};
+        Status st = row.run(context, copy, row.triggers);
+        if (!st.ok() || !(copy.tree == s.tree))
+          kind_audit::report("skipped pass " + std::string(row.pass) + " would have changed the tree");
+      }
+      return ok_status();
+    }
+    s.kinds.forget();
+    return row.run(context, s, row.triggers);
+  }));
   return std::move(state.text);
 }
 

@@ -8,8 +8,10 @@
 //   T-SQL/Fabric/DuckDB passes, the unsupported-feature check, generation and the Snowflake
 //   pretty-output patch.
 //
-// The table is data: each row names its pass, the area that builds it and the condition on the
-// dialects under which it runs. A row whose condition does not hold costs one test.
+// The table is data: each row names its pass, the area that builds it, the condition on the
+// dialects under which it runs and the kinds of node the pass may change (its trigger kinds, see
+// rewrite/kind_set.hpp). A row whose condition does not hold costs one test; a row whose trigger
+// kinds the statement does not hold is skipped.
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@
 #include "dialects/dialect.hpp"
 #include "dialects/dialect_type.hpp"
 #include "dialects/generator_config.hpp"
+#include "rewrite/kind_set.hpp"
 #include "transpile/passes.hpp"
 
 namespace zsql {
@@ -42,10 +45,12 @@ inline constexpr DialectSet kPostgresFamily{DialectType::PostgreSQL, DialectType
 // The area of the system that builds a row's pass.
 enum class PassOwner : uint8_t { Step, Shapes, Normalize };
 
-// The statement as it moves through the rows: a tree until generation, then text.
+// The statement as it moves through the rows: a tree until generation, then text; and the kinds
+// the tree holds, known between two passes that change it.
 struct PassState {
   Expression tree;
   std::string text;
+  TreeKinds kinds;
 };
 
 struct PassRow {
@@ -53,7 +58,11 @@ struct PassRow {
   std::string_view pass;
   PassOwner owner;
   bool (*applies)(const TranspileContext&);
-  Status (*run)(const TranspileContext&, PassState&);
+  // Runs the pass; a per-node pass hands the trigger kinds to the engine as its step's filter.
+  Status (*run)(const TranspileContext&, PassState&, const KindSet& triggers);
+  KindSet triggers = KindSet::every();
+  // What the tree must also hold for the pass to change anything (see TreeKinds::may_change).
+  KindSet needs = KindSet::every();
 };
 
 // The 42 rows, in the order they run.
@@ -81,12 +90,37 @@ NullOrderingMode distinct_on_null_ordering(DialectType read, DialectType write);
 Result<std::string> transpile_statement(const TranspileContext& context, Expression statement);
 
 // One dialect's own transform of a whole statement: the tree guard, then the custom hook or the
-// dialect's fixed preparation sequence, then its per-node transform over every node.
+// dialect's fixed preparation sequence, then its per-node transform over every node. Rewrites
+// whose trigger kinds `kinds` tells absent from the tree are skipped.
 Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression statement,
-                                              const GuardOptions& limits);
+                                              const GuardOptions& limits, TreeKinds& kinds);
 
-// The statement rewrites a built-in dialect runs before its per-node transform, in order.
-using PreparationRewrite = Result<Expression> (*)(Expression);
+// The statement rewrites a built-in dialect runs before its per-node transform, in order, each
+// with its trigger kinds.
+struct PreparationRewrite {
+  Result<Expression> (*run)(Expression);
+  KindSet triggers = KindSet::every();
+  TriggerScope scope = TriggerScope::Tree;
+  KindSet needs = KindSet::every();
+};
 std::span<const PreparationRewrite> dialect_preparation(DialectType dialect);
+
+// Runs `pass` over `tree` unless `triggers` tells that it would change nothing there; `kinds`
+// follows the tree. With the kind audit on, a skipped pass runs on a copy, which must come back
+// equal.
+template <class Pass>
+Status run_if_triggered(Expression& tree, TreeKinds& kinds, const KindSet& triggers, TriggerScope scope,
+                        const KindSet& needs, std::string_view name, Pass&& pass) {
+  if (!kinds.may_change(tree, triggers, scope, needs)) {
+    if (kind_audit::enabled()) {
+      Expression copy = tree.clone();
+      Status st = pass(copy);
+      if (!st.ok() || !(copy == tree)) kind_audit::report("skipped pass " + std::string(name) + " would have changed the tree");
+    }
+    return ok_status();
+  }
+  kinds.forget();
+  return pass(tree);
+}
 
 }  // namespace zsql

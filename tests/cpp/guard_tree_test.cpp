@@ -87,3 +87,44 @@ TEST(GuardTree, GuardsAndTheirErrorKinds) {
 
 }  // namespace
 }  // namespace zsql
+
+namespace zsql {
+namespace {
+
+// The guards count in any order while a tree is within the limits, and report an excess with the
+// values of the ordered walk, which stops at the first node past a limit: for every pair of small
+// limits the error is the one the ordered walk's measure gives.
+TEST(GuardTree, ExcessIsReportedAsTheOrderedWalkFindsIt) {
+  Expression wide_then_deep = select_of(connect(NodeKind::Add, chain(NodeKind::Mul, 6), parens(6)));
+  Expression deep_then_wide = select_of(connect(NodeKind::Add, parens(6), chain(NodeKind::Mul, 6)));
+  Expression chains = select_of(connect(NodeKind::And, chain(NodeKind::Or, 5, 2), chain(NodeKind::And, 5)));
+  const Expression* trees[] = {&wide_then_deep, &deep_then_wide, &chains};
+  for (const Expression* tree : trees) {
+    for (uint64_t nodes = 1; nodes <= 30; ++nodes) {
+      for (uint64_t depth = 1; depth <= 9; ++depth) {
+        for (int enabled = 1; enabled <= 3; ++enabled) {
+          GuardOptions limits = GuardOptions::none();
+          if (enabled & 1) limits.max_ast_nodes = nodes;
+          if (enabled & 2) limits.max_ast_depth = depth;
+          guard::AstMeasure ordered =
+              ast_size_and_depth(std::span<const Expression>(tree, 1), limits.max_ast_nodes.has_value(), nodes,
+                                 limits.max_ast_depth.has_value(), depth);
+          Status expected = guard::judge_ast_measure(ordered, limits, CoreError::Kind::Generate);
+          Status got = ast_guard(*tree, limits);
+          ASSERT_EQ(got.ok(), expected.ok()) << nodes << " " << depth << " " << enabled;
+          if (!got.ok()) EXPECT_EQ(got.error(), expected.error()) << nodes << " " << depth << " " << enabled;
+          TreeKinds kinds;
+          Status with_kinds = ast_guard(*tree, limits, &kinds);
+          EXPECT_EQ(with_kinds.ok(), expected.ok());
+          Status parsed = parser_ast_guard(std::span<const Expression>(tree, 1), limits);
+          Status parsed_expected = guard::judge_ast_measure(ordered, limits, CoreError::Kind::Parse);
+          ASSERT_EQ(parsed.ok(), parsed_expected.ok());
+          if (!parsed.ok()) EXPECT_EQ(parsed.error(), parsed_expected.error());
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zsql

@@ -79,6 +79,13 @@ TEST(SlotsOps, VisitsAppendAfterWhatTheSinkHolds) {
     EXPECT_EQ(opt[i].depth, 6u);
     EXPECT_EQ(opt[i].connector_depth, 0u);
   }
+
+  // The slots are the places of the children: a child replaced there is the node's new child.
+  std::vector<Expression*> slots{&other};
+  visit_child_slots(b, slots);
+  ASSERT_EQ(slots.size(), 4u);
+  *slots[2] = col("w");
+  EXPECT_EQ(child_names(b), (std::vector<std::string>{"x", "w", "z"}));
 }
 
 TEST(SlotsOps, NullInAnOptionalSlotIsPresentAndAbsentStaysAbsent) {
