@@ -1,6 +1,6 @@
 // The module definition and its execution step.
 #define PY_SSIZE_T_CLEAN
-#include "arena_prefault.hpp"
+#include "object_arenas.hpp"
 #include <Python.h>
 
 #include <string_view>
@@ -132,7 +132,7 @@ int module_exec(PyObject* module) {
     PyErr_SetString(PyExc_TypeError, "module_exec expects a module object");
     return -1;
   }
-  install_arena_prefault();
+  install_arena_hooks();
   for (PyMethodDef& def : module_functions)
     if (!add_module_function(module, &def)) return -1;
   if (!add_exception_types(module)) return -1;

@@ -204,3 +204,16 @@ def test_each_token_has_its_own_lists():
     tokens[0]["comments"].append("mine")
     assert tokens[1]["comments"] == []
     assert tokens[0]["comments"] is not tokens[0]["trailing_comments"]
+
+
+def test_objects_built_in_given_back_memory_are_intact():
+    # A large result frees many object arenas at once; results built next reuse them.
+    sql = "SELECT a, 'x' FROM t;\n" * 20000
+    expected = [(t["token_type"], t["text"], t["span"]["start"]) for t in z.tokenize(sql)]
+    for _ in range(3):
+        tokens = z.tokenize(sql)
+        assert [(t["token_type"], t["text"], t["span"]["start"]) for t in tokens] == expected
+        del tokens
+        rows = [{"i": i, "items": [i, str(i)]} for i in range(200_000)]
+        assert all(r["items"][0] == r["i"] and r["items"][1] == str(r["i"]) for r in rows)
+        del rows
