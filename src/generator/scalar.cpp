@@ -466,6 +466,8 @@ struct IfRow {
 constexpr IfRow kIfForms[] = {
     {{D::Exasol}, IfForm::Exasol},       {{D::Snowflake}, IfForm::Iff}, {{D::SQLite, D::TSQL}, IfForm::Iif},
     {{D::ClickHouse}, IfForm::ClickHouse}, {{D::Drill}, IfForm::Drill},
+    // No IF function in these: the keyword form is the one they run.
+    {{D::PostgreSQL, D::Redshift, D::Materialize, D::RisingWave, D::Oracle, D::Teradata}, IfForm::Case},
 };
 
 struct NvlRow {

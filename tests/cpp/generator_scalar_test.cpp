@@ -374,6 +374,9 @@ TEST(GeneratorScalar, IfForms) {
       (D::ClickHouse, if_func(true), "IF(c, t, f)")
       (D::Spark, if_func(true, "iff"), "IF(c, t, f)")
       (D::Fabric, if_func(true), "IF(c, t, f)")
+      (D::PostgreSQL, if_func(true), "CASE WHEN c THEN t ELSE f END")
+      (D::Redshift, if_func(false), "CASE WHEN c THEN t END")
+      (D::Oracle, if_func(true), "CASE WHEN c THEN t ELSE f END")
       (D::Generic, if_func(true), "case when c then t else f end", lower_keywords())
       (D::Exasol, if_func(true), "if c then t else f endif", lower_keywords())
       (D::Snowflake, if_func(true), "IFF(c, t, f)", lower_keywords());

@@ -214,3 +214,15 @@ def test_validation_classes():
         z.validate("SELECT 1", strict_syntax=1)
     with pytest.raises(ValueError, match="Unknown dialect: Nope"):
         z.validate("SELECT 1", "Nope")
+
+
+@pytest.mark.parametrize(
+    "read, sql, write",
+    [
+        ("snowflake", "SELECT IFF(a > 1, 1, 0) FROM t", "postgres"),
+        ("mysql", "SELECT IF(a > 1, 1, 0) FROM t", "redshift"),
+        ("mysql", "SELECT IF(a > 1, 1, 0) FROM t", "oracle"),
+    ],
+)
+def test_conditional_call_becomes_case_where_there_is_no_if_function(read, sql, write):
+    assert z.transpile(sql, read=read, write=write) == ["SELECT CASE WHEN a > 1 THEN 1 ELSE 0 END FROM t"]
