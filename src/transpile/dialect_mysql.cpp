@@ -3,6 +3,7 @@
 #include "transpile/dialect_mysql.hpp"
 
 #include "transpile/dialect_shared.hpp"
+#include "transpile/normalize_helpers.hpp"
 #include "transpile/passes.hpp"
 
 namespace zsql {
@@ -219,9 +220,13 @@ Expression mysql_transform_function(Expression node) {
         }
         break;  // the same call, its other parts kept
       }
-      case Fn::DateTrunc:
-        if (n < 2) break;
-        return call("DATE", args_of(std::move(a[1])));
+      case Fn::DateTrunc: {
+        // DATE_TRUNC('unit', x): only a literal unit in front says what to truncate to.
+        if (n != 2) break;
+        const std::string* unit = string_value(a[0]);
+        if (unit == nullptr) break;
+        return norm::mysql_date_trunc(norm::ascii_upper(*unit), std::move(a[1]));
+      }
       case Fn::Uuid:
         return call("UUID", {});
       case Fn::GetPath:

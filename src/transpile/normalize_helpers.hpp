@@ -36,6 +36,10 @@ std::optional<int64_t> read_i64(std::string_view text) noexcept;
 
 // ---- Node builders ------------------------------------------------------------------------
 
+// A date truncated to `unit` (ASCII upper case) as MySQL writes it: DATE(x) for DAY, STR_TO_DATE
+// over CONCAT for WEEK, YEAR, MONTH and QUARTER, DATE_TRUNC('unit', x) otherwise.
+Expression mysql_date_trunc(const std::string& unit, Expression x);
+
 Expression make_function(std::string_view name, std::vector<Expression> args);
 Expression make_cast(Expression value, DataType to);
 Expression make_binary(NodeKind kind, Expression left, Expression right);

@@ -333,7 +333,8 @@ Expression trunc(Expression node, DialectType write) {
   return fn("DATE_TRUNC", args_of(std::move(a[1]), std::move(a[0])));
 }
 
-// DATE(x), or STR_TO_DATE over CONCAT for the coarser units, as MySQL truncates dates.
+}  // namespace
+
 Expression mysql_date_trunc(const std::string& unit, Expression x) {
   auto concat = [](std::vector<Expression> parts) { return fn("CONCAT", std::move(parts)); };
   if (unit == "DAY") return fn("DATE", args_of(std::move(x)));
@@ -358,6 +359,8 @@ Expression mysql_date_trunc(const std::string& unit, Expression x) {
   }
   return fn("DATE_TRUNC", args_of(make_string(unit), std::move(x)));
 }
+
+namespace {
 
 Expression date_trunc(Expression node, DialectType write) {
   std::vector<Expression>& a = args(node);

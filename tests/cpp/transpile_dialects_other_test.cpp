@@ -178,7 +178,10 @@ TEST(DialectRewrite, MySQL) {
       {"SHOW COLUMNS FROM t1 FROM db1", D::MySQL, D::MySQL, "SHOW COLUMNS FROM t1 FROM db1"},
       {"SELECT nvl(a, b), NVL(a), NVL(a, b, c), MOD(a, b)", D::Generic, D::MySQL, "SELECT IFNULL(a, b), NVL(a), COALESCE(a, b, c), a % b"},
       {"SELECT INSTR('abc', 'b'), POSITION('b', 'abc'), CONVERT_TIMEZONE('UTC', 'America/New_York', ts), CEIL(x), CEIL(x, 2)", D::Generic, D::MySQL, "SELECT LOCATE('b', 'abc'), LOCATE('b', 'abc'), CONVERT_TZ(ts, 'UTC', 'America/New_York'), CEIL(x), CEIL(x, 2)"},
-      {"SELECT DATE_TRUNC('month', d), DATE_FORMAT(d, '%Y-%m-%d %H:%i:%s'), DATE_FORMAT(d, '%H:%i:%S.%f'), DATE_FORMAT(d, c)", D::Generic, D::MySQL, "SELECT DATE(d), DATE_FORMAT(d, '%Y-%m-%d %T'), DATE_FORMAT(d, '%T.%f'), DATE_FORMAT(d, c)"},
+      {"SELECT DATE_TRUNC('month', d), DATE_FORMAT(d, '%Y-%m-%d %H:%i:%s'), DATE_FORMAT(d, '%H:%i:%S.%f'), DATE_FORMAT(d, c)", D::Generic, D::MySQL, "SELECT STR_TO_DATE(CONCAT(YEAR(d), ' ', MONTH(d), ' 1'), '%Y %c %e'), DATE_FORMAT(d, '%Y-%m-%d %T'), DATE_FORMAT(d, '%T.%f'), DATE_FORMAT(d, c)"},
+      // The unit is kept: DATE only for days; a unit that is not a literal, or one that comes
+      // second (BigQuery's order), leaves the call as written.
+      {"SELECT DATE_TRUNC('day', d), DATE_TRUNC(u, d), DATE_TRUNC(d, MONTH)", D::Generic, D::MySQL, "SELECT DATE(d), DATE_TRUNC(u, d), DATE_TRUNC(d, MONTH)"},
       {"SELECT GET_PATH(v, 'a.b'), GET_PATH(v, '[0]'), PARSE_JSON('{}'), CURRENT_TIMESTAMP(3), CURRENT_TIMESTAMP()", D::Generic, D::MySQL, "SELECT JSON_EXTRACT(v, '$.a.b'), JSON_EXTRACT(v, '$[0]'), '{}', CURRENT_TIMESTAMP(3), CURRENT_TIMESTAMP()"},
       {"SELECT TIME_STR_TO_TIME('2020-01-01 10:00:00.12'), TIME_STR_TO_TIME('2020-01-01 10:00:00.1234'), TIME_STR_TO_TIME(c), TIME_STR_TO_TIME(s, 'UTC')", D::Generic, D::MySQL, "SELECT CAST('2020-01-01 10:00:00.12' AS DATETIME(3)), CAST('2020-01-01 10:00:00.1234' AS DATETIME(6)), CAST(c AS DATETIME), TIMESTAMP(s)"},
       {"SELECT GENERATE_UUID(), GEN_RANDOM_UUID(), ARRAY_AGG(x), STRING_AGG(x, ','), JSON_EXTRACT_PATH_TEXT(j, 'a', 'b')", D::Generic, D::MySQL, "SELECT UUID(), UUID(), GROUP_CONCAT(x), GROUP_CONCAT(x, ','), JSON_UNQUOTE(JSON_EXTRACT(j, 'a', 'b'))"},

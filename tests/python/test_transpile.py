@@ -226,3 +226,17 @@ def test_validation_classes():
 )
 def test_conditional_call_becomes_case_where_there_is_no_if_function(read, sql, write):
     assert z.transpile(sql, read=read, write=write) == ["SELECT CASE WHEN a > 1 THEN 1 ELSE 0 END FROM t"]
+
+
+@pytest.mark.parametrize(
+    "read, sql, expected",
+    [
+        ("postgres", "SELECT DATE_TRUNC('month', d) FROM t",
+         "SELECT STR_TO_DATE(CONCAT(YEAR(d), ' ', MONTH(d), ' 1'), '%Y %c %e') FROM t"),
+        ("postgres", "SELECT DATE_TRUNC('day', d) FROM t", "SELECT DATE(d) FROM t"),
+        # The date argument is never dropped, whichever order the source writes.
+        ("bigquery", "SELECT DATE_TRUNC(d, MONTH) FROM t", "SELECT DATE_TRUNC(d, MONTH) FROM t"),
+    ],
+)
+def test_date_truncation_to_mysql_keeps_unit_and_date(read, sql, expected):
+    assert z.transpile(sql, read=read, write="mysql") == [expected]
