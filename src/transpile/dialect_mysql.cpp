@@ -150,7 +150,7 @@ const NameTable<Fn>& function_names() {
       {"CONVERT_TIMEZONE", Fn::ConvertTimezone}, {"CURRENT_TIMESTAMP", Fn::CurrentTimestamp},
       {"CURTIME", Fn::CurTime}, {"DATE_FORMAT", Fn::DateFormat}, {"DATE_TRUNC", Fn::DateTrunc},
       {"GEN_RANDOM_UUID", Fn::Uuid}, {"GENERATE_UUID", Fn::Uuid}, {"GET_PATH", Fn::GetPath},
-      {"INSTR", Fn::Instr}, {"JSON_EXTRACT_PATH_TEXT", Fn::JsonExtractPathText}, {"MOD", Fn::Mod},
+      {"INSTR", Fn::Instr}, {"ISNULL", Fn::Nvl}, {"JSON_EXTRACT_PATH_TEXT", Fn::JsonExtractPathText}, {"MOD", Fn::Mod},
       {"NVL", Fn::Nvl}, {"PARSE_JSON", Fn::ParseJson}, {"RANDOM", Fn::Random},
       {"TIME_STR_TO_TIME", Fn::TimeStrToTime}};
   return kNames;

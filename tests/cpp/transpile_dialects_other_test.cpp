@@ -177,6 +177,8 @@ TEST(DialectRewrite, MySQL) {
       {"SHOW INDEX FROM c1.s1.t1", D::MySQL, D::MySQL, "SHOW INDEX FROM c1.s1.t1"},
       {"SHOW COLUMNS FROM t1 FROM db1", D::MySQL, D::MySQL, "SHOW COLUMNS FROM t1 FROM db1"},
       {"SELECT nvl(a, b), NVL(a), NVL(a, b, c), MOD(a, b)", D::Generic, D::MySQL, "SELECT IFNULL(a, b), NVL(a), COALESCE(a, b, c), a % b"},
+      // MySQL's own ISNULL takes one argument; the two-argument form of other dialects is IFNULL.
+      {"SELECT ISNULL(a, b), ISNULL(a)", D::TSQL, D::MySQL, "SELECT IFNULL(a, b), ISNULL(a)"},
       {"SELECT INSTR('abc', 'b'), POSITION('b', 'abc'), CONVERT_TIMEZONE('UTC', 'America/New_York', ts), CEIL(x), CEIL(x, 2)", D::Generic, D::MySQL, "SELECT LOCATE('b', 'abc'), LOCATE('b', 'abc'), CONVERT_TZ(ts, 'UTC', 'America/New_York'), CEIL(x), CEIL(x, 2)"},
       {"SELECT DATE_TRUNC('month', d), DATE_FORMAT(d, '%Y-%m-%d %H:%i:%s'), DATE_FORMAT(d, '%H:%i:%S.%f'), DATE_FORMAT(d, c)", D::Generic, D::MySQL, "SELECT STR_TO_DATE(CONCAT(YEAR(d), ' ', MONTH(d), ' 1'), '%Y %c %e'), DATE_FORMAT(d, '%Y-%m-%d %T'), DATE_FORMAT(d, '%T.%f'), DATE_FORMAT(d, c)"},
       // The unit is kept: DATE only for days; a unit that is not a literal, or one that comes
