@@ -1,6 +1,11 @@
 // Query-shape rewrites of the cross-dialect step: QUALIFY and DISTINCT ON as filtered derived
 // tables, semi and anti joins as EXISTS conditions, parenthesized VALUES in FROM, and the
 // expansion of LIKE ANY / LIKE ALL into plain comparisons.
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "ast/slots.hpp"
 #include "rewrite/engine.hpp"
 #include "transpile/passes.hpp"
 #include "transpile/shapes_build.hpp"
@@ -41,6 +46,41 @@ Expression outer_projection(const Expression& item) {
   return item.clone();
 }
 
+// True when the condition reads a projection alias and otherwise only unqualified names the query
+// projects (aliases and plain columns), with no window or nested query: the wrapping query can
+// then test it as it stands (QUALIFY rn = 1 over a projection ... AS rn), since the derived table
+// exposes those names.
+bool reads_only_projection_aliases(const Expression& condition, const std::vector<Expression>& projections) {
+  std::vector<std::string_view> names;  // what the derived table exposes by name
+  bool any_alias = false;
+  for (const Expression& item : projections) {
+    if (const Alias* a = item.get_if<Alias>(); a && item.is(NodeKind::Alias)) {
+      names.push_back(a->alias.name);
+      any_alias = true;
+    } else if (const Column* c = item.get_if<Column>(); c && item.is(NodeKind::Column)) {
+      names.push_back(c->name.name);
+    }
+  }
+  if (!any_alias) return false;
+  bool any_column = false;
+  std::vector<const Expression*> pending{&condition};
+  while (!pending.empty()) {
+    const Expression* node = pending.back();
+    pending.pop_back();
+    if (node->is(NodeKind::Column)) {
+      const Column& c = node->as<Column>();
+      if (c.table || std::find(names.begin(), names.end(), c.name.name) == names.end()) return false;
+      any_column = true;
+      continue;
+    }
+    if (is_window_node(*node) || node->is(NodeKind::Select) || node->is(NodeKind::Subquery) ||
+        node->is(NodeKind::Union) || node->is(NodeKind::Intersect) || node->is(NodeKind::Except))
+      return false;
+    visit_children_list(*node, pending);
+  }
+  return any_column;
+}
+
 // SELECT <outer> FROM (<inner>) AS _t WHERE <filter>
 Expression filtered_derived_table(std::vector<Expression> outer, Expression inner, Expression filter) {
   Select q;
@@ -61,6 +101,11 @@ Result<Expression> qualify_to_filtered_subquery(Expression statement) {
   if (!s.qualify) return statement;
   Expression condition = std::move(s.qualify->this_);
   s.qualify = std::nullopt;
+  std::vector<Expression> outer;
+  outer.reserve(s.expressions.size());
+  for (const Expression& item : s.expressions) outer.push_back(outer_projection(item));
+  if (reads_only_projection_aliases(condition, s.expressions))
+    return filtered_derived_table(std::move(outer), std::move(statement), std::move(condition));
 
   Expression window;
   Expression filter;
@@ -85,9 +130,6 @@ Result<Expression> qualify_to_filtered_subquery(Expression statement) {
     filter = column("_w");
   }
 
-  std::vector<Expression> outer;
-  outer.reserve(s.expressions.size());
-  for (const Expression& item : s.expressions) outer.push_back(outer_projection(item));
   s.expressions.push_back(alias(std::move(window), ident("_w")));
   return filtered_derived_table(std::move(outer), std::move(statement), std::move(filter));
 }

@@ -27,6 +27,16 @@ TEST(ShapesQualify, WrapsTheQueryAndFiltersOnTheWindow) {
           {"SELECT t.a, a + 1, * FROM t QUALIFY rn = 1 ORDER BY a LIMIT 3", SF, PG,
            "SELECT a, a + 1, * FROM (SELECT t.a, a + 1, *, rn = 1 AS _w FROM t ORDER BY a LIMIT 3) AS _t WHERE _w"},
           {"SELECT a FROM t", SF, PG, "SELECT a FROM t"},
+          // A condition over projection aliases (and projected columns) is tested by the outer
+          // query: the inner one could not read its own aliases.
+          {"SELECT t.a, ROW_NUMBER() OVER (ORDER BY b) AS rn FROM t QUALIFY rn = 1 AND a > 2", SF, PG,
+           "SELECT a, rn FROM (SELECT t.a, ROW_NUMBER() OVER (ORDER BY b) AS rn FROM t) AS _t WHERE rn = 1 AND a > 2"},
+          {"SELECT a, ROW_NUMBER() OVER (ORDER BY b) AS rn FROM t QUALIFY rn = 1 AND t.a > 2", SF, PG,
+           "SELECT a, rn FROM (SELECT a, ROW_NUMBER() OVER (ORDER BY b) AS rn, rn = 1 AND t.a > 2 AS _w FROM t) AS _t "
+           "WHERE _w"},
+          {"SELECT a, ROW_NUMBER() OVER (ORDER BY b) AS rn FROM t QUALIFY rn = (SELECT 1)", SF, PG,
+           "SELECT a, rn FROM (SELECT a, ROW_NUMBER() OVER (ORDER BY b) AS rn, rn = (SELECT 1) AS _w FROM t) AS _t "
+           "WHERE _w"},
       },
       &qualify_to_filtered_subquery);
 }
