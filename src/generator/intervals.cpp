@@ -1,4 +1,7 @@
 // Interval values, their unit forms, and the small unit kinds.
+#include <optional>
+#include <string_view>
+
 #include "generator/generator.hpp"
 
 namespace zsql {
@@ -24,10 +27,66 @@ bool operator_amount(const Expression& e) {
   }
 }
 
+// Dialects whose intervals take their unit as a keyword only: an amount and a unit read together
+// from one string (INTERVAL '1 day', as PostgreSQL writes it) are written apart there. The first
+// set takes a bare number, the second a quoted one.
+constexpr DialectSet kUnitKeywordBareAmount = {D::MySQL, D::TiDB, D::SingleStore, D::Doris, D::StarRocks, D::BigQuery};
+constexpr DialectSet kUnitKeywordQuotedAmount = {D::Oracle, D::Presto, D::Athena};
+
+// "<integer> <unit>" (a minus sign allowed, blanks around, the unit singular or plural in any case,
+// one of the six units every dialect above has).
+struct AmountAndUnit {
+  std::string_view amount;
+  IntervalUnit unit;
+};
+std::optional<AmountAndUnit> single_unit_interval_text(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  std::size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
+  const std::size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == digits || i == text.size() || !blank(text[i])) return std::nullopt;
+  const std::string_view amount = text.substr(0, i);
+  while (i < text.size() && blank(text[i])) ++i;
+  std::string_view word = text.substr(i);
+  for (std::size_t u = 0; u < std::size(kUnitNames); ++u) {
+    const std::string_view name = kUnitNames[u];
+    const bool plural = word.size() == name.size() + 1 && (word.back() == 's' || word.back() == 'S');
+    if (word.size() != name.size() && !plural) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < name.size() && same; ++k) same = (word[k] & ~0x20) == name[k];
+    if (!same) continue;
+    const auto unit = static_cast<IntervalUnit>(u);
+    switch (unit) {  // the units all of these dialects have
+      case IntervalUnit::Year: case IntervalUnit::Month: case IntervalUnit::Day: case IntervalUnit::Hour:
+      case IntervalUnit::Minute: case IntervalUnit::Second:
+        return AmountAndUnit{amount, unit};
+      default:
+        return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Status Generator::generate_interval(const Interval& node) {
   const bool plural_allowed = cfg_->plural_interval_units;
+  if (!node.unit && node.this_ && (target_in(kUnitKeywordBareAmount) || target_in(kUnitKeywordQuotedAmount))) {
+    const Literal* lit = node.this_->get_if<Literal>();
+    if (lit && node.this_->is(K::Literal) && lit->is<Literal::String>()) {
+      if (auto split = single_unit_interval_text(lit->as<Literal::String>().value)) {
+        const bool quoted = target_in(kUnitKeywordQuotedAmount);
+        write_keyword("INTERVAL");
+        write_raw(quoted ? " '" : " ");
+        write_raw(split->amount);
+        write_raw(quoted ? "' " : " ");
+        write_keyword(unit_name(split->unit));
+        return ok_status();
+      }
+    }
+  }
   if (cfg_->interval_single_string && node.this_ && node.unit) {
     const Literal* lit = node.this_->get_if<Literal>();
     const auto* simple = node.unit->get_if<IntervalUnitSpec::Simple>();

@@ -620,6 +620,15 @@ TEST(GeneratorExpressions, Intervals) {
       (D::Oracle, interval(ident("c"), expr_span()), "c a TO b")
       (D::Oracle, interval(str("1"), expr_span()), "INTERVAL '1' a TO b")
       (D::Generic, interval({}, {}), "INTERVAL")
+      // One string holding amount and unit, for dialects that take the unit only as a keyword.
+      (D::MySQL, interval(str(" 1 day "), {}), "INTERVAL 1 DAY")
+      (D::BigQuery, interval(str("-3 MONTHS"), {}), "INTERVAL -3 MONTH")
+      (D::Oracle, interval(str("2 hours"), {}), "INTERVAL '2' HOUR")
+      (D::Presto, interval(str("2 Hours"), {}), "interval '2' hour", lower_keywords())
+      (D::MySQL, interval(str("1 day 2 hours"), {}), "INTERVAL '1 day 2 hours'")
+      (D::MySQL, interval(str("1.5 hours"), {}), "INTERVAL '1.5 hours'")
+      (D::Oracle, interval(str("1 week"), {}), "INTERVAL '1 week'")
+      (D::PostgreSQL, interval(str("1 day"), {}), "INTERVAL '1 day'")
       (D::Generic, Expression::make<K::IntervalOp>(std::move(op)), "INTERVAL 1 day")
       (D::Generic, Expression::make<K::IntervalSpan>(IntervalSpan{U::Day, U::Second}), "DAY to SECOND",
        lower_keywords())

@@ -240,3 +240,16 @@ def test_conditional_call_becomes_case_where_there_is_no_if_function(read, sql, 
 )
 def test_date_truncation_to_mysql_keeps_unit_and_date(read, sql, expected):
     assert z.transpile(sql, read=read, write="mysql") == [expected]
+
+
+@pytest.mark.parametrize(
+    "write, expected",
+    [
+        ("mysql", "SELECT CURRENT_TIMESTAMP() - INTERVAL 1 DAY"),
+        ("bigquery", "SELECT CURRENT_TIMESTAMP() - INTERVAL 1 DAY"),
+        ("oracle", "SELECT CURRENT_TIMESTAMP - INTERVAL '1' DAY"),
+        ("postgres", "SELECT CURRENT_TIMESTAMP - INTERVAL '1 day'"),
+    ],
+)
+def test_postgres_interval_text_gets_a_unit_keyword_where_needed(write, expected):
+    assert z.transpile("SELECT NOW() - INTERVAL '1 day'", read="postgres", write=write) == [expected]
