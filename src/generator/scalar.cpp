@@ -107,8 +107,11 @@ namespace {
 constexpr DialectSet kTrimFromForm = {D::Hive, D::Spark, D::ClickHouse, D::Databricks};
 // Targets that call it SUBSTR.
 constexpr DialectSet kSubstrName = {D::Trino, D::Presto, D::Oracle, D::Athena};
-// Targets that take only the comma form of SUBSTRING, and the one that takes only FROM/FOR.
-constexpr DialectSet kSubstringCommaOnly = {D::Hive, D::Spark, D::TSQL, D::Databricks, D::Fabric};
+// Targets that take only the comma form of SUBSTRING (SUBSTR is a plain call wherever it is the
+// name), and the one that takes only FROM/FOR.
+constexpr DialectSet kSubstringCommaOnly = {D::Hive,   D::Spark,  D::TSQL,     D::Databricks, D::Fabric,
+                                            D::Trino,  D::Presto, D::Oracle,   D::Athena,     D::BigQuery,
+                                            D::Snowflake};
 constexpr DialectSet kSubstringFromOnly = {D::PostgreSQL};
 
 enum class StrPositionForm : uint8_t { PositionIn, Locate, Instr, Charindex, ClickHousePosition, Strpos };

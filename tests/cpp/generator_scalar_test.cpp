@@ -215,9 +215,12 @@ TEST(GeneratorScalar, Substring) {
       (D::PostgreSQL, substring(false, true), "SUBSTRING(s FROM 2 FOR 3)")
       (D::PostgreSQL, substring(false, false), "SUBSTRING(s FROM 2)")
       (D::Trino, substring(false, false), "SUBSTR(s, 2)")
-      (D::Oracle, substring(true, true), "SUBSTR(s FROM 2 FOR 3)")
+      // SUBSTR is a plain call: the FROM form read elsewhere is written with commas.
+      (D::Oracle, substring(true, true), "SUBSTR(s, 2, 3)")
+      (D::Snowflake, substring(true, true), "SUBSTRING(s, 2, 3)")
+      (D::BigQuery, substring(true, false), "SUBSTRING(s, 2)")
       (D::MySQL, substring(true, false), "SUBSTRING(s FROM 2)")
-      (D::Trino, substring(true, false), "SUBSTR(s FROM 2)")
+      (D::Trino, substring(true, false), "SUBSTR(s, 2)")
       (D::Spark, substring(true, false), "SUBSTRING(s, 2)")
       (D::MySQL, substring(true, true), "substring(s from 2 for 3)", lower_keywords());
 }
