@@ -164,8 +164,8 @@ const CallRenames& call_renames() {
       {"DAY_OF_YEAR", "DAYOFYEAR"}, {"LCASE", "LOWER"}, {"POSITION", "LOCATE", 2, 2},
       {"REGEXP", "REGEXP_LIKE", 2}, {"STDDEV", "STD"}, {"STDDEV_SAMP", "STDDEV"},
       {"STRING_AGG", "GROUP_CONCAT", 1}, {"STUFF", "INSERT", 4, 4}, {"TIME_FROM_PARTS", "MAKETIME", 3, 3},
-      {"TIME_STR_TO_UNIX", "UNIX_TIMESTAMP"}, {"TIMESTAMPADD", "DATE_ADD"}, {"TO_DATE", "STR_TO_DATE"},
-      {"TO_TIMESTAMP", "STR_TO_DATE"}, {"TRUNC", "TRUNCATE"}, {"UCASE", "UPPER"},
+      {"TIME_STR_TO_UNIX", "UNIX_TIMESTAMP"}, {"TIMESTAMPADD", "DATE_ADD"}, {"TO_DATE", "STR_TO_DATE", 2, 2},
+      {"TO_TIMESTAMP", "STR_TO_DATE", 2, 2}, {"TRUNC", "TRUNCATE"}, {"UCASE", "UPPER"},
       {"WEEK_OF_YEAR", "WEEKOFYEAR"}};
   return kRenames;
 }
