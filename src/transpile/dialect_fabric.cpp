@@ -96,6 +96,16 @@ Result<Expression> fabric_transform_expr(Expression node) {
   }
   TRY_ASSIGN(Expression out, tsql_transform_expr(std::move(node)));
   if (DataType* t = out.get_if<DataType>()) return fabric_map_data_type(std::move(*t));
+  if (out.is(NodeKind::IfFunc)) {
+    // The writer spells the conditional IF for Fabric; the call it runs is IIF, with all three
+    // arguments (the T-SQL transform filled the third).
+    IfFunc& f = out.as<IfFunc>();
+    std::vector<Expression> args;
+    args.push_back(std::move(f.condition));
+    args.push_back(std::move(f.true_value));
+    args.push_back(std::move(*f.false_value));
+    return expr::function_call("IIF", std::move(args));
+  }
   return out;
 }
 

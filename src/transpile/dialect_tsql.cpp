@@ -163,9 +163,11 @@ Result<Expression> tsql_transform_expr(Expression node) {
       return call("ISNULL", std::move(e));
     }
     case NodeKind::IfFunc: {
+      // IIF takes all three arguments. The node stays a conditional, which the writer spells
+      // IIF, so that T-SQL read for another dialect keeps a conditional that dialect can write.
       IfFunc& f = node.as<IfFunc>();
-      Expression otherwise = f.false_value ? std::move(*f.false_value) : null_literal();
-      return call("IIF", args_of(std::move(f.condition), std::move(f.true_value), std::move(otherwise)));
+      if (!f.false_value) f.false_value = null_literal();
+      return node;
     }
     case NodeKind::TryCast:
     case NodeKind::SafeCast:

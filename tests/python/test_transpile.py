@@ -253,3 +253,17 @@ def test_date_truncation_to_mysql_keeps_unit_and_date(read, sql, expected):
 )
 def test_postgres_interval_text_gets_a_unit_keyword_where_needed(write, expected):
     assert z.transpile("SELECT NOW() - INTERVAL '1 day'", read="postgres", write=write) == [expected]
+
+
+@pytest.mark.parametrize(
+    "write, expected",
+    [
+        ("postgres", "SELECT CASE WHEN a > 1 THEN 1 ELSE 0 END FROM t"),
+        ("mysql", "SELECT IF(a > 1, 1, 0) FROM t"),
+        ("snowflake", "SELECT IFF(a > 1, 1, 0) FROM t"),
+        ("tsql", "SELECT IIF(a > 1, 1, 0) FROM t"),
+        ("fabric", "SELECT IIF(a > 1, 1, 0) FROM t"),
+    ],
+)
+def test_tsql_iif_becomes_the_conditional_of_the_target(write, expected):
+    assert z.transpile("SELECT IIF(a > 1, 1, 0) FROM t", read="tsql", write=write) == [expected]
