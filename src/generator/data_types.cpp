@@ -266,6 +266,11 @@ Status Generator::write_data_type(const DataType& type) {
       else if (target_in(kBlobBinaries)) write_keyword("BLOB");
       else if (target_in(kHiveFamily)) write_keyword("BINARY");
       else if (is(D::Redshift)) write_keyword("VARBYTE");
+      else if (is(D::BigQuery)) write_keyword("BYTES");
+      // Without a length T-SQL's VARBINARY holds one byte, and MySQL's needs one: a binary
+      // string of any length is VARBINARY(MAX) and BLOB there.
+      else if (!n && target_in({D::TSQL, D::Fabric})) write_keyword("VARBINARY(MAX)");
+      else if (!n && target_in({D::MySQL, D::TiDB, D::SingleStore})) write_keyword("BLOB");
       else write_keyword("VARBINARY");
       length(n);
       return ok_status();
@@ -273,7 +278,8 @@ Status Generator::write_data_type(const DataType& type) {
     case T::Tag::Blob:
       if (is(D::PostgreSQL)) write_keyword("BYTEA");
       else if (is(D::BigQuery)) write_keyword("BYTES");
-      else if (target_in({D::DuckDB, D::Trino, D::Presto, D::TSQL, D::Athena, D::Fabric})) write_keyword("VARBINARY");
+      else if (target_in({D::TSQL, D::Fabric})) write_keyword("VARBINARY(MAX)");
+      else if (target_in({D::DuckDB, D::Trino, D::Presto, D::Athena})) write_keyword("VARBINARY");
       else if (target_in(kHiveFamily)) write_keyword("BINARY");
       else if (is(D::Redshift)) write_keyword("VARBYTE");
       else if (is(D::ClickHouse)) write_raw("Nullable(String)");

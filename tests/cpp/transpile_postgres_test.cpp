@@ -75,7 +75,9 @@ TEST(PostgresToTsql, TypesCastsAndBinaryLiterals) {
       {"SELECT int4(2.5::float8)", "SELECT CAST(ROUND(CAST(2.5 AS FLOAT), 0) AS INTEGER)"},
       {"SELECT CAST('\\x01ab' AS BYTEA), CAST('\\x' AS BYTEA), CAST('\\x01 02' AS BYTEA)", "SELECT 0x01ab, 0x, 0x0102"},
       {"SELECT CAST('\\x0' AS BYTEA), CAST('\\X01' AS BYTEA)",
-       "SELECT CAST('\\x0' AS VARBINARY), CAST('\\X01' AS VARBINARY)"},
+       "SELECT CAST('\\x0' AS VARBINARY(MAX)), CAST('\\X01' AS VARBINARY(MAX))"},
+      // Without a length VARBINARY holds 30 bytes in a cast and one in a column.
+      {"CREATE TABLE t (a BYTEA)", "CREATE TABLE t (a VARBINARY(MAX))"},
   });
   expect_cases(D::PostgreSQL, D::Fabric, {
       {"CREATE TABLE t (a NUMERIC, b NUMERIC(10, 2), c JSONB)",

@@ -267,3 +267,16 @@ def test_postgres_interval_text_gets_a_unit_keyword_where_needed(write, expected
 )
 def test_tsql_iif_becomes_the_conditional_of_the_target(write, expected):
     assert z.transpile("SELECT IIF(a > 1, 1, 0) FROM t", read="tsql", write=write) == [expected]
+
+
+@pytest.mark.parametrize(
+    "write, expected",
+    [
+        ("bigquery", "CREATE TABLE t (a BYTES, b BYTES(8), c BYTES)"),
+        ("tsql", "CREATE TABLE t (a VARBINARY(MAX), b VARBINARY(8), c VARBINARY(MAX))"),
+        ("mysql", "CREATE TABLE t (a BLOB, b VARBINARY(8), c BLOB)"),
+    ],
+)
+def test_binary_column_types_keep_their_length(write, expected):
+    sql = "CREATE TABLE t (a VARBINARY, b VARBINARY(8), c BLOB)"
+    assert z.transpile(sql, read="generic", write=write) == [expected]
