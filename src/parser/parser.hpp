@@ -371,9 +371,6 @@ class Parser {
   MaybeExpr parse_lambda();
   // The function name the CASE/IF readers use when they keep no written name.
   static std::string if_function_name();
-  // A left-deep chain of three or more `connector` (And / Or) nodes without comments, re-shaped
-  // into a balanced tree of the same operands in the same order; anything else unchanged.
-  static Expression rebalance_connector_chain(Expression expr, NodeKind connector);
   // Empties the trailing comments of the column at the right end of `expr` (following the right
   // operands of connectors, arithmetic and comparisons, and NOT).
   static void clear_rightmost_trailing_comments(Expression& expr);
