@@ -2,6 +2,7 @@
 // call argument lists and single arguments, the ClickHouse bit-function chains and parametric calls,
 // the IF forms, NEXT VALUE FOR and CONNECT_BY_ROOT.
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -38,6 +39,13 @@ bool is_alias_follower(const Token* t) {
     default:
       return false;
   }
+}
+
+// Gives a string that was just default-constructed (empty, owning nothing) the text `text`: built in
+// place, which is cheaper than the general assignment.
+inline void set_fresh_text(std::string& s, std::string_view text) {
+  std::destroy_at(&s);
+  std::construct_at(&s, text);
 }
 
 bool at_clickhouse_settings_tail(const Parser& p) {
@@ -331,7 +339,7 @@ Result<Expression> Parser::parse_name_or_call() {
       const Token* after_field = peek_nth(3);
       if (field && is_name_token(field->token_type) && !(after_field && after_field->token_type == TokenType::LParen)) {
         Expression node = Expression::build<NodeKind::Column>([&](Column& column) {
-          column.name.name = field->text();
+          set_fresh_text(column.name.name, field->text());
           column.name.quoted = field->token_type == TokenType::QuotedIdentifier;
           column.table = Identifier{.name = std::string(first.text()), .quoted = first_quoted};
         });
@@ -343,7 +351,7 @@ Result<Expression> Parser::parse_name_or_call() {
                !(!first_quoted && (dialect_is(DialectType::Oracle) || !has_dialect()) &&
                  pseudocolumn_kind_from_name(first.text()))) {
       Expression node = Expression::build<NodeKind::Column>([&](Column& column) {
-        column.name.name = first.text();
+        set_fresh_text(column.name.name, first.text());
         column.name.quoted = first_quoted;
       });
       advance();
