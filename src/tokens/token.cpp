@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace zsql {
 
@@ -51,6 +52,53 @@ void TokenStats::record_paren(TokenType type, const Span& span, std::optional<To
 }
 
 namespace detail {
+
+namespace {
+
+// Token storage kept per thread: at most this many tokens (160 KiB), so that a thread holds no
+// large buffer after a large text.
+constexpr std::size_t kKeptTokenCapacity = 4096;
+
+struct KeptTokens {
+  std::vector<Token>* storage = nullptr;
+  bool closed = false;
+};
+thread_local constinit KeptTokens t_kept_tokens;
+
+// Frees the kept storage at thread exit; lists released later in the exit sequence keep nothing.
+struct KeptTokensExit {
+  bool armed = false;
+  ~KeptTokensExit() {
+    delete t_kept_tokens.storage;
+    t_kept_tokens.storage = nullptr;
+    t_kept_tokens.closed = true;
+  }
+};
+thread_local KeptTokensExit t_kept_tokens_exit;
+
+}  // namespace
+
+void keep_token_storage(std::vector<Token>& tokens) noexcept {
+  KeptTokens& kept = t_kept_tokens;
+  if (kept.closed || tokens.capacity() > kKeptTokenCapacity) return;
+  if (!kept.storage) {
+    kept.storage = new (std::nothrow) std::vector<Token>();
+    if (!kept.storage) return;
+    t_kept_tokens_exit.armed = true;
+  }
+  if (kept.storage->capacity() >= tokens.capacity()) return;
+  tokens.clear();
+  kept.storage->swap(tokens);
+}
+
+void reserve_token_storage(std::vector<Token>& tokens, std::size_t wanted) {
+  KeptTokens& kept = t_kept_tokens;
+  if (kept.storage && tokens.capacity() == 0 && kept.storage->capacity() >= wanted) {
+    tokens.swap(*kept.storage);
+    return;
+  }
+  tokens.reserve(wanted);
+}
 
 char* TextArena::allocate(std::size_t n) {
   constexpr std::size_t kBlock = 16 * 1024;
