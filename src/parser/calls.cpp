@@ -41,6 +41,29 @@ bool is_alias_follower(const Token* t) {
   }
 }
 
+// Bit n of entry k: some function written without parentheses has an n-byte name that starts with
+// the letter 'A' + k, either case (k < 26), or with another byte (k = 26). Most names (columns) are
+// settled by it without being upper-cased and looked up.
+using NiladicNameFilter = std::array<uint64_t, 27>;
+std::size_t niladic_filter_slot(char first) {
+  const char c = ascii_upper_char(first);
+  return c >= 'A' && c <= 'Z' ? static_cast<std::size_t>(c - 'A') : 26;
+}
+const NiladicNameFilter& niladic_name_filter() {
+  static const NiladicNameFilter filter = [] {
+    NiladicNameFilter f{};
+    for (std::string_view name : builtin_function_registry_lists().no_paren_names)
+      if (!name.empty() && name.size() <= kMaxNiladicNameSize)
+        f[niladic_filter_slot(name.front())] |= uint64_t{1} << name.size();
+    return f;
+  }();
+  return filter;
+}
+bool may_be_niladic_name(std::string_view text) {
+  return !text.empty() && text.size() <= kMaxNiladicNameSize &&
+         ((niladic_name_filter()[niladic_filter_slot(text.front())] >> text.size()) & 1);
+}
+
 // Gives a string that was just default-constructed (empty, owning nothing) the text `text`: built in
 // place, which is cheaper than the general assignment.
 inline void set_fresh_text(std::string& s, std::string_view text) {
@@ -310,7 +333,8 @@ Result<Expression> Parser::parse_name_or_call() {
     const std::string_view text = current_text();
     char buffer[kMaxNiladicNameSize];
     const bool candidate = text.size() <= sizeof buffer &&
-                           (!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot));
+                           (!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot)) &&
+                           may_be_niladic_name(text);
     std::string_view upper;
     if (candidate) {
       for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = ascii_upper_char(text[i]);
