@@ -188,10 +188,19 @@ class Parser {
   Result<Expression> parse_expression_guarded();
 
   // ---- word tests (words.cpp) ----
-  bool check_word(std::string_view word) const;
+  // The length is compared first, in place: most tests fail on it.
+  bool check_word(std::string_view word) const {
+    return !at_end() && token_list[current].text_size == word.size() && word_token_is(token_list[current], word);
+  }
   bool match_word(std::string_view word);
   bool check_next_word(std::string_view word) const;
-  bool check_text(std::string_view text) const;
+  bool check_text(std::string_view text) const {
+    return !at_end() && token_list[current].text_size == text.size() && text_token_is(token_list[current], text);
+  }
+  // Whether `t` is a word token (identifier or plain word) with the text `word`, ASCII
+  // case-insensitively; and whether `t`, unless quoted content, has the text `text` so.
+  static bool word_token_is(const Token& t, std::string_view word);
+  static bool text_token_is(const Token& t, std::string_view text);
   bool match_text(std::string_view text);
   bool match_any_text(std::initializer_list<std::string_view> texts);
   bool check_text_sequence(std::initializer_list<std::string_view> texts) const;
