@@ -131,22 +131,22 @@ class Parser {
   bool at_end() const { return current >= token_list.size(); }
   // The current token; the last token at end of input. Requires a non-empty token list.
   // On an empty list: a token with empty text at position 0.
-  const Token& peek_token() const {
+  [[gnu::always_inline]] const Token& peek_token() const {
     if (current < token_list.size()) return token_list[current];
     return token_list.empty() ? no_token() : token_list.back();
   }
   static const Token& no_token();
   // The token `n` places after the current one, or null past the end.
-  const Token* peek_nth(std::size_t n) const {
+  [[gnu::always_inline]] const Token* peek_nth(std::size_t n) const {
     return current + n < token_list.size() ? &token_list[current + n] : nullptr;
   }
   // Type tests of the current / next token; false at end of input.
-  bool check(TokenType t) const { return !at_end() && token_list[current].token_type == t; }
-  bool check_next(TokenType t) const {
+  [[gnu::always_inline]] bool check(TokenType t) const { return !at_end() && token_list[current].token_type == t; }
+  [[gnu::always_inline]] bool check_next(TokenType t) const {
     return current + 1 < token_list.size() && token_list[current + 1].token_type == t;
   }
   // Consumes the current token when it has type `t`.
-  bool match_token(TokenType t) {
+  [[gnu::always_inline]] bool match_token(TokenType t) {
     if (!check(t)) return false;
     ++current;
     return true;
