@@ -394,8 +394,7 @@ Result<Expression> Parser::parse_name_or_call() {
       TRY_ASSIGN(Expression call, parse_overlay_call(name.name, upper, name.quoted));
       return call_suffixes(*this, std::move(call));
     }
-    const std::string_view canonical = function_registry_typed_lookup(upper);
-    if (dialect_is(DialectType::ClickHouse) && is_bit_function_name(canonical)) {
+    if (dialect_is(DialectType::ClickHouse) && is_bit_function_name(function_registry_typed_lookup(upper))) {
       TRY_ASSIGN(Expression call, read_bit_function_chain(*this, name.name, name.quoted));
       return call_suffixes(*this, std::move(call));
     }

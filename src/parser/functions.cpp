@@ -74,8 +74,11 @@ bool ends_with(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 const SimpleUnaryFunction* simple_unary_function(std::string_view canonical_name) {
+  if (canonical_name.empty()) return nullptr;
+  // The first byte settles most comparisons without a call.
+  const char first = canonical_name.front();
   for (const SimpleUnaryFunction& f : kSimpleUnaryFunctions)
-    if (f.name == canonical_name) return &f;
+    if (f.name.size() == canonical_name.size() && f.name.front() == first && f.name == canonical_name) return &f;
   return nullptr;
 }
 
