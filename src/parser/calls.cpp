@@ -2,7 +2,6 @@
 // call argument lists and single arguments, the ClickHouse bit-function chains and parametric calls,
 // the IF forms, NEXT VALUE FOR and CONNECT_BY_ROOT.
 #include <array>
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -62,13 +61,6 @@ const NiladicNameFilter& niladic_name_filter() {
 bool may_be_niladic_name(std::string_view text) {
   return !text.empty() && text.size() <= kMaxNiladicNameSize &&
          ((niladic_name_filter()[niladic_filter_slot(text.front())] >> text.size()) & 1);
-}
-
-// Gives a string that was just default-constructed (empty, owning nothing) the text `text`: built in
-// place, which is cheaper than the general assignment.
-inline void set_fresh_text(std::string& s, std::string_view text) {
-  std::destroy_at(&s);
-  std::construct_at(&s, text);
 }
 
 bool at_clickhouse_settings_tail(const Parser& p) {

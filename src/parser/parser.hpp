@@ -61,6 +61,13 @@ template <class T>
 using Maybe = Result<std::optional<T>>;
 using MaybeExpr = Maybe<Expression>;
 
+// Gives a string that was just default-constructed (empty, owning nothing) the text `text`: built in
+// place, which is cheaper than the general assignment (payload fields filled from token texts).
+inline void set_fresh_text(std::string& s, std::string_view text) {
+  std::destroy_at(&s);
+  std::construct_at(&s, text);
+}
+
 // The `dialect` value of a parser that reads without a dialect.
 inline constexpr DialectType kParserNoDialect = static_cast<DialectType>(kNoDialect);
 
