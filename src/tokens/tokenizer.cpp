@@ -1732,7 +1732,8 @@ Result<TokenList> tokenize_list(TokenList list, const TokenizerConfig& config) {
   // Room for the tokens of typical SQL up front, at most 64 Ki tokens (2.5 MiB): a long text grows
   // the list as its tokens come, so a text without tokens (blanks, one comment) costs nothing and
   // a limit on the address space meets the tokens actually made, not an estimate.
-  detail::reserve_token_storage(Access::tokens(list), std::min<std::size_t>(sql.size() / 3 + 16, std::size_t{1} << 16));
+  detail::reserve_token_storage(Access::tokens(list), Access::stats(list),
+                                std::min<std::size_t>(sql.size() / 3 + 16, std::size_t{1} << 16));
   if (is_all_ascii(sql)) {
     Access::ascii(list) = true;
     return run_scanner(reinterpret_cast<const unsigned char*>(sql.data()), sql.size(), config, std::move(list));
