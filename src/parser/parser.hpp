@@ -173,7 +173,12 @@ class Parser {
   }
   std::string_view previous_text() const { return previous_token().text(); }
   // Trailing comments of the token before the current one, copied; empty when nothing was consumed.
-  std::vector<std::string> previous_trailing_comments() const;
+  std::vector<std::string> previous_trailing_comments() const {
+    if (current == 0 || current > token_list.size() || !token_list[current - 1].comment_block) return {};
+    return copy_previous_trailing_comments();
+  }
+  // The copy itself, for a consumed token that has comments.
+  std::vector<std::string> copy_previous_trailing_comments() const;
   // The current token when it has type `t` (consumed); otherwise the standard expectation error
   // "Expected {}, got {} ('{}') near [{}]". In ClickHouse a missing `)` at end of input is made up.
   Result<Token> expect_token(TokenType t);
