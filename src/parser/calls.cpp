@@ -40,6 +40,29 @@ bool is_alias_follower(const Token* t) {
   }
 }
 
+// Bit n of entry k: some function written without parentheses has an n-byte name that starts with
+// the letter 'A' + k, either case (k < 26), or with another byte (k = 26). Most names (columns) are
+// settled by it without being upper-cased and looked up.
+using NiladicNameFilter = std::array<uint64_t, 27>;
+std::size_t niladic_filter_slot(char first) {
+  const char c = ascii_upper_char(first);
+  return c >= 'A' && c <= 'Z' ? static_cast<std::size_t>(c - 'A') : 26;
+}
+const NiladicNameFilter& niladic_name_filter() {
+  static const NiladicNameFilter filter = [] {
+    NiladicNameFilter f{};
+    for (std::string_view name : builtin_function_registry_lists().no_paren_names)
+      if (!name.empty() && name.size() <= kMaxNiladicNameSize)
+        f[niladic_filter_slot(name.front())] |= uint64_t{1} << name.size();
+    return f;
+  }();
+  return filter;
+}
+bool may_be_niladic_name(std::string_view text) {
+  return !text.empty() && text.size() <= kMaxNiladicNameSize &&
+         ((niladic_name_filter()[niladic_filter_slot(text.front())] >> text.size()) & 1);
+}
+
 bool at_clickhouse_settings_tail(const Parser& p) {
   if (!p.dialect_is(DialectType::ClickHouse) || !p.check(TokenType::Settings)) return false;
   const Token* name = p.peek_nth(1);
@@ -302,7 +325,8 @@ Result<Expression> Parser::parse_name_or_call() {
     const std::string_view text = current_text();
     char buffer[kMaxNiladicNameSize];
     const bool candidate = text.size() <= sizeof buffer &&
-                           (!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot));
+                           (!next || (next->token_type != TokenType::LParen && next->token_type != TokenType::Dot)) &&
+                           may_be_niladic_name(text);
     std::string_view upper;
     if (candidate) {
       for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = ascii_upper_char(text[i]);
@@ -331,7 +355,7 @@ Result<Expression> Parser::parse_name_or_call() {
       const Token* after_field = peek_nth(3);
       if (field && is_name_token(field->token_type) && !(after_field && after_field->token_type == TokenType::LParen)) {
         Expression node = Expression::build<NodeKind::Column>([&](Column& column) {
-          column.name.name = field->text();
+          set_fresh_text(column.name.name, field->text());
           column.name.quoted = field->token_type == TokenType::QuotedIdentifier;
           column.table = Identifier{.name = std::string(first.text()), .quoted = first_quoted};
         });
@@ -343,7 +367,7 @@ Result<Expression> Parser::parse_name_or_call() {
                !(!first_quoted && (dialect_is(DialectType::Oracle) || !has_dialect()) &&
                  pseudocolumn_kind_from_name(first.text()))) {
       Expression node = Expression::build<NodeKind::Column>([&](Column& column) {
-        column.name.name = first.text();
+        set_fresh_text(column.name.name, first.text());
         column.name.quoted = first_quoted;
       });
       advance();
@@ -362,8 +386,7 @@ Result<Expression> Parser::parse_name_or_call() {
       TRY_ASSIGN(Expression call, parse_overlay_call(name.name, upper, name.quoted));
       return call_suffixes(*this, std::move(call));
     }
-    const std::string_view canonical = function_registry_typed_lookup(upper);
-    if (dialect_is(DialectType::ClickHouse) && is_bit_function_name(canonical)) {
+    if (dialect_is(DialectType::ClickHouse) && is_bit_function_name(function_registry_typed_lookup(upper))) {
       TRY_ASSIGN(Expression call, read_bit_function_chain(*this, name.name, name.quoted));
       return call_suffixes(*this, std::move(call));
     }

@@ -67,9 +67,8 @@ std::string Parser::advance_text() {
   return s;
 }
 
-std::vector<std::string> Parser::previous_trailing_comments() const {
+std::vector<std::string> Parser::copy_previous_trailing_comments() const {
   std::vector<std::string> out;
-  if (current == 0 || current > token_list.size()) return out;
   auto comments = token_list[current - 1].trailing_comments();
   out.reserve(comments.size());
   for (std::string_view c : comments) out.emplace_back(c);

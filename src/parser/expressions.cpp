@@ -136,55 +136,6 @@ void Parser::clear_rightmost_trailing_comments(Expression& expr) {
   }
 }
 
-Expression Parser::rebalance_connector_chain(Expression expr, NodeKind connector) {
-  if (!expr.is(connector)) return expr;
-  // First pass, read-only: count the operands and look for comments on the connectors.
-  std::size_t operands = 0;
-  {
-    std::vector<const Expression*> stack{&expr};
-    while (!stack.empty()) {
-      const Expression* node = stack.back();
-      stack.pop_back();
-      if (!node->is(connector)) {
-        ++operands;
-        continue;
-      }
-      const auto& op = node->as<BinaryOp>();
-      if (!op.left_comments.empty() || !op.operator_comments.empty() || !op.trailing_comments.empty()) return expr;
-      stack.push_back(&op.right);
-      stack.push_back(&op.left);
-    }
-  }
-  if (operands < 3) return expr;
-  // Second pass: take the operands out, left to right, releasing each connector as it is opened.
-  std::vector<Expression> level;
-  level.reserve(operands);
-  {
-    std::vector<Expression> work;
-    work.push_back(std::move(expr));
-    while (!work.empty()) {
-      Expression node = std::move(work.back());
-      work.pop_back();
-      if (node.is(connector)) {
-        auto& op = node.as<BinaryOp>();
-        work.push_back(std::move(op.right));
-        work.push_back(std::move(op.left));
-      } else {
-        level.push_back(std::move(node));
-      }
-    }
-  }
-  // Pair neighbours level by level until one node is left.
-  while (level.size() > 1) {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i + 1 < level.size(); i += 2)
-      level[out++] = make_binary(connector, std::move(level[i]), std::move(level[i + 1]));
-    if (level.size() % 2 == 1) level[out++] = std::move(level.back());
-    level.resize(out);
-  }
-  return std::move(level.front());
-}
-
 // ---- expression entry ---------------------------------------------------------------------------
 
 // The expression level after its OR-level operand `left`: `:=` assignments, then (ClickHouse) the
@@ -312,17 +263,58 @@ static Result<Expression> join_connector(Parser& p, Expression left, NodeKind co
 }
 
 // The operands of a connector level never are bare connectors of the same kind (a nested chain
-// comes back in parentheses), so the chain that rebalancing would walk is exactly the connectors
-// this loop built: with fewer than two of them, or with comments on one, it stays as it is.
-static bool chain_needs_rebalancing(const Expression& chain, NodeKind connector, std::size_t connectors) {
-  if (connectors < 2) return false;
-  const Expression* node = &chain;
-  while (node->is(connector)) {
-    const auto& op = node->as<BinaryOp>();
-    if (!op.left_comments.empty() || !op.operator_comments.empty() || !op.trailing_comments.empty()) return false;
-    node = &op.left;
+// comes back in parentheses). A chain of three or more operands whose connectors carry no comments
+// is built balanced: neighbours paired level by level, left to right. The operands are collected
+// first and the balanced tree is built once; a connector with comments turns the chain into the
+// left-deep form that keeps them (the operands read so far joined from the left, then one node per
+// further connector).
+template <class IsConnector, class ReadOperand>
+static Result<Expression> connector_chain(Parser& p, Expression left, NodeKind connector, IsConnector is_connector,
+                                          ReadOperand read_operand) {
+  if (!is_connector()) return left;
+  std::vector<Expression> operands;
+  operands.push_back(std::move(left));
+  while (is_connector()) {
+    std::span<const std::string_view> before =
+        p.current > 0 ? p.token_list[p.current - 1].trailing_comments() : std::span<const std::string_view>{};
+    const Token& op_token = p.peek_token();
+    std::span<const std::string_view> leading = op_token.comments();
+    std::span<const std::string_view> after = op_token.trailing_comments();
+    if (!before.empty() || !leading.empty() || !after.empty()) {
+      bool kept = false;
+      for (auto group : {before, leading, after})
+        for (std::string_view c : group) kept = kept || !blank(c);
+      if (kept) {
+        Expression chain = std::move(operands[0]);
+        for (std::size_t i = 1; i < operands.size(); ++i)
+          chain = make_binary(connector, std::move(chain), std::move(operands[i]));
+        operands.clear();
+        while (is_connector()) {
+          TRY_ASSIGN(chain, join_connector(p, std::move(chain), connector, read_operand));
+        }
+        return chain;
+      }
+      Parser::clear_rightmost_trailing_comments(operands.back());
+    }
+    p.advance();
+    TRY_ASSIGN(Expression right, read_operand());
+    if (!p.pending_comments.empty()) {
+      Annotated a;
+      a.this_ = std::move(right);
+      a.trailing_comments = std::move(p.pending_comments);
+      p.pending_comments.clear();
+      right = Expression::make<NodeKind::Annotated>(std::move(a));
+    }
+    operands.push_back(std::move(right));
   }
-  return true;
+  while (operands.size() > 1) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i + 1 < operands.size(); i += 2)
+      operands[out++] = make_binary(connector, std::move(operands[i]), std::move(operands[i + 1]));
+    if (operands.size() % 2 == 1) operands[out++] = std::move(operands.back());
+    operands.resize(out);
+  }
+  return std::move(operands.front());
 }
 
 // As below the predicate level, OR, XOR and AND are each an operator loop over an already read
@@ -331,13 +323,10 @@ static bool chain_needs_rebalancing(const Expression& chain, NodeKind connector,
 
 static Result<Expression> or_rest(Parser& p, Expression left) {
   const bool pipe_is_or = p.dialect_in(kDoublePipeIsOr);
-  std::size_t connectors = 0;
-  while (p.check(TokenType::Or) || (pipe_is_or && p.check(TokenType::DPipe))) {
-    TRY_ASSIGN(left, join_connector(p, std::move(left), NodeKind::Or, [&p] { return p.parse_xor(); }));
-    ++connectors;
-  }
-  if (!chain_needs_rebalancing(left, NodeKind::Or, connectors)) return left;
-  return p.rebalance_connector_chain(std::move(left), NodeKind::Or);
+  return connector_chain(
+      p, std::move(left), NodeKind::Or,
+      [&p, pipe_is_or] { return p.check(TokenType::Or) || (pipe_is_or && p.check(TokenType::DPipe)); },
+      [&p] { return p.parse_xor(); });
 }
 
 static Result<Expression> xor_rest(Parser& p, Expression left) {
@@ -352,13 +341,8 @@ static Result<Expression> xor_rest(Parser& p, Expression left) {
 }
 
 static Result<Expression> and_rest(Parser& p, Expression left) {
-  std::size_t connectors = 0;
-  while (p.check(TokenType::And)) {
-    TRY_ASSIGN(left, join_connector(p, std::move(left), NodeKind::And, [&p] { return p.parse_not(); }));
-    ++connectors;
-  }
-  if (!chain_needs_rebalancing(left, NodeKind::And, connectors)) return left;
-  return p.rebalance_connector_chain(std::move(left), NodeKind::And);
+  return connector_chain(
+      p, std::move(left), NodeKind::And, [&p] { return p.check(TokenType::And); }, [&p] { return p.parse_not(); });
 }
 
 static Result<Expression> connector_levels(Parser& p, Expression left) {

@@ -333,6 +333,21 @@ bool Parser::match_name_dot() {
 
 Result<Expression> Parser::parse_named_table() {
   pending_name_dot = false;
+  // The most frequent form: one name token that no `(` or `.` follows (outside BigQuery, whose
+  // names may continue with glued dashes or a star). The payload is filled from the token directly.
+  if (!at_end() && is_name_token(peek_token().token_type) && !dialect_is(DialectType::BigQuery)) {
+    const Token* next = peek_nth(1);
+    if (!next || (next->token_type != T::LParen && next->token_type != T::Dot)) {
+      const Token& tok = peek_token();
+      advance();
+      Expression table = Expression::build<NodeKind::Table>([&](TableRef& t) {
+        set_fresh_text(t.name.name, tok.text());
+        t.name.quoted = tok.token_type == T::QuotedIdentifier;
+      });
+      if (tok.comment_block) table.payload<NodeKind::Table>().trailing_comments = previous_trailing_comments();
+      return table;
+    }
+  }
   TRY_ASSIGN(Identifier a, parse_table_name_part());
   const bool bigquery = dialect_is(DialectType::BigQuery);
   // The BigQuery wildcard suffix glued to the last part (events_*).

@@ -545,6 +545,46 @@ Status Parser::parse_pivot_step(Expression& expr) {
 }
 
 Result<Expression> Parser::parse_table_suffixes(Expression expr, bool only) {
+  // 26 - 28: the steps that also apply to a table without suffixes.
+  auto finish = [&](Expression table) -> Expression {
+    // 26. ONLY.
+    if (only)
+      if (TableRef* t = table_of(table)) t->only = true;
+    // 27. FOR SYSTEM_TIME AS OF after the alias.
+    if (at_for_system_time()) {
+      consume_for_system_time();
+      if (match_token(T::As) && match_text("OF")) {
+        std::size_t from = current;
+        std::size_t to = skip_until(*this, in_stop_set_after_alias);
+        if (TableRef* t = table_of(table)) t->system_time = "FOR SYSTEM_TIME AS OF " + tokens_to_text(from, to);
+      }
+    }
+    // 28. BigQuery INFORMATION_SCHEMA names.
+    if (dialect_is(DialectType::BigQuery)) {
+      if (TableRef* t = table_of(table)) {
+        if (!t->schema) {
+          if (!t->catalog && !t->alias && qn::upper(t->name.name).find("INFORMATION_SCHEMA.") != std::string::npos) {
+            t->alias = clone(t->name);
+            t->alias_explicit_as = true;
+          }
+        } else if (qn::iequals(t->schema->name, "INFORMATION_SCHEMA")) {
+          std::string text = t->schema->name + "." + t->name.name;
+          if (!t->alias) {
+            t->alias = qn::ident(t->name.name);
+            t->alias_explicit_as = true;
+          }
+          t->name = qn::ident(std::move(text), true);
+          t->schema = std::move(t->catalog);
+          t->catalog.reset();
+        }
+      }
+    }
+    return table;
+  };
+  // A table followed by a comma, a closing parenthesis, WHERE, a semicolon or the end of the input
+  // has none of the suffixes (each begins with a word or a token of its own).
+  if (at_end() || check(T::Comma) || check(T::RParen) || check(T::Where) || check(T::Semicolon))
+    return finish(std::move(expr));
   // 1. PostgreSQL t *.
   match_token(T::Star);
   // 2. CHANGES.
@@ -761,39 +801,7 @@ Result<Expression> Parser::parse_table_suffixes(Expression expr, bool only) {
   }
   // 25. Sampling after the alias.
   TRY(parse_sample_step(expr, true));
-  // 26. ONLY.
-  if (only)
-    if (TableRef* t = table_of(expr)) t->only = true;
-  // 27. FOR SYSTEM_TIME AS OF after the alias.
-  if (at_for_system_time()) {
-    consume_for_system_time();
-    if (match_token(T::As) && match_text("OF")) {
-      std::size_t from = current;
-      std::size_t to = skip_until(*this, in_stop_set_after_alias);
-      if (TableRef* t = table_of(expr)) t->system_time = "FOR SYSTEM_TIME AS OF " + tokens_to_text(from, to);
-    }
-  }
-  // 28. BigQuery INFORMATION_SCHEMA names.
-  if (dialect_is(DialectType::BigQuery)) {
-    if (TableRef* t = table_of(expr)) {
-      if (!t->schema) {
-        if (!t->catalog && !t->alias && qn::upper(t->name.name).find("INFORMATION_SCHEMA.") != std::string::npos) {
-          t->alias = clone(t->name);
-          t->alias_explicit_as = true;
-        }
-      } else if (qn::iequals(t->schema->name, "INFORMATION_SCHEMA")) {
-        std::string text = t->schema->name + "." + t->name.name;
-        if (!t->alias) {
-          t->alias = qn::ident(t->name.name);
-          t->alias_explicit_as = true;
-        }
-        t->name = qn::ident(std::move(text), true);
-        t->schema = std::move(t->catalog);
-        t->catalog.reset();
-      }
-    }
-  }
-  return expr;
+  return finish(std::move(expr));
 }
 
 }  // namespace zsql

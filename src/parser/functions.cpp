@@ -1,5 +1,8 @@
 // The function-call entry: which reader a call goes to, by dialect and name, and the call forms
 // of the parser dispatch table.
+#include <array>
+#include <cstdint>
+
 #include "function_registry/function_registry.hpp"
 #include "parser/functions_support.hpp"
 #include "parser/parser.hpp"
@@ -73,9 +76,27 @@ bool ends_with(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
+namespace {
+
+// Bit n of entry k: a name of the table above has n bytes and starts with 'A' + k (k < 26) or with
+// another byte (k = 26). Most names are no such name, and the bit says so at once.
+constexpr std::size_t unary_filter_slot(char first) {
+  return first >= 'A' && first <= 'Z' ? static_cast<std::size_t>(first - 'A') : 26;
+}
+constexpr std::array<uint64_t, 27> kSimpleUnaryFilter = [] {
+  std::array<uint64_t, 27> f{};
+  for (const SimpleUnaryFunction& u : kSimpleUnaryFunctions) f[unary_filter_slot(u.name.front())] |= uint64_t{1} << u.name.size();
+  return f;
+}();
+
+}  // namespace
+
 const SimpleUnaryFunction* simple_unary_function(std::string_view canonical_name) {
+  if (canonical_name.empty() || canonical_name.size() >= 64) return nullptr;
+  const char first = canonical_name.front();
+  if (!((kSimpleUnaryFilter[unary_filter_slot(first)] >> canonical_name.size()) & 1)) return nullptr;
   for (const SimpleUnaryFunction& f : kSimpleUnaryFunctions)
-    if (f.name == canonical_name) return &f;
+    if (f.name.size() == canonical_name.size() && f.name.front() == first && f.name == canonical_name) return &f;
   return nullptr;
 }
 

@@ -61,6 +61,13 @@ template <class T>
 using Maybe = Result<std::optional<T>>;
 using MaybeExpr = Maybe<Expression>;
 
+// Gives a string that was just default-constructed (empty, owning nothing) the text `text`: built in
+// place, which is cheaper than the general assignment (payload fields filled from token texts).
+inline void set_fresh_text(std::string& s, std::string_view text) {
+  std::destroy_at(&s);
+  std::construct_at(&s, text);
+}
+
 // The `dialect` value of a parser that reads without a dialect.
 inline constexpr DialectType kParserNoDialect = static_cast<DialectType>(kNoDialect);
 
@@ -131,22 +138,22 @@ class Parser {
   bool at_end() const { return current >= token_list.size(); }
   // The current token; the last token at end of input. Requires a non-empty token list.
   // On an empty list: a token with empty text at position 0.
-  const Token& peek_token() const {
+  [[gnu::always_inline]] const Token& peek_token() const {
     if (current < token_list.size()) return token_list[current];
     return token_list.empty() ? no_token() : token_list.back();
   }
   static const Token& no_token();
   // The token `n` places after the current one, or null past the end.
-  const Token* peek_nth(std::size_t n) const {
+  [[gnu::always_inline]] const Token* peek_nth(std::size_t n) const {
     return current + n < token_list.size() ? &token_list[current + n] : nullptr;
   }
   // Type tests of the current / next token; false at end of input.
-  bool check(TokenType t) const { return !at_end() && token_list[current].token_type == t; }
-  bool check_next(TokenType t) const {
+  [[gnu::always_inline]] bool check(TokenType t) const { return !at_end() && token_list[current].token_type == t; }
+  [[gnu::always_inline]] bool check_next(TokenType t) const {
     return current + 1 < token_list.size() && token_list[current + 1].token_type == t;
   }
   // Consumes the current token when it has type `t`.
-  bool match_token(TokenType t) {
+  [[gnu::always_inline]] bool match_token(TokenType t) {
     if (!check(t)) return false;
     ++current;
     return true;
@@ -166,7 +173,12 @@ class Parser {
   }
   std::string_view previous_text() const { return previous_token().text(); }
   // Trailing comments of the token before the current one, copied; empty when nothing was consumed.
-  std::vector<std::string> previous_trailing_comments() const;
+  std::vector<std::string> previous_trailing_comments() const {
+    if (current == 0 || current > token_list.size() || !token_list[current - 1].comment_block) return {};
+    return copy_previous_trailing_comments();
+  }
+  // The copy itself, for a consumed token that has comments.
+  std::vector<std::string> copy_previous_trailing_comments() const;
   // The current token when it has type `t` (consumed); otherwise the standard expectation error
   // "Expected {}, got {} ('{}') near [{}]". In ClickHouse a missing `)` at end of input is made up.
   Result<Token> expect_token(TokenType t);
@@ -188,10 +200,19 @@ class Parser {
   Result<Expression> parse_expression_guarded();
 
   // ---- word tests (words.cpp) ----
-  bool check_word(std::string_view word) const;
+  // The length is compared first, in place: most tests fail on it.
+  bool check_word(std::string_view word) const {
+    return !at_end() && token_list[current].text_size == word.size() && word_token_is(token_list[current], word);
+  }
   bool match_word(std::string_view word);
   bool check_next_word(std::string_view word) const;
-  bool check_text(std::string_view text) const;
+  bool check_text(std::string_view text) const {
+    return !at_end() && token_list[current].text_size == text.size() && text_token_is(token_list[current], text);
+  }
+  // Whether `t` is a word token (identifier or plain word) with the text `word`, ASCII
+  // case-insensitively; and whether `t`, unless quoted content, has the text `text` so.
+  static bool word_token_is(const Token& t, std::string_view word);
+  static bool text_token_is(const Token& t, std::string_view text);
   bool match_text(std::string_view text);
   bool match_any_text(std::initializer_list<std::string_view> texts);
   bool check_text_sequence(std::initializer_list<std::string_view> texts) const;
@@ -371,9 +392,6 @@ class Parser {
   MaybeExpr parse_lambda();
   // The function name the CASE/IF readers use when they keep no written name.
   static std::string if_function_name();
-  // A left-deep chain of three or more `connector` (And / Or) nodes without comments, re-shaped
-  // into a balanced tree of the same operands in the same order; anything else unchanged.
-  static Expression rebalance_connector_chain(Expression expr, NodeKind connector);
   // Empties the trailing comments of the column at the right end of `expr` (following the right
   // operands of connectors, arithmetic and comparisons, and NOT).
   static void clear_rightmost_trailing_comments(Expression& expr);

@@ -40,9 +40,6 @@ bool is_quoted_kind(TokenType t) {
   }
 }
 
-bool text_token_is(const Token& t, std::string_view text) {
-  return !is_quoted_kind(t.token_type) && equals_ignore_ascii_case(t.text(), text);
-}
 
 // Clause keywords that never stand as names; the ClickHouse list is shorter.
 bool reserved_as_name(TokenType t, bool clickhouse) {
@@ -81,10 +78,12 @@ bool reserved_as_name(TokenType t, bool clickhouse) {
 
 }  // namespace
 
-bool Parser::check_word(std::string_view word) const {
-  if (at_end()) return false;
-  const Token& t = token_list[current];
+bool Parser::word_token_is(const Token& t, std::string_view word) {
   return is_word_token(t) && equals_ignore_ascii_case(t.text(), word);
+}
+
+bool Parser::text_token_is(const Token& t, std::string_view text) {
+  return !is_quoted_kind(t.token_type) && equals_ignore_ascii_case(t.text(), text);
 }
 
 bool Parser::match_word(std::string_view word) {
@@ -98,7 +97,6 @@ bool Parser::check_next_word(std::string_view word) const {
   return t && is_word_token(*t) && equals_ignore_ascii_case(t->text(), word);
 }
 
-bool Parser::check_text(std::string_view text) const { return !at_end() && text_token_is(token_list[current], text); }
 
 bool Parser::match_text(std::string_view text) {
   if (!check_text(text)) return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace zsql {
 
@@ -51,6 +52,82 @@ void TokenStats::record_paren(TokenType type, const Span& span, std::optional<To
 }
 
 namespace detail {
+
+namespace {
+
+// Storage kept per thread: at most this many tokens (160 KiB) and parenthesis entries, so that a
+// thread holds no large buffers after a large text.
+constexpr std::size_t kKeptTokenCapacity = 4096;
+constexpr std::size_t kKeptParenCapacity = 1024;
+
+struct KeptStorage {
+  std::vector<Token> tokens;
+  std::vector<Span> depth_first_spans;
+  std::vector<Span> function_depth_first_spans;
+  std::vector<uint8_t> paren_kinds;
+};
+struct KeptTokens {
+  KeptStorage* storage = nullptr;
+  bool closed = false;
+};
+thread_local constinit KeptTokens t_kept_tokens;
+
+// Frees the kept storage at thread exit; lists released later in the exit sequence keep nothing.
+struct KeptTokensExit {
+  bool armed = false;
+  ~KeptTokensExit() {
+    delete t_kept_tokens.storage;
+    t_kept_tokens.storage = nullptr;
+    t_kept_tokens.closed = true;
+  }
+};
+thread_local KeptTokensExit t_kept_tokens_exit;
+
+// Keeps the buffer of `v` (emptied) when it is larger than the kept one and within `bound`.
+template <class T>
+void keep_larger(std::vector<T>& kept, std::vector<T>& v, std::size_t bound) noexcept {
+  if (v.capacity() > bound || v.capacity() <= kept.capacity()) return;
+  v.clear();
+  kept.swap(v);
+}
+
+// Hands the kept buffer to `v` when `v` has none.
+template <class T>
+void take_kept(std::vector<T>& kept, std::vector<T>& v) noexcept {
+  if (v.capacity() == 0 && kept.capacity() != 0) v.swap(kept);
+}
+
+}  // namespace
+
+void keep_token_storage(std::vector<Token>& tokens, TokenStats& stats) noexcept {
+  KeptTokens& kept = t_kept_tokens;
+  if (kept.closed) return;
+  if (!kept.storage) {
+    kept.storage = new (std::nothrow) KeptStorage();
+    if (!kept.storage) return;
+    t_kept_tokens_exit.armed = true;
+  }
+  KeptStorage& k = *kept.storage;
+  keep_larger(k.tokens, tokens, kKeptTokenCapacity);
+  keep_larger(k.depth_first_spans, stats.depth_first_spans, kKeptParenCapacity);
+  keep_larger(k.function_depth_first_spans, stats.function_depth_first_spans, kKeptParenCapacity);
+  keep_larger(k.paren_kinds, stats.paren_kinds, kKeptParenCapacity);
+}
+
+void reserve_token_storage(std::vector<Token>& tokens, TokenStats& stats, std::size_t wanted) {
+  KeptTokens& kept = t_kept_tokens;
+  if (kept.storage) {
+    KeptStorage& k = *kept.storage;
+    take_kept(k.depth_first_spans, stats.depth_first_spans);
+    take_kept(k.function_depth_first_spans, stats.function_depth_first_spans);
+    take_kept(k.paren_kinds, stats.paren_kinds);
+    if (tokens.capacity() == 0 && k.tokens.capacity() >= wanted) {
+      tokens.swap(k.tokens);
+      return;
+    }
+  }
+  tokens.reserve(wanted);
+}
 
 char* TextArena::allocate(std::size_t n) {
   constexpr std::size_t kBlock = 16 * 1024;

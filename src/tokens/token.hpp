@@ -101,6 +101,13 @@ class TextArena {
   std::size_t left_ = 0;
 };
 struct TokenListAccess;
+// A parse call tokenizes, parses and releases its token list in one go: the storage of a released
+// list's tokens and parenthesis statistics (up to a bound) is kept for the next list made on the
+// same thread.
+void keep_token_storage(std::vector<Token>& tokens, TokenStats& stats) noexcept;
+// Gives `tokens` (empty) room for at least `wanted` tokens, from the kept storage when it is large
+// enough, and the (empty) statistics the kept storage of theirs.
+void reserve_token_storage(std::vector<Token>& tokens, TokenStats& stats, std::size_t wanted);
 }  // namespace detail
 
 class TokenList {
@@ -110,6 +117,9 @@ class TokenList {
   TokenList& operator=(TokenList&&) noexcept = default;
   TokenList(const TokenList&) = delete;
   TokenList& operator=(const TokenList&) = delete;
+  ~TokenList() {
+    if (tokens_.capacity()) detail::keep_token_storage(tokens_, stats_);
+  }
 
   std::span<const Token> tokens() const { return tokens_; }
   std::size_t size() const { return tokens_.size(); }

@@ -185,6 +185,13 @@ class Scanner {
       mark_word_start(c + ('a' - 'A'));
     }
     mark_word_start('_');
+    // The punctuation that forms a token by itself and starts nothing longer (no operator, number,
+    // string or comment), when the settings make it a one-character token and no identifier quote.
+    for (char c : {',', '(', ')', ';'}) {
+      const auto u = static_cast<unsigned char>(c);
+      if (cfg_.identifiers.contains(u)) continue;
+      if (auto kind = cfg_.single_tokens.find(u)) punctuation_[u] = static_cast<uint16_t>(token_type_id(*kind) + 1);
+    }
   }
 
   bool run();
@@ -402,6 +409,8 @@ class Scanner {
   std::size_t last_single_quote_ = kNoPosition;  // computed on first need
   bool last_single_quote_known_ = false;
   std::array<bool, 128> word_start_{};
+  // Token kind + 1 of the characters read by the punctuation shortcut (0: not read by it).
+  std::array<uint16_t, 128> punctuation_{};
 
   // Every `$` that another `$` follows, keyed by the text between the two (built on first need).
   using Key = std::conditional_t<kAscii, std::string_view, std::u32string_view>;
@@ -610,7 +619,14 @@ void Scanner<U>::raw_data_rule() {
 template <typename U>
 bool Scanner<U>::scan_token() {
   uint32_t c = s_[pos_];
-  if (c < 128 && word_start_[c]) return scan_word();
+  if (c < 128) {
+    if (word_start_[c]) return scan_word();
+    if (uint16_t kind = punctuation_[c]) {
+      bump_plain(1);
+      push_range(static_cast<TokenType>(kind - 1), token_start_, pos_);
+      return true;
+    }
+  }
   if (ascii_digit(c)) {
     if (!cfg_.identifiers.contains(c)) {
       scan_number();
@@ -1716,7 +1732,8 @@ Result<TokenList> tokenize_list(TokenList list, const TokenizerConfig& config) {
   // Room for the tokens of typical SQL up front, at most 64 Ki tokens (2.5 MiB): a long text grows
   // the list as its tokens come, so a text without tokens (blanks, one comment) costs nothing and
   // a limit on the address space meets the tokens actually made, not an estimate.
-  Access::tokens(list).reserve(std::min<std::size_t>(sql.size() / 3 + 16, std::size_t{1} << 16));
+  detail::reserve_token_storage(Access::tokens(list), Access::stats(list),
+                                std::min<std::size_t>(sql.size() / 3 + 16, std::size_t{1} << 16));
   if (is_all_ascii(sql)) {
     Access::ascii(list) = true;
     return run_scanner(reinterpret_cast<const unsigned char*>(sql.data()), sql.size(), config, std::move(list));
