@@ -85,8 +85,9 @@ void expect_calls(std::initializer_list<Row> rows, A action = A::FunctionRewrite
     std::string out = run_action(sql, r.read, r.write, action, NodeKind::Function, false, D::Generic, name);
     EXPECT_EQ(out, r.expected) << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
     // What is written for PostgreSQL is accepted by PostgreSQL's own grammar.
-    if (r.write == D::PostgreSQL && testing::have_postgres_grammar())
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) {
       EXPECT_EQ(testing::postgres_error(out), "") << out << " (from " << r.sql << ")";
+    }
   }
 }
 
@@ -918,7 +919,7 @@ TEST(ScalarActions, RewritePerTarget) {
   for (const ActionRow& r : rows) {
     std::string out = run_action(r.sql, r.read, r.write, r.action, r.kind);
     EXPECT_EQ(out, r.expected) << r.sql << " action " << int(r.action) << " to " << dialect_type_to_string(r.write);
-    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) EXPECT_EQ(testing::postgres_error(out), "") << out;
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) { EXPECT_EQ(testing::postgres_error(out), "") << out; }
   }
 }
 
@@ -1231,7 +1232,7 @@ TEST(ScalarNames, RegisteredNamesWithoutRulesPassThrough) {
           Expression before = call.clone();
           auto out = normalize_scalar_functions(static_cast<uint8_t>(A::FunctionRewrite), std::move(call), ctx);
           ASSERT_TRUE(out.ok()) << name;
-          if (!ruled) EXPECT_EQ(*out, before) << name;
+          if (!ruled) { EXPECT_EQ(*out, before) << name; }
         }
       }
     }
@@ -1282,7 +1283,7 @@ TEST(ScalarTranspile, ThroughTheWholeRoad) {
   for (const Row& r : rows) {
     std::string out = transpile_one(r.sql, r.read, r.write);
     EXPECT_EQ(out, r.expected) << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
-    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) EXPECT_EQ(testing::postgres_error(out), "") << out;
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) { EXPECT_EQ(testing::postgres_error(out), "") << out; }
   }
 }
 
@@ -1310,7 +1311,7 @@ TEST(ScalarShared, SubsecondExtractions) {
     Expression e = first_projection(c.sql);
     auto m = scalar::match_subsecond_extraction(e);
     EXPECT_EQ(m.has_value(), c.unit.has_value()) << c.sql;
-    if (m && c.unit) EXPECT_EQ(m->first, *c.unit) << c.sql;
+    if (m && c.unit) { EXPECT_EQ(m->first, *c.unit) << c.sql; }
   }
   EXPECT_EQ(scalar::parse_subsecond_unit("  Milliseconds "), U::Millisecond);
   EXPECT_FALSE(scalar::parse_subsecond_unit("NS"));
@@ -1912,7 +1913,7 @@ TEST(ScalarTranspile, RuleRowsThroughTheWholeRoad) {
   for (const Row& r : rows) {
     std::string out = transpile_one(r.sql, r.read, r.write);
     EXPECT_EQ(out, r.expected) << r.sql << " from " << dialect_type_to_string(r.read) << " to " << dialect_type_to_string(r.write);
-    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) EXPECT_EQ(testing::postgres_error(out), "") << out;
+    if (r.write == D::PostgreSQL && testing::have_postgres_grammar()) { EXPECT_EQ(testing::postgres_error(out), "") << out; }
   }
 }
 
