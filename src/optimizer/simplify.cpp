@@ -333,7 +333,7 @@ Expression simplify_case(Expression node) {
     c.operand = simplify(std::move(*c.operand));
     for (auto& [value, result] : c.whens) result = simplify(std::move(result));
     if (c.else_) c.else_ = simplify(std::move(*c.else_));
-    return std::move(node);
+    return node;
   }
   std::vector<std::pair<Expression, Expression>> kept;
   for (auto& [condition, result] : c.whens) {
