@@ -111,7 +111,7 @@ class BuffersLease {
 
 // The step applied to the node in `slot`, whose result takes its place.
 Status apply_step(Expression& slot, StepRef step) {
-  if (!step.wants(slot.kind())) {
+  if (!step.wants(slot)) {
     if (!kind_audit::enabled()) return ok_status();
     TRY_ASSIGN(slot, step(slot.take()));
     return ok_status();

@@ -67,6 +67,38 @@ class KindSet {
   std::array<std::uint64_t, kWords> words_{};
 };
 
+// Sets of literal forms (Literal::Tag). A step that changes only some forms of literal (hex or byte
+// strings, typed TIMESTAMP literals, ...) names them, and the engine gives back a literal of any
+// other form without calling it: the plain numbers and strings that make up most of a large
+// statement then cost the step nothing.
+class LiteralForms {
+ public:
+  constexpr LiteralForms() = default;
+  constexpr LiteralForms(std::initializer_list<Literal::Tag> forms) {
+    for (Literal::Tag f : forms) bits_ |= bit(f);
+  }
+  static constexpr LiteralForms every() {
+    LiteralForms s;
+    s.bits_ = kAll;
+    return s;
+  }
+  constexpr bool contains(Literal::Tag f) const { return (bits_ & bit(f)) != 0; }
+  constexpr bool is_every() const { return bits_ == kAll; }
+  constexpr LiteralForms& operator|=(LiteralForms other) {
+    bits_ |= other.bits_;
+    return *this;
+  }
+  friend constexpr LiteralForms operator|(LiteralForms a, LiteralForms b) { return a |= b; }
+
+ private:
+  static_assert(Literal::kVariantCount <= 16);
+  static constexpr std::uint16_t kAll = static_cast<std::uint16_t>((1u << Literal::kVariantCount) - 1);
+  static constexpr std::uint16_t bit(Literal::Tag f) {
+    return static_cast<std::uint16_t>(1u << static_cast<unsigned>(f));
+  }
+  std::uint16_t bits_ = 0;
+};
+
 // The kinds a step may be handed while the engine rewrites `tree` (one walk of the whole tree).
 KindSet kinds_in(const Expression& tree);
 

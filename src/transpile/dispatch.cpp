@@ -113,16 +113,21 @@ constexpr std::array<std::span<const Prepare>, kDialectCount> kPreparation = [] 
   return t;
 }();
 
-// The trigger kinds of the per-node transforms that declare them; any other transform may change
-// every kind.
+// The trigger kinds of the per-node transforms that declare them, with the literal forms of those
+// that change some literals; any other transform may change every kind.
+constexpr LiteralForms kEveryLiteral = LiteralForms::every();
 struct TransformKinds {
   DialectTransform transform;
   const KindSet* kinds;
+  const LiteralForms* literals = &kEveryLiteral;
 };
 constexpr TransformKinds kTransformKinds[] = {
-    {postgres_transform_expr, &kPostgresTransformKinds}, {tsql_transform_expr, &kTsqlTransformKinds},
-    {snowflake_transform_expr, &kSnowflakeTransformKinds}, {bigquery_transform_expr, &kBigqueryTransformKinds},
-    {duckdb_transform_expr, &kDuckdbTransformKinds}, {mysql_transform_expr, &kMysqlTransformKinds},
+    {postgres_transform_expr, &kPostgresTransformKinds, &kPostgresTransformLiterals},
+    {tsql_transform_expr, &kTsqlTransformKinds},
+    {snowflake_transform_expr, &kSnowflakeTransformKinds, &kSnowflakeTransformLiterals},
+    {bigquery_transform_expr, &kBigqueryTransformKinds},
+    {duckdb_transform_expr, &kDuckdbTransformKinds, &kDuckdbTransformLiterals},
+    {mysql_transform_expr, &kMysqlTransformKinds},
     {hive_transform_expr, &kHiveTransformKinds},
     {spark_transform_expr, &kSparkTransformKinds},
     {redshift_transform_expr, &kRedshiftTransformKinds},
@@ -135,14 +140,16 @@ constexpr TransformKinds kTransformKinds[] = {
     {druid_transform_expr, &kDruidTransformKinds},
     {tableau_transform_expr, &kTableauTransformKinds},
     {drill_transform_expr, &kDrillTransformKinds},
-    {sqlite_transform_expr, &kSqliteTransformKinds},
+    {sqlite_transform_expr, &kSqliteTransformKinds, &kSqliteTransformLiterals},
     {exasol_transform_expr, &kExasolTransformKinds},
 };
 
-const KindSet& transform_triggers(DialectTransform transform) {
+constexpr TransformKinds kUndeclared{nullptr, &kAny};
+
+const TransformKinds& transform_triggers(DialectTransform transform) {
   for (const TransformKinds& t : kTransformKinds)
-    if (t.transform == transform) return *t.kinds;
-  return kAny;
+    if (t.transform == transform) return t;
+  return kUndeclared;
 }
 
 }  // namespace
@@ -185,10 +192,10 @@ Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression
   }
   // The generic dialect has no per-node transform: a walk with the identity would change nothing.
   if (dialect.transform == nullptr) return statement;
-  const KindSet& triggers = transform_triggers(dialect.transform);
-  TRY(run_if_triggered(statement, kinds, triggers, TriggerScope::Tree, kAny, "dialect transform",
+  const TransformKinds& declared = transform_triggers(dialect.transform);
+  TRY(run_if_triggered(statement, kinds, *declared.kinds, TriggerScope::Tree, kAny, "dialect transform",
                        [&](Expression& tree) {
-    return transform_in_place(tree, StepRef(dialect.transform).only(triggers));
+    return transform_in_place(tree, StepRef(dialect.transform).only(*declared.kinds, *declared.literals));
   }));
   return statement;
 }

@@ -159,6 +159,11 @@ extern const KindSet kTableauTransformKinds;
 extern const KindSet kDrillTransformKinds;
 extern const KindSet kSqliteTransformKinds;
 extern const KindSet kExasolTransformKinds;
+// The literal forms of those that change some literals (the others change none).
+extern const LiteralForms kPostgresTransformLiterals;
+extern const LiteralForms kDuckdbTransformLiterals;
+extern const LiteralForms kSnowflakeTransformLiterals;
+extern const LiteralForms kSqliteTransformLiterals;
 
 // ==== dialects-other ====
 // Per-node transforms of every other dialect (Dune uses Trino's).
