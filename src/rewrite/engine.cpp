@@ -151,9 +151,14 @@ Status rewrite_in_place(Expression& root, StepRef step) {
       TRY(apply_step(node, step));
       continue;
     }
-    // The children are taken in slot order: the first one ends on top of the stack.
+    // The children are taken in slot order: the first one ends on top of the stack. A leaf the
+    // step passes over would come back as it is: it is not stacked at all.
     work.push_back(Frame{&node, true});
-    for (std::size_t i = slots.size(); i-- > 0;) work.push_back(Frame{slots[i], false});
+    for (std::size_t i = slots.size(); i-- > 0;) {
+      Expression* child = slots[i];
+      if (is_childless(child->kind()) && step.passes_over(*child)) continue;
+      work.push_back(Frame{child, false});
+    }
     slots.clear();
   }
   return ok_status();
@@ -191,7 +196,7 @@ Status transform_in_place(Expression& node, StepRef step) {
 }
 
 // Here rather than with the other templates, so that a leaf child costs one call.
-Status rewrite_child(Expression& slot, StepRef step) {
+Status rewrite_child_run(Expression& slot, StepRef step) {
   Status done = transform_in_place(slot, step);
   if (!done.ok()) [[unlikely]]
     slot = Expression();

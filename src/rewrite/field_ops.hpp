@@ -13,12 +13,19 @@
 //                           kind back empties the field (no error)
 #include <utility>
 
+#include "rewrite/childless.hpp"
 #include "rewrite/engine.hpp"
 
 namespace zsql {
 
 // One child through a nested run of the engine; on failure the slot holds a `null` node.
-Status rewrite_child(Expression& slot, StepRef step);
+Status rewrite_child_run(Expression& slot, StepRef step);
+// The same, with no call at all for a leaf the step passes over (most leaves of most passes: the
+// elements of a long IN list or VALUES rows).
+inline Status rewrite_child(Expression& slot, StepRef step) {
+  if (is_childless(slot.kind()) && step.passes_over(slot)) return ok_status();
+  return rewrite_child_run(slot, step);
+}
 // One child rewritten with a copy of it kept aside: on failure the child keeps its earlier value.
 // (No copy for an infallible step, whose failure is passed up.)
 Status rewrite_child_tolerant(Expression& slot, StepRef step);

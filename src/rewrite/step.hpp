@@ -66,6 +66,7 @@ class StepRef {
   // Whether a node of this kind would come back untouched without the step being called, so that a
   // caller may keep it where it is (never while the kind audit runs, which calls the step anyway).
   bool passes_over(NodeKind kind) const noexcept { return !wants(kind) && !kind_audit::enabled(); }
+  bool passes_over(const Expression& node) const noexcept { return !wants(node) && !kind_audit::enabled(); }
 
   Result<Expression> operator()(Expression node) const {
     if (!wants(node)) {
