@@ -110,7 +110,7 @@ class BuffersLease {
 };
 
 // The step applied to the node in `slot`, whose result takes its place.
-Status apply_step(Expression& slot, StepRef step) {
+Status apply_step(Expression& slot, const StepRef& step) {
   if (!step.wants(slot)) {
     if (!kind_audit::enabled()) return ok_status();
     TRY_ASSIGN(slot, step(slot.take()));
@@ -124,7 +124,7 @@ Status apply_step(Expression& slot, StepRef step) {
 }
 
 // The main loop over the node in `root`, rewritten in place.
-Status rewrite_in_place(Expression& root, StepRef step) {
+Status rewrite_in_place(Expression& root, const StepRef& step) {
   // A root the loop does not take apart needs no stacks at all.
   if (!is_stack_decomposable(root)) return transform_node_children_in_place(root, step);
 
@@ -190,25 +190,25 @@ bool is_stack_decomposable(const Expression& node) noexcept {
   return false;
 }
 
-Status transform_in_place(Expression& node, StepRef step) {
+Status transform_in_place(Expression& node, const StepRef& step) {
   if (is_childless(node.kind())) return apply_step(node, step);
   return stack_guard::run([&]() -> Status { return rewrite_in_place(node, step); });
 }
 
 // Here rather than with the other templates, so that a leaf child costs one call.
-Status rewrite_child_run(Expression& slot, StepRef step) {
+Status rewrite_child_run(Expression& slot, const StepRef& step) {
   Status done = transform_in_place(slot, step);
   if (!done.ok()) [[unlikely]]
     slot = Expression();
   return done;
 }
 
-Result<Expression> transform_bottom_up(Expression node, StepRef step) {
+Result<Expression> transform_bottom_up(Expression node, const StepRef& step) {
   TRY(transform_in_place(node, step));
   return node;
 }
 
-Result<Expression> transform_work_stack_loop(Expression root, StepRef step) {
+Result<Expression> transform_work_stack_loop(Expression root, const StepRef& step) {
   TRY(rewrite_in_place(root, step));
   return root;
 }
