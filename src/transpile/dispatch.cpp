@@ -187,7 +187,8 @@ Result<Expression> postgres_function_set_equals(Expression statement) {
 
 Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression statement,
                                               const GuardOptions& limits, TreeKinds& kinds) {
-  TRY(ast_guard(statement, limits, &kinds));
+  // A tree that the walk taking its kinds has just measured within these limits needs no second walk.
+  if (!kinds.guarded_for(&limits)) TRY(ast_guard(statement, limits, &kinds));
   if (dialect.custom_transform) {
     kinds.forget();
     TRY_ASSIGN(statement, (*dialect.custom_transform)(std::move(statement)));

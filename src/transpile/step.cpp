@@ -5,6 +5,7 @@
 
 #include "lib/generate_stage.hpp"
 #include "rewrite/engine.hpp"
+#include "guard/ast_guard.hpp"
 #include "rewrite/kind_set.hpp"
 #include "transpile/checks.hpp"
 
@@ -139,7 +140,7 @@ constexpr KindSet kSelect{K::Select};
 constexpr KindSet kCasts{K::Cast, K::TryCast, K::SafeCast};
 
 constexpr std::array<PassRow, 42> kPassTable{{
-    {1, "dispatch_dialect_transform(read)", S, read_differs, read_transform, kAny},
+    {1, "dispatch_dialect_transform(read)", S, read_differs, read_transform, kAny, kAny, true},
     {2, "tsql_isnull_json_rewrite", S, tsql_read_leaving, engine_infallible<tsql_isnull_json_rewrite>, kFunction},
     {3, "snowflake_current_time_to_localtime", H, snowflake_leaving,
      engine_given_write<snowflake_current_time_to_localtime>, {K::Function, K::Localtime}},
@@ -182,7 +183,7 @@ constexpr std::array<PassRow, 42> kPassTable{{
     {28, "tsql_boolean_predicates", S, into_tsql, call<tsql_boolean_predicates>, kAny},
     {29, "postgres_format_to_concat", S, pg_to_tsql, engine_given_write<postgres_format_to_concat>, kFunction},
     {30, "clear_table_only", S, postgres_to_tsql, engine_infallible<clear_table_only>, {K::Table}},
-    {31, "dispatch_dialect_transform(write)", S, always, write_transform, kAny},
+    {31, "dispatch_dialect_transform(write)", S, always, write_transform, kAny, kAny, true},
     {32, "aggregate_filter_to_case", S, tsql_w, engine_infallible<aggregate_filter_to_case>, kAny},
     {33, "grouped_percentile_rewrite", S, pg_to_tsql, engine<grouped_percentile_rewrite>, kSelect, {K::GroupBy}},
     {34, "trim_to_ltrim_rtrim", S, pg_to_tsql, engine_infallible<trim_to_ltrim_rtrim>, {K::Trim}},
@@ -220,8 +221,24 @@ Result<Expression> clear_table_only(Expression node) {
   return node;
 }
 
+namespace {
+
+// The kinds of the statement taken by the tree guard's walk with the call's limits, when they
+// hold: the next dialect transform, if no pass changes the tree before it, then skips its guard.
+bool guarded_kinds(const void* limits, const Expression& tree, KindSet& kinds) {
+  const GuardOptions& call_limits = *static_cast<const GuardOptions*>(limits);
+  if (!call_limits.max_ast_nodes && !call_limits.max_ast_depth) return false;
+  TreeKinds taken;
+  if (!ast_guard(tree, call_limits, &taken).ok() || taken.known_kinds() == nullptr) return false;
+  kinds = *taken.known_kinds();
+  return true;
+}
+
+}  // namespace
+
 Result<std::string> transpile_statement(const TranspileContext& context, Expression statement) {
   PassState state{std::move(statement), {}, {}};
+  state.kinds.take_kinds_with({&guarded_kinds, &context.options.limits});
   if (context.read_type() == D::DuckDB) {
     static constexpr KindSet kDataType{K::DataType};
     TRY(run_if_triggered(state.tree, state.kinds, kDataType, TriggerScope::Tree, kAny, "duckdb_char_types_to_text",
@@ -240,7 +257,7 @@ Result<std::string> transpile_statement(const TranspileContext& context, Express
       }
       return ok_status();
     }
-    s.kinds.forget();
+    if (!row.keeps_kinds) s.kinds.forget();
     return row.run(context, s, row.triggers);
   }));
   return std::move(state.text);
