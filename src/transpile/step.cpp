@@ -138,6 +138,14 @@ constexpr KindSet kAny = KindSet::every();
 constexpr KindSet kFunction{K::Function};
 constexpr KindSet kSelect{K::Select};
 constexpr KindSet kCasts{K::Cast, K::TryCast, K::SafeCast};
+// The aggregates whose FILTER clause aggregate_filter_to_case moves into their value, and FILTER itself.
+constexpr KindSet kFilteredAggregates{
+    K::Sum,          K::Avg,           K::Min,           K::Max,          K::ArrayAgg,          K::Stddev,
+    K::StddevPop,    K::StddevSamp,    K::Variance,      K::VarPop,       K::VarSamp,           K::Median,
+    K::Mode,         K::First,         K::Last,          K::AnyValue,     K::ApproxDistinct,    K::ApproxCountDistinct,
+    K::LogicalAnd,   K::LogicalOr,     K::Skewness,      K::ArrayConcatAgg, K::ArrayUniqueAgg,  K::BoolXorAgg,
+    K::BitwiseAndAgg, K::BitwiseOrAgg, K::BitwiseXorAgg, K::GroupConcat,  K::StringAgg,         K::ListAgg,
+    K::Count,        K::AggregateFunction, K::WithinGroup, K::Filter};
 
 constexpr std::array<PassRow, 42> kPassTable{{
     {1, "dispatch_dialect_transform(read)", S, read_differs, read_transform, kAny, kAny, true},
@@ -173,7 +181,7 @@ constexpr std::array<PassRow, 42> kPassTable{{
     {21, "unnest_to_lateral_view_explode", H, explode_target, engine<unnest_to_lateral_view_explode>, kSelect},
     {22, "union_order_limit_to_subquery", H, union_limit_target, call<union_order_limit_to_subquery>, kAny},
     {23, "boolean_operator_functions_rewrite", S, pg_to_tsql, engine_infallible<boolean_operator_functions_rewrite>,
-     kAny},
+     {K::Cast, K::Function}},
     {24, "bytea_hex_cast_to_binary", S, postgres_to_tsql, engine_infallible<bytea_hex_cast_to_binary>, {K::Cast}},
     {25, "tsql_string_function_fixes", S, pg_to_tsql, engine_infallible<tsql_string_function_fixes>,
      {K::Substring, K::Trim, K::Translate, K::Like, K::ILike, K::Function}},
@@ -184,7 +192,7 @@ constexpr std::array<PassRow, 42> kPassTable{{
     {29, "postgres_format_to_concat", S, pg_to_tsql, engine_given_write<postgres_format_to_concat>, kFunction},
     {30, "clear_table_only", S, postgres_to_tsql, engine_infallible<clear_table_only>, {K::Table}},
     {31, "dispatch_dialect_transform(write)", S, always, write_transform, kAny, kAny, true},
-    {32, "aggregate_filter_to_case", S, tsql_w, engine_infallible<aggregate_filter_to_case>, kAny},
+    {32, "aggregate_filter_to_case", S, tsql_w, engine_infallible<aggregate_filter_to_case>, kFilteredAggregates},
     {33, "grouped_percentile_rewrite", S, pg_to_tsql, engine<grouped_percentile_rewrite>, kSelect, {K::GroupBy}},
     {34, "trim_to_ltrim_rtrim", S, pg_to_tsql, engine_infallible<trim_to_ltrim_rtrim>, {K::Trim}},
     {35, "json_array_elements_rewrite", S, pg_to_tsql, call<json_array_elements_rewrite>, kAny},
