@@ -140,6 +140,7 @@ struct TransformKinds {
 constexpr TransformKinds kTransformKinds[] = {
     {postgres_transform_expr, &kPostgresTransformKinds, &kPostgresTransformLiterals},
     {tsql_transform_expr, &kTsqlTransformKinds},
+    {fabric_transform_expr, &kFabricTransformKinds},
     {snowflake_transform_expr, &kSnowflakeTransformKinds, &kSnowflakeTransformLiterals},
     {bigquery_transform_expr, &kBigqueryTransformKinds},
     {duckdb_transform_expr, &kDuckdbTransformKinds, &kDuckdbTransformLiterals},

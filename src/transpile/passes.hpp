@@ -159,6 +159,7 @@ extern const KindSet kTableauTransformKinds;
 extern const KindSet kDrillTransformKinds;
 extern const KindSet kSqliteTransformKinds;
 extern const KindSet kExasolTransformKinds;
+extern const KindSet kFabricTransformKinds;
 // The literal forms of those that change some literals (the others change none).
 extern const LiteralForms kPostgresTransformLiterals;
 extern const LiteralForms kDuckdbTransformLiterals;
