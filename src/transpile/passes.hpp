@@ -160,6 +160,7 @@ extern const KindSet kDrillTransformKinds;
 extern const KindSet kSqliteTransformKinds;
 extern const KindSet kExasolTransformKinds;
 extern const KindSet kFabricTransformKinds;
+extern const KindSet kPrestoTransformKinds;  // Presto, Trino and Athena
 // The literal forms of those that change some literals (the others change none).
 extern const LiteralForms kPostgresTransformLiterals;
 extern const LiteralForms kDuckdbTransformLiterals;
