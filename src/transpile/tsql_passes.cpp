@@ -255,13 +255,18 @@ Expression date_bucket(std::string part, Expression count, Expression source, st
   return b::call("DATE_BUCKET", std::move(args));
 }
 
+// The kind overlaps_to_comparisons changes.
+constexpr KindSet kOverlapsKind{K::Overlaps};
+
 Status rewrite_overlaps_in(std::optional<Expression>& condition) {
   if (!condition.has_value()) return ok_status();
-  TRY_ASSIGN(*condition, transform_bottom_up(std::move(*condition), StepRef::infallible(overlaps_to_comparisons)));
+  TRY_ASSIGN(*condition, transform_bottom_up(std::move(*condition),
+                                             StepRef::infallible(overlaps_to_comparisons).only(kOverlapsKind)));
   return ok_status();
 }
 Status rewrite_overlaps_in(Expression& condition) {
-  TRY_ASSIGN(condition, transform_bottom_up(std::move(condition), StepRef::infallible(overlaps_to_comparisons)));
+  TRY_ASSIGN(condition,
+             transform_bottom_up(std::move(condition), StepRef::infallible(overlaps_to_comparisons).only(kOverlapsKind)));
   return ok_status();
 }
 
