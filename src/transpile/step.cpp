@@ -147,6 +147,9 @@ constexpr KindSet kFilteredAggregates{
     K::BitwiseAndAgg, K::BitwiseOrAgg, K::BitwiseXorAgg, K::GroupConcat,  K::StringAgg,         K::ListAgg,
     K::Count,        K::AggregateFunction, K::WithinGroup, K::Filter};
 
+// The row of the write dialect's own transform.
+constexpr uint8_t kWriteTransformRow = 31;
+
 constexpr std::array<PassRow, 42> kPassTable{{
     {1, "dispatch_dialect_transform(read)", S, read_differs, read_transform, kAny, kAny, true},
     {2, "tsql_isnull_json_rewrite", S, tsql_read_leaving, engine_infallible<tsql_isnull_json_rewrite>, kFunction},
@@ -246,7 +249,7 @@ bool guarded_kinds(const void* limits, const Expression& tree, KindSet& kinds) {
 
 Result<std::string> transpile_statement(const TranspileContext& context, Expression statement) {
   PassState state{std::move(statement), {}, {}};
-  state.kinds.take_kinds_with({&guarded_kinds, &context.options.limits});
+  state.kinds.take_kinds_with({&guarded_kinds, &context.options.limits});  // for the read dialect's transform
   if (context.read_type() == D::DuckDB) {
     static constexpr KindSet kDataType{K::DataType};
     TRY(run_if_triggered(state.tree, state.kinds, kDataType, TriggerScope::Tree, kAny, "duckdb_char_types_to_text",
@@ -255,7 +258,18 @@ Result<std::string> transpile_statement(const TranspileContext& context, Express
     }));
   }
   if (context.strict()) TRY(semantic_loss_checks(state.tree, context.read_type(), context.write_type, context.options));
+  // The guard's walk pays for itself only when it takes the kinds for the last row before the
+  // write dialect's transform that may run (or for that transform): after any other row, a later
+  // one may still change the tree. Elsewhere the kinds come from the plain walk.
+  const TreeKinds::GuardedWalk guarded{&guarded_kinds, &context.options.limits};
+  uint8_t last_before_write = 0;
+  for (const PassRow& row : kPassTable) {
+    if (row.number >= kWriteTransformRow) break;
+    if (row.number > 1 && row.applies(context)) last_before_write = row.number;
+  }
   TRY(run_pass_rows(context, kPassTable, state, [&](const PassRow& row, PassState& s) -> Status {
+    const bool guard_may_follow = row.number >= last_before_write && row.number <= kWriteTransformRow;
+    s.kinds.take_kinds_with(guard_may_follow ? guarded : TreeKinds::GuardedWalk{});
     if (!s.kinds.may_change(s.tree, row.triggers, TriggerScope::Tree, row.needs)) {
       if (kind_audit::enabled()) {
         PassState copy{s.tree.clone(), s.text, {}};
