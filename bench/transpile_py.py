@@ -1,9 +1,11 @@
 """Throughput of `transpile` from Python over the TPC-H corpus plus a large IN list and VALUES.
 
-    PYTHONPATH=build/python python3 bench/transpile_py.py [--seconds S] [--read D] [--write D]
+    PYTHONPATH=build/python python3 bench/transpile_py.py [--seconds S] [--read D] [--write D] [--rounds N]
 
 Prints MB/s of input SQL for one thread, and the speed-up of eight threads that each
 transpile the whole corpus (the interpreter lock is released while the core works).
+With --rounds N it only runs N rounds on one thread, for `perf stat -e instructions`: the
+difference between two round counts divided by their difference is the cost of one round.
 """
 import argparse
 import pathlib
@@ -44,9 +46,14 @@ def main():
     ap.add_argument("--seconds", type=float, default=2.0)
     ap.add_argument("--read", default="postgres")
     ap.add_argument("--write", default="duckdb")
+    ap.add_argument("--rounds", type=int, default=0,
+                    help="run exactly this many rounds on one thread and stop (for instruction counts)")
     args = ap.parse_args()
     texts = usable(corpus(), args.read, args.write)
     size = sum(len(t.encode()) for t in texts)
+    if args.rounds:
+        run(texts, args.read, args.write, args.rounds)
+        return
 
     start = time.perf_counter()
     rounds = 0

@@ -14,6 +14,8 @@
 //       the whole token list as one data type
 //   Result<OwnedToks> tokenize_owned(const Dialect&, std::string_view text)   (indexable)
 //   VectorOperatorClass vector_operator_class(const OwnedTok&)
+//   void keep_tokens(const Dialect&, std::string_view text, OwnedToks&&)   (optional)
+//       the list of the vector operator check, which tokenize may then return for the same text
 //   Status detect_unsupported(const Stmt&, DialectType source, DialectType target, const TranspileOptions&)
 //   Result<std::string> generate_with_options(const Dialect& write, const Stmt&, DialectType source,
 //                                             const TranspileOptions&)
@@ -92,6 +94,9 @@ Result<std::vector<std::string>> run_transpile_with(const Stages& stages, const 
     TRY(guard::check_input_size(text, call.limits));
     TRY_ASSIGN(auto owned, stages.tokenize_owned(read, text));
     TRY(reject_vector_operators(owned, [&](const auto& t) { return stages.vector_operator_class(t); }));
+    // A stage set whose tokenizer would make the same list again for the parser keeps this one.
+    if constexpr (requires { stages.keep_tokens(read, text, std::move(owned)); })
+      stages.keep_tokens(read, text, std::move(owned));
   }
 
   TRY_ASSIGN(auto statements, parse_sql_text_with(stages, read, text, call.limits));

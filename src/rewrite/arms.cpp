@@ -14,10 +14,10 @@ namespace {
 
 using namespace ops;
 
-using Arm = Status (*)(Expression&, StepRef);
+using Arm = Status (*)(Expression&, const StepRef&);
 
 template <class Payload, class... Fields>
-Status arm(Expression& node, StepRef step) {
+Status arm(Expression& node, const StepRef& step) {
   return All<Fields...>::run(node.as<Payload>(), step);
 }
 
@@ -58,7 +58,7 @@ constexpr Arm kSelect = &arm<
 // The body of a function or procedure keeps its variant; only the variants holding nodes are
 // rewritten.
 struct FunctionBodyOp {
-  static Status run(FunctionBody& body, StepRef step) {
+  static Status run(FunctionBody& body, const StepRef& step) {
     if (auto* e = body.get_if<FunctionBody::Expression>()) return rewrite_child(e->value, step);
     if (auto* r = body.get_if<FunctionBody::Return>()) return rewrite_child(r->value, step);
     if (auto* s = body.get_if<FunctionBody::Statements>()) return Through<&transform_expression_list>::run(s->value, step);
@@ -254,7 +254,7 @@ constexpr std::array<Arm, kKindCount> kArms = make_arm_table();
 
 bool has_child_arm(NodeKind kind) noexcept { return kArms[static_cast<std::size_t>(kind)] != nullptr; }
 
-Status transform_node_children_in_place(Expression& node, StepRef step) {
+Status transform_node_children_in_place(Expression& node, const StepRef& step) {
   if (Arm run = kArms[static_cast<std::size_t>(node.kind())]) TRY(run(node, step));
   if (!step.wants(node.kind()) && !kind_audit::enabled()) return ok_status();
   Result<Expression> done = step(node.take());
@@ -263,7 +263,7 @@ Status transform_node_children_in_place(Expression& node, StepRef step) {
   return ok_status();
 }
 
-Result<Expression> transform_node_children(Expression node, StepRef step) {
+Result<Expression> transform_node_children(Expression node, const StepRef& step) {
   // On an error the node, with whatever its payload still holds, is released on return.
   TRY(transform_node_children_in_place(node, step));
   return node;

@@ -110,8 +110,8 @@ class BuffersLease {
 };
 
 // The step applied to the node in `slot`, whose result takes its place.
-Status apply_step(Expression& slot, StepRef step) {
-  if (!step.wants(slot.kind())) {
+Status apply_step(Expression& slot, const StepRef& step) {
+  if (!step.wants(slot)) {
     if (!kind_audit::enabled()) return ok_status();
     TRY_ASSIGN(slot, step(slot.take()));
     return ok_status();
@@ -124,7 +124,7 @@ Status apply_step(Expression& slot, StepRef step) {
 }
 
 // The main loop over the node in `root`, rewritten in place.
-Status rewrite_in_place(Expression& root, StepRef step) {
+Status rewrite_in_place(Expression& root, const StepRef& step) {
   // A root the loop does not take apart needs no stacks at all.
   if (!is_stack_decomposable(root)) return transform_node_children_in_place(root, step);
 
@@ -151,9 +151,14 @@ Status rewrite_in_place(Expression& root, StepRef step) {
       TRY(apply_step(node, step));
       continue;
     }
-    // The children are taken in slot order: the first one ends on top of the stack.
+    // The children are taken in slot order: the first one ends on top of the stack. A leaf the
+    // step passes over would come back as it is: it is not stacked at all.
     work.push_back(Frame{&node, true});
-    for (std::size_t i = slots.size(); i-- > 0;) work.push_back(Frame{slots[i], false});
+    for (std::size_t i = slots.size(); i-- > 0;) {
+      Expression* child = slots[i];
+      if (is_childless(child->kind()) && step.passes_over(*child)) continue;
+      work.push_back(Frame{child, false});
+    }
     slots.clear();
   }
   return ok_status();
@@ -185,25 +190,25 @@ bool is_stack_decomposable(const Expression& node) noexcept {
   return false;
 }
 
-Status transform_in_place(Expression& node, StepRef step) {
+Status transform_in_place(Expression& node, const StepRef& step) {
   if (is_childless(node.kind())) return apply_step(node, step);
   return stack_guard::run([&]() -> Status { return rewrite_in_place(node, step); });
 }
 
 // Here rather than with the other templates, so that a leaf child costs one call.
-Status rewrite_child(Expression& slot, StepRef step) {
+Status rewrite_child_run(Expression& slot, const StepRef& step) {
   Status done = transform_in_place(slot, step);
   if (!done.ok()) [[unlikely]]
     slot = Expression();
   return done;
 }
 
-Result<Expression> transform_bottom_up(Expression node, StepRef step) {
+Result<Expression> transform_bottom_up(Expression node, const StepRef& step) {
   TRY(transform_in_place(node, step));
   return node;
 }
 
-Result<Expression> transform_work_stack_loop(Expression root, StepRef step) {
+Result<Expression> transform_work_stack_loop(Expression root, const StepRef& step) {
   TRY(rewrite_in_place(root, step));
   return root;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The vocabulary in which the per-kind arms of the rewrite are written. An op is a type with
-//   static Status run(T& value, StepRef step)
+//   static Status run(T& value, const StepRef& step)
 // that rewrites `value` in place; ops compose, so an arm reads as the list of its fields:
 //
 //   Node                    a required child: moved out, rewritten by a nested run, moved back
@@ -13,26 +13,33 @@
 //                           kind back empties the field (no error)
 #include <utility>
 
+#include "rewrite/childless.hpp"
 #include "rewrite/engine.hpp"
 
 namespace zsql {
 
 // One child through a nested run of the engine; on failure the slot holds a `null` node.
-Status rewrite_child(Expression& slot, StepRef step);
+Status rewrite_child_run(Expression& slot, const StepRef& step);
+// The same, with no call at all for a leaf the step passes over (most leaves of most passes: the
+// elements of a long IN list or VALUES rows).
+inline Status rewrite_child(Expression& slot, const StepRef& step) {
+  if (is_childless(slot.kind()) && step.passes_over(slot)) return ok_status();
+  return rewrite_child_run(slot, step);
+}
 // One child rewritten with a copy of it kept aside: on failure the child keeps its earlier value.
 // (No copy for an infallible step, whose failure is passed up.)
-Status rewrite_child_tolerant(Expression& slot, StepRef step);
+Status rewrite_child_tolerant(Expression& slot, const StepRef& step);
 
 namespace ops {
 
 struct Node {
-  static Status run(Expression& e, StepRef step) { return rewrite_child(e, step); }
+  static Status run(Expression& e, const StepRef& step) { return rewrite_child(e, step); }
 };
 
 template <class Op>
 struct Opt {
   template <class O>
-  static Status run(O& o, StepRef step) {
+  static Status run(O& o, const StepRef& step) {
     if (!o.has_value()) return ok_status();
     return Op::run(*o, step);
   }
@@ -41,7 +48,7 @@ struct Opt {
 template <class Op>
 struct Each {
   template <class L>
-  static Status run(L& list, StepRef step) {
+  static Status run(L& list, const StepRef& step) {
     for (auto& element : list) {
       Status st = Op::run(element, step);
       if (!st.ok()) return st;
@@ -53,7 +60,7 @@ struct Each {
 template <auto Member, class Op>
 struct At {
   template <class R>
-  static Status run(R& record, StepRef step) {
+  static Status run(R& record, const StepRef& step) {
     return Op::run(record.*Member, step);
   }
 };
@@ -61,7 +68,7 @@ struct At {
 template <class... Ops>
 struct All {
   template <class R>
-  static Status run(R& record, StepRef step) {
+  static Status run(R& record, const StepRef& step) {
     Status st = ok_status();
     (void)((st = Ops::run(record, step), st.ok()) && ...);
     return st;
@@ -71,7 +78,7 @@ struct All {
 template <auto Template>
 struct Through {
   template <class V>
-  static Status run(V& value, StepRef step) {
+  static Status run(V& value, const StepRef& step) {
     auto done = Template(std::move(value), step);
     if (!done.ok()) return std::move(done).error();
     value = std::move(done).value();
@@ -82,7 +89,7 @@ struct Through {
 template <NodeKind K>
 struct Wrapped {
   template <class O>
-  static Status run(O& o, StepRef step) {
+  static Status run(O& o, const StepRef& step) {
     if (!o.has_value()) return ok_status();
     Result<Expression> done = transform_bottom_up(Expression::make<K>(std::move(*o)), step);
     if (!done.ok()) return std::move(done).error();

@@ -67,6 +67,38 @@ class KindSet {
   std::array<std::uint64_t, kWords> words_{};
 };
 
+// Sets of literal forms (Literal::Tag). A step that changes only some forms of literal (hex or byte
+// strings, typed TIMESTAMP literals, ...) names them, and the engine gives back a literal of any
+// other form without calling it: the plain numbers and strings that make up most of a large
+// statement then cost the step nothing.
+class LiteralForms {
+ public:
+  constexpr LiteralForms() = default;
+  constexpr LiteralForms(std::initializer_list<Literal::Tag> forms) {
+    for (Literal::Tag f : forms) bits_ |= bit(f);
+  }
+  static constexpr LiteralForms every() {
+    LiteralForms s;
+    s.bits_ = kAll;
+    return s;
+  }
+  constexpr bool contains(Literal::Tag f) const { return (bits_ & bit(f)) != 0; }
+  constexpr bool is_every() const { return bits_ == kAll; }
+  constexpr LiteralForms& operator|=(LiteralForms other) {
+    bits_ |= other.bits_;
+    return *this;
+  }
+  friend constexpr LiteralForms operator|(LiteralForms a, LiteralForms b) { return a |= b; }
+
+ private:
+  static_assert(Literal::kVariantCount <= 16);
+  static constexpr std::uint16_t kAll = static_cast<std::uint16_t>((1u << Literal::kVariantCount) - 1);
+  static constexpr std::uint16_t bit(Literal::Tag f) {
+    return static_cast<std::uint16_t>(1u << static_cast<unsigned>(f));
+  }
+  std::uint16_t bits_ = 0;
+};
+
 // The kinds a step may be handed while the engine rewrites `tree` (one walk of the whole tree).
 KindSet kinds_in(const Expression& tree);
 
@@ -127,24 +159,43 @@ class TreeKinds {
     }
     return needs.is_every() || needs.contains(tree.kind()) || of(tree).intersects(needs);
   }
-  void forget() { known_ = false; }
+  void forget() {
+    known_ = false;
+    guarded_ = false;
+  }
   // The kinds of the tree as it stands, taken by another walk.
   void remember(const KindSet& kinds) {
     kinds_ = kinds;
     known_ = true;
+    guarded_ = false;
   }
+  const KindSet* known_kinds() const { return known_ ? &kinds_ : nullptr; }
+
+  // A walk that takes the kinds when they are needed and measures the tree against a call's
+  // limits at the same time: it fills `kinds` and tells whether the tree is within `limits`.
+  // When it is, the tree counts as guarded for those limits until it is forgotten, and the tree
+  // guard that would walk it again for them can be left out.
+  struct GuardedWalk {
+    bool (*walk)(const void* limits, const Expression& tree, KindSet& kinds) = nullptr;
+    const void* limits = nullptr;
+  };
+  void take_kinds_with(GuardedWalk walk) { walk_ = walk; }
+  bool guarded_for(const void* limits) const { return known_ && guarded_ && walk_.limits == limits; }
 
  private:
   const KindSet& of(const Expression& tree) {
     if (!known_) {
-      kinds_ = kinds_in(tree);
+      guarded_ = walk_.walk != nullptr && walk_.walk(walk_.limits, tree, kinds_);
+      if (!guarded_) kinds_ = kinds_in(tree);
       known_ = true;
     }
     return kinds_;
   }
 
   KindSet kinds_;
+  GuardedWalk walk_;
   bool known_ = false;
+  bool guarded_ = false;
 };
 
 // The check of the trigger-kind declarations (off unless a test turns it on; one flag per process).

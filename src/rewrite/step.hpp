@@ -49,14 +49,27 @@ class StepRef {
     r.kinds_ = kinds.is_every() ? nullptr : &kinds;
     return r;
   }
+  // The same, told as well that of the literals it changes only those of `forms`.
+  StepRef only(const KindSet& kinds, LiteralForms forms) const noexcept {
+    StepRef r = only(kinds);
+    r.literal_forms_ = forms;
+    return r;
+  }
   // Whether the step is to be called for a node of this kind.
   bool wants(NodeKind kind) const noexcept { return kinds_ == nullptr || kinds_->contains(kind); }
+  // Whether the step is to be called for this node (its kind and, for a literal, its form).
+  bool wants(const Expression& node) const noexcept {
+    const NodeKind kind = node.kind();
+    if (!wants(kind)) return false;
+    return kind != NodeKind::Literal || literal_forms_.contains(node.as<Literal>().tag());
+  }
   // Whether a node of this kind would come back untouched without the step being called, so that a
   // caller may keep it where it is (never while the kind audit runs, which calls the step anyway).
   bool passes_over(NodeKind kind) const noexcept { return !wants(kind) && !kind_audit::enabled(); }
+  bool passes_over(const Expression& node) const noexcept { return !wants(node) && !kind_audit::enabled(); }
 
   Result<Expression> operator()(Expression node) const {
-    if (!wants(node.kind())) {
+    if (!wants(node)) {
       if (kind_audit::enabled()) audit_pass_over(node);
       return node;
     }
@@ -85,6 +98,7 @@ class StepRef {
   Target target_;
   Call call_;
   const KindSet* kinds_ = nullptr;
+  LiteralForms literal_forms_ = LiteralForms::every();
   bool infallible_ = false;
 };
 

@@ -31,7 +31,7 @@ Status round_trip(payload_type_t<K>& record, std::string_view message, Run&& run
 // The tolerant handling of one ordering item: its `this` is rewritten (keeping the earlier value on
 // failure), then a copy of the item goes to the step as an `ordered` node; an `ordered` node back
 // replaces the item, anything else leaves it as it stands. An infallible step gets the item itself.
-Status rewrite_ordered_tolerant(Ordered& item, StepRef step) {
+Status rewrite_ordered_tolerant(Ordered& item, const StepRef& step) {
   TRY(rewrite_child_tolerant(item.this_, step));
   if (step.passes_over(NodeKind::Ordered)) return ok_status();
   if (step.is_infallible()) return round_trip<NodeKind::Ordered>(item, kNonOrderedResult, step);
@@ -42,7 +42,7 @@ Status rewrite_ordered_tolerant(Ordered& item, StepRef step) {
 
 }  // namespace
 
-Status rewrite_child_tolerant(Expression& slot, StepRef step) {
+Status rewrite_child_tolerant(Expression& slot, const StepRef& step) {
   if (step.is_infallible()) return rewrite_child(slot, step);
   Expression fallback = slot.clone();
   if (!transform_in_place(slot, step).ok()) slot = std::move(fallback);
@@ -52,24 +52,24 @@ Status rewrite_child_tolerant(Expression& slot, StepRef step) {
 
 // ---- Strict lists and records of plain children ----
 
-Result<std::vector<Expression>> transform_expression_list(std::vector<Expression> list, StepRef step) {
+Result<std::vector<Expression>> transform_expression_list(std::vector<Expression> list, const StepRef& step) {
   for (Expression& e : list) TRY(rewrite_child(e, step));
   return list;
 }
 
-Result<std::vector<LateralView>> transform_lateral_view_list(std::vector<LateralView> list, StepRef step) {
+Result<std::vector<LateralView>> transform_lateral_view_list(std::vector<LateralView> list, const StepRef& step) {
   for (LateralView& view : list) TRY(rewrite_child(view.this_, step));
   return list;
 }
 
 Result<std::vector<ExecuteParameter>> transform_execute_parameter_list(std::vector<ExecuteParameter> list,
-                                                                      StepRef step) {
+                                                                      const StepRef& step) {
   for (ExecuteParameter& p : list) TRY(rewrite_child(p.value, step));
   return list;
 }
 
 Result<std::vector<std::pair<Expression, Expression>>> transform_expression_pairs(
-    std::vector<std::pair<Expression, Expression>> list, StepRef step) {
+    std::vector<std::pair<Expression, Expression>> list, const StepRef& step) {
   for (auto& [key, value] : list) {
     TRY(rewrite_child(key, step));
     TRY(rewrite_child(value, step));
@@ -77,13 +77,13 @@ Result<std::vector<std::pair<Expression, Expression>>> transform_expression_pair
   return list;
 }
 
-Result<OutputClause> transform_output_clause_field(OutputClause clause, StepRef step) {
+Result<OutputClause> transform_output_clause_field(OutputClause clause, const StepRef& step) {
   for (Expression& e : clause.columns) TRY(rewrite_child(e, step));
   if (clause.into_table.has_value()) TRY(rewrite_child(*clause.into_table, step));
   return clause;
 }
 
-Result<With> transform_with_clause(With with, StepRef step) {
+Result<With> transform_with_clause(With with, const StepRef& step) {
   for (Cte& cte : with.ctes) TRY(rewrite_child(cte.this_, step));
   if (with.search.has_value()) TRY(rewrite_child(*with.search, step));
   return with;
@@ -91,26 +91,26 @@ Result<With> transform_with_clause(With with, StepRef step) {
 
 // ---- Records the step sees as nodes of their own kind ----
 
-Result<From> transform_from_field(From from, StepRef step) {
+Result<From> transform_from_field(From from, const StepRef& step) {
   TRY(round_trip<NodeKind::From>(from, kNonFromResult,
                                  [&](Expression node) { return transform_bottom_up(std::move(node), step); }));
   return from;
 }
 
-Result<TableRef> transform_table_ref_field(TableRef table, StepRef step) {
+Result<TableRef> transform_table_ref_field(TableRef table, const StepRef& step) {
   TRY(round_trip<NodeKind::Table>(table, kNonTableResult,
                                   [&](Expression node) { return transform_bottom_up(std::move(node), step); }));
   return table;
 }
 
-Result<std::vector<TableRef>> transform_table_ref_list(std::vector<TableRef> list, StepRef step) {
+Result<std::vector<TableRef>> transform_table_ref_list(std::vector<TableRef> list, const StepRef& step) {
   for (TableRef& table : list) {
     TRY_ASSIGN(table, transform_table_ref_field(std::move(table), step));
   }
   return list;
 }
 
-Result<Join> transform_join_field(Join join, StepRef step) {
+Result<Join> transform_join_field(Join join, const StepRef& step) {
   TRY(rewrite_child(join.this_, step));
   if (join.on.has_value()) TRY(rewrite_child(*join.on, step));
   if (join.match_condition.has_value()) TRY(rewrite_child(*join.match_condition, step));
@@ -119,7 +119,7 @@ Result<Join> transform_join_field(Join join, StepRef step) {
   return join;
 }
 
-Result<std::vector<Join>> transform_join_list(std::vector<Join> list, StepRef step) {
+Result<std::vector<Join>> transform_join_list(std::vector<Join> list, const StepRef& step) {
   for (Join& join : list) {
     TRY(rewrite_child(join.this_, step));
     if (join.on.has_value()) TRY(rewrite_child(*join.on, step));
@@ -128,14 +128,14 @@ Result<std::vector<Join>> transform_join_list(std::vector<Join> list, StepRef st
   return list;
 }
 
-Result<std::vector<Join>> transform_join_list_by_field(std::vector<Join> list, StepRef step) {
+Result<std::vector<Join>> transform_join_list_by_field(std::vector<Join> list, const StepRef& step) {
   for (Join& join : list) {
     TRY_ASSIGN(join, transform_join_field(std::move(join), step));
   }
   return list;
 }
 
-Result<std::vector<Ordered>> transform_ordered_list(std::vector<Ordered> list, StepRef step) {
+Result<std::vector<Ordered>> transform_ordered_list(std::vector<Ordered> list, const StepRef& step) {
   for (Ordered& item : list) {
     TRY(rewrite_child(item.this_, step));
     if (!step.passes_over(NodeKind::Ordered)) TRY(round_trip<NodeKind::Ordered>(item, kNonOrderedResult, step));
@@ -146,13 +146,13 @@ Result<std::vector<Ordered>> transform_ordered_list(std::vector<Ordered> list, S
 // ---- Data types ----
 
 namespace {
-Status rewrite_type_in_place(DataType& slot, StepRef step) {
+Status rewrite_type_in_place(DataType& slot, const StepRef& step) {
   TRY_ASSIGN(slot, transform_data_type_field(std::move(slot), step));
   return ok_status();
 }
 }  // namespace
 
-Result<DataType> transform_data_type_field(DataType type, StepRef step) {
+Result<DataType> transform_data_type_field(DataType type, const StepRef& step) {
   if (step.passes_over(NodeKind::DataType)) return type;  // nor any type nested in it
   // One native level per level of type nesting: the guard moves a deep type onto new segments.
   return stack_guard::run([&]() -> Result<DataType> {
@@ -175,23 +175,23 @@ Result<DataType> transform_data_type_field(DataType type, StepRef step) {
 
 // ---- Tolerant templates ----
 
-Result<OrderBy> transform_order_by(OrderBy order_by, StepRef step) {
+Result<OrderBy> transform_order_by(OrderBy order_by, const StepRef& step) {
   for (Ordered& item : order_by.expressions) TRY(rewrite_ordered_tolerant(item, step));
   return order_by;
 }
 
-Result<std::vector<Ordered>> transform_ordered_list_tolerant(std::vector<Ordered> list, StepRef step) {
+Result<std::vector<Ordered>> transform_ordered_list_tolerant(std::vector<Ordered> list, const StepRef& step) {
   for (Ordered& item : list) TRY(rewrite_ordered_tolerant(item, step));
   return list;
 }
 
-Result<std::vector<Cte>> transform_cte_list_tolerant(std::vector<Cte> list, StepRef step) {
+Result<std::vector<Cte>> transform_cte_list_tolerant(std::vector<Cte> list, const StepRef& step) {
   for (Cte& cte : list) TRY(rewrite_child_tolerant(cte.this_, step));
   return list;
 }
 
 Result<std::vector<std::pair<Expression, Expression>>> transform_expression_pair_list(
-    std::vector<std::pair<Expression, Expression>> list, StepRef step) {
+    std::vector<std::pair<Expression, Expression>> list, const StepRef& step) {
   for (auto& [when, then] : list) {
     TRY(rewrite_child_tolerant(when, step));
     TRY(rewrite_child_tolerant(then, step));
@@ -200,7 +200,7 @@ Result<std::vector<std::pair<Expression, Expression>>> transform_expression_pair
 }
 
 Result<std::vector<std::pair<Identifier, Expression>>> transform_identifier_expression_pair_list(
-    std::vector<std::pair<Identifier, Expression>> list, StepRef step) {
+    std::vector<std::pair<Identifier, Expression>> list, const StepRef& step) {
   for (auto& assignment : list) TRY(rewrite_child_tolerant(assignment.second, step));
   return list;
 }

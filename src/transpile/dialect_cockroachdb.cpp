@@ -97,6 +97,11 @@ Result<Expression> transform(Expression node, Engine engine) {
 
 }  // namespace
 
+// The kinds the CockroachDB, Materialize and RisingWave transform may change: the cases of its switch.
+constexpr KindSet kCockroachdbTransformKinds{NodeKind::IfNull,   NodeKind::Nvl,     NodeKind::Coalesce,
+                                             NodeKind::TryCast,  NodeKind::SafeCast, NodeKind::Rand,
+                                             NodeKind::CountIf,  NodeKind::AggregateFunction, NodeKind::Function};
+
 Result<Expression> cockroachdb_transform_expr(Expression node) { return transform(std::move(node), Engine::CockroachDB); }
 Result<Expression> materialize_transform_expr(Expression node) { return transform(std::move(node), Engine::Materialize); }
 Result<Expression> risingwave_transform_expr(Expression node) { return transform(std::move(node), Engine::RisingWave); }

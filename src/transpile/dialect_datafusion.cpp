@@ -6,6 +6,9 @@ namespace zsql {
 
 using namespace rules;
 
+// The kinds datafusion_transform_expr may change.
+constexpr KindSet kDatafusionTransformKinds{NodeKind::Function, NodeKind::AggregateFunction};
+
 Result<Expression> datafusion_transform_expr(Expression node) {
   if (Function* f = node.get_if<Function>(); f != nullptr && node.is(NodeKind::Function)) {
     enum class Fn : uint8_t { ToChar, Coalesce, Square, RegexpMatch };

@@ -6,6 +6,9 @@ namespace zsql {
 
 using namespace rules;
 
+// The kinds dremio_transform_expr may change.
+constexpr KindSet kDremioTransformKinds{NodeKind::Function, NodeKind::AggregateFunction};
+
 Result<Expression> dremio_transform_expr(Expression node) {
   if (node.is(NodeKind::Function)) {
     static const NameTable<std::string_view> kNames{{"STRFTIME", "TO_CHAR"},

@@ -443,6 +443,8 @@ constexpr KindSet kDuckdbTransformKinds = KindSet{
     NodeKind::Nvl2, NodeKind::Or, NodeKind::Rand, NodeKind::RegexpLike, NodeKind::ReturnStmt,
     NodeKind::SafeCast, NodeKind::Select, NodeKind::Split, NodeKind::StringAgg, NodeKind::Sub,
     NodeKind::TableArgument, NodeKind::WindowFunction, NodeKind::WithinGroup} | kinds_of_rows(kKindCalls);
+// Of the literals, hex and byte strings alone become something else.
+constexpr LiteralForms kDuckdbTransformLiterals{Literal::Tag::HexString, Literal::Tag::ByteString};
 
 // ---- Data types -------------------------------------------------------------------------------
 

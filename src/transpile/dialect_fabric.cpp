@@ -109,4 +109,10 @@ Result<Expression> fabric_transform_expr(Expression node) {
   return out;
 }
 
+// The kinds fabric_transform_expr may change: its own cases and those of the T-SQL transform it
+// defers to (a node that comes back from there as a data type was one already, or of a T-SQL kind).
+const KindSet kFabricTransformKinds =
+    kTsqlTransformKinds | KindSet{NodeKind::CreateTable, NodeKind::AnyValue, NodeKind::DataType, NodeKind::Function,
+                                  NodeKind::UnixToTime, NodeKind::AtTimeZone};
+
 }  // namespace zsql

@@ -490,5 +490,7 @@ constexpr KindSet kPostgresTransformKinds = KindSet{
     NodeKind::SafeCast, NodeKind::TimeFromParts, NodeKind::TimeToUnix, NodeKind::TimestampTrunc,
     NodeKind::ToDate, NodeKind::ToTimestamp, NodeKind::Trim, NodeKind::TryCast, NodeKind::UnixToTime,
     NodeKind::Uuid, NodeKind::Xor} | kKindCalls.kinds();
+// Of the literals, byte strings alone become something else.
+constexpr LiteralForms kPostgresTransformLiterals{Literal::Tag::ByteString};
 
 }  // namespace zsql

@@ -461,6 +461,13 @@ Result<Expression> transform(Expression node, Engine engine) {
 
 }  // namespace
 
+// The kinds the per-node transform of the three engines may change: the cases of its switch.
+constexpr KindSet kPrestoTransformKinds{
+    NodeKind::Function,    NodeKind::AggregateFunction, NodeKind::Delete,    NodeKind::Div,          NodeKind::IntDiv,
+    NodeKind::ILike,       NodeKind::IfNull,            NodeKind::Nvl,       NodeKind::Coalesce,     NodeKind::TryCast,
+    NodeKind::SafeCast,    NodeKind::GroupConcat,       NodeKind::StringAgg, NodeKind::ListAgg,      NodeKind::CountIf,
+    NodeKind::Explode,     NodeKind::ExplodeOuter,      NodeKind::JSONExtract, NodeKind::Interval,   NodeKind::Trim};
+
 Result<Expression> presto_transform_expr(Expression node) { return transform(std::move(node), Engine::Presto); }
 Result<Expression> trino_transform_expr(Expression node) { return transform(std::move(node), Engine::Trino); }
 Result<Expression> athena_transform_expr(Expression node) { return transform(std::move(node), Engine::Athena); }

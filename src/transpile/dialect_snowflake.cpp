@@ -519,6 +519,9 @@ constexpr KindSet kSnowflakeTransformKinds = KindSet{
     NodeKind::Table, NodeKind::TimestampAdd, NodeKind::TimestampDiff, NodeKind::TryCast, NodeKind::UnixToTime,
     NodeKind::Unnest, NodeKind::VarMap, NodeKind::VarSamp, NodeKind::Window, NodeKind::WindowFunction,
     NodeKind::Xor} | kinds_of_rows(kKindCalls);
+// Of the literals, the typed date and time forms alone become casts (literal_cast).
+constexpr LiteralForms kSnowflakeTransformLiterals{Literal::Tag::Date, Literal::Tag::Time, Literal::Tag::Timestamp,
+                                                   Literal::Tag::Datetime};
 
 // ---- Intervals ----------------------------------------------------------------------------------
 

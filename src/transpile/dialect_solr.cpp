@@ -5,6 +5,9 @@
 
 namespace zsql {
 
+// The kinds solr_transform_expr may change.
+constexpr KindSet kSolrTransformKinds{NodeKind::DPipe};
+
 Result<Expression> solr_transform_expr(Expression node) {
   if (!node.is(NodeKind::DPipe)) return node;
   // The operands are rewritten here as well, so that the rewrite alone (outside the bottom-up

@@ -384,5 +384,7 @@ constexpr KindSet kSqliteTransformKinds = KindSet{
     NodeKind::ILike, NodeKind::IfFunc, NodeKind::IfNull, NodeKind::IntDiv, NodeKind::Least, NodeKind::ListAgg,
     NodeKind::Literal, NodeKind::Nvl, NodeKind::Pragma, NodeKind::Rand, NodeKind::Random, NodeKind::SafeCast,
     NodeKind::StrPosition, NodeKind::StringAgg, NodeKind::Substring, NodeKind::Trim, NodeKind::TryCast};
+// Of the literals, DATE literals alone become strings.
+constexpr LiteralForms kSqliteTransformLiterals{Literal::Tag::Date};
 
 }  // namespace zsql

@@ -107,6 +107,11 @@ Result<Expression> transform(Expression node, Target target) {
 
 }  // namespace
 
+// The kinds the TiDB and Doris transform may change: the cases of its switch.
+constexpr KindSet kTidbTransformKinds{NodeKind::Nvl,     NodeKind::TryCast,           NodeKind::SafeCast,
+                                      NodeKind::CountIf, NodeKind::AggregateFunction, NodeKind::RegexpLike,
+                                      NodeKind::Function};
+
 Result<Expression> tidb_transform_expr(Expression node) { return transform(std::move(node), Target::TiDB); }
 Result<Expression> doris_transform_expr(Expression node) { return transform(std::move(node), Target::Doris); }
 

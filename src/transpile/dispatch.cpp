@@ -22,6 +22,20 @@ constexpr KindSet kGroupByKind{K::GroupBy};
 constexpr KindSet kCteKind{K::Cte};
 constexpr KindSet kLikeKinds{K::Like, K::ILike, K::Or, K::Paren};
 constexpr TriggerScope kRoot = TriggerScope::Root;
+// Statement rewrites that look at the statement's own kind first and give back any other
+// statement untouched; the second set is what they need below it to change anything.
+constexpr KindSet kUnionKind{K::Union};
+constexpr KindSet kDeleteKind{K::Delete};
+constexpr KindSet kJoinKind{K::Join};
+constexpr KindSet kAliasKind{K::Alias};
+constexpr KindSet kValuesKind{K::Values};
+constexpr KindSet kBetweenKind{K::Between};
+constexpr KindSet kSubqueryKind{K::Subquery};
+// conditions_to_predicates: the statement kinds it walks into, and a condition at the root.
+constexpr KindSet kConditionRoots{K::Select, K::Union,      K::Intersect, K::Except, K::Subquery, K::Alias,
+                                  K::Paren,  K::Case,       K::JoinedTable, K::And,  K::Or,       K::Not};
+// tsql_alias_derived_table_columns: the queries its walk enters; it changes derived tables only.
+constexpr KindSet kQueryRoots{K::Select, K::Union, K::Intersect, K::Except, K::Subquery, K::Cte};
 
 template <auto Step, const KindSet& Kinds>
 Result<Expression> engine(Expression tree) {
@@ -59,7 +73,8 @@ constexpr Prepare kPostgres[] = {kQualify, kSemiAnti,
                                  {engine<generate_series_closure, kSelectKind>, kSelectKind, TriggerScope::Tree,
                                   {K::GenerateSeries}},
                                  {postgres_function_set_equals, {K::CreateFunction}, kRoot}};
-constexpr Prepare kMySql[] = {kQualify, {full_join_to_union, kAny}, kSemiAnti, kDateArraySources};
+constexpr Prepare kMySql[] = {kQualify, {full_join_to_union, kSelectKind, kRoot, kJoinKind}, kSemiAnti,
+                              kDateArraySources};
 constexpr Prepare kBigQuery[] = {kSemiAnti, {cte_columns_to_aliases, kSelectKind, kRoot, {K::Cte}},
                                  {explode_to_position_unnest_for<D::BigQuery>, kSelectKind, kRoot}};
 constexpr Prepare kSnowflake[] = {kSemiAnti, kNamedWindows, {snowflake_flatten_projection_rewrite, kSelectKind, kRoot}};
@@ -67,8 +82,9 @@ constexpr Prepare kDuckDb[] = {{posexplode_to_generate_subscripts, kSelectKind, 
                                {expand_like_quantifiers, kLikeKinds}};
 constexpr Prepare kQualifyOnly[] = {kQualify};
 constexpr Prepare kHive[] = {kQualify, kHoistCtes};
-constexpr Prepare kSpark[] = {kQualify, {name_anonymous_derived_tables, kAny}, {unwrap_parenthesized_values, kAny},
-                              kHoistCtes};
+constexpr Prepare kNameDerivedTables{name_anonymous_derived_tables, kSelectKind, kRoot, kAliasKind};
+constexpr Prepare kUnwrapValues{unwrap_parenthesized_values, kSelectKind, kRoot, kValuesKind};
+constexpr Prepare kSpark[] = {kQualify, kNameDerivedTables, kUnwrapValues, kHoistCtes};
 constexpr Prepare kTrino[] = {kQualify, {explode_to_position_unnest_for<D::Trino>, kSelectKind, kRoot}};
 constexpr Prepare kPresto[] = {kQualify, kNamedWindows, {explode_to_position_unnest_for<D::Presto>, kSelectKind, kRoot}};
 constexpr Prepare kRedshift[] = {kQualify, kNamedWindows, kDateArraySources};
@@ -76,19 +92,19 @@ constexpr Prepare kTsql[] = {kQualify,
                              kSemiAnti,
                              kGroupingSets,
                              {expand_group_by_distinct_for<D::TSQL>, kSelectKind, TriggerScope::Tree, kGroupByKind},
-                             {conditions_to_predicates, kAny},
+                             {conditions_to_predicates, kConditionRoots, kRoot},
                              kDateArraySources,
                              kClearMaterialized,
                              kHoistCtes,
-                             {tsql_alias_derived_table_columns, kAny}};
-constexpr Prepare kClickHouse[] = {{union_order_limit_to_subquery, kAny}};
-constexpr Prepare kDatabricks[] = {{name_anonymous_derived_tables, kAny}, {unwrap_parenthesized_values, kAny},
-                                   kHoistCtes};
-constexpr Prepare kStarRocks[] = {kQualify, {expand_delete_between, kAny}, {distinct_on_unchanged, kSelectKind},
+                             {tsql_alias_derived_table_columns, kQueryRoots, kRoot, kSubqueryKind}};
+constexpr Prepare kClickHouse[] = {{union_order_limit_to_subquery, kUnionKind, kRoot}};
+constexpr Prepare kDatabricks[] = {kNameDerivedTables, kUnwrapValues, kHoistCtes};
+constexpr Prepare kStarRocks[] = {kQualify, {expand_delete_between, kDeleteKind, kRoot, kBetweenKind},
+                                  {distinct_on_unchanged, kSelectKind},
                                   kDateArraySources};
 constexpr Prepare kFabric[] = {kGroupingSets,
                                {expand_group_by_distinct_for<D::Fabric>, kSelectKind, TriggerScope::Tree, kGroupByKind},
-                               {conditions_to_predicates, kAny}, kClearMaterialized, kHoistCtes};
+                               {conditions_to_predicates, kConditionRoots, kRoot}, kClearMaterialized, kHoistCtes};
 
 constexpr std::array<std::span<const Prepare>, kDialectCount> kPreparation = [] {
   std::array<std::span<const Prepare>, kDialectCount> t{};
@@ -113,16 +129,33 @@ constexpr std::array<std::span<const Prepare>, kDialectCount> kPreparation = [] 
   return t;
 }();
 
-// The trigger kinds of the per-node transforms that declare them; any other transform may change
-// every kind.
+// The trigger kinds of the per-node transforms that declare them, with the literal forms of those
+// that change some literals; any other transform may change every kind.
+constexpr LiteralForms kEveryLiteral = LiteralForms::every();
 struct TransformKinds {
   DialectTransform transform;
   const KindSet* kinds;
+  const LiteralForms* literals = &kEveryLiteral;
 };
 constexpr TransformKinds kTransformKinds[] = {
-    {postgres_transform_expr, &kPostgresTransformKinds}, {tsql_transform_expr, &kTsqlTransformKinds},
-    {snowflake_transform_expr, &kSnowflakeTransformKinds}, {bigquery_transform_expr, &kBigqueryTransformKinds},
-    {duckdb_transform_expr, &kDuckdbTransformKinds}, {mysql_transform_expr, &kMysqlTransformKinds},
+    {postgres_transform_expr, &kPostgresTransformKinds, &kPostgresTransformLiterals},
+    {tsql_transform_expr, &kTsqlTransformKinds},
+    {fabric_transform_expr, &kFabricTransformKinds},
+    {presto_transform_expr, &kPrestoTransformKinds},
+    {trino_transform_expr, &kPrestoTransformKinds},
+    {athena_transform_expr, &kPrestoTransformKinds},
+    {tidb_transform_expr, &kTidbTransformKinds},
+    {doris_transform_expr, &kTidbTransformKinds},
+    {cockroachdb_transform_expr, &kCockroachdbTransformKinds},
+    {materialize_transform_expr, &kCockroachdbTransformKinds},
+    {risingwave_transform_expr, &kCockroachdbTransformKinds},
+    {dremio_transform_expr, &kDremioTransformKinds},
+    {datafusion_transform_expr, &kDatafusionTransformKinds},
+    {solr_transform_expr, &kSolrTransformKinds},
+    {snowflake_transform_expr, &kSnowflakeTransformKinds, &kSnowflakeTransformLiterals},
+    {bigquery_transform_expr, &kBigqueryTransformKinds},
+    {duckdb_transform_expr, &kDuckdbTransformKinds, &kDuckdbTransformLiterals},
+    {mysql_transform_expr, &kMysqlTransformKinds},
     {hive_transform_expr, &kHiveTransformKinds},
     {spark_transform_expr, &kSparkTransformKinds},
     {redshift_transform_expr, &kRedshiftTransformKinds},
@@ -135,14 +168,16 @@ constexpr TransformKinds kTransformKinds[] = {
     {druid_transform_expr, &kDruidTransformKinds},
     {tableau_transform_expr, &kTableauTransformKinds},
     {drill_transform_expr, &kDrillTransformKinds},
-    {sqlite_transform_expr, &kSqliteTransformKinds},
+    {sqlite_transform_expr, &kSqliteTransformKinds, &kSqliteTransformLiterals},
     {exasol_transform_expr, &kExasolTransformKinds},
 };
 
-const KindSet& transform_triggers(DialectTransform transform) {
+constexpr TransformKinds kUndeclared{nullptr, &kAny};
+
+const TransformKinds& transform_triggers(DialectTransform transform) {
   for (const TransformKinds& t : kTransformKinds)
-    if (t.transform == transform) return *t.kinds;
-  return kAny;
+    if (t.transform == transform) return t;
+  return kUndeclared;
 }
 
 }  // namespace
@@ -164,7 +199,8 @@ Result<Expression> postgres_function_set_equals(Expression statement) {
 
 Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression statement,
                                               const GuardOptions& limits, TreeKinds& kinds) {
-  TRY(ast_guard(statement, limits, &kinds));
+  // A tree that the walk taking its kinds has just measured within these limits needs no second walk.
+  if (!kinds.guarded_for(&limits)) TRY(ast_guard(statement, limits, &kinds));
   if (dialect.custom_transform) {
     kinds.forget();
     TRY_ASSIGN(statement, (*dialect.custom_transform)(std::move(statement)));
@@ -185,10 +221,10 @@ Result<Expression> dispatch_dialect_transform(const Dialect& dialect, Expression
   }
   // The generic dialect has no per-node transform: a walk with the identity would change nothing.
   if (dialect.transform == nullptr) return statement;
-  const KindSet& triggers = transform_triggers(dialect.transform);
-  TRY(run_if_triggered(statement, kinds, triggers, TriggerScope::Tree, kAny, "dialect transform",
+  const TransformKinds& declared = transform_triggers(dialect.transform);
+  TRY(run_if_triggered(statement, kinds, *declared.kinds, TriggerScope::Tree, kAny, "dialect transform",
                        [&](Expression& tree) {
-    return transform_in_place(tree, StepRef(dialect.transform).only(triggers));
+    return transform_in_place(tree, StepRef(dialect.transform).only(*declared.kinds, *declared.literals));
   }));
   return statement;
 }

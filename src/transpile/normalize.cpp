@@ -1081,13 +1081,25 @@ constexpr KindSet kNormalizedKinds{
     K::TimestampTrunc, K::ToJson, K::ToNumber, K::Transaction, K::Trim, K::TryCast, K::Union, K::Upper,
     K::VarPop, K::VarSamp, K::Variance, K::WeekOfYear, K::WindowFunction, K::WithinGroup, K::Xor, K::Year};
 
+// The literal forms normalize_node may change: TIMESTAMP literals (the pairs' rules), escape strings
+// with control characters (the scalar kind rules) and, from BigQuery to PostgreSQL, plain strings
+// with backslash escapes. Numbers and the other strings come back as they went in.
+using Form = Literal::Tag;
+constexpr LiteralForms kNormalizedLiterals{Form::Timestamp, Form::EscapeString};
+constexpr LiteralForms kNormalizedLiteralsBigqueryToPostgres{Form::Timestamp, Form::EscapeString, Form::String};
+
+LiteralForms normalized_literals(DialectType read, DialectType write) {
+  return read == DialectType::BigQuery && write == DialectType::PostgreSQL ? kNormalizedLiteralsBigqueryToPostgres
+                                                                          : kNormalizedLiterals;
+}
+
 }  // namespace
 
 Result<Expression> normalize_cross_dialect(Expression statement, DialectType read, DialectType write, bool strict) {
   const NormalizationContext context{.strict = strict, .read = read, .write = write};
   TRY_ASSIGN(Expression passed, norm::normalize_statements_pass(std::move(statement), context));
   auto step = [&context](Expression node) { return norm::normalize_node(std::move(node), context); };
-  return transform_bottom_up(std::move(passed), StepRef(step).only(kNormalizedKinds));
+  return transform_bottom_up(std::move(passed), StepRef(step).only(kNormalizedKinds, normalized_literals(read, write)));
 }
 
 }  // namespace zsql

@@ -159,6 +159,18 @@ extern const KindSet kTableauTransformKinds;
 extern const KindSet kDrillTransformKinds;
 extern const KindSet kSqliteTransformKinds;
 extern const KindSet kExasolTransformKinds;
+extern const KindSet kFabricTransformKinds;
+extern const KindSet kPrestoTransformKinds;  // Presto, Trino and Athena
+extern const KindSet kTidbTransformKinds;  // TiDB and Doris
+extern const KindSet kCockroachdbTransformKinds;  // CockroachDB, Materialize and RisingWave
+extern const KindSet kDremioTransformKinds;
+extern const KindSet kDatafusionTransformKinds;
+extern const KindSet kSolrTransformKinds;
+// The literal forms of those that change some literals (the others change none).
+extern const LiteralForms kPostgresTransformLiterals;
+extern const LiteralForms kDuckdbTransformLiterals;
+extern const LiteralForms kSnowflakeTransformLiterals;
+extern const LiteralForms kSqliteTransformLiterals;
 
 // ==== dialects-other ====
 // Per-node transforms of every other dialect (Dune uses Trino's).

@@ -5,6 +5,7 @@
 
 #include "lib/generate_stage.hpp"
 #include "rewrite/engine.hpp"
+#include "guard/ast_guard.hpp"
 #include "rewrite/kind_set.hpp"
 #include "transpile/checks.hpp"
 
@@ -137,9 +138,20 @@ constexpr KindSet kAny = KindSet::every();
 constexpr KindSet kFunction{K::Function};
 constexpr KindSet kSelect{K::Select};
 constexpr KindSet kCasts{K::Cast, K::TryCast, K::SafeCast};
+// The aggregates whose FILTER clause aggregate_filter_to_case moves into their value, and FILTER itself.
+constexpr KindSet kFilteredAggregates{
+    K::Sum,          K::Avg,           K::Min,           K::Max,          K::ArrayAgg,          K::Stddev,
+    K::StddevPop,    K::StddevSamp,    K::Variance,      K::VarPop,       K::VarSamp,           K::Median,
+    K::Mode,         K::First,         K::Last,          K::AnyValue,     K::ApproxDistinct,    K::ApproxCountDistinct,
+    K::LogicalAnd,   K::LogicalOr,     K::Skewness,      K::ArrayConcatAgg, K::ArrayUniqueAgg,  K::BoolXorAgg,
+    K::BitwiseAndAgg, K::BitwiseOrAgg, K::BitwiseXorAgg, K::GroupConcat,  K::StringAgg,         K::ListAgg,
+    K::Count,        K::AggregateFunction, K::WithinGroup, K::Filter};
+
+// The row of the write dialect's own transform.
+constexpr uint8_t kWriteTransformRow = 31;
 
 constexpr std::array<PassRow, 42> kPassTable{{
-    {1, "dispatch_dialect_transform(read)", S, read_differs, read_transform, kAny},
+    {1, "dispatch_dialect_transform(read)", S, read_differs, read_transform, kAny, kAny, true},
     {2, "tsql_isnull_json_rewrite", S, tsql_read_leaving, engine_infallible<tsql_isnull_json_rewrite>, kFunction},
     {3, "snowflake_current_time_to_localtime", H, snowflake_leaving,
      engine_given_write<snowflake_current_time_to_localtime>, {K::Function, K::Localtime}},
@@ -172,7 +184,7 @@ constexpr std::array<PassRow, 42> kPassTable{{
     {21, "unnest_to_lateral_view_explode", H, explode_target, engine<unnest_to_lateral_view_explode>, kSelect},
     {22, "union_order_limit_to_subquery", H, union_limit_target, call<union_order_limit_to_subquery>, kAny},
     {23, "boolean_operator_functions_rewrite", S, pg_to_tsql, engine_infallible<boolean_operator_functions_rewrite>,
-     kAny},
+     {K::Cast, K::Function}},
     {24, "bytea_hex_cast_to_binary", S, postgres_to_tsql, engine_infallible<bytea_hex_cast_to_binary>, {K::Cast}},
     {25, "tsql_string_function_fixes", S, pg_to_tsql, engine_infallible<tsql_string_function_fixes>,
      {K::Substring, K::Trim, K::Translate, K::Like, K::ILike, K::Function}},
@@ -182,8 +194,8 @@ constexpr std::array<PassRow, 42> kPassTable{{
     {28, "tsql_boolean_predicates", S, into_tsql, call<tsql_boolean_predicates>, kAny},
     {29, "postgres_format_to_concat", S, pg_to_tsql, engine_given_write<postgres_format_to_concat>, kFunction},
     {30, "clear_table_only", S, postgres_to_tsql, engine_infallible<clear_table_only>, {K::Table}},
-    {31, "dispatch_dialect_transform(write)", S, always, write_transform, kAny},
-    {32, "aggregate_filter_to_case", S, tsql_w, engine_infallible<aggregate_filter_to_case>, kAny},
+    {31, "dispatch_dialect_transform(write)", S, always, write_transform, kAny, kAny, true},
+    {32, "aggregate_filter_to_case", S, tsql_w, engine_infallible<aggregate_filter_to_case>, kFilteredAggregates},
     {33, "grouped_percentile_rewrite", S, pg_to_tsql, engine<grouped_percentile_rewrite>, kSelect, {K::GroupBy}},
     {34, "trim_to_ltrim_rtrim", S, pg_to_tsql, engine_infallible<trim_to_ltrim_rtrim>, {K::Trim}},
     {35, "json_array_elements_rewrite", S, pg_to_tsql, call<json_array_elements_rewrite>, kAny},
@@ -220,8 +232,24 @@ Result<Expression> clear_table_only(Expression node) {
   return node;
 }
 
+namespace {
+
+// The kinds of the statement taken by the tree guard's walk with the call's limits, when they
+// hold: the next dialect transform, if no pass changes the tree before it, then skips its guard.
+bool guarded_kinds(const void* limits, const Expression& tree, KindSet& kinds) {
+  const GuardOptions& call_limits = *static_cast<const GuardOptions*>(limits);
+  if (!call_limits.max_ast_nodes && !call_limits.max_ast_depth) return false;
+  TreeKinds taken;
+  if (!ast_guard(tree, call_limits, &taken).ok() || taken.known_kinds() == nullptr) return false;
+  kinds = *taken.known_kinds();
+  return true;
+}
+
+}  // namespace
+
 Result<std::string> transpile_statement(const TranspileContext& context, Expression statement) {
   PassState state{std::move(statement), {}, {}};
+  state.kinds.take_kinds_with({&guarded_kinds, &context.options.limits});  // for the read dialect's transform
   if (context.read_type() == D::DuckDB) {
     static constexpr KindSet kDataType{K::DataType};
     TRY(run_if_triggered(state.tree, state.kinds, kDataType, TriggerScope::Tree, kAny, "duckdb_char_types_to_text",
@@ -230,7 +258,18 @@ Result<std::string> transpile_statement(const TranspileContext& context, Express
     }));
   }
   if (context.strict()) TRY(semantic_loss_checks(state.tree, context.read_type(), context.write_type, context.options));
+  // The guard's walk pays for itself only when it takes the kinds for the last row before the
+  // write dialect's transform that may run (or for that transform): after any other row, a later
+  // one may still change the tree. Elsewhere the kinds come from the plain walk.
+  const TreeKinds::GuardedWalk guarded{&guarded_kinds, &context.options.limits};
+  uint8_t last_before_write = 0;
+  for (const PassRow& row : kPassTable) {
+    if (row.number >= kWriteTransformRow) break;
+    if (row.number > 1 && row.applies(context)) last_before_write = row.number;
+  }
   TRY(run_pass_rows(context, kPassTable, state, [&](const PassRow& row, PassState& s) -> Status {
+    const bool guard_may_follow = row.number >= last_before_write && row.number <= kWriteTransformRow;
+    s.kinds.take_kinds_with(guard_may_follow ? guarded : TreeKinds::GuardedWalk{});
     if (!s.kinds.may_change(s.tree, row.triggers, TriggerScope::Tree, row.needs)) {
       if (kind_audit::enabled()) {
         PassState copy{s.tree.clone(), s.text, {}};
@@ -240,7 +279,7 @@ Result<std::string> transpile_statement(const TranspileContext& context, Express
       }
       return ok_status();
     }
-    s.kinds.forget();
+    if (!row.keeps_kinds) s.kinds.forget();
     return row.run(context, s, row.triggers);
   }));
   return std::move(state.text);

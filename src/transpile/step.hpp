@@ -63,6 +63,9 @@ struct PassRow {
   KindSet triggers = KindSet::every();
   // What the tree must also hold for the pass to change anything (see TreeKinds::may_change).
   KindSet needs = KindSet::every();
+  // The pass keeps the state's kinds in step with the tree itself (a dialect's own transform,
+  // whose rewrites each forget them as they run), so they need not be forgotten before it.
+  bool keeps_kinds = false;
 };
 
 // The 42 rows, in the order they run.

@@ -5,6 +5,7 @@
 
 #include "ast/slots.hpp"
 #include "core/stack_guard.hpp"
+#include "rewrite/childless.hpp"
 #include "transpile/check_support.hpp"
 #include "transpile/checks.hpp"
 #include "transpile/passes.hpp"
@@ -158,16 +159,20 @@ Result<Expression> nested_queries_impl(Expression e) {
     case K::Subquery: TRY(rewrite_in_place(e.as<Subquery>().this_, tsql_boolean_predicates_impl)); return e;
     default: break;
   }
-  std::vector<Expression> kids;
-  take_children(e, kids);
+  // The children are rewritten where they stand; a leaf has nothing below it to search.
+  if (is_childless(e.kind())) return e;
+  std::vector<Expression*> slots;
+  visit_child_slots(e, slots);
   size_t first = 0;
-  if (is_cast_kind(e) && !kids.empty() && is_boolean_predicate(kids.front())) {
+  if (is_cast_kind(e) && !slots.empty() && is_boolean_predicate(*slots.front())) {
     // The operand (the first child of a cast) is a predicate used as a value.
-    TRY(rewrite_in_place(kids.front(), tsql_boolean_values));
+    TRY(rewrite_in_place(*slots.front(), tsql_boolean_values));
     first = 1;
   }
-  for (size_t i = first; i < kids.size(); ++i) TRY(rewrite_in_place(kids[i], tsql_boolean_nested_queries));
-  TRY(put_back_children(e, kids));
+  for (size_t i = first; i < slots.size(); ++i) {
+    if (is_childless(slots[i]->kind())) continue;
+    TRY(rewrite_in_place(*slots[i], tsql_boolean_nested_queries));
+  }
   return e;
 }
 

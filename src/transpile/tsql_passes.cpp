@@ -129,12 +129,17 @@ Result<Expression> drop_set_operation_order_by(Expression node) {
 }
 
 Result<Expression> tsql_query_fixes(Expression statement) {
+  // The kinds each walk's step changes.
+  static constexpr KindSet kOffsetKinds{K::Select, K::Subquery, K::Union, K::Intersect, K::Except};
+  static constexpr KindSet kSetOperationKinds{K::Union, K::Intersect, K::Except};
   bool top_level_order = statement.is(K::Select) && needs_zero_offset(statement.as<Select>());
-  TRY_ASSIGN(statement, transform_bottom_up(std::move(statement), StepRef::infallible(tsql_order_by_offset_fix)));
+  TRY_ASSIGN(statement, transform_bottom_up(std::move(statement),
+                                            StepRef::infallible(tsql_order_by_offset_fix).only(kOffsetKinds)));
   if (top_level_order && statement.is(K::Select)) statement.as<Select>().offset = std::nullopt;
   OptBox<OrderBy> held;
   if (Expression* op = outermost_set_operation(statement)) held = std::move(set_operation_order_by(*op));
-  TRY_ASSIGN(statement, transform_bottom_up(std::move(statement), StepRef::infallible(drop_set_operation_order_by)));
+  TRY_ASSIGN(statement, transform_bottom_up(std::move(statement),
+                                            StepRef::infallible(drop_set_operation_order_by).only(kSetOperationKinds)));
   if (held.has_value()) {
     if (Expression* op = outermost_set_operation(statement)) set_operation_order_by(*op) = std::move(held);
   }
@@ -250,13 +255,18 @@ Expression date_bucket(std::string part, Expression count, Expression source, st
   return b::call("DATE_BUCKET", std::move(args));
 }
 
+// The kind overlaps_to_comparisons changes.
+constexpr KindSet kOverlapsKind{K::Overlaps};
+
 Status rewrite_overlaps_in(std::optional<Expression>& condition) {
   if (!condition.has_value()) return ok_status();
-  TRY_ASSIGN(*condition, transform_bottom_up(std::move(*condition), StepRef::infallible(overlaps_to_comparisons)));
+  TRY_ASSIGN(*condition, transform_bottom_up(std::move(*condition),
+                                             StepRef::infallible(overlaps_to_comparisons).only(kOverlapsKind)));
   return ok_status();
 }
 Status rewrite_overlaps_in(Expression& condition) {
-  TRY_ASSIGN(condition, transform_bottom_up(std::move(condition), StepRef::infallible(overlaps_to_comparisons)));
+  TRY_ASSIGN(condition,
+             transform_bottom_up(std::move(condition), StepRef::infallible(overlaps_to_comparisons).only(kOverlapsKind)));
   return ok_status();
 }
 

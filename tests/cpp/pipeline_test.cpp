@@ -138,6 +138,33 @@ TEST(Pipeline, OrderOfSteps) {
   }
 }
 
+// A stage set that can keep the vector check's token list is handed it once the check passes
+// (its tokenizer then serves the parser from it), and not when the check rejects the text.
+struct KeepingStages : Stages {
+  void keep_tokens(const Dialect&, std::string_view text, std::vector<std::string>&& tokens) const {
+    log.push_back("keep " + std::to_string(tokens.size()) + " of " + std::string(text));
+  }
+};
+
+TEST(Pipeline, VectorCheckTokensAreKeptForTheParser) {
+  struct Case {
+    std::string text;
+    D read, write;
+    Log log;
+  };
+  const Case cases[] = {
+      {"a < b", D::PostgreSQL, D::SQLite, {"tokenize_owned", "keep 3 of a < b", "tokenize", "parse", "transpile a < b"}},
+      {"a <=> b", D::PostgreSQL, D::SQLite, {"tokenize_owned"}},
+      {"a < b", D::PostgreSQL, D::DuckDB, {"tokenize", "parse", "transpile a < b"}},
+  };
+  for (const auto& c : cases) {
+    KeepingStages st;
+    (void)pipeline::run_transpile_with(st, dialect_for_type(c.read), c.text, dialect_for_type(c.write),
+                                       TranspileOptions{});
+    EXPECT_EQ(st.log, c.log) << c.text;
+  }
+}
+
 TEST(Pipeline, FirstErrorEndsTheCall) {
   struct Case {
     const char* name;

@@ -126,6 +126,37 @@ TEST(KindSet, FilteredStepSeesOnlyItsKinds) {
   EXPECT_EQ(*out, *unfiltered);
 }
 
+// With literal forms named as well, the step sees the literals of those forms alone (other kinds
+// as before), and one that changes a literal of another form is caught by the audit.
+TEST(KindSet, LiteralFormsFilterLiterals) {
+  Expression tree = parse_one("SELECT 1, 'a', DATE '2020-01-01', f(x'ff', 2) FROM t WHERE b = TIMESTAMP '2020-01-01'",
+                              D::PostgreSQL);
+  std::vector<std::string> seen;
+  auto step = [&](Expression node) -> Result<Expression> {
+    if (node.is(K::Literal)) seen.emplace_back(std::to_string(node.as<Literal>().index()));
+    else seen.emplace_back(node.kind_name());
+    return node;
+  };
+  static constexpr KindSet kKinds{K::Literal, K::Eq};
+  using Form = Literal::Tag;
+  auto out = transform_bottom_up(tree.clone(),
+                                 StepRef(step).only(kKinds, LiteralForms{Form::Date, Form::HexString, Form::Timestamp}));
+  ASSERT_TRUE(out.ok());
+  EXPECT_EQ(*out, tree);
+  auto idx = [](Form f) { return std::to_string(static_cast<int>(f)); };
+  EXPECT_EQ(seen, (std::vector<std::string>{idx(Form::Date), idx(Form::HexString), idx(Form::Timestamp), "eq"}));
+
+  Audit audit;
+  auto numbers_to_null = [](Expression node) -> Result<Expression> {
+    if (node.is(K::Literal) && node.as<Literal>().is<Literal::Number>()) return Expression::make<K::Null>();
+    return node;
+  };
+  ASSERT_TRUE(transform_bottom_up(tree.clone(), StepRef(numbers_to_null).only(kKinds, LiteralForms{Form::String})).ok());
+  EXPECT_EQ(audit.reports().size(), 2u);
+  ASSERT_TRUE(transform_bottom_up(std::move(tree), StepRef(numbers_to_null).only(kKinds, LiteralForms{Form::Number})).ok());
+  EXPECT_TRUE(audit.reports().empty());
+}
+
 // The audit catches a declaration that leaves out a kind the step changes.
 TEST(KindSet, AuditReportsAStepThatChangesAnUndeclaredKind) {
   Audit audit;
@@ -160,6 +191,9 @@ std::vector<std::string> corpus() {
       "WITH c AS MATERIALIZED (SELECT 1) SELECT * FROM c",
       "SELECT [STRUCT(1 AS a), STRUCT(2)], x FROM UNNEST([1, 2]) AS x, t, UNNEST(t.arr) AS y",
       "SELECT a FROM t LATERAL VIEW POSEXPLODE(arr) p AS i, v",
+      // Literals of every form, for the steps that change some forms only.
+      "SELECT 1, 'a\\nb', x'ff', 0xff, b'101', e'a\\tb', e'tab\there', N'x', DATE '2020-01-01', TIME '10:00:00', "
+      "TIMESTAMP '2020-01-01 00:00:00', $$q$$, r'x\\y', '''t''' FROM t WHERE d = DATETIME '2020-01-01 00:00:00'",
   };
   for (std::string& statement : test_support::roundtrip_and_tpch_statements()) out.push_back(std::move(statement));
   return out;

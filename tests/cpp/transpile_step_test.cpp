@@ -159,12 +159,42 @@ TEST(TranspileStep, OwnSmallPasses) {
   });
 }
 
+// Whether `sql` parses in `read` with at most `nodes` nodes per call.
+bool parse_sql_with_limits(const std::string& sql, D read, uint64_t nodes) {
+  TranspileOptions o;
+  o.limits.max_ast_nodes = nodes;
+  auto r = run_transpile(dialect_for_type(read), sql, dialect_for_type(read), o);
+  return r.ok() || r.error().message.find("E_GUARD") == std::string::npos;
+}
+
 TEST(TranspileStep, GuardLimitsStopTheDispatch) {
   TranspileOptions o;
   o.limits.max_ast_nodes = 5;
   auto r = run_transpile(dialect_for_type(D::PostgreSQL), "SELECT a + b + c + d + e + f FROM t",
                          dialect_for_type(D::TSQL), o);
   ASSERT_FALSE(r.ok());
+}
+
+// A statement that parses within the node limit and grows past it in the cross-dialect step
+// (BETWEEN SYMMETRIC becomes two comparisons) is stopped by the guard of the write dialect's
+// transform, whichever walk took the tree's kinds before it; one node more and it passes.
+TEST(TranspileStep, GuardLimitsHoldForATreeThatGrows) {
+  const std::string sql = "SELECT x BETWEEN SYMMETRIC a AND b FROM t";
+  auto transpile_with = [&](uint64_t nodes) {
+    TranspileOptions o;
+    o.limits.max_ast_nodes = nodes;
+    return run_transpile(dialect_for_type(D::PostgreSQL), sql, dialect_for_type(D::DuckDB), o);
+  };
+  uint64_t parsed = 1;
+  while (parsed < 100 && !parse_sql_with_limits(sql, D::PostgreSQL, parsed)) ++parsed;
+  ASSERT_LT(parsed, 100u);
+  uint64_t grown = parsed;
+  while (grown < 100 && !transpile_with(grown).ok()) ++grown;
+  ASSERT_GT(grown, parsed + 2);
+  auto stopped = transpile_with(grown - 1);
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_NE(stopped.error().message.find("E_GUARD"), std::string::npos) << stopped.error().message;
+  EXPECT_EQ(transpile_with(grown).value(), transpile_with(1000).value());
 }
 
 // ---- Semantic-loss checks.
