@@ -32,9 +32,6 @@ bool is_unquoted_function(const Expression& node) {
 bool is_unquoted_function_named(const Expression& node, std::string_view name) {
   return is_unquoted_function(node) && ascii_iequals(node.as<Function>().name, name);
 }
-bool is_row_function(const Expression& node, size_t more_than) {
-  return is_unquoted_function_named(node, "ROW") && node.as<Function>().args.size() > more_than;
-}
 // Any function named ROW (the row-value tests do not look at quoting).
 bool is_row_value(const Expression& node) {
   const Expression& e = unwrap_parens(node);

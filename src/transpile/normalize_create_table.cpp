@@ -46,12 +46,6 @@ std::vector<std::string_view> split_commas(std::string_view text) {
   return pieces;
 }
 
-ColumnDef* find_column(std::vector<ColumnDef>& columns, std::string_view name) {
-  for (ColumnDef& c : columns)
-    if (iequals(c.name.name, name)) return &c;
-  return nullptr;
-}
-
 Expression tuple_of(std::vector<Expression> elements) {
   Tuple t;
   t.expressions = std::move(elements);
