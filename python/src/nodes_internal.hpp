@@ -8,7 +8,7 @@
 
 namespace zsql::py {
 
-// The spec of the `Expression` class: its properties, methods and type slots.
+// The type description of the `Expression` class: its properties, methods and type slots.
 PyType_Spec* expression_type_spec();
 
 // The deallocation of every node object.

@@ -1,6 +1,6 @@
 // The members of `Expression` that read a node without writing it out: kind and text properties,
-// the child properties, the parent links, navigation, search and walk. The class spec (its
-// properties, methods and type slots) is at the end.
+// the child properties, the parent links, navigation, search and walk. The type description of
+// the class (its properties, methods and type slots) is at the end.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -415,7 +415,7 @@ PyObject* m_flatten(PyObject* self, PyObject*) {
   });
 }
 
-// ---- the class spec ----
+// ---- the class type description ----
 
 template <class F>
 PyCFunction as_cfunction(F* f) {

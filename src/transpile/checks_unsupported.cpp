@@ -60,7 +60,7 @@ const With* with_of(const Expression& node) {
   return with->has_value() ? &**with : nullptr;
 }
 
-// The window frame of a window specification, a window or a window function.
+// The window frame of a window definition, a window or a window function.
 const WindowFrame* frame_of(const Expression& node) {
   const OptBox<WindowFrame>* frame = nullptr;
   if (node.is(NodeKind::WindowSpec) || node.is(NodeKind::Window)) {
