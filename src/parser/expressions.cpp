@@ -225,6 +225,16 @@ MaybeExpr Parser::parse_assignment() {
 
 // ---- connectors: OR, XOR, AND, NOT ----------------------------------------------------------------
 
+// An operand with the comments still pending after it: wrapped in an `Annotated` that holds them.
+static Expression with_pending_comments(Parser& p, Expression operand) {
+  if (p.pending_comments.empty()) return operand;
+  Annotated a;
+  a.this_ = std::move(operand);
+  a.trailing_comments = std::move(p.pending_comments);
+  p.pending_comments.clear();
+  return Expression::make<NodeKind::Annotated>(std::move(a));
+}
+
 // Reads the right operand of one connector token at the cursor (AND, OR, or `||` where it means
 // OR) and joins it to `left`: the comments around the token move onto the node, pending comments of
 // the operand onto an `Annotated` wrapper.
@@ -247,13 +257,7 @@ static Result<Expression> join_connector(Parser& p, Expression left, NodeKind co
       }
   }
   TRY_ASSIGN(Expression right, read_operand());
-  if (!p.pending_comments.empty()) {
-    Annotated a;
-    a.this_ = std::move(right);
-    a.trailing_comments = std::move(p.pending_comments);
-    p.pending_comments.clear();
-    right = Expression::make<NodeKind::Annotated>(std::move(a));
-  }
+  right = with_pending_comments(p, std::move(right));
   return Expression::build<BinaryOp>(connector, [&](BinaryOp& op) {
     op.left = std::move(left);
     op.right = std::move(right);
@@ -298,14 +302,7 @@ static Result<Expression> connector_chain(Parser& p, Expression left, NodeKind c
     }
     p.advance();
     TRY_ASSIGN(Expression right, read_operand());
-    if (!p.pending_comments.empty()) {
-      Annotated a;
-      a.this_ = std::move(right);
-      a.trailing_comments = std::move(p.pending_comments);
-      p.pending_comments.clear();
-      right = Expression::make<NodeKind::Annotated>(std::move(a));
-    }
-    operands.push_back(std::move(right));
+    operands.push_back(with_pending_comments(p, std::move(right)));
   }
   while (operands.size() > 1) {
     std::size_t out = 0;

@@ -20,10 +20,7 @@ namespace {
 using test::parse_statements;
 
 Expression parse_one(std::string_view sql, DialectType d = DialectType::Generic) {
-  auto r = parse_statements(sql, d);
-  EXPECT_TRUE(r.ok()) << sql;
-  if (!r.ok() || r->size() != 1) return Expression();
-  return std::move(r->front());
+  return test::only_statement(sql, d);
 }
 
 // A schema table from "name:TYPE" column texts; a trailing ":pk", ":null" or ":notnull" sets the

@@ -39,6 +39,15 @@ inline Result<std::vector<Expression>> parse_statements(std::string_view sql, Di
   return p.parse_statements();
 }
 
+// The only statement of `sql` (an empty node, with a failed expectation, when it does not parse
+// or is not one statement).
+inline Expression only_statement(std::string_view sql, DialectType d = DialectType::Generic) {
+  auto r = parse_statements(sql, d);
+  EXPECT_TRUE(r.ok()) << sql;
+  if (!r.ok() || r->size() != 1) return Expression();
+  return std::move(r->front());
+}
+
 // One expression read from the whole of `sql`: tokens left over fail.
 inline Result<Expression> parse_expression(std::string_view sql, DialectType d = DialectType::Generic) {
   Parser p = make_parser(sql, d);
